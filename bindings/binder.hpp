@@ -1,0 +1,184 @@
+// Declarative description of a Python-visible function, the argument binder
+// and the converters by kind. A body receives bound arguments and converts them
+// in signature order; a failed conversion has set the Python exception (with the
+// note "while processing '<param>'") and the body returns nullptr.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "bindings/python.hpp"
+
+namespace bindings {
+
+struct Param {
+    std::string_view name;
+    bool keyword_only = false;
+    bool required = true;
+};
+
+class Args;
+using Body = PyObject* (*)(Args&);
+
+struct FunctionDef {
+    const char* name;
+    std::span<const Param> params;  // empty: the function takes no arguments
+    const char* doc;                // signature line, "--", empty line, description
+    Body body;
+};
+
+// Arguments bound to parameters (borrowed references; nullptr when absent).
+class Args {
+public:
+    Args(const FunctionDef& def, std::vector<PyObject*> bound) : def_(def), bound_(std::move(bound)) {}
+
+    const FunctionDef& def() const { return def_; }
+    PyObject* raw(std::size_t i) const { return bound_[i]; }
+    // Present and not None.
+    bool given(std::size_t i) const { return bound_[i] != nullptr && bound_[i] != Py_None; }
+
+    // Each converter leaves `out` untouched when the argument is absent (so the
+    // caller's default stands) and returns false with an exception set on failure.
+    bool text(std::size_t i, std::string& out);
+    bool u8(std::size_t i, std::uint8_t& out);
+    bool u16(std::size_t i, std::uint16_t& out);
+    bool u32(std::size_t i, std::uint32_t& out);
+    bool u64(std::size_t i, std::uint64_t& out);
+    bool i64(std::size_t i, std::int64_t& out);
+    bool f64(std::size_t i, double& out);
+    bool boolean(std::size_t i, bool& out);
+    bool opt_text(std::size_t i, std::optional<std::string>& out);
+    bool opt_u64(std::size_t i, std::optional<std::uint64_t>& out);
+    bool opt_list_u64(std::size_t i, std::optional<std::vector<std::uint64_t>>& out);
+    bool opt_list_text(std::size_t i, std::optional<std::vector<std::string>>& out);
+    bool list_u64(std::size_t i, std::vector<std::uint64_t>& out);
+    bool opt_pair_u16(std::size_t i, std::optional<std::pair<std::uint16_t, std::uint16_t>>& out);
+    bool pairs_u64_text(std::size_t i, std::vector<std::pair<std::uint64_t, std::string>>& out);
+    bool triples_u64_text_text(std::size_t i, std::vector<std::tuple<std::uint64_t, std::string, std::string>>& out);
+    // Any object or None; None counts as absent. Borrowed.
+    PyObject* object(std::size_t i) const { return given(i) ? bound_[i] : nullptr; }
+
+    // Attach "while processing '<name of parameter i>'" to the pending exception.
+    void note(std::size_t i) const;
+
+private:
+    const FunctionDef& def_;
+    std::vector<PyObject*> bound_;
+};
+
+// Element converters, also used by the shared extractors. Each returns false
+// with an exception set (no note attached).
+namespace convert {
+bool text(PyObject* o, std::string& out);
+bool u8(PyObject* o, std::uint8_t& out);
+bool u16(PyObject* o, std::uint16_t& out);
+bool u32(PyObject* o, std::uint32_t& out);
+bool u64(PyObject* o, std::uint64_t& out);
+bool i64(PyObject* o, std::int64_t& out);
+bool f64(PyObject* o, double& out);
+bool boolean(PyObject* o, bool& out);
+// A sequence but not a str, read by iteration; `element` converts one item.
+template <class T, class F>
+bool list_of(PyObject* o, std::vector<T>& out, F element);
+// A tuple of exactly `n` items; returns the items borrowed.
+bool tuple_items(PyObject* o, Py_ssize_t n, std::vector<PyObject*>& items);
+bool check_sequence(PyObject* o);
+}  // namespace convert
+
+// Shared extractors: the first three name their argument in the failure themselves.
+bool extract_batch_triples(Args& a, std::size_t i,
+                           std::vector<std::tuple<std::uint64_t, std::string, std::string>>& out);
+bool extract_batch_pairs(Args& a, std::size_t i, std::vector<std::pair<std::uint64_t, std::string>>& out);
+bool extract_form_types(Args& a, std::size_t i, std::optional<std::vector<std::string>>& out);
+// Leaves the note to the caller.
+bool extract_cik_list(PyObject* o, std::vector<std::uint64_t>& out);
+
+// Results. Each returns a new reference or nullptr with an exception set.
+PyObject* py_str(std::string_view utf8);             // strict UTF-8
+PyObject* py_path(std::string_view bytes);           // invalid UTF-8 replaced by U+FFFD
+PyObject* py_int(std::uint64_t v);
+PyObject* py_int_signed(std::int64_t v);
+PyObject* py_int128(unsigned __int128 v);
+PyObject* py_float(double v);
+PyObject* py_bool(bool v);
+PyObject* py_none();
+PyObject* py_str_list(std::span<const std::string> items);
+
+// Builds a dict with keys in insertion order; stops at the first failure.
+class DictBuilder {
+public:
+    DictBuilder();
+    ~DictBuilder();
+    DictBuilder(const DictBuilder&) = delete;
+    DictBuilder& operator=(const DictBuilder&) = delete;
+    // Steals `value` (nullptr marks the builder failed).
+    DictBuilder& set(const char* key, PyObject* value);
+    // The dict, or nullptr with the first failure's exception set.
+    PyObject* take();
+
+private:
+    PyObject* dict_;
+    bool failed_ = false;
+};
+
+// Tuple of new references (stolen); nullptr if any is nullptr.
+PyObject* py_tuple(std::initializer_list<PyObject*> items);
+
+// Exceptions. Each sets the exception and returns nullptr.
+PyObject* raise_os_error(std::string_view message);  // errno, strerror, filename all None
+PyObject* raise_value_error(std::string_view message);
+PyObject* raise_runtime_error(std::string_view message);
+PyObject* raise_type_error(std::string_view message);
+PyObject* raise_not_implemented(const char* function_name);
+// The BaseException-derived type for broken invariants (created at module exec).
+PyObject* broken_invariant_type();
+bool init_broken_invariant_type();
+
+// Runs `f` with the interpreter lock released; re-taken on every exit path.
+class GilRelease {
+public:
+    GilRelease() : state_(PyEval_SaveThread()) {}
+    ~GilRelease() { PyEval_RestoreThread(state_); }
+    GilRelease(const GilRelease&) = delete;
+    GilRelease& operator=(const GilRelease&) = delete;
+
+private:
+    PyThreadState* state_;
+};
+
+template <class F>
+auto without_gil(F&& f) -> decltype(f()) {
+    GilRelease release;
+    return f();
+}
+
+// The vectorcall entry every registered function goes through: binds, runs the
+// body, and turns any escaping C++ exception into the broken-invariant exception.
+PyObject* call(const FunctionDef& def, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+
+template <class T, class F>
+bool convert::list_of(PyObject* o, std::vector<T>& out, F element) {
+    if (!check_sequence(o)) return false;
+    Py_ssize_t n = PySequence_Size(o);
+    if (n < 0) PyErr_Clear();
+    else out.reserve(static_cast<std::size_t>(n));
+    PyObject* it = PyObject_GetIter(o);
+    if (!it) return false;
+    while (PyObject* item = PyIter_Next(it)) {
+        T value{};
+        bool ok = element(item, value);
+        Py_DECREF(item);
+        if (!ok) { Py_DECREF(it); return false; }
+        out.push_back(std::move(value));
+    }
+    Py_DECREF(it);
+    return !PyErr_Occurred();
+}
+
+}  // namespace bindings

@@ -1,0 +1,94 @@
+// The one blocking HTTP client of the system: pacing, retry with back-off,
+// and download into a file through a temporary sibling.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "http/error.hpp"
+
+namespace http {
+
+struct DatasetClientConfig {
+    std::string user_agent;
+    std::chrono::milliseconds connect_timeout{15000};
+    std::optional<std::chrono::milliseconds> timeout;  // whole attempt; absent = no deadline
+    std::uint64_t max_retries = 0;
+    std::uint64_t initial_backoff_ms = 0;
+    std::uint32_t rate_per_sec = 0;  // 0 = unpaced
+};
+
+enum class FetchOutcome : std::uint8_t { Skipped, Downloaded };
+
+using Header = std::pair<std::string, std::string>;
+
+// What an unpaced, unretried request saw: status and response headers
+// (names as sent by the server; look them up case-insensitively).
+struct ResponseHead {
+    std::uint16_t status = 0;
+    std::vector<Header> headers;
+    std::optional<std::string_view> header(std::string_view name) const;
+};
+
+// Receives the body as it arrives; returning false aborts the transfer.
+using BodySink = std::function<bool(std::span<const char>)>;
+
+// The platform agent, shared by a client and its copies: one connection and DNS
+// cache, TLS verification on, redirects (http/https only, a few hops), gzip.
+class Agent {
+public:
+    explicit Agent(const DatasetClientConfig& config);
+    ~Agent();
+    Agent(const Agent&) = delete;
+    Agent& operator=(const Agent&) = delete;
+
+    // One request, no pacing and no retry. A status of 400 or more is returned as a
+    // response (callers decide); a transport failure (incl. a body cut short against
+    // Content-Length) is the error text. A sink that is absent discards the body.
+    std::expected<ResponseHead, std::string> request(std::string_view method, const std::string& url,
+                                                     std::span<const Header> request_headers,
+                                                     const BodySink& sink) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+class DatasetClient {
+public:
+    explicit DatasetClient(DatasetClientConfig config);
+
+    // Whole body of a successful GET; retries transport failures and 429/5xx.
+    std::expected<std::string, HttpError> get_with_retry(const std::string& url) const;
+    std::expected<nlohmann::json, HttpError> get_json(const std::string& url) const;
+    // Streams into `dest` with its extension replaced by "tmp", renamed into place
+    // only after a complete transfer.
+    std::expected<FetchOutcome, HttpError> fetch_to_file(const std::string& url, const std::filesystem::path& dest,
+                                                         bool skip_if_exists) const;
+
+    const Agent& agent() const { return *agent_; }
+
+private:
+    struct Limiter;
+    void pace() const;
+
+    std::shared_ptr<Agent> agent_;
+    std::uint64_t max_retries_ = 0;
+    std::uint64_t initial_backoff_ms_ = 0;
+    std::shared_ptr<Limiter> limiter_;
+    std::optional<std::chrono::nanoseconds> min_interval_;
+};
+
+}  // namespace http
