@@ -1,0 +1,84 @@
+// SEC working directory: layout creation, path forms and the graph probes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+#include "sec/workdir.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("vx_workdir_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+void touch(const fs::path& p, const std::string& body = "x") {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << body;
+}
+
+}  // namespace
+
+TEST(SecWorkdir, EnsureLayoutCreatesSevenFoldersAndIsIdempotent) {
+    TempDir t;
+    sec::SecWorkdir wd{t.path / "w"};
+    ASSERT_TRUE(wd.ensure_layout());
+    for (const char* f : {"raw/index", "raw/submissions", "raw/insider", "raw/form13f", "raw/financials",
+                          "raw/filings", "processed"})
+        EXPECT_TRUE(fs::is_directory(wd.root / f)) << f;
+    touch(wd.root / "raw/index/keep.idx");
+    ASSERT_TRUE(wd.ensure_layout());
+    EXPECT_TRUE(fs::exists(wd.root / "raw/index/keep.idx"));
+}
+
+TEST(SecWorkdir, EnsureLayoutFailsBelowARegularFile) {
+    TempDir t;
+    touch(t.path / "w/raw");
+    sec::SecWorkdir wd{t.path / "w"};
+    auto r = wd.ensure_layout();
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error());
+}
+
+TEST(SecWorkdir, PathForms) {
+    sec::SecWorkdir wd{"rel/work"};
+    struct Case { fs::path got; const char* want; };
+    const std::vector<Case> cases = {
+        {wd.master_index_path(2024, 1), "rel/work/raw/index/master.2024_QTR1.idx"},
+        {wd.processed_csv("holding"), "rel/work/processed/holding.csv"},
+        {wd.processed_csv("filing_index"), "rel/work/processed/filing_index.csv"},
+        {wd.submissions_zip(), "rel/work/raw/submissions/submissions.zip"},
+        {wd.company_tickers(), "rel/work/raw/company_tickers.json"},
+        {wd.company_facts_json(320), "rel/work/raw/financials/companyfacts_CIK0000000320.json"},
+        {wd.submissions_json(1234567890123), "rel/work/raw/submissions/CIK1234567890123.json"},
+        {wd.filing_dir(320, "0000320193-24-000123"), "rel/work/raw/filings/320/000032019324000123"},
+        {wd.graph_dir(core::StorageMode::Disk), "rel/work/graph/disk"},
+        {wd.graph_file(core::StorageMode::Mapped), "rel/work/graph/mapped/sec.vml"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got.generic_string(), c.want);
+}
+
+TEST(SecWorkdir, GraphExists) {
+    TempDir t;
+    sec::SecWorkdir wd{t.path};
+    using core::StorageMode;
+    EXPECT_FALSE(wd.graph_exists(StorageMode::Memory));  // no graph folder at all
+    fs::create_directories(wd.graph_dir(StorageMode::Memory));
+    EXPECT_FALSE(wd.graph_exists(StorageMode::Memory));  // folder without sec.vml
+    fs::create_directories(wd.graph_file(StorageMode::Mapped));
+    EXPECT_FALSE(wd.graph_exists(StorageMode::Mapped));  // sec.vml is a folder
+    touch(wd.graph_file(StorageMode::Memory));
+    EXPECT_TRUE(wd.graph_exists(StorageMode::Memory));
+    EXPECT_FALSE(wd.graph_exists(StorageMode::Disk));
+    touch(wd.graph_dir(StorageMode::Disk) / "disk_graph_meta.json", "{}");
+    EXPECT_TRUE(wd.graph_exists(StorageMode::Disk));
+}
