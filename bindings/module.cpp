@@ -1,0 +1,329 @@
+// The extension module: multi-phase initialisation, four submodules and the
+// table of their functions. Each function is declared once here (name,
+// parameters, docstring with its signature line) and bound by bindings::call.
+#include <array>
+#include <span>
+
+#include "bindings/bodies.hpp"
+
+namespace bindings {
+
+namespace {
+
+constexpr Param P(std::string_view name, bool required = true) { return {name, false, required}; }
+constexpr Param K(std::string_view name, bool required = true) { return {name, true, required}; }
+
+// ---- parameter lists, in signature order --------------------------------------------
+
+constexpr std::array GRAPH_DIR_PARAMS = {P("graph_dir")};
+constexpr std::array FETCH_RAW_PARAMS = {P("workdir"), K("user_agent"), K("years"), K("current_year"),
+                                         K("current_quarter"), K("force_refetch", false),
+                                         K("staleness_hours", false)};
+constexpr std::array BATCH_PARAMS = {P("workdir"), K("user_agent"), K("batch"), K("progress", false)};
+constexpr std::array FILING_BATCH_PARAMS = {P("workdir"), K("user_agent"), K("batch"), K("phase", false),
+                                            K("label", false), K("progress", false)};
+constexpr std::array CIK_BATCH_PARAMS = {P("workdir"), K("user_agent"), K("ciks"), K("force_refetch", false),
+                                         K("progress", false)};
+constexpr std::array EXTRACT_PARAMS = {P("workdir"), K("force", false), K("cik_list", false),
+                                       K("form_types", false), K("year_range", false)};
+constexpr std::array PREDICT_PARAMS = {P("years"), P("detailed"), P("cik_count", false),
+                                       P("include_subsidiaries", false), P("include_xbrl_metrics", false),
+                                       P("include_8k_events", false)};
+constexpr std::array PICK_PARAMS = {P("predicted_gb")};
+constexpr std::array WORKDIR_MODE_PARAMS = {P("workdir"), P("mode")};
+constexpr std::array FORM_TYPES_PARAMS = {P("form_types", false)};
+constexpr std::array JSON_PARAMS = {P("json")};
+constexpr std::array PLAN_PARAMS = {P("workdir"), K("companies", false), K("year_lo"), K("year_hi")};
+constexpr std::array REFRESH_PARAMS = {P("workdir"), P("blueprint_json"), K("index_cooldown_days", false),
+                                       K("dataset_cooldown_days", false), K("concurrency", false),
+                                       K("enhance_discovery_play", false)};
+constexpr std::array MERGE_PARAMS = {P("base_json"), P("complement_json", false), P("complement_overrides", false)};
+constexpr std::array BLUEPRINT_PARAMS = {P("blueprint_json")};
+constexpr std::array WORKDIR_PARAMS = {P("workdir")};
+constexpr std::array ENSURE_DUMP_PARAMS = {P("workdir"), K("cooldown_days", false), K("verbose", false)};
+constexpr std::array DECIDE_PARAMS = {K("force_rebuild"), K("graph_meta_path"), K("source_meta_path"),
+                                      K("cooldown_days"), K("remote_mtime_iso", false)};
+constexpr std::span<const Param> NO_PARAMS{};
+
+// ---- the function table, by submodule in registration order ------------------------------
+
+const FunctionDef DISK_GRAPH_FUNCTIONS[] = {
+    {"commit_marker", GRAPH_DIR_PARAMS,
+     "commit_marker(graph_dir)\n--\n\n"
+     "The file whose mtime dates the committed graph in `graph_dir`, or `None`\n"
+     "if the directory holds no committed graph.",
+     disk_graph::commit_marker},
+    {"exists", GRAPH_DIR_PARAMS,
+     "exists(graph_dir)\n--\n\n"
+     "True if `graph_dir` holds a committed vormel disk graph. A probe, not a\n"
+     "validation \xe2\x80\x94 the caller must still degrade to a rebuild if the load fails.",
+     disk_graph::exists},
+};
+
+const FunctionDef SEC_FUNCTIONS[] = {
+    {"fetch_raw", FETCH_RAW_PARAMS,
+     "fetch_raw(workdir, *, user_agent, years, current_year, current_quarter, force_refetch=False, "
+     "staleness_hours=24)\n--\n\n"
+     "Fetch the `raw/` tier \xe2\x80\x94 quarterly master.idx files for the shallow\n"
+     "window plus the nightly bulk submissions.zip and company_tickers.json.",
+     sec::fetch_raw},
+    {"fetch_form4_batch", BATCH_PARAMS,
+     "fetch_form4_batch(workdir, *, user_agent, batch, progress=None)\n--\n\n"
+     "Batch-fetch Form 3/4/5 ownership XMLs. Returns (downloaded, skipped).",
+     sec::fetch_form4_batch},
+    {"fetch_13f_batch", BATCH_PARAMS,
+     "fetch_13f_batch(workdir, *, user_agent, batch, progress=None)\n--\n\n"
+     "Batch-fetch 13F info tables. Returns (downloaded, skipped).",
+     sec::fetch_13f_batch},
+    {"fetch_filing_batch", FILING_BATCH_PARAMS,
+     "fetch_filing_batch(workdir, *, user_agent, batch, phase=\"filings\", label=\"Filings\", progress=None)\n--\n\n"
+     "Batch-fetch any filing's primary document. `phase`/`label` name\n"
+     "the progress bar \xe2\x80\x94 the same fetcher backs 8-K, SC 13D/G, DEF 14A\n"
+     "and Form 144. Returns (downloaded, skipped).",
+     sec::fetch_filing_batch},
+    {"fetch_exhibit21_batch", BATCH_PARAMS,
+     "fetch_exhibit21_batch(workdir, *, user_agent, batch, progress=None)\n--\n\n"
+     "Batch-fetch Exhibit 21 attachments. Returns (downloaded, skipped) \xe2\x80\x94\n"
+     "`downloaded` counts attachment files, not 10-K filings.",
+     sec::fetch_exhibit21_batch},
+    {"fetch_company_facts_batch", CIK_BATCH_PARAMS,
+     "fetch_company_facts_batch(workdir, *, user_agent, ciks, force_refetch=False, progress=None)\n--\n\n"
+     "Batch-fetch XBRL company-facts JSON. Takes a list of CIKs; the\n"
+     "company-facts API returns every tagged financial fact a company\n"
+     "has reported in one JSON document. Returns (downloaded, skipped).",
+     sec::fetch_company_facts_batch},
+    {"fetch_company_submissions_batch", CIK_BATCH_PARAMS,
+     "fetch_company_submissions_batch(workdir, *, user_agent, ciks, force_refetch=False, progress=None)\n--\n\n"
+     "Batch-fetch per-company submission JSON. For sliced runs this\n"
+     "avoids the ~1 GB bulk submissions.zip download + the 528K-entry\n"
+     "central-directory parse at extract time. Returns (downloaded,\n"
+     "skipped).",
+     sec::fetch_company_submissions_batch},
+    {"extract_all_py", EXTRACT_PARAMS,
+     "extract_all_py(workdir, *, force=False, cik_list=None, form_types=None, year_range=None)\n--\n\n"
+     "Single feature-extraction entry point. Calls `run_all` which\n"
+     "dispatches every form-specific extractor in turn and emits the\n"
+     "info-row CSVs in `processed/` (purchase, sale, holding, role,\n"
+     "corporate_event, subsidiary, ...). Identity tables (company,\n"
+     "person, security, manager) populate as a side-effect.\n"
+     "\n"
+     "Returns a flat dict with row counts per form for telemetry +\n"
+     "total_rows, total_identity_counts.",
+     sec::extract_all_py},
+    {"predict_graph_size_gb", PREDICT_PARAMS,
+     "predict_graph_size_gb(years, detailed, cik_count=None, include_subsidiaries=True, "
+     "include_xbrl_metrics=True, include_8k_events=True)\n--\n\n"
+     "Estimate the built graph's resident size in GB for the given scope.",
+     sec::predict_graph_size_gb},
+    {"pick_storage_mode", PICK_PARAMS,
+     "pick_storage_mode(predicted_gb)\n--\n\n"
+     "Pick a storage backend for an estimated graph size.",
+     sec::pick_storage_mode},
+    {"graph_dir", WORKDIR_MODE_PARAMS,
+     "graph_dir(workdir, mode)\n--\n\n"
+     "Path to the workdir's expected blueprint output folder for `mode`,\n"
+     "returned as a string.",
+     sec::graph_dir},
+    {"graph_exists", WORKDIR_MODE_PARAMS,
+     "graph_exists(workdir, mode)\n--\n\n"
+     "True if a built graph for `mode` already exists in `workdir/graph/{mode}/`.",
+     sec::graph_exists},
+    {"resolve_fetch_buckets_py", FORM_TYPES_PARAMS,
+     "resolve_fetch_buckets_py(form_types=None)\n--\n\n"
+     "Resolve a Python `form_types` list to per-filing fetch bucket names\n"
+     "+ the list of form strings with no matching bucket. Thin wrapper\n"
+     "around `vormel_datasets::sec::resolve_fetch_buckets` so the\n"
+     "wheel's `_resolve_fetch_buckets` doesn't have to carry the\n"
+     "`_FORM_BUCKETS` table \xe2\x80\x94 every binding now shares the core mapping.",
+     sec::resolve_fetch_buckets_py},
+    {"parse_tickers_json_py", JSON_PARAMS,
+     "parse_tickers_json_py(json)\n--\n\n"
+     "Parse SEC's `company_tickers.json` payload into a `TICKER \xe2\x86\x92 CIK`\n"
+     "dict. Wrapper around `vormel_datasets::sec::parse_tickers_json`\n"
+     "\xe2\x80\x94 the wheel's `_resolve_companies` calls this to avoid re-implementing\n"
+     "the JSON-shape walk that every binding would otherwise duplicate.",
+     sec::parse_tickers_json_py},
+    {"all_buckets_py", NO_PARAMS,
+     "all_buckets_py()\n--\n\n"
+     "Snapshot the full bucket-name \xe2\x86\x92 matching-form-strings table.\n"
+     "Called once at wheel import time so the dispatch loop can iterate\n"
+     "the table without per-filing FFI overhead \xe2\x80\x94 but the source of\n"
+     "truth stays here, in the native core library.",
+     sec::all_buckets_py},
+    {"prepare_dispatch_plan_py", PLAN_PARAMS,
+     "prepare_dispatch_plan_py(workdir, *, companies=None, year_lo, year_hi)\n--\n\n",
+     sec::prepare_dispatch_plan_py},
+};
+
+const FunctionDef SODIR_FUNCTIONS[] = {
+    {"refresh", REFRESH_PARAMS,
+     "refresh(workdir, blueprint_json, *, index_cooldown_days=14, dataset_cooldown_days=30, concurrency=10, "
+     "enhance_discovery_play=False)\n--\n\n"
+     "Refresh the CSV cache for every dataset the blueprint references,\n"
+     "then run the FK preprocessing. `blueprint_json` is the already-\n"
+     "merged blueprint. Returns a flat report dict.",
+     sodir::refresh},
+    {"merge_blueprint", MERGE_PARAMS,
+     "merge_blueprint(base_json, complement_json=None, complement_overrides=False)\n--\n\n"
+     "Deep-merge a base blueprint with an optional complement, returning\n"
+     "the merged blueprint as a JSON string. Base wins on leaf collisions\n"
+     "unless `complement_overrides`.",
+     sodir::merge_blueprint},
+    {"datasets_for_blueprint", BLUEPRINT_PARAMS,
+     "datasets_for_blueprint(blueprint_json)\n--\n\n"
+     "The dataset stems a blueprint references (CSV filename stems), with a\n"
+     "valid-time copy (`_derived_temporal_<stem>`) or a derived table reported\n"
+     "as the source it is built from.",
+     sodir::datasets_for_blueprint},
+    {"graph_dir", WORKDIR_PARAMS,
+     "graph_dir(workdir)\n--\n\n"
+     "Path to the workdir's `graph/` directory.",
+     sodir::graph_dir},
+    {"graph_exists", WORKDIR_PARAMS,
+     "graph_exists(workdir)\n--\n\n"
+     "True if a disk-mode graph already exists in the workdir.",
+     sodir::graph_exists},
+    {"disk_graph_age_days", WORKDIR_PARAMS,
+     "disk_graph_age_days(workdir)\n--\n\n"
+     "Age in days of the disk-mode graph metadata, or `None` if no graph\n"
+     "has been built.",
+     sodir::disk_graph_age_days},
+    {"enhancement_version", NO_PARAMS, "enhancement_version()\n--\n\n", sodir::enhancement_version},
+};
+
+const FunctionDef WIKIDATA_FUNCTIONS[] = {
+    {"ensure_dump", ENSURE_DUMP_PARAMS,
+     "ensure_dump(workdir, *, cooldown_days=31, verbose=True)\n--\n\n"
+     "Ensure the local Wikidata dump exists, downloading or resuming as\n"
+     "needed. Returns `(dump_path, remote_last_modified_iso)`.\n"
+     "\n"
+     "The fetch blocks the calling thread, on which it runs through the\n"
+     "shared `DatasetClient`; the GIL is released for the entire download,\n"
+     "so other Python threads keep running while it blocks. The progress\n"
+     "lines on stderr need no GIL and keep appearing; the Python exception\n"
+     "is built only after the GIL is re-taken.",
+     wikidata::ensure_dump},
+    {"remote_last_modified", NO_PARAMS,
+     "remote_last_modified()\n--\n\n"
+     "The remote dump's `Last-Modified` as an ISO string, or `None` if\n"
+     "the dump server is unreachable. A live HEAD against the dump server;\n"
+     "the GIL is released for the round-trip (same rationale as\n"
+     "`ensure_dump`).",
+     wikidata::remote_last_modified},
+    {"decide_cache_freshness", DECIDE_PARAMS,
+     "decide_cache_freshness(*, force_rebuild, graph_meta_path, source_meta_path, cooldown_days, "
+     "remote_mtime_iso=None)\n--\n\n"
+     "Run the cache-freshness decision tree. Returns `(action, reason)` with\n"
+     "`action` one of \"build\", \"load\" or \"rebuild\". The tree lives here rather\n"
+     "than in the Python wrapper's `open()` so every caller shares the same\n"
+     "comparisons.",
+     wikidata::decide_cache_freshness},
+};
+
+// One vectorcall trampoline per table row, so each function knows its description.
+template <const FunctionDef* Table, std::size_t I>
+PyObject* trampoline(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    return call(Table[I], args, nargs, kwnames);
+}
+using Fastcall = PyObject* (*)(PyObject*, PyObject* const*, Py_ssize_t, PyObject*);
+
+template <const FunctionDef* Table, std::size_t... I>
+constexpr auto make_methods(std::index_sequence<I...>) {
+    return std::array<PyMethodDef, sizeof...(I)>{PyMethodDef{
+        Table[I].name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(static_cast<Fastcall>(&trampoline<Table, I>))),
+        Table[I].params.empty() ? METH_FASTCALL : (METH_FASTCALL | METH_KEYWORDS), Table[I].doc}...};
+}
+
+template <const FunctionDef* Table, std::size_t N>
+std::array<PyMethodDef, N>& methods() {
+    static std::array<PyMethodDef, N> defs = make_methods<Table>(std::make_index_sequence<N>{});
+    return defs;
+}
+
+struct Submodule {
+    const char* name;
+    std::span<PyMethodDef> methods;
+};
+
+// Appends `name` to `module.__all__` (creating it) and then sets the attribute.
+int add_exported(PyObject* module, const char* name, PyObject* value) {
+    if (!value) return -1;
+    PyObject* all = PyObject_GetAttrString(module, "__all__");
+    if (!all) {
+        PyErr_Clear();
+        all = PyList_New(0);
+        if (!all || PyObject_SetAttrString(module, "__all__", all) < 0) { Py_XDECREF(all); Py_DECREF(value); return -1; }
+    }
+    PyObject* text = PyUnicode_FromString(name);
+    int rc = text ? PyList_Append(all, text) : -1;
+    Py_XDECREF(text);
+    Py_DECREF(all);
+    if (rc == 0) rc = PyObject_SetAttrString(module, name, value);
+    Py_DECREF(value);
+    return rc;
+}
+
+int module_exec(PyObject* module) {
+    if (!init_broken_invariant_type()) return -1;
+    if (add_exported(module, "__version__", PyUnicode_FromString("0.1.28")) < 0) return -1;
+
+    const Submodule submodules[] = {
+        {"_disk_graph", methods<DISK_GRAPH_FUNCTIONS, std::size(DISK_GRAPH_FUNCTIONS)>()},
+        {"_sec_internal", methods<SEC_FUNCTIONS, std::size(SEC_FUNCTIONS)>()},
+        {"_sodir_internal", methods<SODIR_FUNCTIONS, std::size(SODIR_FUNCTIONS)>()},
+        {"_wikidata_internal", methods<WIKIDATA_FUNCTIONS, std::size(WIKIDATA_FUNCTIONS)>()},
+    };
+    for (const Submodule& sub : submodules) {
+        PyObject* child = PyModule_New(sub.name);
+        if (!child) return -1;
+        PyObject* child_name = PyUnicode_FromString(sub.name);
+        if (!child_name) { Py_DECREF(child); return -1; }
+        for (PyMethodDef& def : sub.methods) {
+            PyObject* fn = PyCFunction_NewEx(&def, child, child_name);
+            if (!fn || add_exported(child, def.ml_name, fn) < 0) {
+                Py_DECREF(child_name);
+                Py_DECREF(child);
+                return -1;
+            }
+        }
+        Py_DECREF(child_name);
+        Py_INCREF(child);
+        if (add_exported(module, sub.name, child) < 0) { Py_DECREF(child); return -1; }
+        PyObject* sys = PyImport_ImportModule("sys");
+        PyObject* modules = sys ? PyObject_GetAttrString(sys, "modules") : nullptr;
+        Py_XDECREF(sys);
+        std::string dotted = std::string("vormel_datasets.") + sub.name;
+        PyObject* key = PyUnicode_FromString(dotted.c_str());
+        int rc = modules && key ? PyObject_SetItem(modules, key, child) : -1;
+        Py_XDECREF(key);
+        Py_XDECREF(modules);
+        Py_DECREF(child);
+        if (rc < 0) return -1;
+    }
+    return 0;
+}
+
+PyModuleDef_Slot MODULE_SLOTS[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(&module_exec)},
+    {0, nullptr},
+};
+
+PyModuleDef MODULE_DEF = {
+    PyModuleDef_HEAD_INIT,
+    "vormel_datasets",
+    "The native extension module. The package build places it at\n"
+    "`vormel_datasets.vormel_datasets`, and the package's `__init__.py` does\n"
+    "\"from .vormel_datasets import *\".",
+    0,
+    nullptr,
+    MODULE_SLOTS,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+
+}  // namespace bindings
+
+extern "C" PyMODINIT_FUNC PyInit_vormel_datasets(void) { return PyModuleDef_Init(&bindings::MODULE_DEF); }

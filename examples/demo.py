@@ -1,0 +1,27 @@
+"""A short tour of what the module answers offline: probe a disk graph, estimate a
+graph's size and pick its storage mode."""
+import tempfile
+from pathlib import Path
+
+import vormel_datasets
+from vormel_datasets import _disk_graph, _sec_internal
+
+
+def main() -> None:
+    print("vormel_datasets", vormel_datasets.__version__)
+    with tempfile.TemporaryDirectory() as tmp:
+        graph = Path(tmp) / "graph"
+        (graph / "generations" / "g0001").mkdir(parents=True)
+        print("committed before CURRENT:", _disk_graph.exists(str(graph)))
+        (graph / "generations" / "g0001" / "disk_graph_meta.json").write_text("{}")
+        (graph / "CURRENT").write_text("g0001\n")
+        print("commit marker:", _disk_graph.commit_marker(str(graph)))
+        print("committed:", _disk_graph.exists(str(graph)))
+
+    for years, detailed, ciks in [(10, 0, None), (5, 1000, 3000), (10, 5000, None)]:
+        gb = _sec_internal.predict_graph_size_gb(years, detailed, ciks)
+        print(f"years={years} detailed={detailed} ciks={ciks}: {gb:.2f} GB -> {_sec_internal.pick_storage_mode(gb)}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,1 @@
+from .vormel_datasets import *  # noqa: F401,F403
