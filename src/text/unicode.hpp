@@ -1,0 +1,95 @@
+// Unicode helpers shared by the filing text parsers: UTF-8 stepping that never
+// splits a character, the White_Space set, character properties and case mapping.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace text {
+
+// ---- UTF-8 stepping -------------------------------------------------------
+// Inputs are meant to be UTF-8, but the parsers must survive any bytes: a byte
+// that does not start a well-formed sequence reads as U+FFFD of length 1.
+
+struct CodePoint {
+    char32_t value;
+    std::size_t length;  // bytes taken from the text, 1 to 4; 0 only at the end
+};
+
+inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+
+// The character starting at byte `pos` (value 0, length 0 when pos >= size).
+CodePoint decode_at(std::string_view s, std::size_t pos);
+
+// True at 0, at the end, and before any byte that is not a UTF-8 continuation byte.
+bool is_char_boundary(std::string_view s, std::size_t pos);
+
+// `pos` clamped to the text, then moved back to the first byte of the character
+// it falls in (a window start that must not split a character).
+std::size_t floor_char_boundary(std::string_view s, std::size_t pos);
+
+// `pos` clamped to the text, then moved forward past the character it falls in
+// (a window end that must not split a character).
+std::size_t ceil_char_boundary(std::string_view s, std::size_t pos);
+
+// Byte offset reached after stepping `n` characters from `pos` (the end of the
+// text when it holds fewer).
+std::size_t advance_chars(std::string_view s, std::size_t pos, std::size_t n);
+
+// Number of characters (as decode_at steps them).
+std::size_t count_chars(std::string_view s);
+
+// The first `n` characters of `s` (all of it when shorter).
+std::string_view take_chars(std::string_view s, std::size_t n);
+
+// `s` when it holds at most `max_chars` characters, else its first `max_chars`
+// characters followed by the horizontal ellipsis U+2026.
+std::string truncate_with_ellipsis(std::string_view s, std::size_t max_chars);
+
+// ---- White_Space ----------------------------------------------------------
+
+// The Unicode White_Space set: U+0009..U+000D, U+0020, U+0085, U+00A0, U+1680,
+// U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000.
+bool is_white_space(char32_t c);
+
+// Byte length of the White_Space character at `pos`, 0 when there is none.
+std::size_t white_space_length_at(std::string_view s, std::size_t pos);
+
+std::string_view trim_start(std::string_view s);
+std::string_view trim_end(std::string_view s);
+std::string_view trim(std::string_view s);
+
+// The non-empty pieces between runs of white space, in order.
+std::vector<std::string_view> split_white_space(std::string_view s);
+
+// The pieces of split_white_space joined with one blank U+0020.
+std::string collapse_white_space(std::string_view s);
+
+// ---- Character properties (Unicode data from ICU) ---------------------------
+
+bool is_alphabetic(char32_t c);    // the Alphabetic property
+bool is_numeric(char32_t c);       // general category Nd, Nl or No
+bool is_alphanumeric(char32_t c);  // either of the two
+
+// Full Unicode upper-casing (one character may become several: "ß" -> "SS").
+std::string to_upper(std::string_view s);
+
+// ---- ASCII-only case folding -----------------------------------------------
+// Only A-Z / a-z change, so every byte offset found in the folded copy is the
+// same offset in the original text, and text cut from the original keeps its case.
+
+constexpr char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+constexpr char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool is_ascii_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string ascii_lower(std::string_view s);
+std::string ascii_upper(std::string_view s);
+
+// Case-insensitive (ASCII letters only) equality.
+bool ascii_iequals(std::string_view a, std::string_view b);
+
+}  // namespace text
