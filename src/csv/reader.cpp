@@ -1,0 +1,327 @@
+// The streaming CSV reader. Parsing is a small state machine that appends
+// whole runs of ordinary bytes at once and resumes across buffer refills, so
+// the buffer can be as small as the callers like.
+#include "csv/reader.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "core/format.hpp"
+#include "csv/utf8.hpp"
+
+namespace csv {
+
+namespace {
+
+// The bytes that end a run of ordinary bytes in an unquoted field.
+constexpr std::array<bool, 256> SPECIAL = [] {
+    std::array<bool, 256> t{};
+    t[static_cast<unsigned char>(',')] = true;
+    t[static_cast<unsigned char>('"')] = true;
+    t[static_cast<unsigned char>('\n')] = true;
+    t[static_cast<unsigned char>('\r')] = true;
+    return t;
+}();
+
+constexpr std::string_view BOM = "\xEF\xBB\xBF";
+
+enum class State : std::uint8_t { FieldStart, Unquoted, Quoted };
+
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Validating the joined bytes is enough when no field starts inside a character.
+std::optional<std::size_t> first_invalid_field(const Record& r) {
+    if (valid_utf8(r.bytes)) {
+        bool split = false;
+        for (std::size_t i = 0; i + 1 < r.ends.size(); ++i) {
+            std::size_t at = r.ends[i];
+            if (at < r.bytes.size() && is_continuation(r.bytes[at])) {
+                split = true;
+                break;
+            }
+        }
+        if (!split) return std::nullopt;
+    }
+    for (std::size_t i = 0; i < r.size(); ++i)
+        if (!valid_utf8(r[i])) return i;
+    return std::nullopt;  // unreachable: some field must be the invalid one
+}
+
+}  // namespace
+
+std::vector<std::string> Record::to_strings() const {
+    std::vector<std::string> out;
+    out.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) out.emplace_back((*this)[i]);
+    return out;
+}
+
+std::expected<Reader, Error> Reader::open(const std::filesystem::path& path, const ReadOptions& options) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return std::unexpected(Error::io_errno(errno));
+
+    Reader r;
+    r.fd_ = fd;
+    r.options_ = options;
+    // Room for the whole byte-order mark, whatever buffer size was asked for.
+    r.options_.buffer_size = std::max<std::size_t>(options.buffer_size, BOM.size());
+    r.buffer_ = std::make_unique<char[]>(r.options_.buffer_size);
+    while (r.len_ < BOM.size()) {
+        ssize_t n = ::read(fd, r.buffer_.get() + r.len_, r.options_.buffer_size - r.len_);
+        if (n > 0) {
+            r.len_ += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            r.eof_ = true;
+            break;
+        } else if (errno != EINTR) {
+            r.io_error_ = Error::io_errno(errno);
+            r.eof_ = true;
+            break;
+        }
+    }
+    if (std::string_view(r.buffer_.get(), r.len_).starts_with(BOM)) r.pos_ = BOM.size();
+    return r;
+}
+
+Reader::Reader(Reader&& other) noexcept { *this = std::move(other); }
+
+Reader& Reader::operator=(Reader&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        options_ = other.options_;
+        buffer_ = std::move(other.buffer_);
+        pos_ = other.pos_;
+        len_ = other.len_;
+        eof_ = other.eof_;
+        io_error_ = std::move(other.io_error_);
+        have_header_ = other.have_header_;
+        header_ = std::move(other.header_);
+        line_ = other.line_;
+        record_line_ = other.record_line_;
+    }
+    return *this;
+}
+
+Reader::~Reader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool Reader::fill() {
+    pos_ = 0;
+    len_ = 0;
+    if (eof_) return false;
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer_.get(), options_.buffer_size);
+        if (n > 0) {
+            len_ = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n == 0) {
+            eof_ = true;
+            return false;
+        }
+        if (errno == EINTR) continue;
+        io_error_ = Error::io_errno(errno);
+        eof_ = true;
+        return false;
+    }
+}
+
+std::expected<void, Error> Reader::read_header() {
+    auto r = parse_record(header_);
+    if (!r) return std::unexpected(std::move(r.error()));
+    if (!*r) header_.clear();
+    have_header_ = true;
+    return {};
+}
+
+std::expected<bool, Error> Reader::next(Record& out) { return parse_record(out); }
+
+std::expected<bool, Error> Reader::check(Record& out) {
+    if (have_header_) {
+        if (options_.strict_width && out.size() != header_.size())
+            return std::unexpected(Error{Error::Kind::Width,
+                                         core::format("record on line {} has {} fields, but the header has {}",
+                                                      record_line_, out.size(), header_.size()),
+                                         {}});
+        if (options_.pad_short)
+            while (out.size() < header_.size()) out.ends.push_back(out.bytes.size());
+    }
+    if (options_.validate_utf8) {
+        if (auto bad = first_invalid_field(out))
+            return std::unexpected(Error{Error::Kind::Utf8,
+                                         core::format("record on line {}: field {} is not valid UTF-8",
+                                                      record_line_, *bad + 1),
+                                         {}});
+    }
+    return true;
+}
+
+std::expected<bool, Error> Reader::parse_record(Record& out) {
+    out.clear();
+    auto io_failure = [this]() -> std::unexpected<Error> {
+        Error e = std::move(*io_error_);
+        io_error_.reset();
+        return std::unexpected(std::move(e));
+    };
+    auto peek = [this]() -> int {
+        if (pos_ == len_ && !fill()) return -1;
+        return static_cast<unsigned char>(buffer_[pos_]);
+    };
+    auto end_field = [&out] { out.ends.push_back(out.bytes.size()); };
+
+    // Line ends before any field: empty lines.
+    State state = State::FieldStart;
+    for (;;) {
+        record_line_ = line_;
+        int c = peek();
+        if (c < 0) {
+            if (io_error_) return io_failure();
+            return false;
+        }
+        if (c == '\n') {
+            ++pos_;
+            ++line_;
+        } else if (c == '\r') {
+            ++pos_;
+            int d = peek();
+            if (d == '\n') {
+                ++pos_;
+                ++line_;
+            } else if (d < 0 && io_error_) {
+                return io_failure();
+            } else if (options_.bare_cr_ends_record) {
+                ++line_;
+            } else {
+                // A lone CR is data: the record's first field begins with it.
+                out.bytes.push_back('\r');
+                state = State::Unquoted;
+                break;
+            }
+        } else {
+            break;
+        }
+        if (!options_.skip_empty_lines) {
+            end_field();
+            return check(out);
+        }
+    }
+
+    for (;;) {
+        switch (state) {
+            case State::FieldStart: {
+                int c = peek();
+                if (c < 0) {  // end of input right after a comma: an empty last field
+                    if (io_error_) return io_failure();
+                    end_field();
+                    return check(out);
+                }
+                if (c == '"') {
+                    ++pos_;
+                    state = State::Quoted;
+                } else {
+                    state = State::Unquoted;
+                }
+                break;
+            }
+            case State::Unquoted: {
+                const char* b = buffer_.get();
+                std::size_t p = pos_;
+                while (p < len_ && !SPECIAL[static_cast<unsigned char>(b[p])]) ++p;
+                out.bytes.append(b + pos_, p - pos_);
+                pos_ = p;
+                if (p == len_) {
+                    if (!fill()) {
+                        if (io_error_) return io_failure();
+                        end_field();
+                        return check(out);
+                    }
+                    break;
+                }
+                char c = b[p];
+                ++pos_;
+                if (c == ',') {
+                    end_field();
+                    state = State::FieldStart;
+                } else if (c == '\n') {
+                    ++line_;
+                    end_field();
+                    return check(out);
+                } else if (c == '"') {
+                    // A quote inside an unquoted field, or after a closing quote, is kept as text.
+                    out.bytes.push_back('"');
+                } else {  // '\r'
+                    int d = peek();
+                    if (d == '\n') {
+                        ++pos_;
+                        ++line_;
+                        end_field();
+                        return check(out);
+                    }
+                    if (d < 0 && io_error_) return io_failure();
+                    if (options_.bare_cr_ends_record) {
+                        ++line_;
+                        end_field();
+                        return check(out);
+                    }
+                    out.bytes.push_back('\r');
+                }
+                break;
+            }
+            case State::Quoted: {
+                const char* b = buffer_.get();
+                const void* q = std::memchr(b + pos_, '"', len_ - pos_);
+                std::size_t stop = q ? static_cast<std::size_t>(static_cast<const char*>(q) - b) : len_;
+                line_ += static_cast<std::uint64_t>(std::count(b + pos_, b + stop, '\n'));
+                out.bytes.append(b + pos_, stop - pos_);
+                pos_ = stop;
+                if (!q) {
+                    if (!fill()) {
+                        if (io_error_) return io_failure();
+                        return std::unexpected(Error{
+                            Error::Kind::Quote,
+                            core::format("record on line {}: quoted field not closed before the end of input",
+                                         record_line_),
+                            {}});
+                    }
+                    break;
+                }
+                ++pos_;
+                int d = peek();
+                if (d == '"') {
+                    out.bytes.push_back('"');
+                    ++pos_;
+                } else {
+                    if (d < 0 && io_error_) return io_failure();
+                    state = State::Unquoted;
+                }
+                break;
+            }
+        }
+    }
+}
+
+std::optional<std::size_t> find_column(const Record& header, std::string_view name) {
+    for (std::size_t i = 0; i < header.size(); ++i)
+        if (header[i] == name) return i;
+    return std::nullopt;
+}
+
+std::size_t count_column(const Record& header, std::string_view name) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < header.size(); ++i)
+        if (header[i] == name) ++n;
+    return n;
+}
+
+}  // namespace csv

@@ -1,0 +1,79 @@
+// The one CSV writer of the system: comma separator, double quotes only where
+// a cell needs them, LF line ends, every record as wide as the first (the
+// header), written through a buffer of the caller's size.
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "csv/error.hpp"
+
+namespace csv {
+
+inline constexpr std::size_t SEC_TABLE_BUFFER = 512 * 1024;
+inline constexpr std::size_t DEFAULT_BUFFER = 8 * 1024;
+
+struct WriteOptions {
+    std::size_t buffer_size = DEFAULT_BUFFER;
+    // When set, the records go into this file, which finish() then moves over
+    // the destination, so a half-written table never stands under its name.
+    // Empty: the destination is written in place.
+    std::filesystem::path temp_path;
+};
+
+// `path` with its extension replaced by "csv.tmp" (block.csv -> block.csv.tmp).
+std::filesystem::path temp_sibling(const std::filesystem::path& path);
+
+class Writer {
+public:
+    // Creates the file (or the temporary one), truncating an earlier one; permission bits 0666 before the umask.
+    static std::expected<Writer, Error> create(const std::filesystem::path& path, const WriteOptions& options = {});
+
+    Writer(Writer&& other) noexcept;
+    Writer& operator=(Writer&& other) noexcept;
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    // An in-place writer hands what it still buffers to the file, ignoring
+    // errors; a writer through a temporary file never moves an unfinished file into place.
+    ~Writer();
+
+    // Width errors leave the output untouched; Io errors come from handing a full buffer to the file.
+    std::expected<void, Error> write_record(std::span<const std::string_view> fields);
+    std::expected<void, Error> write_record(std::span<const std::string> fields);
+    std::expected<void, Error> write_record(std::initializer_list<std::string_view> fields) {
+        return write_record(std::span<const std::string_view>(fields.begin(), fields.size()));
+    }
+
+    // Hands the buffer to the file.
+    std::expected<void, Error> flush();
+    // Flushes, closes, and moves a temporary file over the destination.
+    std::expected<void, Error> finish();
+
+private:
+    Writer() = default;
+    template <class S>
+    std::expected<void, Error> write_fields(std::span<const S> fields);
+    void put_field(std::string_view field);
+    void put(const char* data, std::size_t n);
+    void put_byte(char c);
+    std::expected<void, Error> drain();
+    void close_quietly();
+
+    int fd_ = -1;
+    std::filesystem::path path_;
+    std::filesystem::path temp_path_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;
+    std::size_t width_ = 0;
+    bool have_width_ = false;
+    int pending_errno_ = 0;  // a failed hand-over inside put(), reported by the record write
+};
+
+}  // namespace csv

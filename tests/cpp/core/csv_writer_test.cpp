@@ -1,0 +1,144 @@
+// The shared CSV writer: minimal quoting, the width rule, buffering, and
+// replacing a file through a temporary sibling.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "csv/writer.hpp"
+#include "csv_test_util.hpp"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string write_rows(const Rows& rows) {
+    csv_test::ScratchDir dir;
+    auto path = dir.file("out.csv");
+    {
+        auto w = csv::Writer::create(path);
+        EXPECT_TRUE(w.has_value());
+        for (const auto& r : rows) EXPECT_TRUE(w->write_record(std::span<const std::string>(r)).has_value());
+        EXPECT_TRUE(w->finish().has_value());
+    }
+    return csv_test::read_file(path);
+}
+
+TEST(CsvWriter, QuotesOnlyWhereACellNeedsIt) {
+    struct Case {
+        const char* name;
+        Rows rows;
+        std::string expected;
+    };
+    std::vector<Case> cases = {
+        {"plain", {{"a", "b"}, {"1", "2"}}, "a,b\n1,2\n"},
+        {"comma", {{"h"}, {"x,y"}}, "h\n\"x,y\"\n"},
+        {"quote_doubled", {{"h"}, {"say \"hi\""}}, "h\n\"say \"\"hi\"\"\"\n"},
+        {"line_feed_kept", {{"h"}, {"a\nb"}}, "h\n\"a\nb\"\n"},
+        {"carriage_return", {{"h"}, {"a\rb"}}, "h\n\"a\rb\"\n"},
+        {"blanks_and_other_text_unquoted", {{"h", "i"}, {" a ", "x;y'z\t"}}, "h,i\n a ,x;y'z\t\n"},
+        {"empty_cells", {{"a", "b"}, {"", ""}}, "a,b\n,\n"},
+        {"single_empty_cell_is_two_quotes", {{"wkt_geometry"}, {""}}, "wkt_geometry\n\"\"\n"},
+        {"header_only", {{"OBJECTID", "NAME", "wkt_geometry"}}, "OBJECTID,NAME,wkt_geometry\n"},
+        {"utf8_untouched", {{"n"}, {"\xC3\xA9t\xC3\xA9"}}, "n\n\xC3\xA9t\xC3\xA9\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(write_rows(c.rows), c.expected) << c.name;
+}
+
+TEST(CsvWriter, RefusesARowOfAnotherWidthAndKeepsGoing) {
+    csv_test::ScratchDir dir;
+    auto path = dir.file("out.csv");
+    auto w = csv::Writer::create(path);
+    ASSERT_TRUE(w.has_value());
+    ASSERT_TRUE(w->write_record({"a", "b", "c"}));
+    for (auto row : {std::vector<std::string_view>{"1", "2"}, std::vector<std::string_view>{"1", "2", "3", "4"}}) {
+        auto r = w->write_record(std::span<const std::string_view>(row));
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().kind, csv::Error::Kind::Width);
+    }
+    ASSERT_TRUE(w->write_record({"1", "2", "3"}));
+    ASSERT_TRUE(w->finish());
+    EXPECT_EQ(csv_test::read_file(path), "a,b,c\n1,2,3\n");
+}
+
+TEST(CsvWriter, BufferReachesTheFileWhenFullFlushedOrDropped) {
+    csv_test::ScratchDir dir;
+    auto path = dir.file("out.csv");
+    {
+        csv::WriteOptions o;
+        o.buffer_size = 16;
+        auto w = csv::Writer::create(path, o);
+        ASSERT_TRUE(w.has_value());
+        ASSERT_TRUE(w->write_record({"abcdef", "ghijkl"}));  // 14 bytes: still buffered
+        EXPECT_EQ(csv_test::read_file(path), "");
+        ASSERT_TRUE(w->write_record({"mnopqr", "stuvwx"}));  // overflows: the first 16 bytes go out
+        EXPECT_EQ(csv_test::read_file(path).size(), 16u);
+        ASSERT_TRUE(w->flush());
+        EXPECT_EQ(csv_test::read_file(path), "abcdef,ghijkl\nmnopqr,stuvwx\n");
+        ASSERT_TRUE(w->write_record({"last", "row"}));
+    }  // dropped without finish: an in-place writer still hands over its buffer
+    EXPECT_EQ(csv_test::read_file(path), "abcdef,ghijkl\nmnopqr,stuvwx\nlast,row\n");
+}
+
+TEST(CsvWriter, CellsLargerThanTheBuffer) {
+    csv_test::ScratchDir dir;
+    auto path = dir.file("out.csv");
+    std::string big(100, 'x');
+    big[50] = '"';
+    csv::WriteOptions o;
+    o.buffer_size = 7;
+    auto w = csv::Writer::create(path, o);
+    ASSERT_TRUE(w.has_value());
+    ASSERT_TRUE(w->write_record({std::string_view(big)}));
+    ASSERT_TRUE(w->finish());
+    EXPECT_EQ(csv_test::read_file(path), "\"" + big.substr(0, 51) + "\"" + big.substr(51) + "\"\n");
+}
+
+TEST(CsvWriter, TemporarySiblingReplacesTheFileOnlyWhenFinished) {
+    csv_test::ScratchDir dir;
+    auto path = dir.file("block.csv");
+    auto tmp = csv::temp_sibling(path);
+    EXPECT_EQ(tmp.filename(), "block.csv.tmp");
+    csv_test::write_file(path, "old\n");
+
+    csv::WriteOptions o;
+    o.temp_path = tmp;
+    {
+        auto w = csv::Writer::create(path, o);
+        ASSERT_TRUE(w.has_value());
+        ASSERT_TRUE(w->write_record({"new"}));
+        ASSERT_TRUE(w->flush());
+    }  // dropped unfinished: the old file stays, the temporary one is left behind
+    EXPECT_EQ(csv_test::read_file(path), "old\n");
+    EXPECT_TRUE(std::filesystem::exists(tmp));
+
+    auto w = csv::Writer::create(path, o);
+    ASSERT_TRUE(w.has_value());
+    ASSERT_TRUE(w->write_record({"new"}));
+    EXPECT_EQ(csv_test::read_file(path), "old\n");
+    ASSERT_TRUE(w->finish());
+    EXPECT_EQ(csv_test::read_file(path), "new\n");
+    EXPECT_FALSE(std::filesystem::exists(tmp));
+}
+
+TEST(CsvWriter, CreateFailureIsIo) {
+    csv_test::ScratchDir dir;
+    auto w = csv::Writer::create(dir.file("no/such/folder.csv"));
+    ASSERT_FALSE(w.has_value());
+    EXPECT_EQ(w.error().kind, csv::Error::Kind::Io);
+}
+
+TEST(CsvWriter, WriteFailureIsReportedAsIo) {
+    // /dev/full accepts the open and fails every write.
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
+    csv::WriteOptions o;
+    o.buffer_size = 4;
+    auto w = csv::Writer::create("/dev/full", o);
+    ASSERT_TRUE(w.has_value());
+    auto r = w->write_record({"more than four bytes"});
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, csv::Error::Kind::Io);
+    EXPECT_FALSE(w->flush().has_value());
+}
+
+}  // namespace
