@@ -1,0 +1,288 @@
+// Tests of the Schedule 13D/13G cover-page parser: blocks between headings, the
+// row readers, the Item 4 purpose and the amendment number.
+#include "sec/parsers/sc13d.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace sc = sec::parsers::sc13d;
+using sc::CoverPage;
+
+std::string repeat(std::string_view piece, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out.append(piece);
+    return out;
+}
+
+CoverPage named(std::string name) {
+    CoverPage page;
+    page.filer_name = std::move(name);
+    return page;
+}
+
+struct PagesCase {
+    std::string name;
+    std::string document;
+    std::vector<CoverPage> pages;
+};
+
+TEST(ParseCoverPages, BlocksBetweenHeadingsGiveOnePagePerPerson) {
+    CoverPage counts = named("Theta Partners");
+    counts.sole_voting_power = 1234567;
+    counts.shared_voting_power = 12;
+    counts.aggregate_amount = 0;  // overflow reads as no count
+
+    CoverPage second_only = named("Iota Capital");
+    second_only.sole_voting_power = 500;
+
+    CoverPage epsilon = named("Epsilon Partners (4) OO");
+    epsilon.source_of_funds = "OO (2) x";
+
+    CoverPage nbsp = named("Kappa Capital LLC");
+    nbsp.sole_voting_power = 2500;
+
+    const std::string zeta_tail = repeat("\xC3\xA9", 150);  // 2-byte characters across the 200-byte window
+
+    const std::vector<PagesCase> cases = {
+        {"no_heading", "SCHEDULE 13D\n(7) 100\n", {}},
+        // The first heading lacks the final S: the S is not taken as (part of) the name.
+        {"final_s_name_on_next_line", "(1) NAMES OF REPORTING PERSONS\nJohn Q. Investor\n(2) GROUP", {named("John Q. Investor")}},
+        {"final_s_name_on_same_line", "(1) NAMES OF REPORTING PERSONS Jane Doe\n(2) GROUP", {named("Jane Doe")}},
+        {"short_name_dropped_next_page_read",
+         "(1) NAME OF REPORTING PERSON\nAB\n(2) x\n(1) NAME OF REPORTING PERSON\nCarol Lee\n(2) x",
+         {named("Carol Lee")}},
+        {"window_ends_at_3_without_2", "1. NAME OF REPORTING PERSON\nDelta Fund\n(3) SEC USE ONLY", {named("Delta Fund")}},
+        // "(2)" is looked for first even when "(4)" stands earlier.
+        {"label_order_not_position", "NAMES OF REPORTING PERSONS Epsilon Partners (4) OO (2) x",
+         {epsilon}},
+        {"leading_punctuation_and_digits_dropped", "(1) NAME OF REPORTING PERSON: -- 123 Omega Trust\n(2)",
+         {named("Omega Trust")}},
+        // The inner "NAMES OF REPORTING PERSONS" lies before the block start: one page only.
+        {"longer_heading_at_same_end", "1. NAMES OF REPORTING PERSONS\nLambda LP\n(2) x", {named("Lambda LP")}},
+        {"counts_commas_blanks_overflow",
+         "NAMES OF REPORTING PERSONS\nTheta Partners\n(2) x\n(7) 1,234,567\n(8) 12 345\n(9) Sole Dispositive Power" +
+             std::string(130, ' ') + "5\n(11) 99999999999999999999999\n",
+         {counts}},
+        {"second_page_rows_not_read_for_first",
+         "NAMES OF REPORTING PERSONS\nEta Partners\n(2) x\nNAMES OF REPORTING PERSONS\nIota Capital\n(2) x\n(7) 500",
+         {named("Eta Partners"), second_only}},
+        {"last_block_ends_6000_bytes_after_heading",
+         "NAMES OF REPORTING PERSONS\nMu Holdings\n(2) x" + std::string(6000, ' ') + "(7) 777", {named("Mu Holdings")}},
+        {"no_break_space_references_are_blanks",
+         "<tr><td>(1) NAME OF REPORTING PERSON</td><td>&nbsp;&nbsp;Kappa Capital LLC</td></tr>\n"
+         "<tr><td>(2)</td></tr>\n<tr><td>(7) Sole Voting Power&#160;&#160;2,500</td></tr>",
+         {nbsp}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
+
+    // Block "\nZeta" + 2-byte characters: byte 200 falls inside a character, the
+    // window stops before it (5 + 97 * 2 = 199 bytes).
+    const auto zeta = sc::parse_cover_pages("NAMES OF REPORTING PERSONS\nZeta" + zeta_tail).cover_pages;
+    ASSERT_EQ(zeta.size(), 1u);
+    EXPECT_EQ(zeta[0].filer_name, "Zeta" + repeat("\xC3\xA9", 97));
+}
+
+struct PercentCase {
+    std::string name, row;
+    double percent;
+};
+
+TEST(ParseCoverPages, PercentIsTheFirstNumberDirectlyBeforePercentSign) {
+    const std::vector<PercentCase> cases = {
+        {"plain", "(13) 5.2%", 5.2},
+        {"caption_row_reference_ignored", "(13) Percent of class represented by amount in Row (11)\n 9.8%", 9.8},
+        {"blank_before_sign", "(13) 5.2 %", 0.0},
+        {"later_number_with_sign", "(13) 5.2 % or 6.1%", 6.1},
+        {"two_dots_do_not_parse", "(13) 1.2.3%", 0.0},
+        {"lone_dot", "(13) .%", 0.0},
+        {"beyond_120_characters", "(13) " + std::string(120, 'x') + "4%", 0.0},
+        {"absent", "(12) 4%", 0.0},
+    };
+    for (const auto& c : cases) {
+        const auto pages = sc::parse_cover_pages("NAMES OF REPORTING PERSONS\nNu Fund\n(2) x\n" + c.row).cover_pages;
+        ASSERT_EQ(pages.size(), 1u) << c.name;
+        EXPECT_DOUBLE_EQ(pages[0].percent_of_class, c.percent) << c.name;
+    }
+}
+
+struct NumberCase {
+    std::string name, text, label;
+    std::uint64_t value;
+};
+
+TEST(NumberAfterLabel, ReadsTheFirstDigitRunWithin120Characters) {
+    const std::vector<NumberCase> cases = {
+        {"thousands_commas", "(7) 1,234,567 shares", "(7)", 1234567},
+        {"blank_ends_number", "(7) 12 345", "(7)", 12},
+        {"dashed_zero", "(7) -0-", "(7)", 0},
+        {"no_digit", "(7) none", "(7)", 0},
+        {"absent_label", "(8) 100", "(7)", 0},
+        // Only the first label counts, and the digit of a later label is a number.
+        {"first_occurrence_only", "(7) x (7) 5", "(7)", 7},
+        {"last_examined_character", "(7)" + std::string(119, 'x') + "5", "(7)", 5},
+        {"one_past_the_limit", "(7)" + std::string(120, 'x') + "5", "(7)", 0},
+        {"limit_counts_characters", "(7)" + repeat("\xC3\xA9", 119) + "5", "(7)", 5},
+        {"u64_max", "(7) 18446744073709551615", "(7)", 18446744073709551615ull},
+        {"u64_overflow", "(7) 18446744073709551616", "(7)", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::number_after_label(c.text, c.label), c.value) << c.name;
+}
+
+struct LineCase {
+    std::string name, text, label, line;
+};
+
+TEST(LineAfterLabel, RestOfTheLabelLineCleaned) {
+    const std::vector<LineCase> cases = {
+        {"value_on_line", "(14) PN\nnext", "(14)", "PN"},
+        {"caption_wins_over_next_line", "(4) SOURCE OF FUNDS\nWC", "(4)", "SOURCE OF FUNDS"},
+        {"punctuation_and_crlf", "(6) -- Delaware \r\n(7)", "(6)", "Delaware"},
+        {"unicode_letter_starts", "(6) \xC2\xA1\xC3\x91" "and\xC3\xBA S.A.", "(6)", "\xC3\x91" "and\xC3\xBA S.A."},
+        {"digit_starts", "(4) 00 - funds", "(4)", "00 - funds"},
+        {"cut_at_120_characters", "(6) " + repeat("\xC3\xA9", 130), "(6)", repeat("\xC3\xA9", 120)},
+        {"absent", "(5) x", "(6)", ""},
+        {"nothing_after", "(6)", "(6)", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::line_after_label(c.text, c.label), c.line) << c.name;
+}
+
+TEST(ParseCoverPages, PurposeIsItemFourCutTo1000Characters) {
+    const std::string exact = "P" + repeat("\xC3\xA9", 999);
+    const std::string longer = "P" + repeat("\xC3\xA9", 1000);
+    EXPECT_EQ(sc::parse_cover_pages("Item 4. " + exact + "\nItem 5. Interest").purpose_text, exact);
+    EXPECT_EQ(sc::parse_cover_pages("Item 4. " + longer + "\nItem 5. Interest").purpose_text,
+              "P" + repeat("\xC3\xA9", 999) + "\xE2\x80\xA6");
+    EXPECT_EQ(sc::parse_cover_pages("Item 3. Source\nItem 5. x").purpose_text, "");
+    // Purpose and amendment are read even when no cover page is found.
+    const auto doc = sc::parse_cover_pages("Amendment No. 4\nItem&nbsp;4. Control of the issuer.\nItem 5.");
+    EXPECT_TRUE(doc.cover_pages.empty());
+    EXPECT_EQ(doc.purpose_text, "Control of the issuer.");
+    EXPECT_EQ(doc.amendment_number, 4u);
+}
+
+struct AmendmentCase {
+    std::string name, text;
+    std::optional<std::uint32_t> number;
+};
+
+TEST(ParseCoverPages, AmendmentNumberFollowsTheWords) {
+    const std::vector<AmendmentCase> cases = {
+        {"plain", "SCHEDULE 13D (Amendment No. 3)", 3},
+        {"colon", "(Amendment No: 12)*", 12},
+        {"lower_case", "amendment no. 7", 7},
+        {"raw_no_break_space", "Amendment No.\xC2\xA0" "8", 8},
+        {"entity_no_break_space", "Amendment No.&nbsp;9", 9},
+        {"hash", "Amendment No. #2", 2},
+        // A first filing prints the words with an empty blank: the CUSIP or a
+        // date further on is not its number.
+        {"blank_then_cusip", "(Amendment No.    )*\nACME CORP\nCUSIP 123456789", std::nullopt},
+        {"blank_then_date", "Amendment No. ___\nDecember 31, 2023", std::nullopt},
+        {"overflow", "Amendment No. 99999999999", std::nullopt},
+        {"first_occurrence_decides", "Amendment No. 5 and Amendment No. 6", 5},
+        {"absent", "Schedule 13G 2023", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.text).amendment_number, c.number) << c.name;
+}
+
+// A short Schedule 13D as a filer agent would render it: two reporting persons
+// in table rows, then the items.
+constexpr std::string_view FIXTURE_13D = R"(<html><body>
+<p>SECURITIES AND EXCHANGE COMMISSION</p>
+<p>SCHEDULE 13D</p>
+<p>Under the Securities Exchange Act of 1934</p>
+<p>(Amendment No. 2)*</p>
+<p>Northwind Traders, Inc.</p><p>(Name of Issuer)</p>
+<p>66987V109</p><p>(CUSIP Number)</p>
+<table>
+<tr><td>(1)</td><td>NAMES OF REPORTING PERSONS<br>Harbor Point Capital LP</td></tr>
+<tr><td>(2)</td><td>CHECK THE APPROPRIATE BOX IF A MEMBER OF A GROUP (a) [ ] (b) [X]</td></tr>
+<tr><td>(3)</td><td>SEC USE ONLY</td></tr>
+<tr><td>(4)</td><td>WC</td></tr>
+<tr><td>(5)</td><td>CHECK BOX IF DISCLOSURE OF LEGAL PROCEEDINGS [ ]</td></tr>
+<tr><td>(6)</td><td>Delaware</td></tr>
+<tr><td>(7)</td><td>1,250,000</td></tr>
+<tr><td>(8)</td><td>0</td></tr>
+<tr><td>(9)</td><td>1,250,000</td></tr>
+<tr><td>(10)</td><td>0</td></tr>
+<tr><td>(11)</td><td>1,250,000</td></tr>
+<tr><td>(12)</td><td>[ ]</td></tr>
+<tr><td>(13)</td><td>7.4%</td></tr>
+<tr><td>(14)</td><td>PN</td></tr>
+</table>
+<table>
+<tr><td>(1)</td><td>NAMES OF REPORTING PERSONS<br>Harbor Point GP LLC</td></tr>
+<tr><td>(2)</td><td>CHECK THE APPROPRIATE BOX IF A MEMBER OF A GROUP (a) [ ] (b) [X]</td></tr>
+<tr><td>(4)</td><td>AF</td></tr>
+<tr><td>(6)</td><td>Delaware</td></tr>
+<tr><td>(7)</td><td>0</td></tr>
+<tr><td>(8)</td><td>1,250,000</td></tr>
+<tr><td>(9)</td><td>0</td></tr>
+<tr><td>(10)</td><td>1,250,000</td></tr>
+<tr><td>(11)</td><td>1,250,000</td></tr>
+<tr><td>(13)</td><td>7.4%</td></tr>
+<tr><td>(14)</td><td>OO</td></tr>
+</table>
+<p>Item 4. Purpose of Transaction</p>
+<p>The Reporting Persons acquired the Shares for investment and intend to discuss board composition with management.</p>
+<p>Item 5. Interest in Securities of the Issuer</p>
+</body></html>
+)";
+
+TEST(ParseCoverPages, RealisticScheduleThirteenD) {
+    const auto doc = sc::parse_cover_pages(FIXTURE_13D);
+    CoverPage fund = named("Harbor Point Capital LP");
+    fund.aggregate_amount = 1250000;
+    fund.percent_of_class = 7.4;
+    fund.sole_voting_power = 1250000;
+    fund.sole_dispositive_power = 1250000;
+    fund.type_of_reporting_person = "PN";
+    fund.citizenship = "Delaware";
+    fund.source_of_funds = "WC";
+    CoverPage gp = named("Harbor Point GP LLC");
+    gp.aggregate_amount = 1250000;
+    gp.percent_of_class = 7.4;
+    gp.shared_voting_power = 1250000;
+    gp.shared_dispositive_power = 1250000;
+    gp.type_of_reporting_person = "OO";
+    gp.citizenship = "Delaware";
+    gp.source_of_funds = "AF";
+    EXPECT_EQ(doc.cover_pages, (std::vector<CoverPage>{fund, gp}));
+    EXPECT_EQ(doc.amendment_number, 2u);
+    EXPECT_EQ(doc.purpose_text,
+              "Purpose of Transaction \n The Reporting Persons acquired the Shares for investment and intend to "
+              "discuss board composition with management.");
+}
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(ParseCoverPagesRealData, EveryScheduleThirteenDocumentHasNamedPages) {
+    const std::filesystem::path dir = std::filesystem::path(VORMEL_SOURCE_DIR "/../shared/realdata") / "sec" / "sc13";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const auto doc = sc::parse_cover_pages(read_file(entry.path()));
+        ++files;
+        ASSERT_FALSE(doc.cover_pages.empty()) << entry.path();
+        for (const auto& page : doc.cover_pages) {
+            EXPECT_GE(page.filer_name.size(), 3u) << entry.path();
+            EXPECT_EQ(page.filer_name.find("nbsp"), std::string::npos) << entry.path();
+            EXPECT_GE(page.percent_of_class, 0.0);
+            EXPECT_LE(page.percent_of_class, 100.0);
+        }
+    }
+    EXPECT_GT(files, 0u);
+}
+
+}  // namespace
