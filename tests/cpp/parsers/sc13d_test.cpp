@@ -10,6 +10,16 @@
 #include <string>
 #include <vector>
 
+namespace sec::parsers::sc13d {
+// Readable failure output.
+void PrintTo(const CoverPage& p, std::ostream* os) {
+    *os << "{" << p.filer_name << " | agg " << p.aggregate_amount << " | pct " << p.percent_of_class << " | votes "
+        << p.sole_voting_power << "/" << p.shared_voting_power << " | disp " << p.sole_dispositive_power << "/"
+        << p.shared_dispositive_power << " | type " << p.type_of_reporting_person << " | cit " << p.citizenship
+        << " | src " << p.source_of_funds << "}";
+}
+}  // namespace sec::parsers::sc13d
+
 namespace {
 
 namespace sc = sec::parsers::sc13d;
