@@ -44,6 +44,9 @@ struct ResponseHead {
 
 // Receives the body as it arrives; returning false aborts the transfer.
 using BodySink = std::function<bool(std::span<const char>)>;
+// Sees the final response's status and headers once, before its first body byte
+// (or at the end when there is no body); returning false aborts the transfer.
+using HeadSink = std::function<bool(const ResponseHead&)>;
 
 // The platform agent, shared by a client and its copies: one connection and DNS
 // cache, TLS verification on, redirects (http/https only, a few hops), gzip.
@@ -60,6 +63,11 @@ public:
     std::expected<ResponseHead, std::string> request(std::string_view method, const std::string& url,
                                                      std::span<const Header> request_headers,
                                                      const BodySink& sink) const;
+    // Same, with a hook that decides what to do with the body before it arrives.
+    // Neither hook is called for a status of 400 or more (that body is discarded).
+    std::expected<ResponseHead, std::string> request(std::string_view method, const std::string& url,
+                                                     std::span<const Header> request_headers,
+                                                     const HeadSink& on_head, const BodySink& sink) const;
 
 private:
     struct Impl;
@@ -83,6 +91,8 @@ public:
 private:
     struct Limiter;
     void pace() const;
+    // Runs `attempt` (paced) until it succeeds, fails for good or retries run out.
+    std::expected<void, HttpError> with_retry(const std::function<std::expected<void, HttpError>()>& attempt) const;
 
     std::shared_ptr<Agent> agent_;
     std::uint64_t max_retries_ = 0;

@@ -1,0 +1,467 @@
+// The shared HTTP client on libcurl: the agent (one easy-handle pool, shared DNS
+// and TLS-session caches), pacing, retry with back-off, and streamed downloads.
+#include "http/dataset_client.hpp"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "core/format.hpp"
+
+namespace http {
+
+namespace {
+
+constexpr long MAX_REDIRECTS = 5;
+constexpr std::uint64_t BACKOFF_CAP_MS = 30000;
+// Idle easy handles kept for reuse; each keeps its own live connections.
+constexpr std::size_t MAX_IDLE_HANDLES = 32;
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string_view trim_http_space(std::string_view s) {
+    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+void global_init_once() {
+    static std::once_flag flag;
+    std::call_once(flag, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// State of one transfer, reached from libcurl's callbacks.
+struct Transfer {
+    ResponseHead head;
+    const HeadSink* on_head = nullptr;
+    const BodySink* on_body = nullptr;
+    bool head_seen = false;        // the final response's head has been handled
+    bool discard = false;          // status of 400 or more: body dropped unread
+    bool aborted_by_caller = false;
+};
+
+std::size_t header_callback(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::size_t n = size * count;
+    std::string_view line(data, n);
+    if (line.starts_with("HTTP/")) {
+        // A new response begins (redirect hop, 100 Continue or the final one).
+        t->head.headers.clear();
+        t->head.status = 0;
+        auto sp = line.find(' ');
+        if (sp != std::string_view::npos) {
+            std::string_view code = line.substr(sp + 1, 3);
+            unsigned v = 0;
+            auto r = std::from_chars(code.data(), code.data() + code.size(), v);
+            if (r.ec == std::errc{}) t->head.status = static_cast<std::uint16_t>(v);
+        }
+        return n;
+    }
+    auto colon = line.find(':');
+    if (colon != std::string_view::npos && colon > 0) {
+        t->head.headers.emplace_back(std::string(trim_http_space(line.substr(0, colon))),
+                                     std::string(trim_http_space(line.substr(colon + 1))));
+    }
+    return n;
+}
+
+bool deliver_head(Transfer& t) {
+    t.head_seen = true;
+    if (t.head.status >= 400) {
+        t.discard = true;
+        return true;
+    }
+    if (t.on_head && *t.on_head && !(*t.on_head)(t.head)) {
+        t.aborted_by_caller = true;
+        return false;
+    }
+    return true;
+}
+
+std::size_t write_callback(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::size_t n = size * count;
+    if (!t->head_seen && !deliver_head(*t)) return 0;
+    if (t->discard) return n;
+    if (t->on_body && *t->on_body && !(*t->on_body)(std::span<const char>(data, n))) {
+        t->aborted_by_caller = true;
+        return 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+std::optional<std::string_view> ResponseHead::header(std::string_view name) const {
+    for (const auto& [k, v] : headers) {
+        if (ascii_iequal(k, name)) return std::string_view(v);
+    }
+    return std::nullopt;
+}
+
+struct Agent::Impl {
+    std::string user_agent;
+    long connect_timeout_ms = 0;
+    std::optional<long> timeout_ms;
+
+    CURLSH* share = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> share_locks;
+
+    std::mutex pool_mutex;
+    std::vector<CURL*> idle;
+
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<Impl*>(user)->share_locks[static_cast<std::size_t>(data)].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* user) {
+        static_cast<Impl*>(user)->share_locks[static_cast<std::size_t>(data)].unlock();
+    }
+
+    CURL* acquire() {
+        {
+            std::lock_guard lock(pool_mutex);
+            if (!idle.empty()) {
+                CURL* h = idle.back();
+                idle.pop_back();
+                return h;
+            }
+        }
+        return curl_easy_init();
+    }
+
+    void release(CURL* h) {
+        // Reset drops the options but keeps the handle's live connections.
+        curl_easy_reset(h);
+        std::lock_guard lock(pool_mutex);
+        if (idle.size() < MAX_IDLE_HANDLES) idle.push_back(h);
+        else curl_easy_cleanup(h);
+    }
+};
+
+Agent::Agent(const DatasetClientConfig& config) : impl_(std::make_unique<Impl>()) {
+    global_init_once();
+    impl_->user_agent = config.user_agent;
+    impl_->connect_timeout_ms = static_cast<long>(config.connect_timeout.count());
+    if (config.timeout) impl_->timeout_ms = static_cast<long>(config.timeout->count());
+
+    // Connections themselves are not shared through the share handle: this libcurl
+    // does not support one connection cache used by concurrent threads. Reuse comes
+    // from the handle pool instead; names and TLS sessions are shared here.
+    impl_->share = curl_share_init();
+    if (impl_->share) {
+        curl_share_setopt(impl_->share, CURLSHOPT_LOCKFUNC, &Impl::lock);
+        curl_share_setopt(impl_->share, CURLSHOPT_UNLOCKFUNC, &Impl::unlock);
+        curl_share_setopt(impl_->share, CURLSHOPT_USERDATA, impl_.get());
+        curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+}
+
+Agent::~Agent() {
+    for (CURL* h : impl_->idle) curl_easy_cleanup(h);
+    impl_->idle.clear();
+    if (impl_->share) curl_share_cleanup(impl_->share);
+}
+
+std::expected<ResponseHead, std::string> Agent::request(std::string_view method, const std::string& url,
+                                                        std::span<const Header> request_headers,
+                                                        const BodySink& sink) const {
+    static const HeadSink no_head;
+    return request(method, url, request_headers, no_head, sink);
+}
+
+std::expected<ResponseHead, std::string> Agent::request(std::string_view method, const std::string& url,
+                                                        std::span<const Header> request_headers,
+                                                        const HeadSink& on_head, const BodySink& sink) const {
+    CURL* h = impl_->acquire();
+    if (!h) return std::unexpected(std::string("cannot create a transfer handle"));
+
+    Transfer t;
+    t.on_head = &on_head;
+    t.on_body = &sink;
+    char errbuf[CURL_ERROR_SIZE] = {};
+
+    curl_slist* headers = nullptr;
+    std::string method_text(method);
+    for (const auto& [name, value] : request_headers) {
+        headers = curl_slist_append(headers, core::format("{}: {}", name, value).c_str());
+    }
+
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_SHARE, impl_->share);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, impl_->user_agent.c_str());
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, impl_->connect_timeout_ms);
+    if (impl_->timeout_ms) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, *impl_->timeout_ms);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");  // every decoding libcurl has, gzip included
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 65536L);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &header_callback);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &write_callback);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    if (headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    if (method == "HEAD") curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    else if (method == "GET") curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    else curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method_text.c_str());
+
+    CURLcode rc = curl_easy_perform(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    impl_->release(h);
+    curl_slist_free_all(headers);
+
+    if (status > 0) t.head.status = static_cast<std::uint16_t>(std::clamp(status, 0L, 65535L));
+    // A refusal is a refusal whatever happened to the body we were dropping anyway.
+    if (t.head.status >= 400) return std::move(t.head);
+    if (rc != CURLE_OK) {
+        if (t.aborted_by_caller) return std::unexpected(std::string("transfer aborted by the receiver"));
+        std::string text = errbuf[0] != '\0' ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+        return std::unexpected(std::move(text));
+    }
+    if (!t.head_seen && !deliver_head(t)) return std::unexpected(std::string("transfer aborted by the receiver"));
+    return std::move(t.head);
+}
+
+struct DatasetClient::Limiter {
+    std::mutex mutex;
+    std::optional<std::chrono::steady_clock::time_point> last_request_start;
+};
+
+DatasetClient::DatasetClient(DatasetClientConfig config)
+    : agent_(std::make_shared<Agent>(config)),
+      max_retries_(config.max_retries),
+      initial_backoff_ms_(config.initial_backoff_ms),
+      limiter_(std::make_shared<Limiter>()) {
+    if (config.rate_per_sec > 0) {
+        min_interval_ = std::chrono::nanoseconds(
+            static_cast<std::int64_t>(1e9 / static_cast<double>(config.rate_per_sec) + 0.5));
+    }
+}
+
+void DatasetClient::pace() const {
+    if (!min_interval_) return;
+    std::lock_guard lock(limiter_->mutex);
+    auto now = std::chrono::steady_clock::now();
+    if (limiter_->last_request_start) {
+        auto elapsed = std::max(now - *limiter_->last_request_start, std::chrono::steady_clock::duration::zero());
+        // Sleeping under the lock is what orders the threads sharing this client.
+        if (elapsed < *min_interval_) {
+            std::this_thread::sleep_for(*min_interval_ - elapsed);
+            now = std::chrono::steady_clock::now();
+        }
+    }
+    limiter_->last_request_start = now;
+}
+
+namespace {
+
+bool retryable(const HttpError& e) {
+    if (e.kind == HttpError::Kind::Transport) return true;
+    if (e.kind == HttpError::Kind::Status) return e.status == 429 || (e.status >= 500 && e.status <= 599);
+    return false;
+}
+
+}  // namespace
+
+std::expected<void, HttpError> DatasetClient::with_retry(
+    const std::function<std::expected<void, HttpError>()>& attempt) const {
+    std::uint64_t k = 0;
+    std::uint64_t backoff = initial_backoff_ms_;
+    for (;;) {
+        pace();
+        auto r = attempt();
+        if (r) return r;
+        if (!retryable(r.error()) || k >= max_retries_) return r;
+        ++k;
+        std::string line = core::format("vormel-datasets: http {} (attempt {}/{}); backing off {}ms\n",
+                                        r.error().render(), k, max_retries_ + 1, backoff);
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+        if (backoff > 0) std::this_thread::sleep_for(std::chrono::milliseconds(backoff));
+        backoff = std::min(backoff * 2, BACKOFF_CAP_MS);
+    }
+}
+
+std::expected<std::string, HttpError> DatasetClient::get_with_retry(const std::string& url) const {
+    std::string body;
+    const BodySink sink = [&body](std::span<const char> chunk) {
+        body.append(chunk.data(), chunk.size());
+        return true;
+    };
+    auto r = with_retry([&]() -> std::expected<void, HttpError> {
+        body.clear();
+        auto res = agent_->request("GET", url, {}, sink);
+        if (!res) return std::unexpected(HttpError::transport(std::move(res.error())));
+        if (res->status >= 400) return std::unexpected(HttpError::status_error(res->status, url));
+        return {};
+    });
+    if (!r) return std::unexpected(std::move(r.error()));
+    return body;
+}
+
+std::expected<nlohmann::json, HttpError> DatasetClient::get_json(const std::string& url) const {
+    auto body = get_with_retry(url);
+    if (!body) return std::unexpected(std::move(body.error()));
+    try {
+        // Strict parse: only whitespace may follow the value.
+        return nlohmann::json::parse(*body);
+    } catch (const nlohmann::json::exception& e) {
+        return std::unexpected(HttpError::transport(core::format("json decode from {}: {}", url, e.what())));
+    }
+}
+
+namespace {
+
+// The temporary sibling a download streams into, written through one buffer.
+class TempFile {
+public:
+    explicit TempFile(std::filesystem::path path) : path_(std::move(path)) { buffer_.reserve(CAPACITY); }
+    ~TempFile() { close_quietly(); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    bool created() const { return created_; }
+    const std::error_code& error() const { return error_; }
+
+    // Create or truncate: every attempt starts the file from zero.
+    bool restart() {
+        close_quietly();
+        buffer_.clear();
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0) return fail(errno);
+        created_ = true;
+        return true;
+    }
+
+    bool append(std::span<const char> chunk) {
+        if (buffer_.size() + chunk.size() > CAPACITY && !flush()) return false;
+        if (chunk.size() >= CAPACITY) return write_all(chunk.data(), chunk.size());
+        buffer_.insert(buffer_.end(), chunk.begin(), chunk.end());
+        return true;
+    }
+
+    bool finish() {
+        if (!flush()) return false;
+        int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0) return fail(errno);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t CAPACITY = 64 * 1024;
+
+    bool fail(int err) {
+        error_ = std::error_code(err, std::generic_category());
+        return false;
+    }
+    bool flush() {
+        if (buffer_.empty()) return true;
+        bool ok = write_all(buffer_.data(), buffer_.size());
+        buffer_.clear();
+        return ok;
+    }
+    bool write_all(const char* p, std::size_t n) {
+        while (n > 0) {
+            ssize_t w = ::write(fd_, p, n);
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) return fail(errno);
+            if (w == 0) return fail(EIO);
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        }
+        return true;
+    }
+    void close_quietly() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    std::filesystem::path path_;
+    std::vector<char> buffer_;
+    int fd_ = -1;
+    bool created_ = false;
+    std::error_code error_;
+};
+
+}  // namespace
+
+std::expected<FetchOutcome, HttpError> DatasetClient::fetch_to_file(const std::string& url,
+                                                                    const std::filesystem::path& dest,
+                                                                    bool skip_if_exists) const {
+    namespace fs = std::filesystem;
+    if (skip_if_exists) {
+        std::error_code ec;
+        if (fs::is_regular_file(fs::status(dest, ec))) return FetchOutcome::Skipped;
+    }
+    if (dest.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(dest.parent_path(), ec);
+        if (ec) return std::unexpected(HttpError::io(ec));
+    }
+
+    TempFile tmp(fs::path(dest).replace_extension("tmp"));
+    bool io_failed = false;
+    const HeadSink on_head = [&](const ResponseHead&) {
+        if (!tmp.restart()) io_failed = true;
+        return !io_failed;
+    };
+    const BodySink on_body = [&](std::span<const char> chunk) {
+        if (!tmp.append(chunk)) io_failed = true;
+        return !io_failed;
+    };
+    auto r = with_retry([&]() -> std::expected<void, HttpError> {
+        auto res = agent_->request("GET", url, {}, on_head, on_body);
+        if (io_failed) return std::unexpected(HttpError::io(tmp.error()));
+        if (!res) return std::unexpected(HttpError::transport(std::move(res.error())));
+        if (res->status >= 400) return std::unexpected(HttpError::status_error(res->status, url));
+        if (!tmp.finish()) {
+            io_failed = true;
+            return std::unexpected(HttpError::io(tmp.error()));
+        }
+        return {};
+    });
+    if (!r) {
+        // A cut-short or refused transfer leaves no half body behind; a local write
+        // failure keeps what was written, beside an untouched destination.
+        if (!io_failed && tmp.created()) {
+            std::error_code ec;
+            fs::remove(tmp.path(), ec);
+        }
+        return std::unexpected(std::move(r.error()));
+    }
+    std::error_code ec;
+    fs::rename(tmp.path(), dest, ec);
+    if (ec) return std::unexpected(HttpError::io(ec));
+    return FetchOutcome::Downloaded;
+}
+
+}  // namespace http
