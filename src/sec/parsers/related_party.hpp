@@ -1,0 +1,47 @@
+// Transactions between a company and its related persons, read from the
+// related-party section (Item 13) of a 10-K or proxy statement: one record per
+// sentence that states a dollar amount.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sec::parsers::related_party {
+
+// One row of the related_party_transaction table (the caller adds the row id
+// and the issuer).
+struct RelatedPartyTransaction {
+    std::string counterparty_name;     // always empty: no counterparty is named
+    std::string relationship;          // from RELATED_PARTY_RELATIONSHIPS, or empty
+    std::string year;                  // four digits, 1990 to 2099, or empty
+    std::optional<double> amount_usd;  // scaled, never below 1000 in a record
+    std::string description;           // the sentence, white space collapsed, at most 240 chars + U+2026
+};
+
+struct RelationshipPhrase {
+    std::string_view phrase;  // matched in the lower-cased sentence
+    std::string_view relationship;
+};
+
+// Tried in this order; the first phrase the sentence contains decides, so the
+// longer phrases stand before the words they contain.
+inline constexpr std::array RELATED_PARTY_RELATIONSHIPS = {
+    RelationshipPhrase{"immediate family", "family member"},
+    RelationshipPhrase{"family member", "family member"},
+    RelationshipPhrase{"executive officer", "officer"},
+    RelationshipPhrase{"director", "director"},
+    RelationshipPhrase{"officer", "officer"},
+    RelationshipPhrase{"5% stockholder", "5% holder"},
+    RelationshipPhrase{"beneficial owner", "beneficial owner"},
+    RelationshipPhrase{"affiliate", "affiliate"},
+    RelationshipPhrase{"greater than 5%", "5% holder"},
+};
+
+// At most 30 records, in sentence order; empty when the document has no
+// related-party section or the section only points to another document.
+std::vector<RelatedPartyTransaction> parse_transactions(std::string_view document);
+
+}  // namespace sec::parsers::related_party

@@ -1,0 +1,152 @@
+// Tests of the 8-K item parser: item headings to (code, title) records.
+#include "sec/parsers/eightk.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace ek = sec::parsers::eightk;
+using Items = std::vector<std::pair<std::string, std::string>>;
+
+Items items_of(std::string_view doc) {
+    Items out;
+    for (const auto& e : ek::parse_items(doc)) out.emplace_back(e.item_code, e.description);
+    return out;
+}
+
+struct ItemCase {
+    std::string name, doc;
+    Items items;
+};
+
+TEST(EightKItems, HeadingsGiveCodeAndTitle) {
+    const std::vector<ItemCase> cases = {
+        {"semicolon_does_not_end_title",
+         "Item 5.02 Departure of Directors or Certain Officers; Election of Directors",
+         {{"5.02", "Departure of Directors or Certain Officers; Election of Directors"}}},
+        {"period_after_code_and_final_period", "Item 2.02. Results of Operations and Financial Condition.",
+         {{"2.02", "Results of Operations and Financial Condition"}}},
+        {"first_period_ends_title", "Item 1.01 Entry into a Material Definitive Agreement with U.S. Bank",
+         {{"1.01", "Entry into a Material Definitive Agreement with U"}}},
+        {"line_feed_ends_title", "Item 8.01 Other Events\nOn May 1 the company", {{"8.01", "Other Events"}}},
+        {"title_must_start_capital", "Item 9.01 (d) Exhibits", {}},
+        {"nbsp_entity_before_split", "Item&nbsp;5.02 Departure", {{"5.02", "Departure"}}},
+        {"hex_nbsp_entities", "Item&#xa0;7.01&#xA0;Regulation FD", {{"7.01", "Regulation FD"}}},
+        {"entity_joined_across_tag", "Item&nb<i>sp;5.02 Departure", {{"5.02", "Departure"}}},
+        {"inline_tags_vanish", "<b>Item</b> <b>8.01</b> <b>Other Events</b>", {{"8.01", "Other Events"}}},
+        {"tag_between_word_and_code", "Item<br>8.01 Other Events", {}},
+        {"inline_tag_glues", "Item<b>8.01</b> Other Events", {}},
+        {"sorted_by_code", "Item 8.01 Other Events\nItem 2.02 Results of Operations",
+         {{"2.02", "Results of Operations"}, {"8.01", "Other Events"}}},
+        {"first_occurrence_wins", "Item 5.02 Departure of Directors\nbody\nItem 5.02 Officer Changes",
+         {{"5.02", "Departure of Directors"}}},
+        {"refused_piece_keeps_code", "Item 9.01 (d) Exhibits\nItem 9.01 Financial Statements and Exhibits",
+         {{"9.01", "Financial Statements and Exhibits"}}},
+        {"text_before_first_item", "7.01 Regulation FD Disclosure", {{"7.01", "Regulation FD Disclosure"}}},
+        {"malformed_codes", "Item 10.01 Changes\nItem 5.2 Amend\nItem 5.021 Too Long\nItem .02 None", {}},
+        {"blank_between_code_parts", "Item 5 02 Departure", {{"5.02", "Departure"}}},
+        {"amp_not_decoded", "Item 1.01 Terms &amp; Conditions", {{"1.01", "Terms &amp; Conditions"}}},
+        {"stray_gt_dropped", "Item 3.02 A>B Sales", {{"3.02", "AB Sales"}}},
+        {"blocks_end_title", "<div>Item 2.02 Results of Operations</div><div>On November 22, 2024</div>",
+         {{"2.02", "Results of Operations"}}},
+        {"next_item_ends_title", "Item 8.01 Other Events Item 9.01 Financial Statements",
+         {{"8.01", "Other Events"}, {"9.01", "Financial Statements"}}},
+        {"two_blanks_after_word", "Item  5.02 Departure", {}},
+        {"empty", "", {}},
+        {"no_item", "Nothing to report here.", {}},
+        {"unclosed_tag_drops_rest", "Item 5.02 Departure <b Item 8.01 Other", {{"5.02", "Departure"}}},
+        // Upper-case headings are read like the title-case ones (a mend: many filers
+        // capitalise them, and their items would otherwise be lost).
+        {"upper_case_heading", "ITEM 2.02.  &#160;&#160;Results of Operations", {{"2.02", "Results of Operations"}}},
+        {"lower_case_heading", "item 5.02 Departure", {{"5.02", "Departure"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(items_of(c.doc), c.items) << c.name;
+}
+
+TEST(EightKItems, WordBreakCursorStepsByCharacter) {
+    ek::WordBreakCursor cursor{"5\xC2\xA0" "02"};
+    EXPECT_EQ(ek::skip_to_word_break(cursor), U'\u00A0');
+    EXPECT_EQ(ek::skip_to_word_break(cursor), U'0');
+    EXPECT_EQ(ek::skip_to_word_break(cursor), U'2');
+    EXPECT_EQ(ek::skip_to_word_break(cursor), std::nullopt);
+
+    ek::WordBreakCursor no_break{"502"};
+    EXPECT_EQ(ek::skip_to_word_break(no_break), std::nullopt);
+}
+
+// A short 8-K in the shape EDGAR serves: cover page, items, exhibit table, signature.
+constexpr std::string_view SAMPLE_8K = R"(<html><head><title>acme-8k</title></head><body>
+<div style="text-align:center"><b>UNITED STATES<br>SECURITIES AND EXCHANGE COMMISSION</b></div>
+<div style="text-align:center">Washington, D.C. 20549</div>
+<div style="text-align:center"><b>FORM 8-K</b></div>
+<div>CURRENT REPORT Pursuant to Section 13 or 15(d) of the Securities Exchange Act of 1934</div>
+<div>Date of Report (Date of earliest event reported): March&nbsp;1, 2024</div>
+<div style="text-align:center"><b>ACME WIDGETS, INC.</b></div>
+<table><tr><td>Delaware</td><td>001-12345</td><td>12-3456789</td></tr></table>
+<div>Check the appropriate box below if the Form 8-K filing is intended to simultaneously satisfy the
+filing obligation of the registrant under any of the following provisions (see General Instruction A.2. below):</div>
+<div><span style="font-weight:700">Item&#160;5.02</span><span style="font-weight:700"> Departure of Directors or Certain Officers; Election of Directors; Appointment of Certain Officers; Compensatory Arrangements of Certain Officers.</span></div>
+<div>On February&nbsp;27, 2024, Mr. John A. Smith notified the Board of Directors of Acme Widgets, Inc. that he
+will resign as Chief Financial Officer, effective March&nbsp;31, 2024.</div>
+<div><span style="font-weight:700">ITEM 7.01. &#160;&#160;Regulation FD Disclosure</span></div>
+<div>A copy of the press release is furnished as Exhibit 99.1 and is incorporated in this Item 7.01 by reference.</div>
+<div><span style="font-weight:700">Item 9.01 Financial Statements and Exhibits.</span></div>
+<div>(d) Exhibits</div>
+<table>
+<tr><td>Exhibit No.</td><td>Description</td></tr>
+<tr><td>99.1</td><td>Press release dated March 1, 2024</td></tr>
+<tr><td>104</td><td>Cover Page Interactive Data File (embedded within the Inline XBRL document)</td></tr>
+</table>
+<div style="text-align:center"><b>SIGNATURE</b></div>
+<div>Pursuant to the requirements of the Securities Exchange Act of 1934, the registrant has duly caused this
+report to be signed on its behalf by the undersigned hereunto duly authorized.</div>
+<div>By: /s/ Jane Doe, Secretary</div>
+</body></html>
+)";
+
+TEST(EightKItems, SampleFilingListsItsThreeItems) {
+    EXPECT_EQ(items_of(SAMPLE_8K),
+              (Items{{"5.02", "Departure of Directors or Certain Officers; Election of Directors; Appointment of "
+                              "Certain Officers; Compensatory Arrangements of Certain Officers"},
+                     {"7.01", "Regulation FD Disclosure"},
+                     {"9.01", "Financial Statements and Exhibits"}}));
+}
+
+std::filesystem::path realdata_dir() { return std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata"; }
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(EightKItemsRealData, EveryEightKDeclaresPlausibleItems) {
+    const auto dir = realdata_dir() / "sec" / "8k";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "real documents not present";
+    std::size_t documents = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        // The earnings exhibit is a press release, not the report itself.
+        if (name.find("ex99") != std::string::npos) continue;
+        ++documents;
+        const auto events = ek::parse_items(read_file(entry.path()));
+        EXPECT_FALSE(events.empty()) << name;
+        for (const auto& e : events) {
+            EXPECT_EQ(e.item_code.size(), 4u) << name;
+            EXPECT_FALSE(e.description.empty()) << name;
+            EXPECT_LT(e.description.size(), 200u) << name << ": " << e.description;
+            EXPECT_EQ(e.description.find('\n'), std::string::npos) << name;
+        }
+    }
+    EXPECT_GT(documents, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Tests of the related-party parser: section choice, the voiding phrases and
+// the reading of each sentence (amount, scale, relationship, year, description).
+#include "sec/parsers/related_party.hpp"
+
+#include "text/unicode.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace rp = sec::parsers::related_party;
+
+struct Expected {
+    double amount;
+    std::string relationship, year, description;
+};
+
+void expect_records(const std::vector<rp::RelatedPartyTransaction>& got, const std::vector<Expected>& want,
+                    const std::string& name) {
+    ASSERT_EQ(got.size(), want.size()) << name;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(got[i].counterparty_name.empty()) << name;
+        ASSERT_TRUE(got[i].amount_usd.has_value()) << name;
+        EXPECT_DOUBLE_EQ(*got[i].amount_usd, want[i].amount) << name << " #" << i;
+        EXPECT_EQ(got[i].relationship, want[i].relationship) << name << " #" << i;
+        EXPECT_EQ(got[i].year, want[i].year) << name << " #" << i;
+        if (!want[i].description.empty()) {
+            EXPECT_EQ(got[i].description, want[i].description) << name << " #" << i;
+        }
+    }
+}
+
+struct SentenceCase {
+    std::string name, sentences;
+    std::vector<Expected> records;
+};
+
+// Each case is the body of an Item 13 section; the heading is its own sentence,
+// and a closing sentence keeps the trimmed section end away from the case's text.
+TEST(RelatedPartySentences, AmountScaleRelationshipYear) {
+    const std::vector<SentenceCase> cases = {
+        {"worked_example",
+         "During 2023 we paid $1.2 million to a company controlled by the brother of our Chief Executive Officer. ",
+         {{1.2e6, "officer", "2023",
+           "During 2023 we paid $1.2 million to a company controlled by the brother of our Chief Executive Officer"}}},
+        {"below_smallest_amount", "The director received $999 in fees. ", {}},
+        {"exactly_smallest_amount", "The director received $1,000. ", {{1000, "director", "", "The director received $1,000"}}},
+        {"thousand_scale", "We paid $500 thousand to an affiliate. ", {{500000, "affiliate", "", ""}}},
+        {"billion_any_case", "A loan of $1.5 Billion from an affiliate. ", {{1.5e9, "affiliate", "", ""}}},
+        {"scale_beyond_lookahead", "We paid $5,000 as fees, in the millions. ", {{5000, "", "", ""}}},
+        {"blank_after_dollar", "Rent was $ 25,000 per year. ", {{25000, "", "", ""}}},
+        {"parenthesis_ends_number", "A loss of $(25,000) was recorded. ", {}},
+        {"only_first_dollar_read", "Fees were $5,000 and $7,000. ", {{5000, "", "", "Fees were $5,000 and $7,000"}}},
+        {"first_dollar_unusable", "Fees were $ and then $7,000. ", {}},
+        {"two_periods_do_not_parse", "We paid $1.2.3 million. ", {}},
+        {"leading_period", "We paid $.5 million to a director. ", {{500000, "director", "", ""}}},
+        {"years_out_of_range", "In 1989 and 2100 we paid $5,000. ", {{5000, "", "", ""}}},
+        {"five_digit_run_skipped", "In 20215 and 2021 we paid $5,000. ", {{5000, "", "2021", ""}}},
+        {"amount_read_as_year", "We paid $2005 to a family member. ", {{2005, "family member", "2005", ""}}},
+        {"immediate_family_first", "An immediate family member of an executive officer earned $90,000. ",
+         {{90000, "family member", "", ""}}},
+        {"director_before_officer", "An officer and director received $50,000. ", {{50000, "director", "", ""}}},
+        {"five_percent_holder", "A 5% stockholder was paid $70,000. ", {{70000, "5% holder", "", ""}}},
+        {"greater_than_five_percent", "A holder of greater than 5% was paid $70,000. ", {{70000, "5% holder", "", ""}}},
+        {"inc_period_splits", "Smith Holdings Inc. paid $10,000 to a beneficial owner. ",
+         {{10000, "beneficial owner", "", "paid $10,000 to a beneficial owner"}}},
+        {"white_space_collapsed", "We\n  paid\t$20,000\xC2\xA0 in 2022 to a director. ",
+         {{20000, "director", "2022", "We paid $20,000 in 2022 to a director"}}},
+        {"trailing_period_parses", "We paid $3,000.", {{3000, "", "", "We paid $3,000.End."}}},
+    };
+    for (const auto& c : cases) {
+        const std::string doc = "Item 13. Related Transactions. " + c.sentences + "End.\nItem 14. Fees";
+        expect_records(rp::parse_transactions(doc), c.records, c.name);
+    }
+}
+
+TEST(RelatedPartySentences, DescriptionIsCutAt240Characters) {
+    std::string sentence = "A director received $50,000 for";
+    while (text::count_chars(sentence) < 300) sentence += " consulting \xC3\xA9";
+    const auto got = rp::parse_transactions("Item 13. " + sentence + ". \nItem 14.");
+    ASSERT_EQ(got.size(), 1u);
+    const std::string& d = got[0].description;
+    EXPECT_EQ(text::count_chars(d), 241u);
+    EXPECT_TRUE(d.ends_with("\xE2\x80\xA6"));
+    EXPECT_EQ(d.substr(0, d.size() - 3), std::string(text::take_chars(sentence, 240)));
+}
+
+TEST(RelatedPartySentences, AtMostThirtyRecords) {
+    std::string body;
+    for (int i = 0; i < 40; ++i) body += "We paid $" + std::to_string(1000 + i) + " to a director. ";
+    const auto got = rp::parse_transactions("Item 13. " + body + "\nItem 14.");
+    ASSERT_EQ(got.size(), 30u);
+    EXPECT_DOUBLE_EQ(*got.front().amount_usd, 1000);
+    EXPECT_DOUBLE_EQ(*got.back().amount_usd, 1029);
+}
+
+struct SectionCase {
+    std::string name, doc;
+    std::vector<double> amounts;
+};
+
+TEST(RelatedPartySection, ItemThirteenOrTheFirstListedPhrase) {
+    const std::string filler(4100, 'x');
+    const std::vector<SectionCase> cases = {
+        {"incorporated_by_reference",
+         "Item 13. Certain Relationships. The information required by this Item is incorporated herein by "
+         "reference to our Proxy Statement. We paid $50,000 to a director. \nItem 14.",
+         {}},
+        {"incorporated_any_case", "ITEM 13. Incorporated By Reference. We paid $50,000. \nITEM 14.", {}},
+        {"item_section_wins_even_empty",
+         "Item 13. Certain Relationships 45\nItem 14. Fees 46\n\nRelated party transactions. We paid $50,000 "
+         "to a director. ",
+         {}},
+        {"first_phrase_in_table_order",
+         "CERTAIN RELATIONSHIPS AND RELATED TRANSACTIONS. We paid $9,000 to a director. Our policy on related "
+         "party transactions: we paid $50,000 to an affiliate. ",
+         {50000}},
+        {"no_section_at_all", "We paid $50,000 to a director. ", {}},
+        {"window_ends_after_4000_bytes",
+         "Transactions with Related Persons " + filler + " We paid $50,000 to a director. ", {}},
+        {"html_section", "<p><b>Item 13.</b></p><p>We paid <b>$50,000</b> to a director in 2021.</p><p>Item 14.</p>",
+         {50000}},
+        {"item_heading_with_nbsp", "<p>ITEM&nbsp;13. Related Transactions</p><p>We paid $75,000. </p><p>SIGNATURES",
+         {75000}},
+    };
+    for (const auto& c : cases) {
+        const auto got = rp::parse_transactions(c.doc);
+        std::vector<double> amounts;
+        for (const auto& r : got) amounts.push_back(*r.amount_usd);
+        EXPECT_EQ(amounts, c.amounts) << c.name;
+    }
+}
+
+TEST(RelatedPartySection, PhraseWindowNeverSplitsACharacter) {
+    // Three-byte characters put the 4000-byte end inside one.
+    std::string body;
+    while (body.size() < 4100) body += "\xE2\x80\xA6";
+    const std::string doc = "related person transactions $5,000 " + body;
+    const auto got = rp::parse_transactions(doc);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_DOUBLE_EQ(*got[0].amount_usd, 5000);
+    // The description is whole characters followed by the ellipsis.
+    EXPECT_EQ(text::count_chars(got[0].description), 241u);
+}
+
+// An Item 13 excerpt of a 10-K in the shape EDGAR serves.
+constexpr std::string_view SAMPLE_10K = R"(<html><body>
+<div><b>PART III</b></div>
+<div><b>Item 12. Security Ownership of Certain Beneficial Owners and Management</b></div>
+<div>The information required by this Item is incorporated herein by reference to the Proxy Statement.</div>
+<div><b>Item 13.&nbsp;&nbsp;Certain Relationships and Related Transactions, and Director Independence</b></div>
+<div>Review of Related Person Transactions. Our Audit Committee reviews all transactions in excess of $120,000
+in which a related person had a direct or indirect material interest.</div>
+<div>During fiscal 2023, we paid $1.2&nbsp;million to Smith Logistics LLC, a company controlled by the
+brother-in-law of our Chief Executive Officer, for freight services. </div>
+<div>We lease our headquarters from an entity in which one of our directors holds a 40% interest; rent paid
+under the lease totaled $845,000 in 2022 and $910,000 in 2023. </div>
+<div>Ms. Jones, a member of the immediate family of a director, was employed as a sales manager and received
+total compensation of $ 215,500 during 2023. </div>
+<div>Director Independence. The Board has determined that each director other than our Chief Executive
+Officer is independent under the listing standards. </div>
+<div><b>Item 14.&nbsp;&nbsp;Principal Accountant Fees and Services</b></div>
+<div>Fees billed by our auditor were $2.1 million. </div>
+</body></html>
+)";
+
+TEST(RelatedPartySample, TenKItemThirteenExcerpt) {
+    const auto got = rp::parse_transactions(SAMPLE_10K);
+    expect_records(got,
+                   {
+                       {120000, "", "",
+                        "Our Audit Committee reviews all transactions in excess of $120,000 in which a related "
+                        "person had a direct or indirect material interest"},
+                       {1.2e6, "officer", "2023", ""},
+                       {845000, "director", "2022", ""},
+                       {215500, "family member", "2023", ""},
+                   },
+                   "sample");
+}
+
+std::filesystem::path realdata_dir() { return std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata"; }
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The 10-Ks here incorporate Item 13 from the proxy statement; every document
+// must still be read without failing and give only well-formed records.
+TEST(RelatedPartyRealData, AnnualReportsAndProxies) {
+    const auto root = realdata_dir() / "sec";
+    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "real documents not present";
+    for (const char* folder : {"10k", "def14a"}) {
+        if (!std::filesystem::is_directory(root / folder)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            const auto got = rp::parse_transactions(read_file(entry.path()));
+            EXPECT_LE(got.size(), 30u);
+            for (const auto& r : got) {
+                ASSERT_TRUE(r.amount_usd);
+                EXPECT_GE(*r.amount_usd, 1000);
+                EXPECT_LE(text::count_chars(r.description), 241u);
+            }
+        }
+    }
+}
+
+}  // namespace
