@@ -1,0 +1,53 @@
+// Python body of prepare_dispatch_plan_py: the dispatch plan as a dict from
+// bucket name to a list of (cik, accession number, primary document) tuples.
+#include <string>
+
+#include "bindings/bodies.hpp"
+#include "bindings/errors.hpp"
+#include "sec/dispatch/plan.hpp"
+
+namespace bindings::sec {
+
+namespace {
+
+PyObject* entry_list(const std::vector<::sec::dispatch::PlanEntry>& entries) {
+    PyObject* list = PyList_New(static_cast<Py_ssize_t>(entries.size()));
+    if (!list) return nullptr;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& e = entries[i];
+        PyObject* item = py_tuple({py_int(e.cik), py_str(e.accession_number), py_str(e.primary_document)});
+        if (!item) {
+            Py_DECREF(list);
+            return nullptr;
+        }
+        PyList_SetItem(list, static_cast<Py_ssize_t>(i), item);  // steals item
+    }
+    return list;
+}
+
+}  // namespace
+
+PyObject* prepare_dispatch_plan_py(Args& a) {
+    std::string workdir;
+    std::optional<std::vector<std::uint64_t>> companies;
+    std::uint16_t year_lo = 0;
+    std::uint16_t year_hi = 0;
+    if (!a.text(0, workdir) || !a.opt_list_u64(1, companies) || !a.u16(2, year_lo) || !a.u16(3, year_hi))
+        return nullptr;
+
+    ::sec::dispatch::PlanFilter filter;
+    if (companies) filter.companies = std::span<const std::uint64_t>(*companies);
+    filter.year_lo = year_lo;
+    filter.year_hi = year_hi;
+    auto plan = ::sec::dispatch::prepare_dispatch_plan(::sec::SecWorkdir{workdir}, filter);
+    if (!plan) return sec_error_to_pyerr(std::move(plan.error()));
+
+    DictBuilder dict;
+    for (const auto& [kind, entries] : *plan) {
+        std::string name(::sec::dispatch::bucket_name(kind));
+        dict.set(name.c_str(), entry_list(entries));
+    }
+    return dict.take();
+}
+
+}  // namespace bindings::sec

@@ -1,0 +1,55 @@
+// The dispatch plan: which filings of processed/filing_index.csv the batch
+// fetchers should download next, grouped by fetch bucket.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sec/dispatch/buckets.hpp"
+#include "sec/error.hpp"
+#include "sec/workdir.hpp"
+
+namespace sec::dispatch {
+
+// One row of filing_index.csv as the plan reads it, columns found by header name.
+struct FilingIndexRow {
+    std::string_view cik;
+    std::string_view filed_date;
+    std::string_view form_type;
+    std::string_view primary_document;  // empty for every row when the column is absent
+    std::string_view accession_number;
+};
+
+struct PlanEntry {
+    std::uint64_t cik = 0;
+    std::string accession_number;  // with its dashes, as in the file
+    std::string primary_document;  // possibly empty
+};
+
+// Only buckets with at least one entry are present; each list keeps file order.
+using DispatchPlan = std::map<FormKind, std::vector<PlanEntry>>;
+
+// The filters of one plan. An absent or empty company list means every company.
+struct PlanFilter {
+    std::optional<std::span<const std::uint64_t>> companies;
+    std::uint16_t year_lo = 0;
+    std::uint16_t year_hi = 0;
+};
+
+// No filing_index.csv (or not a regular file) gives an empty plan; a file that
+// cannot be opened or read gives SecError::Io. Unreadable rows are skipped.
+std::expected<DispatchPlan, SecError> prepare_dispatch_plan(const SecWorkdir& workdir, const PlanFilter& filter);
+
+// An optional '+', then one or more ASCII digits within the 64-bit range, nothing else.
+std::optional<std::uint64_t> parse_cik(std::string_view text);
+
+// The year in the first four bytes of a filing date: four ASCII digits, or '+' and three.
+std::optional<std::uint16_t> filing_year(std::string_view filed_date);
+
+}  // namespace sec::dispatch
