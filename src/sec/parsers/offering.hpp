@@ -1,0 +1,77 @@
+// Registration statements and prospectuses (S-1, 424B): offering terms, the
+// underwriting banks named, the use of proceeds and the selling stockholders.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sec::parsers::offering {
+
+// Fields in the column order of the `offering` table.
+struct OfferingTerms {
+    std::string offering_type;  // "ipo", "shelf", "secondary" or empty
+    std::optional<double> shares_offered;  // at least 1000 when present
+    std::optional<double> price_per_share;
+    std::optional<double> gross_proceeds;
+    std::optional<double> net_proceeds;
+
+    friend bool operator==(const OfferingTerms&, const OfferingTerms&) = default;
+};
+
+// Fields in the column order of the `underwriter` table.
+struct UnderwriterEntry {
+    std::string underwriter_name;              // a row of UNDERWRITER_BANKS as spelt there
+    std::optional<double> shares_underwritten;  // never read from the document
+
+    friend bool operator==(const UnderwriterEntry&, const UnderwriterEntry&) = default;
+};
+
+// Fields in the column order of the `use_of_proceeds` table.
+struct UseOfProceedsItem {
+    std::string category;  // never read from the document
+    std::optional<double> amount_usd;
+    std::string narrative;  // at least 20 bytes, at most 400 characters plus U+2026
+
+    friend bool operator==(const UseOfProceedsItem&, const UseOfProceedsItem&) = default;
+};
+
+// Fields in the column order of the `selling_stockholder` table. The first two
+// counts are always present (at least 100); the writer treats all three alike.
+struct SellingStockholderRow {
+    std::string holder_name;  // 1 to 70 bytes, two to eight words
+    std::optional<double> shares_before;
+    std::optional<double> shares_offered;
+    std::optional<double> shares_after;  // at least 100 when present
+
+    friend bool operator==(const SellingStockholderRow&, const SellingStockholderRow&) = default;
+};
+
+// The banks looked for after the underwriting heading, in this order; the two
+// spellings of one bank are separate rows.
+inline constexpr std::array<std::string_view, 19> UNDERWRITER_BANKS = {
+    "Goldman Sachs",          "Morgan Stanley", "J.P. Morgan",         "JPMorgan",       "BofA Securities",
+    "Merrill Lynch",          "Citigroup",      "Barclays",            "Credit Suisse",  "Deutsche Bank",
+    "Wells Fargo Securities", "Jefferies",      "Cowen",               "Evercore",       "RBC Capital Markets",
+    "UBS Securities",         "Piper Sandler",  "Raymond James",       "Allen & Company",
+};
+
+// All parsers take the whole document (HTML or plain text, UTF-8, any length)
+// and never fail: what they cannot find is absent or an empty list.
+std::optional<OfferingTerms> parse_offering_terms(std::string_view document);
+std::vector<UnderwriterEntry> parse_underwriters(std::string_view document);
+std::optional<UseOfProceedsItem> parse_use_of_proceeds(std::string_view document);
+std::vector<SellingStockholderRow> parse_selling_stockholders(std::string_view document);  // at most 60
+
+// The first dollar amount of the text ('$', optional white space, digits with
+// thousands commas and one '.'), times a "billion" or "million" written within
+// the 12 characters after the number.
+std::optional<double> parse_scaled_amount(std::string_view text);
+
+// parse_scaled_amount of the 120 bytes of `text` after the first occurrence of
+// `label` in `lower`, the ASCII lower-case copy of `text`.
+std::optional<double> amount_after_label(std::string_view text, std::string_view lower, std::string_view label);
+
+}  // namespace sec::parsers::offering

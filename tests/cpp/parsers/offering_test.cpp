@@ -1,0 +1,288 @@
+// Tests of the offering parsers: dollar amounts, offering terms, underwriters,
+// use of proceeds and the selling-stockholder table.
+#include "sec/parsers/offering.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sec::parsers::offering {
+// Readable failure output.
+void PrintTo(const SellingStockholderRow& r, std::ostream* os) {
+    auto v = [](const std::optional<double>& d) { return d ? std::to_string(*d) : std::string("-"); };
+    *os << "{" << r.holder_name << " | " << v(r.shares_before) << " | " << v(r.shares_offered) << " | "
+        << v(r.shares_after) << "}";
+}
+void PrintTo(const UnderwriterEntry& e, std::ostream* os) { *os << e.underwriter_name; }
+}  // namespace sec::parsers::offering
+
+namespace {
+
+namespace of = sec::parsers::offering;
+using Amount = std::optional<double>;
+
+std::string repeat(std::string_view piece, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out.append(piece);
+    return out;
+}
+
+struct AmountCase {
+    std::string name, text;
+    Amount amount;
+};
+
+TEST(ParseScaledAmount, FirstDollarAmountWithItsScaleWord) {
+    const std::vector<AmountCase> cases = {
+        {"billion", "raising $2.5 billion in total", 2.5e9},
+        {"million_with_commas", "$1,250 million", 1.25e9},
+        {"capitalised_scale", "$10 Million", 1e7},
+        {"blank_after_sign", "$ 3.00", 3.0},
+        {"unicode_space_after_sign", "$\xC2\xA0" "7", 7.0},
+        {"second_dot_ends", "$1.2.3", 1.2},
+        {"leading_dot", "$.5", 0.5},
+        {"no_digit", "$abc 5", std::nullopt},
+        {"no_dollar", "5 million", std::nullopt},
+        {"only_first_dollar", "$x then $9", std::nullopt},
+        {"scale_within_12_characters", "$5" + std::string(5, ' ') + "million", 5e6},
+        {"scale_beyond_12_characters", "$5" + std::string(6, ' ') + "million", 5.0},
+        {"window_counts_characters", "$5" + repeat("\xC3\xA9", 5) + "million", 5e6},
+        {"partial_scale_word", "$5 mil", 5.0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(of::parse_scaled_amount(c.text), c.amount) << c.name;
+}
+
+TEST(AmountAfterLabel, AmountWithin120BytesOfTheLabel) {
+    const auto after = [](const std::string& text, std::string_view label) {
+        std::string lower = text;
+        for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+        return of::amount_after_label(text, lower, label);
+    };
+    EXPECT_EQ(after("Gross Proceeds of $25.0 million", "gross proceeds"), 2.5e7);
+    EXPECT_EQ(after("net proceeds", "gross proceeds"), std::nullopt);
+    EXPECT_EQ(after("gross proceeds" + std::string(118, ' ') + "$5", "gross proceeds"), 5.0);
+    EXPECT_EQ(after("gross proceeds" + std::string(119, ' ') + "$5", "gross proceeds"), std::nullopt);
+    // The 120-byte end falls inside a two-byte character: cut before it.
+    EXPECT_EQ(after("gross proceeds $4" + repeat("\xC3\xA9", 80), "gross proceeds"), 4.0);
+}
+
+struct TermsCase {
+    std::string name, document;
+    std::optional<of::OfferingTerms> terms;
+};
+
+of::OfferingTerms terms(std::string type, Amount shares, Amount price, Amount gross, Amount net) {
+    return {std::move(type), shares, price, gross, net};
+}
+
+TEST(ParseOfferingTerms, GateTypeSharesPriceAndProceeds) {
+    const std::vector<TermsCase> cases = {
+        {"no_gate", "We are offering 10,000,000 shares. Gross proceeds $100 million.", std::nullopt},
+        {"price_alone_is_no_offering", "This prospectus: $18.00 per share.", std::nullopt},
+        {"ipo_before_from_time_to_time",
+         "Prospectus. Our initial public offering; we may sell from time to time. We are offering 5,000,000 shares.",
+         terms("ipo", 5e6, {}, {}, {})},
+        {"from_time_to_time_is_shelf", "Prospectus. We may sell from time to time. Net proceeds of $12 million.",
+         terms("shelf", {}, {}, {}, 1.2e7)},
+        {"shelf_before_selling_stockholder", "Registration Statement (shelf). Selling stockholders. Gross proceeds $5.",
+         terms("shelf", {}, {}, 5.0, {})},
+        {"secondary", "PROSPECTUS. The selling securityholders named herein. Gross proceeds $5.",
+         terms("secondary", {}, {}, 5.0, {})},
+        {"no_type", "Registration statement. Gross proceeds $5.", terms("", {}, {}, 5.0, {})},
+        {"shares_under_1000", "Prospectus. We are offering 500 shares. Net proceeds $1.", terms("", {}, {}, {}, 1.0)},
+        {"letter_before_shares", "Prospectus. We are offering up to 5,000,000 of our shares. Net proceeds $1.",
+         terms("", {}, {}, {}, 1.0)},
+        {"shares_beyond_window", "Prospectus. We are offering" + std::string(109, ' ') + "5,000 shares. Net proceeds $1.",
+         terms("", {}, {}, {}, 1.0)},
+        {"shares_at_window_end", "Prospectus. We are offering" + std::string(108, ' ') + "5,000 shares",
+         terms("", 5000.0, {}, {}, {})},
+        {"no_break_space_before_shares", "Prospectus. We are offering 2,000,000\xC2\xA0shares",
+         terms("", 2e6, {}, {}, {})},
+        {"entity_space_before_shares", "<p>Prospectus</p><p>We are offering 2,500,000&nbsp;shares</p>",
+         terms("", 2.5e6, {}, {}, {})},
+        {"no_blank_before_shares", "Prospectus. We are offering 3,000shares", terms("", 3000.0, {}, {}, {})},
+        {"commas_only", "Prospectus. We are offering ,,, shares. Net proceeds $1.", terms("", {}, {}, {}, 1.0)},
+        {"price_before_per_share", "Prospectus. We are offering 1,000,000 shares at $18.00 per share.",
+         terms("", 1e6, 18.0, {}, {})},
+        // No '$' in the 40 bytes before "per share": the offering price is used.
+        {"price_falls_back_to_offering_price",
+         "Prospectus. Net proceeds $2 million in total, or roughly one dollar and ten cents per share. The offering price is $21.50.",
+         terms("", {}, 21.5, {}, 2e6)},
+        {"dollar_outside_40_bytes", "Prospectus. Gross proceeds $9 million." + std::string(40, ' ') + "per share",
+         terms("", {}, {}, 9e6, {})},
+        {"par_value_is_read_as_price", "Prospectus. Common stock, $0.01 par value per share. Gross proceeds $1 billion.",
+         terms("", {}, 0.01, 1e9, {})},
+    };
+    for (const auto& c : cases) EXPECT_EQ(of::parse_offering_terms(c.document), c.terms) << c.name;
+}
+
+struct UnderwriterCase {
+    std::string name, document;
+    std::vector<std::string> banks;
+};
+
+TEST(ParseUnderwriters, BanksInTableOrderWithin6000BytesOfTheHeading) {
+    const std::vector<UnderwriterCase> cases = {
+        {"none", "Prospectus. Goldman Sachs", {}},
+        {"table_order_two_spellings",
+         "UNDERWRITING\nJPMorgan Chase; J.P. Morgan Securities LLC; BofA Securities, Inc.; Goldman Sachs & Co. LLC",
+         {"Goldman Sachs", "J.P. Morgan", "JPMorgan", "BofA Securities"}},
+        {"case_sensitive", "Underwriting: goldman sachs and MORGAN STANLEY", {}},
+        {"underwriter_when_no_underwriting", "The underwriter is Jefferies LLC.", {"Jefferies"}},
+        {"underwriting_preferred", "Underwriters: Cowen.\n" + std::string(7000, ' ') + "UNDERWRITING Evercore", {"Evercore"}},
+        {"name_ending_at_byte_6000", "Underwriting" + std::string(5983, ' ') + "Cowen", {"Cowen"}},
+        {"name_past_byte_6000", "Underwriting" + std::string(5984, ' ') + "Cowen", {}},
+        {"entity_decoded", "<p>Underwriting</p><p>Allen &amp; Company LLC</p>", {"Allen & Company"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> names;
+        for (const auto& e : of::parse_underwriters(c.document)) {
+            names.push_back(e.underwriter_name);
+            EXPECT_EQ(e.shares_underwritten, std::nullopt) << c.name;
+        }
+        EXPECT_EQ(names, c.banks) << c.name;
+    }
+}
+
+struct ProceedsCase {
+    std::string name, document;
+    std::optional<of::UseOfProceedsItem> item;
+};
+
+TEST(ParseUseOfProceeds, CollapsedPassageAfterThePhrase) {
+    // 10 two-byte characters then ASCII: 400 characters are 410 bytes.
+    const std::string long_text = repeat("\xC3\xA9", 10) + std::string(600, 'x');
+    const std::vector<ProceedsCase> cases = {
+        {"absent", "Prospectus. Proceeds are used for growth.", std::nullopt},
+        {"under_20_bytes", "Use of Proceeds\n   general    use  ", std::nullopt},
+        {"amount_and_narrative",
+         "<h2>Use of Proceeds</h2>\n<p>We estimate net proceeds of $45.2 million, which we intend\n to use for working capital.</p>",
+         of::UseOfProceedsItem{"", 4.52e7,
+                               "We estimate net proceeds of $45.2 million, which we intend to use for working capital."}},
+        {"first_dollar_of_any_subject", "USE OF PROCEEDS We receive nothing; the selling stockholders paid $0.5 million in fees.",
+         of::UseOfProceedsItem{"", 5e5, "We receive nothing; the selling stockholders paid $0.5 million in fees."}},
+        {"cut_to_400_characters", "use of proceeds " + long_text,
+         of::UseOfProceedsItem{"", std::nullopt, repeat("\xC3\xA9", 10) + std::string(390, 'x') + "\xE2\x80\xA6"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(of::parse_use_of_proceeds(c.document), c.item) << c.name;
+}
+
+struct HoldersCase {
+    std::string name, document;
+    std::vector<of::SellingStockholderRow> rows;
+};
+
+std::string row(std::initializer_list<std::string_view> cells) {
+    std::string out = "<tr>";
+    for (auto c : cells) out.append("<td>").append(c).append("</td>");
+    return out + "</tr>\n";
+}
+
+TEST(ParseSellingStockholders, RowsWithANameCellAndTwoCounts) {
+    const std::string header =
+        "<p>SELLING STOCKHOLDERS</p><table>" +
+        row({"Name of Selling Stockholder", "Shares Owned Before", "Shares Offered", "Shares Owned After"});
+    std::string many = header;
+    for (int i = 0; i < 61; ++i) many += row({"Holder Number Trust", "1,000", "500"});
+
+    const std::vector<HoldersCase> cases = {
+        {"no_phrase", "<table>" + row({"Jane A. Smith", "1,000", "500"}), {}},
+        {"three_counts", header + row({"Jane A. Smith", "1,000,000", "250,000", "750,000"}),
+         {{"Jane A. Smith", 1e6, 2.5e5, 7.5e5}}},
+        {"percentage_does_not_count", header + row({"Robert Jones", "1,000,000", "5.2%"}), {}},
+        {"footnote_marks_passed_over", header + row({"Maria Garcia", "2", "1,000", "500"}),
+         {{"Maria Garcia", 1000.0, 500.0, std::nullopt}}},
+        {"counts_before_the_name", header + row({"1,500", "Kappa Holdings LLC", "500"}),
+         {{"Kappa Holdings LLC", 1500.0, 500.0, std::nullopt}}},
+        {"first_name_cell_only", header + row({"Alpha Beta", "Gamma Delta", "1,000", "2,000"}),
+         {{"Alpha Beta", 1000.0, 2000.0, std::nullopt}}},
+        {"not_names", header + row({"Vanguard", "Fund 2 LP", "Total shares held", "1,000", "500"}), {}},
+        {"blank_separated_digits", header + row({"Lee Family Trust", "1 000", "2 500", "3,000"}),
+         {{"Lee Family Trust", 1000.0, 2500.0, 3000.0}}},
+        {"securityholder_fallback", "<p>Selling Securityholders</p><table>" + row({"Holder", "Before", "Offered"}) +
+                                        row({"Omega Partners LP", "800", "200"}),
+         {{"Omega Partners LP", 800.0, 200.0, std::nullopt}}},
+        {"beyond_30000_bytes", header + std::string(30000, ' ') + row({"Late Holder LLC", "800", "200"}), {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(of::parse_selling_stockholders(c.document), c.rows) << c.name;
+    EXPECT_EQ(of::parse_selling_stockholders(many).size(), 60u);
+}
+
+// A prospectus cover and its sections, as a short HTML document.
+constexpr std::string_view FIXTURE_PROSPECTUS = R"(<html><body>
+<p align="center"><b>PROSPECTUS</b></p>
+<p align="center">7,500,000 Shares</p>
+<p align="center">Northwind Traders, Inc.</p>
+<p>Common Stock</p>
+<p>This is the initial public offering of Northwind Traders, Inc. We are offering 6,000,000 shares of our common stock and the selling stockholders identified in this prospectus are offering 1,500,000 shares.</p>
+<p>The initial public offering price is $17.00 per share.</p>
+<table>
+<tr><td></td><td>Per Share</td><td>Total</td></tr>
+<tr><td>Initial public offering price</td><td>$17.00</td><td>$127,500,000</td></tr>
+</table>
+<p>We estimate that the gross proceeds to us will be $102.0 million and the net proceeds to us will be approximately $94.1&nbsp;million.</p>
+<h2>USE OF PROCEEDS</h2>
+<p>We intend to use the net proceeds of $94.1 million from this offering to repay our term loan and for general corporate purposes.</p>
+<h2>SELLING STOCKHOLDERS</h2>
+<table>
+<tr><th>Name of Selling Stockholder</th><th>Shares Beneficially Owned Before the Offering</th><th>Shares Offered</th><th>Shares Beneficially Owned After the Offering</th></tr>
+<tr><td>Harbor Point Capital LP<sup>(1)</sup></td><td>4,200,000</td><td>1,000,000</td><td>3,200,000</td></tr>
+<tr><td>Elena R. Marsh</td><td>&nbsp;</td><td>650,000</td><td>500,000</td><td>150,000</td></tr>
+<tr><td>All other holders (3 persons)</td><td>120,000</td><td>0</td><td>120,000</td></tr>
+</table>
+<h2>UNDERWRITING</h2>
+<p>Goldman Sachs &amp; Co. LLC and Morgan Stanley &amp; Co. LLC are acting as representatives of the underwriters. Jefferies LLC and Piper Sandler &amp; Co. are also underwriters.</p>
+</body></html>
+)";
+
+TEST(OfferingParsers, RealisticProspectus) {
+    EXPECT_EQ(of::parse_offering_terms(FIXTURE_PROSPECTUS), terms("ipo", 6e6, 17.0, 1.02e8, 9.41e7));
+
+    std::vector<std::string> banks;
+    for (const auto& e : of::parse_underwriters(FIXTURE_PROSPECTUS)) banks.push_back(e.underwriter_name);
+    EXPECT_EQ(banks, (std::vector<std::string>{"Goldman Sachs", "Morgan Stanley", "Jefferies", "Piper Sandler"}));
+
+    const auto proceeds = of::parse_use_of_proceeds(FIXTURE_PROSPECTUS);
+    ASSERT_TRUE(proceeds.has_value());
+    EXPECT_EQ(proceeds->amount_usd, 9.41e7);
+    EXPECT_TRUE(proceeds->narrative.starts_with("We intend to use the net proceeds of $94.1 million")) << proceeds->narrative;
+
+    // The superscript footnote "(1)" becomes part of the cell text, so that
+    // cell has a digit and is no name; the blank spacer cell vanishes.
+    EXPECT_EQ(of::parse_selling_stockholders(FIXTURE_PROSPECTUS),
+              (std::vector<of::SellingStockholderRow>{{"Elena R. Marsh", 650000.0, 500000.0, 150000.0}}));
+}
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(OfferingParsersRealData, ProspectusNamesUnderwritersAndProceeds) {
+    const std::filesystem::path dir = std::filesystem::path(VORMEL_SOURCE_DIR "/../shared/realdata") / "sec" / "offering";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string doc = read_file(entry.path());
+        ++files;
+        EXPECT_FALSE(of::parse_underwriters(doc).empty()) << entry.path();
+        const auto proceeds = of::parse_use_of_proceeds(doc);
+        ASSERT_TRUE(proceeds.has_value()) << entry.path();
+        EXPECT_GE(proceeds->narrative.size(), 20u);
+        for (const auto& r : of::parse_selling_stockholders(doc)) {
+            EXPECT_GE(*r.shares_before, 100.0);
+            EXPECT_GE(*r.shares_offered, 100.0);
+        }
+        (void)of::parse_offering_terms(doc);
+    }
+    EXPECT_GT(files, 0u);
+}
+
+}  // namespace
