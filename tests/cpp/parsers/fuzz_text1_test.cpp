@@ -1,0 +1,119 @@
+// Randomised robustness pass over the shared text machinery and the 8-K and
+// related-party parsers: arbitrary bytes and truncated HTML must never crash,
+// hang or read past the input (run it under the sanitizer build too).
+#include "sec/parsers/eightk.hpp"
+#include "sec/parsers/html_text.hpp"
+#include "sec/parsers/related_party.hpp"
+#include "text/unicode.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace {
+
+namespace ht = sec::parsers::html_text;
+namespace sc = sec::parsers::summary_compensation;
+
+// Pieces the scanners react to, plus broken UTF-8 and white space of every width.
+constexpr std::array<std::string_view, 40> TOKENS = {
+    "<", ">", "</", "</tr", "</td", "</th", "</TR>", "<td>", "<tr>", "<br>", "<div>", "</div>",
+    "&", "&amp;", "&nbsp;", "&#160;", "&#8217;", "&#8212;", "&#xA0;", "&#1", "Item ", "ITEM ",
+    "Item 13", "5.02", "9.01 ", ". ", ".", "$", "$1,000", " million", "2023", "director",
+    "incorporated by reference", "related party transactions", "\n", "\nSIGNATURE", "\xC2\xA0",
+    "\xE2\x80\xA6", "\xE2\x80", "\xF0\x9F\x98\x80",
+};
+
+std::string random_document(std::mt19937& rng) {
+    std::uniform_int_distribution<int> length(0, 400);
+    std::uniform_int_distribution<int> pick(0, 3);
+    std::uniform_int_distribution<std::size_t> token(0, TOKENS.size() - 1);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string doc;
+    for (int i = 0, n = length(rng); i < n; ++i) {
+        if (pick(rng) == 0) doc.push_back(char(byte(rng)));
+        else doc.append(TOKENS[token(rng)]);
+    }
+    return doc;
+}
+
+bool inside(std::string_view part, std::string_view whole) {
+    return part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size();
+}
+
+void check_all(const std::string& doc) {
+    const std::string plain = ht::html_to_text(doc);
+    ASSERT_LE(plain.size(), doc.size());
+    for (const char* item : {"13", "4"}) {
+        if (auto section = ht::find_item_section(plain, item)) {
+            ASSERT_TRUE(inside(*section, plain));
+            ASSERT_FALSE(section->empty());
+        }
+    }
+    const std::string compact = sc::html_to_text(doc);
+    ASSERT_EQ(compact.find("  "), std::string::npos);
+    for (const auto& row : sc::split_table_rows(doc))
+        for (const auto& cell : row) ASSERT_FALSE(cell.empty());
+    for (const auto& cell : sc::split_row_cells(doc)) ASSERT_FALSE(cell.empty());
+
+    std::string previous;
+    for (const auto& e : sec::parsers::eightk::parse_items(doc)) {
+        ASSERT_EQ(e.item_code.size(), 4u);
+        ASSERT_TRUE(text::is_ascii_digit(e.item_code[0]) && e.item_code[1] == '.');
+        ASSERT_TRUE(text::is_ascii_upper(e.description.at(0)));
+        ASSERT_LT(previous, e.item_code);
+        previous = e.item_code;
+    }
+    const auto records = sec::parsers::related_party::parse_transactions(doc);
+    ASSERT_LE(records.size(), 30u);
+    for (const auto& r : records) {
+        ASSERT_TRUE(r.amount_usd && *r.amount_usd >= 1000);
+        ASSERT_TRUE(r.year.empty() || r.year.size() == 4);
+        ASSERT_LE(text::count_chars(r.description), 241u);
+    }
+}
+
+TEST(FuzzText1, RandomDocumentsFromScannerTokens) {
+    std::mt19937 rng(20240601);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string doc = random_document(rng);
+        SCOPED_TRACE(testing::PrintToString(doc));
+        check_all(doc);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(FuzzText1, RandomBytes) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(0, 300);
+    for (int i = 0; i < 2000; ++i) {
+        std::string doc;
+        for (int j = 0, n = length(rng); j < n; ++j) doc.push_back(char(byte(rng)));
+        SCOPED_TRACE(testing::PrintToString(doc));
+        check_all(doc);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Every prefix of a small filing: each end tag, entity and multi-byte character
+// is cut somewhere.
+TEST(FuzzText1, EveryTruncationOfAFiling) {
+    const std::string doc =
+        "<html><body><div><b>Item&#160;5.02 Departure of Directors</b></div>\n"
+        "<div>Mr. \xC3\x89mile Smith resigned as director \xE2\x80\x94 effective June 30, 2024.</div>\n"
+        "<div><b>ITEM 13. Certain Relationships</b></div><table><tr><td>Lease</td><td>$845,000</td></tr>"
+        "<tr><TH>2023</TH><td>&#8212;</td></TR></table>\n<p>We paid $1.2&nbsp;million to an affiliate in 2023. "
+        "</p><div>Item 9.01 Financial Statements and Exhibits.</div>\nSIGNATURE\n</body></html>";
+    for (std::size_t n = 0; n <= doc.size(); ++n) {
+        const std::string prefix = doc.substr(0, n);
+        SCOPED_TRACE(n);
+        check_all(prefix);
+        if (HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
