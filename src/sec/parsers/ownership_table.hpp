@@ -1,0 +1,86 @@
+// Beneficial-ownership tables of proxy statements and 10-K Item 12: one record
+// per holder row with shares, percentage, holder kind and where the row stands.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sec::parsers::ownership_table {
+
+// The class of a holder, held as its text; the extraction compares it byte for byte.
+using HolderKind = std::string_view;
+inline constexpr HolderKind HOLDER_GROUP_TOTAL = "group_total";
+inline constexpr HolderKind HOLDER_5PCT = "5pct_holder";
+inline constexpr HolderKind HOLDER_DIRECTOR_OFFICER = "director_officer";
+
+// Fields in the order the `holding` row reads them.
+struct BeneficialOwnerRow {
+    std::string holder_name;                    // at least 3 bytes
+    std::optional<std::uint64_t> shares;        // at least 1000; set in every record made here
+    std::optional<double> percent_of_class;     // as printed: 5.2 for "5.2%"
+    HolderKind holder_kind = HOLDER_DIRECTOR_OFFICER;
+    std::uint64_t page = 1;                     // 1 plus the page markers above the row
+    std::uint64_t line_offset = 0;              // lines below the heading line (1 = right after it)
+
+    friend bool operator==(const BeneficialOwnerRow&, const BeneficialOwnerRow&) = default;
+};
+
+// What the table-aware conversion writes for a horizontal rule.
+inline constexpr std::string_view PAGE_MARKER = "<<PAGE>>";
+
+// Searched in the ASCII-lowercased line; the first line holding any one is the heading.
+inline constexpr std::array<std::string_view, 4> TABLE_HEADINGS = {
+    "security ownership of certain beneficial owners",
+    "beneficial ownership of common stock",
+    "principal stockholders",
+    "security ownership of management",
+};
+
+// A short line holding one of these (lowercased) ends the table.
+inline constexpr std::array<std::string_view, 5> TABLE_END_PHRASES = {
+    "section", "item", "proposal", "executive compensation", "certain relationships",
+};
+
+// Matched in the lowercased name: a total line rather than a holder.
+inline constexpr std::array<std::string_view, 5> GROUP_PHRASES = {
+    "all directors", "directors and executive", "all executive officers", "officers as a group", "named executives",
+};
+
+// Matched in the name with its case as written, anywhere (also inside longer words).
+inline constexpr std::array<std::string_view, 18> ENTITY_WORDS = {
+    "LLC",      "L.L.C.",     "Inc",       "Inc.",     "Corp",  "Corp.",    "L.P.",  " LP",  "Capital",
+    "Asset",    "Holdings",   "Management", "Investors", "Trust", "Partners", "Group", "Fund", "Advisors",
+};
+
+// Matched in the lowercased name: the row is prose or a header, not a holder.
+inline constexpr std::array<std::string_view, 12> BOILERPLATE_PHRASES = {
+    "based solely", "respect to",      "the table",      "number of shares", "beneficially owned", "common stock",
+    "schedule 13",  "footnote",        "following table", "as of december",  "pursuant to",        "shares of",
+};
+
+inline constexpr std::size_t LINES_AFTER_HEADING = 500;
+inline constexpr std::size_t LONGEST_TABLE_END_LINE = 119;
+inline constexpr std::size_t DIGITS_THAT_KEEP_TABLE_OPEN = 6;
+inline constexpr std::uint64_t SMALLEST_SHARE_COUNT = 1000;
+inline constexpr std::size_t SHORTEST_NAME = 3;
+inline constexpr std::size_t FEWEST_WORDS_OF_CAPITALS_NAME = 3;
+inline constexpr std::size_t LONGEST_NAME = 70;
+
+// The holder rows of the first ownership table in the document, in line order.
+std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document);
+
+HolderKind classify_holder(std::string_view name);
+
+// True when the text before a share count is no holder name (prose, an address).
+bool is_boilerplate_row(std::string_view name);
+
+// The table-aware conversion: row, paragraph and heading ends become line
+// feeds, horizontal rules become page markers on a line of their own.
+std::string html_to_lines(std::string_view document);
+
+}  // namespace sec::parsers::ownership_table

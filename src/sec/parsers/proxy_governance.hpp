@@ -1,0 +1,87 @@
+// Governance facts of a proxy statement: the CEO pay ratio, the numbered
+// proposals with the board's recommendation, and the independent auditor's fees.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sec::parsers::proxy_governance {
+
+// Fields in the column order of the `ceo_pay_ratio` table.
+struct CeoPayRatio {
+    std::string fiscal_year;  // four digits, or empty
+    std::optional<double> ceo_total_comp;
+    std::optional<double> median_employee_comp;
+    std::optional<double> ratio;
+
+    friend bool operator==(const CeoPayRatio&, const CeoPayRatio&) = default;
+};
+
+// Fields in the column order of the `proposal` table.
+struct ProxyProposal {
+    std::string proposal_number;       // "1" to "20"
+    std::string description;           // more than 3 bytes
+    std::string board_recommendation;  // "FOR", "AGAINST" or empty
+    std::string proposal_type;         // "shareholder" or "company"
+
+    friend bool operator==(const ProxyProposal&, const ProxyProposal&) = default;
+};
+
+// Fields in the column order of the `audit_fees` table.
+struct AuditFees {
+    std::string fiscal_year;   // four digits, or empty
+    std::string auditor_name;  // an entry of AUDIT_FIRMS, or empty
+    double audit_fees = 0;     // at least MIN_AUDIT_FEES
+    std::optional<double> audit_related_fees;
+    std::optional<double> tax_fees;
+    std::optional<double> other_fees;
+
+    friend bool operator==(const AuditFees&, const AuditFees&) = default;
+};
+
+struct NumberWord {
+    std::string_view word;
+    std::string_view digits;
+};
+
+inline constexpr std::array<NumberWord, 10> PROPOSAL_NUMBER_WORDS = {{
+    {"one", "1"}, {"two", "2"}, {"three", "3"}, {"four", "4"}, {"five", "5"},
+    {"six", "6"}, {"seven", "7"}, {"eight", "8"}, {"nine", "9"}, {"ten", "10"},
+}};
+
+// Searched in this order with the case as written; the first one present wins,
+// so "Deloitte & Touche" must come before "Deloitte".
+inline constexpr std::array<std::string_view, 10> AUDIT_FIRMS = {
+    "PricewaterhouseCoopers", "Ernst & Young", "Deloitte & Touche", "Deloitte", "KPMG",
+    "Grant Thornton",         "BDO USA",       "RSM US",            "Marcum",   "Crowe",
+};
+
+// What may follow the ratio's number; tried in this order within one window.
+inline constexpr std::array<std::string_view, 4> PAY_RATIO_SEPARATORS = {" to 1", "-to-1", ": 1", ":1"};
+
+inline constexpr std::size_t MAX_PROPOSALS = 20;
+inline constexpr double MIN_AUDIT_FEES = 50000;
+
+std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document);
+std::vector<ProxyProposal> parse_proposals(std::string_view document);
+std::optional<AuditFees> parse_audit_fees(std::string_view document);
+
+// Markup dropped ('>' becomes a blank), "&amp;", "&nbsp;" and "&#160;" decoded,
+// every run of white space collapsed to one blank and none at either end.
+std::string html_to_text(std::string_view document);
+
+// The two window readers of the parsers above. The window is `length` bytes
+// from `start` (cut at the text's end); one that would split a character gives
+// nothing rather than being moved.
+
+// The number after the window's first '$' (commas skipped, no scale words).
+std::optional<double> first_dollar_amount(std::string_view text, std::size_t start, std::size_t length);
+
+// The largest stand-alone four-digit year from 2010 to 2099 in the window.
+std::optional<std::string> find_year_in_window(std::string_view text, std::size_t start, std::size_t length);
+
+}  // namespace sec::parsers::proxy_governance

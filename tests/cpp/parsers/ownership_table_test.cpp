@@ -1,0 +1,247 @@
+// Tests of the beneficial-ownership table reader: single rows, table bounds,
+// pages and line offsets, the line conversion, and a realistic proxy excerpt.
+#include "sec/parsers/ownership_table.hpp"
+
+#include "proxy_excerpt_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sec::parsers::ownership_table {
+// Readable failure output.
+void PrintTo(const BeneficialOwnerRow& r, std::ostream* os) {
+    *os << "{" << r.holder_name << " | " << (r.shares ? std::to_string(*r.shares) : "-") << " | "
+        << (r.percent_of_class ? std::to_string(*r.percent_of_class) : "-") << " | " << r.holder_kind << " | page "
+        << r.page << " | line " << r.line_offset << "}";
+}
+}  // namespace sec::parsers::ownership_table
+
+namespace ot = sec::parsers::ownership_table;
+
+namespace {
+
+constexpr std::string_view HEADING = "Security Ownership of Certain Beneficial Owners and Management\n";
+
+struct Expected {
+    std::string name;
+    std::uint64_t shares;
+    std::optional<double> percent;
+    ot::HolderKind kind;
+};
+
+struct RowCase {
+    std::string line;
+    std::optional<Expected> expected;
+};
+
+class OwnershipRow : public testing::TestWithParam<RowCase> {};
+
+TEST_P(OwnershipRow, ReadsOneLineBelowTheHeading) {
+    const RowCase& c = GetParam();
+    const std::string doc = std::string(HEADING) + c.line + "\n";
+    const auto rows = ot::parse_ownership_table(doc);
+    if (!c.expected) {
+        EXPECT_TRUE(rows.empty()) << rows.front().holder_name;
+        return;
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].holder_name, c.expected->name);
+    EXPECT_EQ(rows[0].shares, c.expected->shares);
+    EXPECT_EQ(rows[0].percent_of_class, c.expected->percent);
+    EXPECT_EQ(rows[0].holder_kind, c.expected->kind);
+    EXPECT_EQ(rows[0].page, 1u);
+    EXPECT_EQ(rows[0].line_offset, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, OwnershipRow,
+    testing::Values(
+        // Only the count and what stands right of it are read as numbers.
+        RowCase{"John Smith (1) 12,345 5.2%", Expected{"John Smith (1)", 12345, 5.2, ot::HOLDER_DIRECTOR_OFFICER}},
+        RowCase{"John Smith 12,345 (1) 5.2%", Expected{"John Smith", 12345, 5.2, ot::HOLDER_DIRECTOR_OFFICER}},
+        RowCase{"Jane Doe 2,500 *", Expected{"Jane Doe", 2500, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER}},
+        RowCase{"Jane Doe $5,000 \u2020", Expected{"Jane Doe", 5000, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER}},
+        // The right-most percentage wins; a second '%' token is then just a number.
+        RowCase{"Jane Doe 5,000 1.5% 2.5%", Expected{"Jane Doe", 5000, 2.5, ot::HOLDER_DIRECTOR_OFFICER}},
+        RowCase{"Jane Doe 5,000 n/a% 2.5", Expected{"Jane Doe", 5000, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER}},
+        RowCase{"Example Capital Group, Inc. 5,000,000 6.1%",
+                Expected{"Example Capital Group, Inc.", 5000000, 6.1, ot::HOLDER_5PCT}},
+        RowCase{"All directors and executive officers as a group (12 persons) 1,234,567 12.3%",
+                Expected{"All directors and executive officers as a group (12 persons)", 1234567, 12.3,
+                         ot::HOLDER_GROUP_TOTAL}},
+        RowCase{"Mary Jones 10,000 1.0%", Expected{"Mary Jones", 10000, 1.0, ot::HOLDER_DIRECTOR_OFFICER}},
+        // White space is the Unicode set: a no-break space separates tokens too.
+        RowCase{"Mar\u00eda\u00a0N\u00fa\u00f1ez\u2003 7,500\u00a00.1%",
+                Expected{"Mar\u00eda N\u00fa\u00f1ez", 7500, 0.1, ot::HOLDER_DIRECTOR_OFFICER}},
+        RowCase{"JOHN Q. PUBLIC 50,000", Expected{"JOHN Q. PUBLIC", 50000, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER}},
+        // Eight digits keep an end phrase from closing the table: the line is a row.
+        RowCase{"Proposal 2 holders 1,234,567",
+                Expected{"Proposal 2 holders", 1234567, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER}},
+        RowCase{"Springfield, PA 19355", std::nullopt},  // an address, not a holder
+        RowCase{"Based solely on a Schedule 13G filed with the SEC 1,000,000", std::nullopt},
+        RowCase{"Holder " + std::string(70, 'x') + " 5,000", std::nullopt},  // longer than 70 bytes
+        RowCase{"JOHN SMITH 50,000 1.2%", std::nullopt},                   // capitals need three words
+        RowCase{"Jane Doe 999 *", std::nullopt},                           // below 1000
+        RowCase{"Jane Doe 1,000.5", std::nullopt},                         // a period in the count
+        RowCase{"Al 5,000", std::nullopt},                                 // name shorter than 3 bytes
+        RowCase{"12,345 5.2%", std::nullopt},                              // no name at all
+        RowCase{"Jane Doe 5,000x", std::nullopt}));                        // no clean number
+
+TEST(OwnershipTable, TableBoundsPagesAndOffsets) {
+    struct Case {
+        std::string name;
+        std::string doc;
+        std::vector<std::tuple<std::string, std::uint64_t, std::uint64_t>> rows;  // name, page, line offset
+    };
+    const std::string footnote_130 =
+        "(2) The shares reported here are held in trust; see Item 5 of the Schedule 13D/A for the voting "
+        "arrangement among the trustees.";
+    ASSERT_GT(footnote_130.size(), 119u);
+    std::string long_tail;
+    for (int i = 0; i < 498; ++i) long_tail += "filler\n";
+    const std::vector<Case> cases = {
+        {"end phrase closes the table",
+         std::string(HEADING) + "Jane Doe 5,000\n\nItem 13. Certain Relationships\nJohn Roe 6,000\n",
+         {{"Jane Doe", 1, 1}}},
+        {"long footnote with an end phrase does not",
+         std::string(HEADING) + "Jane Doe 5,000\n" + footnote_130 + "\nJohn Roe 6,000\n",
+         {{"Jane Doe", 1, 1}, {"John Roe", 1, 3}}},
+        {"page markers above and inside the table",
+         "<p>Cover</p><hr><p>Contents</p><hr/>\n<p>Security Ownership of Management</p>"
+         "<p>Jane Doe 5,000</p><HR><p>John Roe 6,000</p>",
+         {{"Jane Doe", 3, 1}, {"John Roe", 4, 4}}},
+        {"each rule above the heading is a page",
+         "<hr><hr>x\nPrincipal Stockholders\nJane Doe 5,000\n", {{"Jane Doe", 3, 1}}},
+        {"repeated row after a page break kept once",
+         std::string(HEADING) + "Jane Doe 5,000 1%\n<hr>\nJane Doe 5,000 1%\nJane Doe 6,000\n",
+         {{"Jane Doe", 1, 1}, {"Jane Doe", 2, 6}}},
+        {"table of contents heading reads the contents list",
+         "Security Ownership of Certain Beneficial Owners 18\nExecutive Compensation 25\n"
+         "Security Ownership of Certain Beneficial Owners\nJane Doe 5,000\n",
+         {}},
+        {"no heading", "Jane Doe 5,000\nJohn Roe 6,000\n", {}},
+        {"heading is the last line", "Beneficial Ownership of Common Stock", {}},
+        {"carriage returns and blank lines count as lines",
+         std::string("Beneficial Ownership of Common Stock\r\n\r\n  \r\nJane Doe 5,000\r\n"), {{"Jane Doe", 1, 3}}},
+        {"row on line 500 read, line 501 not",
+         std::string(HEADING) + "Ann Bee 5,000\n" + long_tail + "Cal Dee 6,000\nEve Fox 7,000\n",
+         {{"Ann Bee", 1, 1}, {"Cal Dee", 1, 500}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = ot::parse_ownership_table(c.doc);
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].holder_name, std::get<0>(c.rows[i]));
+            EXPECT_EQ(rows[i].page, std::get<1>(c.rows[i]));
+            EXPECT_EQ(rows[i].line_offset, std::get<2>(c.rows[i]));
+        }
+    }
+}
+
+TEST(OwnershipTable, LineConversion) {
+    struct Case {
+        std::string html;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"<p>a</p><p>b</p>", " a\n b\n"},
+        {"a<br/>b<BR>c<Br>d", "a\nb\nc d"},                       // prefixes in exact case only
+        {"<tr><td>A</td><td>1</td></tr></TR></Tr>", "  A  1 \n\n "},
+        {"x</pre>y</div></DIV></h1></h2></h3></H1>", "x\ny\n\n\n\n\n "},
+        {"a<hr>b<HR size=1>c", "a\n<<PAGE>>\nb\n<<PAGE>>\nc"},
+        {"a > b", "a > b"},                                       // a stray '>' stays
+        {"x <b", "x "},                                           // an unclosed tag leaves nothing
+        {"<a <b>>c", " >c"},                                      // '<' inside markup is dropped
+        {"Smith &amp; Co.&nbsp;&#160;&quot;x&quot; &apos;y&apos;", "Smith & Co.  \"x\" 'y'"},
+        {"&amp;nbsp; &#8217; &lt; &AMP; &amp", "&nbsp; &#8217; &lt; &AMP; &amp"},
+        {"<p title='a&amp;b'>t</p>", " t\n"},                      // '&' inside a tag goes with it
+    };
+    for (const Case& c : cases) EXPECT_EQ(ot::html_to_lines(c.html), c.text) << c.html;
+}
+
+TEST(OwnershipTable, HolderKindAndBoilerplate) {
+    struct Kind {
+        std::string name;
+        ot::HolderKind kind;
+    };
+    const std::vector<Kind> kinds = {
+        {"Officers as a Group (5 persons)", ot::HOLDER_GROUP_TOTAL},
+        {"Named Executives Trust", ot::HOLDER_GROUP_TOTAL},  // group phrases come first
+        {"Acme Incorporated", ot::HOLDER_5PCT},              // entity words match inside words
+        {"Jane Trustee", ot::HOLDER_5PCT},
+        {"Smith Family LP", ot::HOLDER_5PCT},
+        {"JaneLP Doe", ot::HOLDER_DIRECTOR_OFFICER},          // "LP" without its blank is no entity word
+        {"acme capital", ot::HOLDER_DIRECTOR_OFFICER},        // entity words are case-sensitive
+    };
+    for (const Kind& k : kinds) EXPECT_EQ(ot::classify_holder(k.name), k.kind) << k.name;
+
+    struct Boiler {
+        std::string name;
+        bool boilerplate;
+    };
+    const std::vector<Boiler> boilers = {
+        {"Springfield, PA", true},
+        {"Springfield,   NY ", true},
+        {"Springfield, Pa", false},
+        {"Doe, John", false},
+        {"Doe, JR.", false},
+        {"Shares of Common Stock", true},
+        {"As of December 31", true},
+        {std::string(70, 'a'), false},
+        {std::string(71, 'a'), true},
+    };
+    for (const Boiler& b : boilers) EXPECT_EQ(ot::is_boilerplate_row(b.name), b.boilerplate) << b.name;
+}
+
+TEST(OwnershipTable, ProxyExcerpt) {
+    const auto rows = ot::parse_ownership_table(test_fixtures::PROXY_EXCERPT);
+    // Each row end and the source's own line feed after it make two lines.
+    const std::vector<ot::BeneficialOwnerRow> expected = {
+        {"Example Capital Group, Inc. (1)", 12345678, 9.8, ot::HOLDER_5PCT, 3, 7},
+        {"Harbor Light Asset Management LLC (2)", 8765432, 6.9, ot::HOLDER_5PCT, 3, 9},
+        {"Jane Doe (3)", 1234567, 1.0, ot::HOLDER_DIRECTOR_OFFICER, 3, 11},
+        {"John Roe", 45000, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER, 3, 13},
+        {"Mar\u00eda N\u00fa\u00f1ez", 8200, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER, 3, 15},
+        {"All directors and executive officers as a group (9 persons)", 1402767, 1.1, ot::HOLDER_GROUP_TOTAL, 3, 17},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The annual reports here leave Item 12 to the proxy statement, and the proxy
+// document is a filing index page: no holder rows anywhere, and nothing invented.
+TEST(OwnershipTableRealData, NoRowsInvented) {
+    const std::filesystem::path root = VORMEL_SOURCE_DIR "/../shared/realdata/sec";
+    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "real documents not present";
+    std::size_t documents = 0;
+    for (const auto& dir : {"10k", "def14a", "8k", "sc13", "offering", "ex21"}) {
+        if (!std::filesystem::is_directory(root / dir)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(root / dir)) {
+            SCOPED_TRACE(entry.path().string());
+            const auto rows = ot::parse_ownership_table(read_file(entry.path()));
+            ++documents;
+            for (const auto& r : rows) {
+                EXPECT_GE(r.holder_name.size(), 3u);
+                EXPECT_GE(r.shares.value_or(0), 1000u);
+            }
+            if (std::string_view(dir) == "10k" || std::string_view(dir) == "def14a") {
+                EXPECT_TRUE(rows.empty());
+            }
+        }
+    }
+    EXPECT_GT(documents, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// Tests of the proxy governance parsers: the compacting conversion, the two
+// window readers, pay ratio, proposals with the board's recommendation, audit fees.
+#include "sec/parsers/proxy_governance.hpp"
+
+#include "proxy_excerpt_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sec::parsers::proxy_governance {
+// Readable failure output.
+std::string opt(const std::optional<double>& v) { return v ? std::to_string(*v) : "-"; }
+void PrintTo(const CeoPayRatio& r, std::ostream* os) {
+    *os << "{" << r.fiscal_year << " | " << opt(r.ceo_total_comp) << " | " << opt(r.median_employee_comp) << " | "
+        << opt(r.ratio) << "}";
+}
+void PrintTo(const ProxyProposal& p, std::ostream* os) {
+    *os << "{" << p.proposal_number << " | " << p.description << " | " << p.board_recommendation << " | "
+        << p.proposal_type << "}";
+}
+void PrintTo(const AuditFees& a, std::ostream* os) {
+    *os << "{" << a.fiscal_year << " | " << a.auditor_name << " | " << a.audit_fees << " | "
+        << opt(a.audit_related_fees) << " | " << opt(a.tax_fees) << " | " << opt(a.other_fees) << "}";
+}
+}  // namespace sec::parsers::proxy_governance
+
+namespace pg = sec::parsers::proxy_governance;
+
+namespace {
+
+TEST(ProxyGovernance, HtmlToText) {
+    struct Case {
+        std::string html;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"<p>Audit&nbsp;Fees</p>\n<td>$1,000</td>", "Audit Fees $1,000"},
+        {"a>b", "a b"},
+        {"Ernst &amp; Young", "Ernst & Young"},
+        {"&amp;nbsp; it&#8217;s &lt;x&gt; &#160;", "&nbsp; it&#8217;s &lt;x&gt;"},
+        {"x <b", "x"},                                        // an unclosed tag drops the rest
+        {"\u00a0 a\u2003\u3000b \u0085\t", "a b"},            // the whole White_Space set collapses
+        {"<a href='x&amp;y'>T</a>", "T"},
+        {"a\tb\r\n\nc", "a b c"},
+        {"\xff\xfe<b>\xe2\x80", "\xff\xfe \xe2\x80"},         // stray bytes are kept, not dropped
+    };
+    for (const Case& c : cases) EXPECT_EQ(pg::html_to_text(c.html), c.text) << c.html;
+}
+
+TEST(ProxyGovernance, WindowReaders) {
+    struct AmountCase {
+        std::string text;
+        std::size_t start, length;
+        std::optional<double> amount;
+    };
+    const std::vector<AmountCase> amounts = {
+        {"Audit Fees $ 1,234,000 total", 0, 160, 1234000},
+        {"fee $1,234.56 next", 0, 160, 1234.56},
+        {"fee $1,234.56.", 0, 160, std::nullopt},             // two periods do not parse
+        {"$1.2 million", 0, 160, 1.2},                        // no scale words
+        {"no amount here", 0, 50, std::nullopt},
+        {"$ abc $500", 0, 50, std::nullopt},                  // only the first '$' is tried
+        {"paid $900,000", 0, 6, std::nullopt},
+        {"paid $900,000", 0, 8, 90},                          // the window ends the number
+        {"paid $900,000", 5, 100, 900000},
+        {"paid $900,000", 50, 100, std::nullopt},             // start past the end
+        {"\u00e9 $5,000", 1, 50, std::nullopt},              // start inside a character
+        {"$5,000 \u00e9", 0, 8, std::nullopt},               // end inside a character
+        {"$5,000 \u00e9", 0, 9, 5000},
+    };
+    for (const AmountCase& c : amounts)
+        EXPECT_EQ(pg::first_dollar_amount(c.text, c.start, c.length), c.amount) << c.text << " @" << c.start;
+
+    struct YearCase {
+        std::string text;
+        std::size_t start, length;
+        std::optional<std::string> year;
+    };
+    const std::vector<YearCase> years = {
+        {"2019 then 2023 then 2024 and 2021", 0, 100, "2024"},
+        {"12023", 0, 100, std::nullopt},                      // five digits
+        {"2009 and 2100", 0, 100, std::nullopt},
+        {"FY2023", 0, 100, "2023"},
+        {"12023", 1, 4, "2023"},                              // the window's edge is no digit
+        {"in 2023", 0, 5, std::nullopt},
+        {"2023", 0, 3, std::nullopt},                         // shorter than 4 bytes
+        {"2023 \u00e9", 0, 6, std::nullopt},                 // end inside a character
+        {"2023 \u00e9", 0, 7, "2023"},
+    };
+    for (const YearCase& c : years)
+        EXPECT_EQ(pg::find_year_in_window(c.text, c.start, c.length), c.year) << c.text << " @" << c.start;
+}
+
+TEST(ProxyGovernance, CeoPayRatio) {
+    struct Case {
+        std::string name;
+        std::string doc;
+        std::optional<pg::CeoPayRatio> expected;
+    };
+    // "pay ratio" sits exactly 200 bytes after the second byte of the 'é' when
+    // the filler holds 193 bytes: the year window would start inside it.
+    auto split_window = [](std::size_t filler) {
+        return std::string(10, 'a') + "\u00e9" + std::string(filler, 'b') + " 2023 pay ratio was 76 to 1";
+    };
+    const std::vector<Case> cases = {
+        {"ratio with ' to 1'",
+         "the ratio of the annual total compensation of our CEO to that of the median employee was 256 to 1",
+         pg::CeoPayRatio{"", std::nullopt, std::nullopt, 256}},
+        {"':1' separator", "CEO pay ratio: 256:1", pg::CeoPayRatio{"", std::nullopt, std::nullopt, 256}},
+        {"'-to-1' with a comma", "our pay ratio was 1,024-to-1",
+         pg::CeoPayRatio{"", std::nullopt, std::nullopt, 1024}},
+        {"a year is refused, the next ratio is tried",
+         "The pay ratio for 2023 to 1 holders. Our estimated ratio is 150 to 1.",
+         pg::CeoPayRatio{"2023", std::nullopt, std::nullopt, 150}},
+        {"below 2 refused", "pay ratio 1 to 1", std::nullopt},
+        {"above 100000 refused", "pay ratio 150,000 to 1", std::nullopt},
+        {"'ratio' inside a word opens a window",
+         "Example Corporation reports a 45 to 1 relationship for its median employee",
+         pg::CeoPayRatio{"", std::nullopt, std::nullopt, 45}},
+        {"a CEO amount alone makes no record", "pay ratio: our CEO earned $5,000,000", std::nullopt},
+        {"a median amount alone makes a record", "our median employee earned $61,250 in total",
+         pg::CeoPayRatio{"", std::nullopt, 61250, std::nullopt}},
+        {"later '$' signs are not tried",
+         "the median employee pay was $ n/a and later $50,000; pay ratio of 40 to 1",
+         pg::CeoPayRatio{"", std::nullopt, std::nullopt, 40}},
+        {"CEO found as chief executive officer",
+         "The median employee earned $50,000 and the Chief Executive Officer earned $5,000,000.",
+         pg::CeoPayRatio{"", 5000000, 50000, std::nullopt}},
+        {"largest year around the first 'pay ratio'",
+         "For 2022 and 2023 our <b>pay ratio</b> was 76&nbsp;to&nbsp;1, down from 2019.",
+         pg::CeoPayRatio{"2023", std::nullopt, std::nullopt, 76}},
+        {"year window starting inside a character gives no year", split_window(193),
+         pg::CeoPayRatio{"", std::nullopt, std::nullopt, 76}},
+        {"year window starting on the character", split_window(192),
+         pg::CeoPayRatio{"2023", std::nullopt, std::nullopt, 76}},
+        {"no phrase", "the ratio was 76 to 1", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pg::parse_ceo_pay_ratio(c.doc), c.expected) << c.name;
+}
+
+TEST(ProxyGovernance, Proposals) {
+    using P = pg::ProxyProposal;
+    struct Case {
+        std::string name;
+        std::string doc;
+        std::vector<P> expected;
+    };
+    std::string many;
+    for (int i = 1; i <= 22; ++i) many += "Proposal " + std::to_string(i) + ": Approve item number " + std::to_string(i) + ". ";
+    std::vector<P> first_twenty;
+    for (int i = 1; i <= 20; ++i) first_twenty.push_back({std::to_string(i), "Approve item number " + std::to_string(i), "", "company"});
+    const std::vector<Case> cases = {
+        {"worked example",
+         "Proposal 1 \u2014 Election of Directors. The Board recommends a vote FOR each nominee.",
+         {{"1", "Election of Directors", "FOR", "company"}}},
+        {"'No.' is no number word", "Proposal No. 2 Ratify the auditors.", {}},
+        {"number word, title keeps it", "PROPOSAL TWO: Ratify the Appointment of Auditors.",
+         {{"2", "TWO: Ratify the Appointment of Auditors", "", "company"}}},
+        {"out of range", "Proposal 21 Something else. Proposal 0 Other thing. Proposal 99999999999 Big one.", {}},
+        {"a number is used once", "Proposal 1: Elect directors. Later, Proposal 1: Elect them again.",
+         {{"1", "Elect directors", "", "company"}}},
+        {"short title does not use the number", "Proposal 3: Yes. Proposal 3: Approve the merger.",
+         {{"3", "Approve the merger", "", "company"}}},
+        {"leading zeros and punctuation", "Proposal #07 \u2014 (Approve the Plan).",
+         {{"7", "Approve the Plan)", "", "company"}}},
+        {"shareholder proposal against",
+         "Proposal 4 - Stockholder Proposal on Board Diversity. The Board recommends you vote against this proposal.",
+         {{"4", "Stockholder Proposal on Board Diversity", "AGAINST", "shareholder"}}},
+        {"'recommends that you vote AGAINST' is against",
+         "Proposal 5 \u2014 Independent Chair. The Board recommends that you vote AGAINST this proposal.",
+         {{"5", "Independent Chair", "AGAINST", "company"}}},
+        {"quoted AGAINST, quotes left as entities",
+         "Proposal 5: Independent Chair. The Board recommends that stockholders vote &#8220;AGAINST&#8221; it.",
+         {{"5", "Independent Chair", "AGAINST", "company"}}},
+        {"'recommends that you vote FOR' is for",
+         "Proposal 6: Say on Pay. The Board unanimously recommends that you vote FOR this proposal.",
+         {{"6", "Say on Pay", "FOR", "company"}}},
+        {"first vote word decides",
+         "Proposal 6: Two Items. The Board recommends that you vote for item A and against item B.",
+         {{"6", "Two Items", "FOR", "company"}}},
+        {"title cut at 110 bytes", "Proposal 8: " + std::string(150, 'a'), {{"8", std::string(110, 'a'), "", "company"}}},
+        {"a character across the 110-byte mark is taken whole", "Proposal 8: " + std::string(109, 'a') + "\u00e9zz",
+         {{"8", std::string(109, 'a') + "\u00e9", "", "company"}}},
+        {"at most twenty", many, first_twenty},
+        {"nothing after the word", "proposal ", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pg::parse_proposals(c.doc), c.expected) << c.name;
+}
+
+TEST(ProxyGovernance, AuditFees) {
+    struct Case {
+        std::string name;
+        std::string doc;
+        std::optional<pg::AuditFees> expected;
+    };
+    const std::vector<Case> cases = {
+        {"below the floor", "Audit Fees $45,000", std::nullopt},
+        {"fees alone", "Audit Fees $1,234,000", pg::AuditFees{"", "", 1234000, std::nullopt, std::nullopt, std::nullopt}},
+        {"full list",
+         "Fees billed by Deloitte &amp; Touche LLP for 2023: Audit Fees $2,000,000; Audit-Related Fees $100,000; "
+         "Tax Fees $50,000; All Other Fees $5,000.",
+         pg::AuditFees{"2023", "Deloitte & Touche", 2000000, 100000, 50000, 5000}},
+        {"fallback phrases",
+         "Audit fees $900,000. Audit related fees $10,000. Other fees $1,500. Auditor: Ernst &amp; Young LLP.",
+         pg::AuditFees{"", "Ernst & Young", 900000, 10000, std::nullopt, 1500}},
+        {"firm case must match", "DELOITTE. Audit Fees $900,000", pg::AuditFees{"", "", 900000, {}, {}, {}}},
+        {"first firm in table order", "KPMG replaced Deloitte LLP. Audit Fees $900,000",
+         pg::AuditFees{"", "Deloitte", 900000, {}, {}, {}}},
+        {"amount beyond 160 bytes", "Audit Fees " + std::string(160, '.') + " $900,000", std::nullopt},
+        {"largest year in the window", "2019 ... 2023 ... 2024 Audit Fees $900,000",
+         pg::AuditFees{"2024", "", 900000, {}, {}, {}}},
+        {"no phrase", "Audit-related fees $900,000", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pg::parse_audit_fees(c.doc), c.expected) << c.name;
+}
+
+TEST(ProxyGovernance, ProxyExcerpt) {
+    const std::string_view doc = test_fixtures::PROXY_EXCERPT;
+    EXPECT_EQ(pg::parse_ceo_pay_ratio(doc), (pg::CeoPayRatio{"2023", 4645000, 61250, 76}));
+    EXPECT_EQ(pg::parse_audit_fees(doc), (pg::AuditFees{"2023", "KPMG", 2150000, 145000, 62500, 3000}));
+
+    const auto proposals = pg::parse_proposals(doc);
+    ASSERT_EQ(proposals.size(), 4u);
+    const std::vector<std::tuple<std::string, std::string, std::string, std::string>> expected = {
+        {"1", "ELECTION OF DIRECTORS Our Board", "FOR", "company"},
+        {"2", "ADVISORY VOTE TO APPROVE EXECUTIVE COMPENSATION As required", "FOR", "company"},
+        {"3", "RATIFICATION OF THE APPOINTMENT OF KPMG LLP The Audit Committee", "FOR", "company"},
+        {"4", "STOCKHOLDER PROPOSAL REGARDING AN INDEPENDENT BOARD CHAIR A stockholder", "AGAINST", "shareholder"},
+    };
+    for (std::size_t i = 0; i < proposals.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(proposals[i].proposal_number, std::get<0>(expected[i]));
+        // Headings carry no period, so the title runs on into the text below it.
+        EXPECT_TRUE(proposals[i].description.starts_with(std::get<1>(expected[i]))) << proposals[i].description;
+        EXPECT_LE(proposals[i].description.size(), 110u);
+        EXPECT_EQ(proposals[i].board_recommendation, std::get<2>(expected[i]));
+        EXPECT_EQ(proposals[i].proposal_type, std::get<3>(expected[i]));
+    }
+}
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The proxy document at hand is the filing's index page: it names the filing
+// but holds no proxy text, so nothing may come out of it.
+TEST(ProxyGovernanceRealData, IndexPageYieldsNothing) {
+    const std::filesystem::path dir = VORMEL_SOURCE_DIR "/../shared/realdata/sec/def14a";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "real documents not present";
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        SCOPED_TRACE(entry.path().string());
+        const std::string doc = read_file(entry.path());
+        EXPECT_FALSE(pg::parse_ceo_pay_ratio(doc));
+        EXPECT_FALSE(pg::parse_audit_fees(doc));
+        EXPECT_TRUE(pg::parse_proposals(doc).empty());
+    }
+}
+
+}  // namespace
