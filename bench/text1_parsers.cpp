@@ -1,0 +1,135 @@
+// Throughput of the shared text machinery and of the 8-K item and related-party
+// parsers on generated filings of 1, 10 and 100 MB (MB/s on one core; equal
+// rates across the sizes show linear growth), and on the real documents.
+#include "sec/parsers/eightk.hpp"
+#include "sec/parsers/html_text.hpp"
+#include "sec/parsers/related_party.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr std::size_t MB = 1000 * 1000;
+
+// One block of an 8-K body: headings in both letter cases, entities, a table.
+constexpr std::string_view EIGHTK_BLOCK =
+    "<div style=\"font-weight:700\">Item&#160;5.02 Departure of Directors or Certain Officers; Election of "
+    "Directors.</div>\n<div>On February&nbsp;27, 2024, Mr. John A. Smith notified the Board that he will resign "
+    "as Chief Financial Officer, effective March&nbsp;31, 2024. The Board thanks him for his service.</div>\n"
+    "<div><b>ITEM 9.01. &#160;Financial Statements and Exhibits</b></div><table><tr><td>99.1</td>"
+    "<td>Press release dated March 1, 2024 &#8212; Acme Widgets, Inc.</td></tr></table>\n";
+
+// One block of a 10-K body with dollar amounts and sentence breaks everywhere.
+constexpr std::string_view TENK_BLOCK =
+    "<p style=\"margin:0\">Revenue for fiscal 2023 was $1.2&nbsp;billion, an increase of 8% over the prior year. "
+    "Operating expenses rose to $845.3 million, driven by headcount and facilities. We lease office space "
+    "from third parties under agreements expiring through 2031.</p>\n<table><tr><td>Net sales</td><td>$</td>"
+    "<td>1,204,331</td></tr><tr><td>Cost of sales</td><td>$</td><td>(705,112)</td></tr></table>\n";
+
+constexpr std::string_view ITEM13_TAIL =
+    "<p><b>Item 13. Certain Relationships and Related Transactions, and Director Independence</b></p>\n"
+    "<p>During 2023 we paid $1.2 million to a company controlled by the brother of our Chief Executive Officer. "
+    "Rent paid to an affiliate totaled $845,000 in 2022. </p><p><b>Item 14. Principal Accountant Fees</b></p>\n";
+
+std::string repeat_to(std::string_view block, std::size_t bytes, std::string_view tail = {}) {
+    std::string doc;
+    doc.reserve(bytes + block.size() + tail.size());
+    while (doc.size() + tail.size() < bytes) doc.append(block);
+    doc.append(tail);
+    return doc;
+}
+
+enum class Corpus { EightK, TenKWithItem13, TenKPhraseSearch };
+
+const std::string& corpus(Corpus kind, std::size_t megabytes) {
+    static std::map<std::pair<Corpus, std::size_t>, std::string> cache;
+    auto& doc = cache[{kind, megabytes}];
+    if (doc.empty()) {
+        switch (kind) {
+            case Corpus::EightK: doc = repeat_to(EIGHTK_BLOCK, megabytes * MB); break;
+            // Item 13 at the very end: every search crosses the whole text.
+            case Corpus::TenKWithItem13: doc = repeat_to(TENK_BLOCK, megabytes * MB, ITEM13_TAIL); break;
+            // No Item 13: the four section phrases are searched over the whole text.
+            case Corpus::TenKPhraseSearch:
+                doc = repeat_to(TENK_BLOCK, megabytes * MB,
+                                "<p>Related party transactions. We paid $50,000 to a director.</p>");
+                break;
+        }
+    }
+    return doc;
+}
+
+template <class F>
+void run(benchmark::State& state, Corpus kind, F&& parse) {
+    const std::string& doc = corpus(kind, std::size_t(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(parse(doc));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.size()));
+}
+
+void BM_html_to_text(benchmark::State& s) { run(s, Corpus::TenKWithItem13, sec::parsers::html_text::html_to_text); }
+void BM_compact_html_to_text(benchmark::State& s) {
+    run(s, Corpus::TenKWithItem13, sec::parsers::summary_compensation::html_to_text);
+}
+void BM_split_table_rows(benchmark::State& s) {
+    run(s, Corpus::TenKWithItem13, sec::parsers::summary_compensation::split_table_rows);
+}
+void BM_eightk_parse_items(benchmark::State& s) { run(s, Corpus::EightK, sec::parsers::eightk::parse_items); }
+void BM_related_party_item13(benchmark::State& s) {
+    run(s, Corpus::TenKWithItem13, sec::parsers::related_party::parse_transactions);
+}
+void BM_related_party_phrase_search(benchmark::State& s) {
+    run(s, Corpus::TenKPhraseSearch, sec::parsers::related_party::parse_transactions);
+}
+
+#define SIZES ->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_html_to_text) SIZES;
+BENCHMARK(BM_compact_html_to_text) SIZES;
+BENCHMARK(BM_split_table_rows) SIZES;
+BENCHMARK(BM_eightk_parse_items) SIZES;
+BENCHMARK(BM_related_party_item13) SIZES;
+BENCHMARK(BM_related_party_phrase_search) SIZES;
+#undef SIZES
+
+// The real documents, when present: one pass over every 8-K and 10-K.
+std::string read_all(const char* folder) {
+    const auto dir = std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata" / "sec" / folder;
+    std::string all;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        all += ss.str();
+    }
+    return all;
+}
+
+template <class F>
+void run_real(benchmark::State& state, const char* folder, F&& parse) {
+    static std::map<std::string, std::string> cache;
+    auto& doc = cache[folder];
+    if (doc.empty()) doc = read_all(folder);
+    if (doc.empty()) {
+        state.SkipWithError("real documents not present");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(parse(doc));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.size()));
+}
+
+void BM_real_eightk(benchmark::State& s) { run_real(s, "8k", sec::parsers::eightk::parse_items); }
+void BM_real_related_party_10k(benchmark::State& s) {
+    run_real(s, "10k", sec::parsers::related_party::parse_transactions);
+}
+BENCHMARK(BM_real_eightk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_real_related_party_10k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
