@@ -2,24 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <unistd.h>
 
 #include "sec/workdir.hpp"
+#include "tests/cpp/sec/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 
-namespace {
+using sec_test::TempDir;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("vx_workdir_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+namespace {
 
 void touch(const fs::path& p, const std::string& body = "x") {
     fs::create_directories(p.parent_path());

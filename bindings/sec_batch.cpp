@@ -1,0 +1,221 @@
+// The six SEC batch functions and the loop they share: the client is built with
+// the interpreter lock held, the lock is released for the whole loop and re-taken
+// between items only to look for Ctrl-C and to report progress.
+#include <chrono>
+#include <exception>
+#include <expected>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "bindings/bodies.hpp"
+#include "bindings/errors.hpp"
+#include "sec/client.hpp"
+#include "sec/dispatch/fetchers.hpp"
+#include "sec/workdir.hpp"
+
+namespace bindings::sec {
+
+namespace {
+
+namespace sd = ::sec::dispatch;
+
+// The texts one function's progress events carry.
+struct ProgressPhase {
+    std::string phase;
+    std::string label;
+    std::string unit;
+};
+
+struct BatchCounts {
+    std::uint64_t downloaded = 0;
+    std::uint64_t skipped = 0;
+};
+
+// Files fetched by one item: 0 means nothing was fetched (present, or nothing to ask for).
+using ItemResult = std::expected<std::uint64_t, ::sec::SecError>;
+using ItemFetch = std::function<ItemResult(const ::sec::SecClient&, const ::sec::SecWorkdir&, std::size_t)>;
+
+template <class T>
+ItemResult as_count(std::expected<T, ::sec::SecError> r) {
+    if (!r) return std::unexpected(std::move(r.error()));
+    if constexpr (std::is_same_v<T, bool>) return *r ? 1u : 0u;
+    else return static_cast<std::uint64_t>(*r);
+}
+
+// Calls the callable with one event; whatever it returns or raises is dropped.
+void send(PyObject* progress, PyObject* event) {
+    PyObject* r = PyObject_CallFunctionObjArgs(progress, event, nullptr);
+    Py_XDECREF(r);
+    Py_DECREF(event);
+    PyErr_Clear();
+}
+
+PyObject* start_event(const ProgressPhase& p, std::size_t total) {
+    DictBuilder d;
+    d.set("kind", py_str("start"))
+        .set("phase", py_str(p.phase))
+        .set("label", py_str(p.label))
+        .set("unit", py_str(p.unit))
+        .set("total", py_int(total));
+    return d.take();
+}
+
+PyObject* update_event(const ProgressPhase& p, std::size_t current) {
+    DictBuilder d;
+    d.set("kind", py_str("update")).set("phase", py_str(p.phase)).set("current", py_int(current));
+    return d.take();
+}
+
+PyObject* complete_event(const ProgressPhase& p, std::chrono::steady_clock::duration elapsed) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
+    const double seconds = static_cast<double>(ns / 1'000'000'000) + static_cast<double>(ns % 1'000'000'000) / 1e9;
+    DictBuilder d;
+    d.set("kind", py_str("complete")).set("phase", py_str(p.phase)).set("elapsed_s", py_float(seconds));
+    return d.take();
+}
+
+// The loop behind all six functions; returns (downloaded, skipped) or nullptr
+// with the exception set.
+PyObject* run_batch(const std::string& workdir, const std::string& user_agent, const ProgressPhase& phase,
+                    PyObject* progress, std::size_t n_items, const ItemFetch& fetch) {
+    auto client = ::sec::SecClient::create(user_agent, ::sec::SEC_RATE_PER_SEC, ::sec::SEC_MAX_RETRIES);
+    if (!client) return sec_error_to_pyerr(std::move(client.error()));
+    const ::sec::SecWorkdir wd{workdir};
+    const auto start = std::chrono::steady_clock::now();
+
+    if (PyErr_CheckSignals() != 0) return nullptr;
+    if (progress) {
+        PyObject* event = start_event(phase, n_items);
+        if (!event) return nullptr;
+        send(progress, event);
+    }
+
+    BatchCounts counts;
+    bool interrupted = false;
+    std::exception_ptr escaped;
+    PyThreadState* thread = PyEval_SaveThread();
+    for (std::size_t i = 0; i < n_items; ++i) {
+        ItemResult result = 0;
+        try {
+            const ::sec::SecClient item_client = *client;  // shares pacing and connections
+            result = fetch(item_client, wd, i);
+        } catch (...) {
+            escaped = std::current_exception();
+            break;
+        }
+        PyEval_RestoreThread(thread);
+        bool stop = PyErr_CheckSignals() != 0;
+        if (!stop && progress) {
+            PyObject* event = update_event(phase, i + 1);
+            if (event) send(progress, event);
+            else stop = true;
+        }
+        if (stop) PyErr_Clear();
+        thread = PyEval_SaveThread();
+        if (stop) {
+            interrupted = true;  // item i is not counted
+            break;
+        }
+        if (result && *result > 0) counts.downloaded += *result;
+        else ++counts.skipped;  // present, nothing to fetch, or failed: the failure is dropped
+    }
+    PyEval_RestoreThread(thread);
+
+    if (escaped) std::rethrow_exception(escaped);  // a broken invariant; the binder reports it
+    if (interrupted) {
+        PyErr_SetString(PyExc_KeyboardInterrupt, "fetch interrupted");
+        return nullptr;
+    }
+    if (PyErr_CheckSignals() != 0) {
+        PyErr_Clear();
+    } else if (progress) {
+        PyObject* event = complete_event(phase, std::chrono::steady_clock::now() - start);
+        if (event) send(progress, event);
+        else PyErr_Clear();
+    }
+    return py_tuple({py_int(counts.downloaded), py_int(counts.skipped)});
+}
+
+// Shared by the four per-filing functions: workdir, user_agent, batch, then the rest.
+bool common_args(Args& a, std::string& workdir, std::string& user_agent) {
+    return a.text(0, workdir) && a.text(1, user_agent);
+}
+
+}  // namespace
+
+PyObject* fetch_form4_batch(Args& a) {
+    std::string workdir, user_agent;
+    std::vector<std::tuple<std::uint64_t, std::string, std::string>> items;
+    if (!common_args(a, workdir, user_agent) || !extract_batch_triples(a, 2, items)) return nullptr;
+    const ProgressPhase phase{"ownership", "Form 3/4/5 ownership", "filing"};
+    return run_batch(workdir, user_agent, phase, a.object(3), items.size(),
+                     [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
+                         const auto& [cik, accession, document] = items[i];
+                         return as_count(sd::fetch_form4_xml(c, wd, cik, accession, document));
+                     });
+}
+
+PyObject* fetch_13f_batch(Args& a) {
+    std::string workdir, user_agent;
+    std::vector<std::pair<std::uint64_t, std::string>> items;
+    if (!common_args(a, workdir, user_agent) || !extract_batch_pairs(a, 2, items)) return nullptr;
+    const ProgressPhase phase{"form13f", "13F info tables", "filing"};
+    return run_batch(workdir, user_agent, phase, a.object(3), items.size(),
+                     [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
+                         return as_count(sd::fetch_13f_info_table(c, wd, items[i].first, items[i].second));
+                     });
+}
+
+PyObject* fetch_filing_batch(Args& a) {
+    std::string workdir, user_agent;
+    std::vector<std::tuple<std::uint64_t, std::string, std::string>> items;
+    ProgressPhase phase{"filings", "Filings", "filing"};
+    if (!common_args(a, workdir, user_agent) || !extract_batch_triples(a, 2, items) || !a.text(3, phase.phase) ||
+        !a.text(4, phase.label))
+        return nullptr;
+    return run_batch(workdir, user_agent, phase, a.object(5), items.size(),
+                     [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
+                         const auto& [cik, accession, document] = items[i];
+                         return as_count(sd::fetch_primary_document(c, wd, cik, accession, document));
+                     });
+}
+
+PyObject* fetch_exhibit21_batch(Args& a) {
+    std::string workdir, user_agent;
+    std::vector<std::pair<std::uint64_t, std::string>> items;
+    if (!common_args(a, workdir, user_agent) || !extract_batch_pairs(a, 2, items)) return nullptr;
+    const ProgressPhase phase{"exhibit21", "Exhibit 21", "filing"};
+    return run_batch(workdir, user_agent, phase, a.object(3), items.size(),
+                     [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
+                         return as_count(sd::fetch_exhibit21(c, wd, items[i].first, items[i].second));
+                     });
+}
+
+PyObject* fetch_company_facts_batch(Args& a) {
+    std::string workdir, user_agent;
+    std::vector<std::uint64_t> ciks;
+    bool force_refetch = false;
+    if (!common_args(a, workdir, user_agent) || !a.list_u64(2, ciks) || !a.boolean(3, force_refetch)) return nullptr;
+    const ProgressPhase phase{"company_facts", "XBRL company facts", "company"};
+    return run_batch(workdir, user_agent, phase, a.object(4), ciks.size(),
+                     [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
+                         return as_count(sd::fetch_company_facts(c, wd, ciks[i], force_refetch));
+                     });
+}
+
+PyObject* fetch_company_submissions_batch(Args& a) {
+    std::string workdir, user_agent;
+    std::vector<std::uint64_t> ciks;
+    bool force_refetch = false;
+    if (!common_args(a, workdir, user_agent) || !a.list_u64(2, ciks) || !a.boolean(3, force_refetch)) return nullptr;
+    const ProgressPhase phase{"submissions", "Company submissions", "company"};
+    return run_batch(workdir, user_agent, phase, a.object(4), ciks.size(),
+                     [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
+                         return as_count(sd::fetch_company_submissions(c, wd, ciks[i], force_refetch));
+                     });
+}
+
+}  // namespace bindings::sec

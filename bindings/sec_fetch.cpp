@@ -1,0 +1,140 @@
+// Python bodies of the SEC raw tier, the fetch-bucket table, the ticker reader
+// and the SEC graph-folder probes.
+#include <string>
+#include <vector>
+
+#include "bindings/bodies.hpp"
+#include "bindings/errors.hpp"
+#include "core/format.hpp"
+#include "core/storage_mode.hpp"
+#include "sec/client.hpp"
+#include "sec/dispatch/buckets.hpp"
+#include "sec/raw_tier.hpp"
+#include "sec/tickers.hpp"
+#include "sec/workdir.hpp"
+
+namespace bindings::sec {
+
+namespace {
+
+namespace sd = ::sec::dispatch;
+
+// A list of str from string_views; nullptr with the exception set on failure.
+PyObject* py_view_list(std::span<const std::string_view> items) {
+    PyObject* list = PyList_New(static_cast<Py_ssize_t>(items.size()));
+    if (!list) return nullptr;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        PyObject* s = py_str(items[k]);
+        if (!s) { Py_DECREF(list); return nullptr; }
+        PyList_SetItem(list, static_cast<Py_ssize_t>(k), s);
+    }
+    return list;
+}
+
+// Converts `workdir` and `mode` (parameters 0 and 1); false with an exception set.
+bool workdir_and_mode(Args& a, ::sec::SecWorkdir& workdir, core::StorageMode& mode) {
+    std::string root, name;
+    if (!a.text(0, root) || !a.text(1, name)) return false;
+    auto parsed = core::parse_storage_mode(name);
+    if (!parsed) {
+        raise_value_error(parsed.error().render());
+        return false;
+    }
+    workdir.root = root;
+    mode = *parsed;
+    return true;
+}
+
+}  // namespace
+
+PyObject* fetch_raw(Args& a) {
+    std::string workdir, user_agent;
+    std::uint16_t years = 0, current_year = 0;
+    std::uint8_t current_quarter = 0;
+    bool force_refetch = false;
+    std::uint64_t staleness_hours = 24;
+    if (!a.text(0, workdir) || !a.text(1, user_agent) || !a.u16(2, years) || !a.u16(3, current_year) ||
+        !a.u8(4, current_quarter) || !a.boolean(5, force_refetch) || !a.u64(6, staleness_hours))
+        return nullptr;
+
+    auto client = ::sec::SecClient::create(user_agent, ::sec::SEC_RATE_PER_SEC, ::sec::SEC_MAX_RETRIES);
+    if (!client) return sec_error_to_pyerr(std::move(client.error()));
+    const ::sec::SecWorkdir wd{workdir};
+
+    ::sec::MasterIndexCounts counts;
+    if (auto window = ::sec::master_index_window(years, current_year)) {
+        auto r = ::sec::fetch_master_indexes(*client, wd, window->first, window->second, current_year,
+                                             current_quarter);
+        if (!r) return sec_error_to_pyerr(std::move(r.error()));
+        counts = *r;
+    }
+    auto submissions = ::sec::fetch_submissions_bulk(*client, wd, staleness_hours, force_refetch);
+    if (!submissions) return sec_error_to_pyerr(std::move(submissions.error()));
+    auto tickers = ::sec::fetch_company_tickers(*client, wd, force_refetch);
+    if (!tickers) return sec_error_to_pyerr(std::move(tickers.error()));
+
+    DictBuilder d;
+    d.set("master_idx_downloaded", py_int(counts.downloaded))
+        .set("master_idx_cached", py_int(counts.cached))
+        .set("submissions_downloaded", py_bool(*submissions))
+        .set("company_tickers_downloaded", py_bool(*tickers));
+    return d.take();
+}
+
+PyObject* graph_dir(Args& a) {
+    ::sec::SecWorkdir wd;
+    core::StorageMode mode{};
+    if (!workdir_and_mode(a, wd, mode)) return nullptr;
+    return py_path(wd.graph_dir(mode).native());
+}
+
+PyObject* graph_exists(Args& a) {
+    ::sec::SecWorkdir wd;
+    core::StorageMode mode{};
+    if (!workdir_and_mode(a, wd, mode)) return nullptr;
+    return py_bool(wd.graph_exists(mode));
+}
+
+PyObject* resolve_fetch_buckets_py(Args& a) {
+    std::optional<std::vector<std::string>> form_types;
+    if (!extract_form_types(a, 0, form_types)) return nullptr;
+    std::optional<std::span<const std::string>> forms;
+    if (form_types) forms = std::span<const std::string>(*form_types);
+    const sd::ResolvedBuckets resolved = sd::resolve_fetch_buckets(forms);
+
+    std::vector<std::string_view> names;
+    for (sd::FormKind kind : resolved.matched) names.push_back(sd::bucket_name(kind));
+    return py_tuple({py_view_list(names), py_str_list(resolved.unmatched)});
+}
+
+PyObject* parse_tickers_json_py(Args& a) {
+    std::string json;
+    if (!a.text(0, json)) return nullptr;
+    auto tickers = ::sec::parse_tickers_json(json);
+    if (!tickers) return raise_value_error(core::format("invalid tickers JSON: {}", tickers.error()));
+    PyObject* dict = PyDict_New();
+    if (!dict) return nullptr;
+    for (const auto& [ticker, cik] : *tickers) {
+        PyObject* key = py_str(ticker);
+        PyObject* value = key ? py_int(cik) : nullptr;
+        const bool ok = value && PyDict_SetItem(dict, key, value) == 0;
+        Py_XDECREF(key);
+        Py_XDECREF(value);
+        if (!ok) { Py_DECREF(dict); return nullptr; }
+    }
+    return dict;
+}
+
+PyObject* all_buckets_py(Args&) {
+    const auto buckets = sd::all_buckets();
+    PyObject* list = PyList_New(static_cast<Py_ssize_t>(buckets.size()));
+    if (!list) return nullptr;
+    for (std::size_t k = 0; k < buckets.size(); ++k) {
+        PyObject* pair = py_tuple({py_str(buckets[k].name), py_view_list(buckets[k].forms)});
+        if (!pair) { Py_DECREF(list); return nullptr; }
+        PyList_SetItem(list, static_cast<Py_ssize_t>(k), pair);
+    }
+    return list;
+}
+
+}  // namespace bindings::sec
