@@ -231,7 +231,7 @@ template <const FunctionDef* Table, std::size_t... I>
 constexpr auto make_methods(std::index_sequence<I...>) {
     return std::array<PyMethodDef, sizeof...(I)>{PyMethodDef{
         Table[I].name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(static_cast<Fastcall>(&trampoline<Table, I>))),
-        Table[I].params.empty() ? METH_FASTCALL : (METH_FASTCALL | METH_KEYWORDS), Table[I].doc}...};
+        METH_FASTCALL | METH_KEYWORDS, Table[I].doc}...};
 }
 
 template <const FunctionDef* Table, std::size_t N>
