@@ -1,0 +1,305 @@
+// The simdjson (on-demand) adapter of the EDGAR JSON record readers, included
+// only by their .cpp files. It reads typed records strictly: every value is
+// consumed and checked, skipped ones included, so the text must be well-formed
+// JSON throughout; a record may be an object or an array of its field values.
+#pragma once
+
+#include <simdjson.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/format.hpp"
+
+namespace sec::json_strict {
+
+namespace od = simdjson::ondemand;
+
+// A failure's message; empty texts never occur.
+using Status = std::expected<void, std::string>;
+
+inline std::unexpected<std::string> fail(std::string text) { return std::unexpected(std::move(text)); }
+inline std::unexpected<std::string> fail(simdjson::error_code e) {
+    return std::unexpected(std::string(simdjson::error_message(e)));
+}
+
+#define VX_JSON_TRY(expr)                          \
+    do {                                           \
+        if (auto vx_status_ = (expr); !vx_status_) \
+            return vx_status_;                     \
+    } while (0)
+
+// The token of a scalar without the white space the on-demand reader keeps after it.
+inline std::string_view scalar_token(od::value& v) {
+    std::string_view t = v.raw_json_token();
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r'))
+        t.remove_suffix(1);
+    return t;
+}
+
+// "invalid type: <what was found>, expected <expectation>".
+inline std::unexpected<std::string> invalid_type(od::value& v, std::string_view expected) {
+    std::string found = "an invalid value";
+    od::json_type t;
+    if (!v.type().get(t)) {
+        switch (t) {
+            case od::json_type::object: found = "map"; break;
+            case od::json_type::array: found = "sequence"; break;
+            case od::json_type::string: found = "string"; break;
+            case od::json_type::number: found = core::format("number `{}`", scalar_token(v)); break;
+            case od::json_type::boolean: found = core::format("boolean `{}`", scalar_token(v)); break;
+            case od::json_type::null: found = "null"; break;
+        }
+    }
+    return fail(core::format("invalid type: {}, expected {}", found, expected));
+}
+
+// Consumes any value, checking that it is well-formed.
+inline Status skip_value(od::value v) {
+    od::json_type t;
+    if (auto e = v.type().get(t)) return fail(e);
+    switch (t) {
+        case od::json_type::object: {
+            od::object obj;
+            if (auto e = v.get_object().get(obj)) return fail(e);
+            for (auto item : obj) {
+                od::field f;
+                if (auto e = std::move(item).get(f)) return fail(e);
+                std::string_view key;
+                if (auto e = f.unescaped_key().get(key)) return fail(e);
+                VX_JSON_TRY(skip_value(f.value()));
+            }
+            return {};
+        }
+        case od::json_type::array: {
+            od::array arr;
+            if (auto e = v.get_array().get(arr)) return fail(e);
+            for (auto item : arr) {
+                od::value element;
+                if (auto e = std::move(item).get(element)) return fail(e);
+                VX_JSON_TRY(skip_value(element));
+            }
+            return {};
+        }
+        case od::json_type::string: {
+            std::string_view s;
+            if (auto e = v.get_string().get(s)) return fail(e);
+            return {};
+        }
+        case od::json_type::number: {
+            double d;
+            if (auto e = v.get_double().get(d)) return fail(e);
+            return {};
+        }
+        case od::json_type::boolean: {
+            bool b;
+            if (auto e = v.get_bool().get(b)) return fail(e);
+            return {};
+        }
+        case od::json_type::null: {
+            bool is_null = false;
+            if (auto e = v.is_null().get(is_null)) return fail(e);
+            if (!is_null) return fail("expected `null`");
+            return {};
+        }
+    }
+    return fail("invalid JSON value");
+}
+
+// A JSON string only; null and every other kind fail.
+inline Status read_string(od::value v, std::string& out) {
+    od::json_type t;
+    if (auto e = v.type().get(t)) return fail(e);
+    if (t != od::json_type::string) return invalid_type(v, "a string");
+    std::string_view s;
+    if (auto e = v.get_string().get(s)) return fail(e);
+    out.assign(s);
+    return {};
+}
+
+// Checks a string without keeping it.
+inline Status check_string(od::value v) {
+    od::json_type t;
+    if (auto e = v.type().get(t)) return fail(e);
+    if (t != od::json_type::string) return invalid_type(v, "a string");
+    std::string_view s;
+    if (auto e = v.get_string().get(s)) return fail(e);
+    return {};
+}
+
+// A JSON array, each element handed to `on_element(od::value)`.
+template <class F>
+Status read_sequence(od::value v, F&& on_element) {
+    od::json_type t;
+    if (auto e = v.type().get(t)) return fail(e);
+    if (t != od::json_type::array) return invalid_type(v, "a sequence");
+    od::array arr;
+    if (auto e = v.get_array().get(arr)) return fail(e);
+    for (auto item : arr) {
+        od::value element;
+        if (auto e = std::move(item).get(element)) return fail(e);
+        VX_JSON_TRY(on_element(element));
+    }
+    return {};
+}
+
+inline Status read_string_list(od::value v, std::vector<std::string>& out) {
+    return read_sequence(v, [&out](od::value element) -> Status {
+        out.emplace_back();
+        return read_string(element, out.back());
+    });
+}
+
+// A JSON object read as a map: `on_entry(std::string_view key, od::value)`.
+// Repeated keys are all handed over; the caller lets the later one win.
+template <class F>
+Status read_map(od::value v, F&& on_entry) {
+    od::json_type t;
+    if (auto e = v.type().get(t)) return fail(e);
+    if (t != od::json_type::object) return invalid_type(v, "a map");
+    od::object obj;
+    if (auto e = v.get_object().get(obj)) return fail(e);
+    for (auto item : obj) {
+        od::field f;
+        if (auto e = std::move(item).get(f)) return fail(e);
+        std::string_view key;
+        if (auto e = f.unescaped_key().get(key)) return fail(e);
+        VX_JSON_TRY(on_entry(key, f.value()));
+    }
+    return {};
+}
+
+// A record named `record` ("struct RawFact") with the listed `fields`, the
+// first `required` of which must be given. As an object: listed keys go to
+// `on_field(index, od::value)` once each (a repeat fails), other keys are
+// skipped. As an array: the values in field order, fewer at the end allowed
+// down to `required`, more refused.
+template <class F>
+Status read_record(od::value v, std::string_view record, std::span<const std::string_view> fields,
+                   std::size_t required, F&& on_field) {
+    od::json_type t;
+    if (auto e = v.type().get(t)) return fail(e);
+    if (t == od::json_type::object) {
+        std::uint64_t seen = 0;  // records have fewer than 64 fields
+        od::object obj;
+        if (auto e = v.get_object().get(obj)) return fail(e);
+        for (auto item : obj) {
+            od::field f;
+            if (auto e = std::move(item).get(f)) return fail(e);
+            std::string_view key;
+            if (auto e = f.unescaped_key().get(key)) return fail(e);
+            std::size_t i = 0;
+            while (i < fields.size() && fields[i] != key) ++i;
+            if (i == fields.size()) {
+                VX_JSON_TRY(skip_value(f.value()));
+                continue;
+            }
+            if (seen & (std::uint64_t{1} << i)) return fail(core::format("duplicate field `{}`", fields[i]));
+            seen |= std::uint64_t{1} << i;
+            VX_JSON_TRY(on_field(i, f.value()));
+        }
+        for (std::size_t i = 0; i < required; ++i)
+            if (!(seen & (std::uint64_t{1} << i))) return fail(core::format("missing field `{}`", fields[i]));
+        return {};
+    }
+    if (t == od::json_type::array) {
+        auto expectation = [&] {
+            return core::format("{} with {} element{}", record, fields.size(), fields.size() == 1 ? "" : "s");
+        };
+        std::size_t n = 0;
+        od::array arr;
+        if (auto e = v.get_array().get(arr)) return fail(e);
+        for (auto item : arr) {
+            od::value element;
+            if (auto e = std::move(item).get(element)) return fail(e);
+            if (n == fields.size()) return fail(core::format("invalid length {}, expected {}", n + 1, expectation()));
+            VX_JSON_TRY(on_field(n, element));
+            ++n;
+        }
+        if (n < required) return fail(core::format("invalid length {}, expected {}", n, expectation()));
+        return {};
+    }
+    return invalid_type(v, record);
+}
+
+// One document: the parser, the input (padded as simdjson needs) and the
+// root. `read_root(od::value)` reads the top-level record; anything but white
+// space after it fails.
+class Document {
+public:
+    template <class F>
+    Status read(std::string_view text, std::string_view record, F&& read_root) {
+        simdjson::padded_string_view input;
+        if (padding_is_readable(text)) {
+            input = simdjson::padded_string_view(text.data(), text.size(), text.size() + simdjson::SIMDJSON_PADDING);
+        } else {
+            copy_ = simdjson::padded_string(text);
+            input = simdjson::padded_string_view(copy_.data(), copy_.size(), copy_.size() + simdjson::SIMDJSON_PADDING);
+        }
+        base_ = input.data();
+        if (auto e = parser_.iterate(input).get(doc_)) return fail(e);
+        auto r = read_root_value(record, read_root);
+        if (!r) return fail(r.error() + location());
+        return {};
+    }
+
+private:
+    // simdjson reads up to SIMDJSON_PADDING bytes past the end of the text.
+    // When those bytes lie in the same memory page as the text's last byte the
+    // read cannot fault, so the caller's buffer is used as it is and a large
+    // document is not held twice. Address-sanitized builds always copy.
+    static bool padding_is_readable(std::string_view text);
+
+    template <class F>
+    Status read_root_value(std::string_view record, F& read_root) {
+        od::json_type t;
+        if (auto e = doc_.type().get(t)) return fail(e);
+        if (t != od::json_type::object && t != od::json_type::array)
+            return fail(core::format("invalid type: a JSON scalar, expected {}", record));
+        od::value root;
+        if (auto e = doc_.get_value().get(root)) return fail(e);
+        VX_JSON_TRY(read_root(root));
+        const char* rest = nullptr;
+        if (!doc_.current_location().get(rest)) return fail("trailing characters");
+        return {};
+    }
+
+    std::string location() {
+        const char* at = nullptr;
+        if (doc_.current_location().get(at) || at < base_) return {};
+        std::uint64_t line = 1, column = 1;
+        for (const char* p = base_; p < at; ++p) {
+            if (*p == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        return core::format(" at line {} column {}", line, column);
+    }
+
+    od::parser parser_;
+    simdjson::padded_string copy_;
+    od::document doc_;
+    const char* base_ = nullptr;
+};
+
+inline bool Document::padding_is_readable(std::string_view text) {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)text;
+    return false;
+#else
+    if (text.empty()) return false;
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    auto last = reinterpret_cast<std::uintptr_t>(text.data()) + text.size() - 1;
+    return last / page == (last + simdjson::SIMDJSON_PADDING) / page;
+#endif
+}
+
+}  // namespace sec::json_strict
