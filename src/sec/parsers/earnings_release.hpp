@@ -1,0 +1,60 @@
+// Headline figures of a quarterly or annual earnings release in an 8-K:
+// revenue, net income, per-share earnings, the period and the date it ended.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace sec::parsers::earnings_release {
+
+// One row of the earnings_release table (the caller adds the row id and the issuer).
+struct EarningsRelease {
+    std::string period_end_date;  // the date phrase after "ended" as written, or empty
+    std::string fiscal_period;    // "first quarter" ... "fiscal year", or empty
+    std::optional<double> revenue;     // dollars, scaled by "million"/"billion"
+    std::optional<double> net_income;  // dollars; negative when read from a "net loss" label
+    std::optional<double> eps_basic;   // dollars per share; negative when printed in parentheses
+    std::optional<double> eps_diluted;
+    std::optional<double> guidance_revenue_low;  // the four guidance figures are never read
+    std::optional<double> guidance_revenue_high;
+    std::optional<double> guidance_eps_low;
+    std::optional<double> guidance_eps_high;
+};
+
+// Each list is tried in order and the first label that yields a figure wins,
+// so the specific labels stand before the general ones ("total revenue" before "revenue").
+struct EarningsPhrases {
+    std::array<std::string_view, 4> revenue;
+    std::array<std::string_view, 2> net_income;
+    std::array<std::string_view, 2> diluted;
+    std::array<std::string_view, 2> basic;
+    std::array<std::string_view, 6> periods;
+};
+
+inline constexpr EarningsPhrases EARNINGS_PHRASES = {
+    .revenue = {"total revenue", "net revenue", "net sales", "revenue"},
+    .net_income = {"net income", "net loss"},
+    .diluted = {"per diluted share", "diluted earnings per share"},
+    .basic = {"per basic share", "basic earnings per share"},
+    .periods = {"first quarter", "second quarter", "third quarter", "fourth quarter", "full year", "fiscal year"},
+};
+
+// Nothing unless the text speaks of revenue or net sales and of net income,
+// net loss or per-share figures, and yields at least revenue, net income or
+// diluted earnings per share.
+std::optional<EarningsRelease> parse_earnings_release(std::string_view document);
+
+// The first dollar amount within 140 bytes after the first occurrence of a
+// label, trying the labels in order. `lower` is the ASCII-lowered copy of `text`.
+std::optional<double> find_labeled_amount(std::string_view text, std::string_view lower,
+                                          std::span<const std::string_view> labels);
+
+// The per-share amount (with a decimal point, below 1000) nearest to the first
+// occurrence of a label, within 60 bytes either side, trying the labels in order.
+std::optional<double> find_per_share(std::string_view text, std::string_view lower,
+                                     std::span<const std::string_view> labels);
+
+}  // namespace sec::parsers::earnings_release

@@ -1,0 +1,73 @@
+// Departures, appointments and other changes of directors and officers that an
+// 8-K reports under Item 5.02: who, what kind of change, which post, from when.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sec::parsers::officer_change {
+
+// One row of the officer_change table (the caller adds the row id, the issuer
+// and the person id, which it derives from person_name).
+struct OfficerChange {
+    std::string person_name;     // one to three capitalised words after an honorific
+    std::string change_type;     // from OFFICER_CHANGE_TYPES
+    std::string position_title;  // the first OFFICER_TITLES entry near the honorific, or empty
+    std::string effective_date;  // a date phrase as written ("March 15, 2024"), or empty
+    std::string reason_summary;  // the text around the honorific, white space collapsed, at most 240 chars + U+2026
+};
+
+struct ChangeStem {
+    std::string_view stem;  // matched anywhere in the lower-cased window, also inside words
+    std::string_view change_type;
+};
+
+// Matched with exact case; every occurrence of the first entry is read before
+// the second entry is looked for, and so on.
+inline constexpr std::array<std::string_view, 4> HONORIFICS = {"Mr.", "Ms.", "Mrs.", "Dr."};
+
+// The first stem in this order that the window contains decides the change
+// type, so a notice that mentions both a resignation and an appointment reads
+// as a resignation.
+inline constexpr std::array OFFICER_CHANGE_TYPES = {
+    ChangeStem{"resign", "resignation"},
+    ChangeStem{"retire", "retirement"},
+    ChangeStem{"retirement", "retirement"},
+    ChangeStem{"appoint", "appointment"},
+    ChangeStem{"name", "appointment"},
+    ChangeStem{"elect", "election"},
+    ChangeStem{"compensat", "compensation"},
+    ChangeStem{"step down", "departure"},
+    ChangeStem{"stepped down", "departure"},
+    ChangeStem{"terminat", "departure"},
+    ChangeStem{"depart", "departure"},
+    ChangeStem{"transition", "departure"},
+};
+
+// Matched with exact case; the first entry the window contains is the title,
+// whatever its position, so the specific titles stand before the words they contain.
+inline constexpr std::array<std::string_view, 18> OFFICER_TITLES = {
+    "Chief Executive Officer", "Chief Financial Officer",  "Chief Operating Officer",
+    "Chief Technology Officer", "Chief Accounting Officer", "Chief Legal Officer",
+    "Chief Marketing Officer", "Executive Vice President", "Senior Vice President",
+    "Executive Chairman",      "General Counsel",          "Vice President",
+    "President",               "Treasurer",                "Controller",
+    "Secretary",               "Chairman",                 "Director",
+};
+
+// At most 25 records: all "Mr." candidates in text order, then "Ms.", "Mrs.",
+// "Dr."; one record per person and kind of change. Empty unless the document
+// mentions "Item 5.02" (any letter case).
+std::vector<OfficerChange> parse_officer_changes(std::string_view document);
+
+// The first date phrase of `text`: months in calendar order, each at its first
+// occurrence, until one is followed within 20 characters by a year 1990-2099.
+// The phrase is cut before a period or at the first character that begins 18
+// bytes in, but the byte limit never cuts before the end of the year.
+// The view points into `text`.
+std::optional<std::string_view> find_month_date(std::string_view text);
+
+}  // namespace sec::parsers::officer_change

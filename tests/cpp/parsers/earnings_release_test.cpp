@@ -1,0 +1,182 @@
+// Tests of the earnings-release reader: the gate, labelled amounts with their
+// scales, per-share figures and their signs, the period end date and the period.
+#include "sec/parsers/earnings_release.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace er = sec::parsers::earnings_release;
+
+// Farther than any amount window reaches (140 bytes after a label, 60 before).
+const std::string PAD(160, ' ');
+// Gate words with no amount in reach, for cases about a single figure.
+const std::string TAIL = PAD + "revenue; net income" + PAD;
+
+struct Figures {
+    std::optional<double> revenue, net_income, eps_basic, eps_diluted;
+    std::string period_end_date, fiscal_period;
+};
+
+struct ReleaseCase {
+    std::string label, document;
+    std::optional<Figures> release;
+};
+
+void expect_same(const std::optional<double>& got, const std::optional<double>& want, const std::string& what) {
+    ASSERT_EQ(got.has_value(), want.has_value()) << what;
+    if (got) {
+        EXPECT_DOUBLE_EQ(*got, *want) << what;
+    }
+}
+
+TEST(EarningsRelease, ReadsFiguresPeriodAndDate) {
+    const auto none = std::nullopt;
+    const std::vector<ReleaseCase> cases = {
+        {"empty", "", none},
+        {"basic_alone_is_no_release", "Revenue rose." + PAD + "basic earnings per share of $0.52", none},
+        {"per_diluted_share_is_not_per_share", "Revenue was $5 million; $0.10 per diluted share", none},
+        {"billion", "Total revenue was $1.2 billion." + TAIL, Figures{1.2e9, none, none, none, "", ""}},
+        {"blank_after_dollar_and_commas", "Revenue of $ 1,234,567 for the year" + TAIL,
+         Figures{1234567, none, none, none, "", ""}},
+        {"scale_any_case", "Revenue of $1.5 Billion" + TAIL, Figures{1.5e9, none, none, none, "", ""}},
+        {"thousand_not_scaled", "Revenue of $500 thousand" + TAIL, Figures{500, none, none, none, "", ""}},
+        {"scale_beyond_twelve_chars_ignored", "Revenue of $7 in total, million" + TAIL,
+         Figures{7, none, none, none, "", ""}},
+        {"next_label_when_no_dollar", "Total revenue" + PAD + "Net sales were $5.5 million" + TAIL,
+         Figures{5.5e6, none, none, none, "", ""}},
+        {"malformed_number_next_label", "Total revenue of $1.2.3 then" + PAD + "net sales of $4" + TAIL,
+         Figures{4, none, none, none, "", ""}},
+        {"table_cells", "<tr><td>Total revenue</td><td>$</td><td>1,234.5</td><td>million</td></tr>" + TAIL,
+         Figures{1.2345e9, none, none, none, "", ""}},
+        {"net_income", "Net income was $2,000,000" + TAIL, Figures{none, 2e6, none, none, "", ""}},
+        {"net_loss_negative", "Revenue of $10 million." + PAD + "Net loss of $3.1 million" + PAD,
+         Figures{1e7, -3.1e6, none, none, "", ""}},
+        {"net_loss_parenthesised_no_amount", "Revenue of $10 million." + PAD + "Net loss of $(3.1) million" + PAD,
+         Figures{1e7, none, none, none, "", ""}},
+        {"diluted_parenthesis_after_dollar", "Net loss per diluted share $(0.12)" + TAIL,
+         Figures{none, none, none, -0.12, "", ""}},
+        {"diluted_parenthesis_before_dollar", "( $0.12) per diluted share" + TAIL,
+         Figures{none, none, none, -0.12, "", ""}},
+        {"nearest_to_label", "$0.45 per diluted share compared with $0.40 per diluted share" + TAIL,
+         Figures{none, none, none, 0.45, "", ""}},
+        {"equal_distance_leftmost", "$1.50 per diluted share $2.50" + TAIL, Figures{none, none, none, 1.5, "", ""}},
+        {"basic_whole_number_refused", "$2 per basic share" + PAD + "$0.10 per diluted share" + TAIL,
+         Figures{none, none, none, 0.10, "", ""}},
+        {"basic_not_below_1000_refused", "$1,250.00 per basic share" + PAD + "$0.10 per diluted share" + TAIL,
+         Figures{none, none, none, 0.10, "", ""}},
+        {"basic_and_diluted", "$0.52 per basic share" + PAD + "$0.51 per diluted share" + TAIL,
+         Figures{none, none, 0.52, 0.51, "", ""}},
+        {"period_date_after_ended", "Revenue of $1 for the three months ended September 30, 2024" + TAIL,
+         Figures{1, none, none, none, "September 30, 2024", ""}},
+        {"period_date_18_chars", "Revenue of $1 ended May 31, 2024, compared" + TAIL,
+         Figures{1, none, none, none, "May 31, 2024, comp", ""}},
+        {"period_date_calendar_order",
+         "Revenue of $1 for the year ended December 31, 2024; payable on March 15, 2025, to holders" + TAIL,
+         Figures{1, none, none, none, "March 15, 2025, to", ""}},
+        {"ended_any_case_month_exact", "Revenue of $1 ENDED March 31" + TAIL, Figures{1, none, none, none, "March 31", ""}},
+        {"month_upper_case_not_found", "Revenue of $1 ended MARCH 31" + TAIL, Figures{1, none, none, none, "", ""}},
+        {"month_without_digit_passed_over", "Revenue of $1 ended in June as planned; July 4th" + TAIL,
+         Figures{1, none, none, none, "July 4th", ""}},
+        {"months_before_ended_ignored", "In January revenue of $1 ended" + TAIL, Figures{1, none, none, none, "", ""}},
+        {"fiscal_period_list_order", "Full year and fourth quarter revenue of $1" + TAIL,
+         Figures{1, none, none, none, "", "fourth quarter"}},
+    };
+    for (const auto& c : cases) {
+        const auto got = er::parse_earnings_release(c.document);
+        ASSERT_EQ(got.has_value(), c.release.has_value()) << c.label;
+        if (!got) continue;
+        expect_same(got->revenue, c.release->revenue, c.label + " revenue");
+        expect_same(got->net_income, c.release->net_income, c.label + " net_income");
+        expect_same(got->eps_basic, c.release->eps_basic, c.label + " eps_basic");
+        expect_same(got->eps_diluted, c.release->eps_diluted, c.label + " eps_diluted");
+        EXPECT_EQ(got->period_end_date, c.release->period_end_date) << c.label;
+        EXPECT_EQ(got->fiscal_period, c.release->fiscal_period) << c.label;
+        EXPECT_FALSE(got->guidance_revenue_low || got->guidance_revenue_high || got->guidance_eps_low ||
+                     got->guidance_eps_high)
+            << c.label;
+    }
+}
+
+TEST(EarningsRelease, SearchOperationsTryLabelsInOrder) {
+    const std::string text = "Net sales $3. Revenue $4.";
+    const std::string lower = "net sales $3. revenue $4.";
+    const std::vector<std::string_view> sales_first = {"net sales", "revenue"};
+    const std::vector<std::string_view> revenue_first = {"revenue", "net sales"};
+    EXPECT_EQ(er::find_labeled_amount(text, lower, sales_first), 3.0);
+    EXPECT_EQ(er::find_labeled_amount(text, lower, revenue_first), 4.0);
+    EXPECT_EQ(er::find_labeled_amount(text, lower, std::vector<std::string_view>{"missing"}), std::nullopt);
+    // Per-share windows reach 60 bytes back, so "revenue" sees both and takes the nearer one.
+    EXPECT_EQ(er::find_per_share("$1.50 per basic share", "$1.50 per basic share", sales_first), std::nullopt);
+    EXPECT_EQ(er::find_per_share("x $0.25 y", "x $0.25 y", std::vector<std::string_view>{"y", "x"}), 0.25);
+}
+
+// A quarterly release as companies write it: headline paragraph and a table.
+constexpr std::string_view PRESS_RELEASE = R"(<html><body>
+<p align="center"><b>Example Widgets Reports Third Quarter Fiscal 2024 Results</b></p>
+<p>SPRINGFIELD, Ill., October&nbsp;29, 2024 &#8212; Example Widgets, Inc. (NASDAQ: EXWD) today reported
+results for the third quarter ended September&nbsp;28, 2024.</p>
+<ul><li>Net sales of $412.7 million, up 6% from the prior-year quarter</li>
+<li>Net income of $38.4 million, or $0.94 per diluted share, compared with $0.81 per diluted share a year ago</li></ul>
+<p>&#8220;Our teams delivered another strong quarter,&#8221; said the Chief Executive Officer.</p>
+<table>
+<tr><td></td><td>Three Months Ended</td></tr>
+<tr><td>Net sales</td><td>$</td><td>412,718</td><td>$</td><td>389,204</td></tr>
+<tr><td>Net income</td><td>$</td><td>38,412</td><td>$</td><td>33,017</td></tr>
+<tr><td>Earnings per share &#8212; basic</td><td>$</td><td>0.95</td></tr>
+<tr><td>Earnings per share &#8212; diluted</td><td>$</td><td>0.94</td></tr>
+</table>
+<p>Full year guidance is unchanged. The dividend is payable on December&nbsp;16, 2024.</p>
+</body></html>
+)";
+
+TEST(EarningsRelease, RealisticPressRelease) {
+    const auto release = er::parse_earnings_release(PRESS_RELEASE);
+    ASSERT_TRUE(release.has_value());
+    EXPECT_DOUBLE_EQ(*release->revenue, 412.7e6);
+    EXPECT_DOUBLE_EQ(*release->net_income, 38.4e6);
+    EXPECT_DOUBLE_EQ(*release->eps_diluted, 0.94);
+    EXPECT_FALSE(release->eps_basic.has_value());  // the table says "basic", never "per basic share"
+    EXPECT_EQ(release->period_end_date, "September 28, 2024");
+    EXPECT_EQ(release->fiscal_period, "third quarter");
+}
+
+std::filesystem::path realdata_dir() { return std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata"; }
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    return buf.str();
+}
+
+TEST(EarningsRelease, RealEightKDocuments) {
+    const auto dir = realdata_dir() / "sec" / "8k";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real data at " << dir;
+    const auto release = er::parse_earnings_release(read_file(dir / "buckle-8k-ex99-earnings.html"));
+    ASSERT_TRUE(release.has_value());
+    ASSERT_TRUE(release->revenue.has_value());
+    EXPECT_DOUBLE_EQ(*release->revenue, 293.6e6);  // "Net sales ... decreased 3.2 percent to $293.6 million"
+    // The headline's "NET INCOME" has its amount 168 bytes on, out of reach, and
+    // the release says "per share on a diluted basis", which no label matches.
+    EXPECT_FALSE(release->net_income.has_value());
+    EXPECT_FALSE(release->eps_diluted.has_value());
+    EXPECT_EQ(release->fiscal_period, "third quarter");
+    // February comes before November in calendar order: the balance-sheet column wins.
+    EXPECT_EQ(release->period_end_date, "February 3, 2024 (");
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const auto any = er::parse_earnings_release(read_file(entry.path()));
+        if (any && any->revenue) {
+            EXPECT_GT(*any->revenue, 0) << entry.path();
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// Tests of the officer-change reader: the Item 5.02 gate, names after
+// honorifics, stem and title order, date phrases, de-duplication and the caps.
+#include "sec/parsers/officer_change.hpp"
+
+#include "text/unicode.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace oc = sec::parsers::officer_change;
+
+// The gate heading, then enough blanks that no window reaches back into it.
+std::string notice(const std::string& body) { return "<p>Item 5.02 Changes</p>" + std::string(240, ' ') + body; }
+
+// Blanks wide enough to keep two windows apart.
+const std::string FAR(600, ' ');
+
+struct Expected {
+    std::string name, type, title, date;
+};
+
+struct ChangeCase {
+    std::string label, document;
+    std::vector<Expected> changes;
+};
+
+TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
+    const std::vector<ChangeCase> cases = {
+        {"no_gate_no_records", "<p>Item 8.01</p> Mr. John Smith resigned as Director effective March 1, 2024.", {}},
+        {"gate_in_any_case", "ITEM 5.02" + FAR + "Mr. Smith resigned.", {{"Smith", "resignation", "", ""}}},
+        {"worked_example",
+         notice("Mr. John A. Smith resigned as Chief Financial Officer, effective March 31, 2024."),
+         {{"John A. Smith", "resignation", "Chief Financial Officer", "March 31, 2024"}}},
+        {"possessive_dropped", notice("We accepted Mr. Smith's resignation on May 1, 2024."),
+         {{"Smith", "resignation", "", "May 1, 2024"}}},
+        {"curly_possessive_dropped", notice("Mr. Smith\u2019s retirement."), {{"Smith", "retirement", "", ""}}},
+        {"lowercase_word_ends_name_and_comma_trimmed", notice("Mr. Smith, age 54, was appointed Treasurer."),
+         {{"Smith", "appointment", "Treasurer", ""}}},
+        {"first_word_not_capitalised", notice("Mr. van Dyke resigned."), {}},
+        {"at_most_three_words", notice("Mr. John Paul Jones Smith resigned."),
+         {{"John Paul Jones", "resignation", "", ""}}},
+        {"name_too_short", notice("Mr. X resigned. Dr. A. resigned."), {}},
+        {"no_stem_no_record", notice("Mr. Smith attended the meeting."), {}},
+        {"stem_inside_word", notice("the Board named Ms. Lee as President."), {{"Lee", "appointment", "President", ""}}},
+        {"stem_table_order_not_position", notice("The Board appointed Mr. Jones after Mr. Smith resigned."),
+         {{"Jones", "resignation", "", ""}, {"Smith", "resignation", "", ""}}},
+        {"capitalised_words_join_the_name", notice("Ms. Lee, Executive Vice President, will retire."),
+         {{"Lee, Executive Vice", "retirement", "Executive Vice President", ""}}},
+        {"title_table_order_not_position",
+         notice("Ms. Lee will retire as Executive Vice President and Chief Operating Officer."),
+         {{"Lee", "retirement", "Chief Operating Officer", ""}}},
+        {"title_matches_exact_case", notice("Ms. Lee, our chief executive officer, resigned."),
+         {{"Lee", "resignation", "", ""}}},
+        {"date_after_effective",
+         notice("Ms. Lee resigned on May 2, 2023, effective as of the close of business on June 30, 2024."),
+         {{"Lee", "resignation", "", "June 30, 2024"}}},
+        {"whole_window_when_nothing_after_effective",
+         notice("Ms. Lee resigned on January 5, 2024. The resignation is effective immediately."),
+         {{"Lee", "resignation", "", "January 5, 2024"}}},
+        {"calendar_order_not_position", notice("Ms. Lee resigned. Her June 2023 review preceded the March 3, 2024."),
+         {{"Lee", "resignation", "", "March 3, 2024"}}},
+        {"year_never_cut", notice("Ms. Lee resigned effective December 25th, 2023 at noon."),
+         {{"Lee", "resignation", "", "December 25th, 2023"}}},
+        {"same_person_same_type_once", notice("Mr. Smith resigned. Mr. Smith will stay on. Dr. Smith agreed."),
+         {{"Smith", "resignation", "", ""}}},
+        {"same_person_two_types", notice("Mr. Smith resigned." + FAR + "Mr. Smith was appointed Director."),
+         {{"Smith", "resignation", "", ""}, {"Smith", "appointment", "Director", ""}}},
+        {"all_mr_before_ms", notice("Ms. Lee resigned." + FAR + "Mr. Smith resigned." + FAR + "Mrs. Day resigned."),
+         {{"Smith", "resignation", "", ""}, {"Lee", "resignation", "", ""}, {"Day", "resignation", "", ""}}},
+        {"markup_stripped_first", notice("<b>Mr.</b>&nbsp;<i>Smith</i> resigned &amp; left."),
+         {{"Smith", "resignation", "", ""}}},
+        {"truncated_after_honorific", notice("Mr."), {}},
+        {"overlong_word_is_no_name", notice("Mr. " + std::string(200, 'A') + " resigned."), {}},
+    };
+    for (const auto& c : cases) {
+        const auto changes = oc::parse_officer_changes(c.document);
+        ASSERT_EQ(changes.size(), c.changes.size()) << c.label;
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            EXPECT_EQ(changes[i].person_name, c.changes[i].name) << c.label;
+            EXPECT_EQ(changes[i].change_type, c.changes[i].type) << c.label;
+            EXPECT_EQ(changes[i].position_title, c.changes[i].title) << c.label;
+            EXPECT_EQ(changes[i].effective_date, c.changes[i].date) << c.label;
+        }
+    }
+}
+
+struct DateCase {
+    std::string label, text;
+    std::optional<std::string> phrase;
+};
+
+TEST(OfficerChange, FindMonthDate) {
+    const std::string nbsp = "\u00a0";
+    const std::vector<DateCase> cases = {
+        {"exactly_18_bytes", "September 30, 2024, and later", "September 30, 2024"},
+        {"cut_before_period", "May 1, 2024. Then", "May 1, 2024"},
+        {"cut_at_18_bytes", "June 30, 2024, the board", "June 30, 2024, the"},
+        {"byte_limit_inside_year", "December 25th, 2023", "December 25th, 2023"},
+        {"byte_limit_inside_multibyte_spaced_year", "September 30," + nbsp + "2024 x", "September 30," + nbsp + "2024"},
+        {"byte_limit_before_year", "May" + nbsp + nbsp + nbsp + nbsp + nbsp + nbsp + nbsp + nbsp + "1, 2024",
+         "May" + nbsp + nbsp + nbsp + nbsp + nbsp + nbsp + nbsp + nbsp + "1, 2024"},
+        {"period_before_year_wins", "May 1. In 2024", "May 1"},
+        {"year_out_of_range", "March 15, 1989", std::nullopt},
+        {"no_year_within_20_chars", "March 5 of the year 2024", std::nullopt},
+        {"five_digit_run_passed_over", "March 20245 or 2024", "March 20245 or 2024"},
+        {"month_case_exact", "MARCH 5, 2024", std::nullopt},
+        {"first_occurrence_only", "March 20245 and then March 1, 2024", std::nullopt},
+        {"calendar_order", "June 2023 and March 3, 2024.", "March 3, 2024"},
+        {"empty", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto phrase = oc::find_month_date(c.text);
+        ASSERT_EQ(phrase.has_value(), c.phrase.has_value()) << c.label;
+        if (phrase) {
+            EXPECT_EQ(*phrase, *c.phrase) << c.label;
+        }
+    }
+}
+
+bool valid_utf8(std::string_view s) {
+    for (std::size_t pos = 0; pos < s.size();) {
+        const auto cp = text::decode_at(s, pos);
+        if (cp.value == text::REPLACEMENT_CHARACTER && s.substr(pos, 3) != "\uFFFD") return false;
+        pos += cp.length;
+    }
+    return true;
+}
+
+TEST(OfficerChange, WindowsAndSummariesKeepWholeCharacters) {
+    // 221 bytes before the honorific: the window start (220 back) falls inside an "é".
+    std::string before = "x";
+    for (int i = 0; i < 110; ++i) before += "\u00e9";
+    // Long enough after it that the collapsed summary exceeds 240 characters.
+    std::string after;
+    for (int i = 0; i < 100; ++i) after += " \u00fc";
+    const auto changes = oc::parse_officer_changes(notice(before + "Mr. Smith resigned." + after));
+    ASSERT_EQ(changes.size(), 1u);
+    const std::string& summary = changes[0].reason_summary;
+    EXPECT_TRUE(valid_utf8(summary));
+    EXPECT_TRUE(summary.starts_with("\u00e9\u00e9")) << summary;
+    EXPECT_TRUE(summary.ends_with("\u2026"));
+    EXPECT_EQ(text::count_chars(summary), 241u);
+
+    // A short window comes back whole, without the ellipsis.
+    const auto short_one = oc::parse_officer_changes(notice("Mr. Smith   resigned\n today."));
+    ASSERT_EQ(short_one.size(), 1u);
+    EXPECT_EQ(short_one[0].reason_summary, "Mr. Smith resigned today.");
+}
+
+TEST(OfficerChange, AtMostTwentyFiveRecords) {
+    std::string body;
+    for (int i = 0; i < 30; ++i) {
+        body += "Mr. Person";
+        body += char('A' + i % 26);
+        body += char('a' + i / 26);
+        body += " resigned. ";
+    }
+    const auto changes = oc::parse_officer_changes(notice(body));
+    ASSERT_EQ(changes.size(), 25u);
+    EXPECT_EQ(changes.front().person_name, "PersonAa");
+    EXPECT_EQ(changes.back().person_name, "PersonYa");
+}
+
+// A short 8-K as filers write it: cover page, the item heading, two changes.
+constexpr std::string_view EIGHT_K = R"(<html><body>
+<p style="text-align:center"><b>UNITED STATES SECURITIES AND EXCHANGE COMMISSION</b></p>
+<p>FORM 8-K</p><p>CURRENT REPORT Pursuant to Section 13 or 15(d) of the Securities Exchange Act of 1934</p>
+<p>Date of Report (Date of earliest event reported): February&nbsp;12, 2024</p>
+<p>EXAMPLE WIDGETS, INC.</p>
+<table><tr><td>Delaware</td><td>001-12345</td><td>12-3456789</td></tr></table>
+<p>Check the appropriate box below if the Form 8-K filing is intended to simultaneously satisfy the filing
+obligation of the registrant under any of the following provisions.</p>
+<p><b>Item&nbsp;5.02 Departure of Directors or Certain Officers; Election of Directors; Appointment of Certain
+Officers; Compensatory Arrangements of Certain Officers.</b></p>
+<p>On February&nbsp;9, 2024, Ms.&nbsp;Jane Q. Doe notified the board of directors (the &#8220;Board&#8221;) of
+Example Widgets, Inc. (the &#8220;Company&#8221;) of her decision to resign as Chief Financial Officer of the
+Company, effective March&nbsp;15, 2024. Ms. Doe&#8217;s decision was not the result of any disagreement with
+the Company on any matter relating to its operations, policies or practices.</p>
+<p>The Company has begun a search for a permanent successor. The Board thanks her for her years of service and
+wishes her well in her future endeavours. Further details will be filed in an amendment to this report.</p>
+<p>On February&nbsp;12, 2024, the Board appointed Dr.&nbsp;Rahul Mehta, age 51, to serve as interim
+Chief Financial Officer, effective upon Ms. Doe&#8217;s departure. Dr. Mehta has served as the Company&#8217;s
+Vice President, Finance since 2019.</p>
+<p><b>Item 9.01 Financial Statements and Exhibits.</b></p>
+<p>SIGNATURE</p></body></html>
+)";
+
+TEST(OfficerChange, RealisticEightK) {
+    // Every honorific with a capitalised name and a change stem near it counts,
+    // so the bare surnames of later mentions come back as people of their own.
+    const std::vector<Expected> expected = {
+        {"Jane Q. Doe", "resignation", "Chief Financial Officer", "March 15, 2024"},
+        {"Doe", "resignation", "Chief Financial Officer", "March 15, 2024"},
+        // Nothing after "effective" holds a date, so the window's first month wins.
+        {"Doe", "appointment", "Chief Financial Officer", "February 12, 2024,"},
+        {"Rahul Mehta", "appointment", "Chief Financial Officer", "February 12, 2024,"},
+        {"Mehta", "appointment", "Chief Financial Officer", "February 12, 2024,"},
+    };
+    const auto changes = oc::parse_officer_changes(EIGHT_K);
+    ASSERT_EQ(changes.size(), expected.size());
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        EXPECT_EQ(changes[i].person_name, expected[i].name) << i;
+        EXPECT_EQ(changes[i].change_type, expected[i].type) << i;
+        EXPECT_EQ(changes[i].position_title, expected[i].title) << i;
+        EXPECT_EQ(changes[i].effective_date, expected[i].date) << i;
+    }
+    EXPECT_TRUE(changes[3].reason_summary.ends_with("the Board appointed Dr. Rahul Mehta, age 51\u2026"))
+        << changes[3].reason_summary;
+}
+
+std::filesystem::path realdata_dir() { return std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata"; }
+
+TEST(OfficerChange, RealEightKDocuments) {
+    const auto dir = realdata_dir() / "sec" / "8k";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real data at " << dir;
+    int documents = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream buf;
+        buf << in.rdbuf();
+        const auto changes = oc::parse_officer_changes(buf.str());
+        ++documents;
+        // None of these notices names a person after an honorific.
+        EXPECT_TRUE(changes.empty()) << entry.path();
+    }
+    EXPECT_GT(documents, 0);
+}
+
+}  // namespace
