@@ -1,0 +1,147 @@
+// Element text collection for the filing readers: UTF-8 checking and the five
+// predefined entities plus character references, nothing a DTD could declare.
+#include "sec/parsers/xml.hpp"
+
+#include <array>
+#include <optional>
+#include <cstring>
+
+#include "core/format.hpp"
+
+namespace sec::parsers::xml {
+
+namespace {
+
+struct PredefinedEntity {
+    std::string_view name;
+    char value;
+};
+
+constexpr std::array PREDEFINED_ENTITIES = {
+    PredefinedEntity{"lt", '<'},   PredefinedEntity{"gt", '>'},    PredefinedEntity{"amp", '&'},
+    PredefinedEntity{"apos", '\''}, PredefinedEntity{"quot", '"'},
+};
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// The scalar value of "#123" or "#x7B"; nothing when malformed or not a scalar value.
+std::optional<char32_t> character_reference(std::string_view name) {
+    if (name.size() < 2 || name[0] != '#') return std::nullopt;
+    bool hex = name[1] == 'x';
+    std::string_view digits = name.substr(hex ? 2 : 1);
+    if (digits.empty()) return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : digits) {
+        std::uint32_t d;
+        if (c >= '0' && c <= '9') d = static_cast<std::uint32_t>(c - '0');
+        else if (hex && c >= 'a' && c <= 'f') d = static_cast<std::uint32_t>(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F') d = static_cast<std::uint32_t>(c - 'A' + 10);
+        else return std::nullopt;
+        value = value * (hex ? 16 : 10) + d;
+        if (value > 0x10FFFF) return std::nullopt;
+    }
+    if (value >= 0xD800 && value <= 0xDFFF) return std::nullopt;
+    return static_cast<char32_t>(value);
+}
+
+std::expected<void, SecError> resolve_name(std::string& out, std::string_view name, std::string_view context) {
+    if (!name.empty() && name[0] == '#') {
+        auto c = character_reference(name);
+        if (!c) return std::unexpected(SecError::decode(core::format("{}: invalid character reference `{}`", context, name)));
+        append_utf8(out, *c);
+        return {};
+    }
+    if (!is_utf8(name)) return std::unexpected(SecError::decode(core::format("{}: entity name is not valid UTF-8", context)));
+    for (const auto& e : PREDEFINED_ENTITIES) {
+        if (e.name == name) {
+            out.push_back(e.value);
+            return {};
+        }
+    }
+    return std::unexpected(SecError::decode(core::format("{}: unrecognized entity `{}`", context, name)));
+}
+
+}  // namespace
+
+bool is_utf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        // Skip ASCII eight bytes at a time; element texts are mostly ASCII.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ull) break;
+            p += 8;
+        }
+        if (p >= end) break;
+        unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        std::size_t len;
+        char32_t min;
+        char32_t value;
+        if ((c & 0xE0) == 0xC0) { len = 2; min = 0x80; value = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; min = 0x800; value = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; min = 0x10000; value = c & 0x07; }
+        else return false;
+        if (static_cast<std::size_t>(end - p) < len) return false;
+        for (std::size_t i = 1; i < len; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            value = (value << 6) | (p[i] & 0x3F);
+        }
+        if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+        p += len;
+    }
+    return true;
+}
+
+std::expected<void, SecError> text_of(std::string& buffer, const xml_reader::Event& event, std::string_view context) {
+    std::string_view raw = event.raw;
+    if (!is_utf8(raw)) return std::unexpected(SecError::decode(core::format("{}: text is not valid UTF-8", context)));
+    std::size_t amp = raw.find('&');
+    if (amp == std::string_view::npos) {
+        buffer.append(raw);
+        return {};
+    }
+    // The reader hands references over on their own; should one still stand in
+    // the text, it is resolved by the same rules.
+    std::string decoded(raw.substr(0, amp));
+    while (amp != std::string_view::npos) {
+        std::size_t semi = raw.find(';', amp);
+        if (semi == std::string_view::npos)
+            return std::unexpected(SecError::decode(core::format("{}: unterminated reference", context)));
+        auto resolved = resolve_name(decoded, raw.substr(amp + 1, semi - amp - 1), context);
+        if (!resolved) return resolved;
+        std::size_t next = raw.find('&', semi + 1);
+        decoded.append(raw.substr(semi + 1, (next == std::string_view::npos ? raw.size() : next) - semi - 1));
+        amp = next;
+    }
+    buffer.append(decoded);
+    return {};
+}
+
+std::expected<void, SecError> resolve_entity(std::string& buffer, const xml_reader::Event& event,
+                                             std::string_view context) {
+    return resolve_name(buffer, event.name, context);
+}
+
+}  // namespace sec::parsers::xml

@@ -1,0 +1,329 @@
+// The XML pull reader on expat. Expat pushes callbacks; the reader parses one
+// slice of input at a time, queues that slice's events and hands them out one by one.
+#include "sec/parsers/xml_reader.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <expat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/format.hpp"
+
+namespace sec::parsers::xml_reader {
+
+namespace {
+
+// An in-memory document is fed in slices of this size, so the queue of pending
+// events stays small whatever the document's length.
+constexpr std::size_t MEMORY_SLICE_BYTES = 64 * 1024;
+
+constexpr bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The name of a tag: after "<" or "</", up to white space, '/' or '>'.
+std::string_view tag_name(std::string_view raw) {
+    std::size_t begin = (raw.size() > 1 && raw[1] == '/') ? 2 : 1;
+    std::size_t end = begin;
+    while (end < raw.size() && !is_xml_space(raw[end]) && raw[end] != '/' && raw[end] != '>') ++end;
+    return begin <= raw.size() ? raw.substr(begin, end - begin) : std::string_view{};
+}
+
+}  // namespace
+
+struct Reader::State {
+    XML_Parser parser = nullptr;
+
+    // Input: either a document in memory or an open file.
+    std::string_view memory;
+    std::size_t memory_offset = 0;
+    int fd = -1;
+    std::size_t buffer_bytes = FILE_BUFFER_BYTES;
+    std::string path_text;
+
+    // Events of the slice parsed last, handed out from `pos`.
+    std::vector<Event> events;
+    std::size_t pos = 0;
+
+    bool finished = false;
+    std::optional<std::string> failure;
+
+    // Blank lines before the XML declaration are common in filings and make
+    // expat refuse the declaration, so the byte-order mark and any white space
+    // at the very start are dropped before expat sees them.
+    bool at_start = true;
+    std::size_t bom_matched = 0;
+
+    // Callback state.
+    std::size_t depth = 0;
+    bool in_cdata = false;
+    bool skip_next_end = false;  // expat reports <a/> as start + end; the end is not ours
+    std::string abort_reason;
+
+    ~State() {
+        if (parser != nullptr) XML_ParserFree(parser);
+        if (fd >= 0) ::close(fd);
+    }
+
+    // The bytes of the token expat is reporting, as they stand in the input.
+    std::string_view current_raw() const {
+        int offset = 0;
+        int size = 0;
+        const char* buffer = XML_GetInputContext(parser, &offset, &size);
+        int count = XML_GetCurrentByteCount(parser);
+        if (buffer == nullptr || count <= 0 || offset < 0 || offset + count > size) return {};
+        return {buffer + offset, static_cast<std::size_t>(count)};
+    }
+
+    void abort(std::string reason) {
+        if (abort_reason.empty()) abort_reason = std::move(reason);
+        XML_StopParser(parser, XML_FALSE);
+    }
+
+    void push_reference(std::string_view raw) {
+        // raw is "&...;": the name is what stands between.
+        std::string_view name = raw.size() >= 2 ? raw.substr(1, raw.size() - 2) : std::string_view{};
+        events.push_back({EventKind::Reference, name, raw});
+    }
+
+    static void XMLCALL on_start(void* user, const XML_Char*, const XML_Char**) {
+        auto& s = *static_cast<State*>(user);
+        if (++s.depth > MAX_DEPTH) {
+            s.abort(core::format("elements nested deeper than {}", MAX_DEPTH));
+            return;
+        }
+        std::string_view raw = s.current_raw();
+        if (raw.empty()) {
+            s.abort("tag bytes unavailable");
+            return;
+        }
+        bool empty = raw.size() >= 2 && raw.substr(raw.size() - 2) == "/>";
+        s.events.push_back({empty ? EventKind::Empty : EventKind::Start, tag_name(raw), raw});
+        s.skip_next_end = empty;
+    }
+
+    static void XMLCALL on_end(void* user, const XML_Char*) {
+        auto& s = *static_cast<State*>(user);
+        if (s.depth > 0) --s.depth;
+        if (s.skip_next_end) {
+            s.skip_next_end = false;
+            return;
+        }
+        std::string_view raw = s.current_raw();
+        if (raw.empty()) {
+            s.abort("tag bytes unavailable");
+            return;
+        }
+        s.events.push_back({EventKind::End, tag_name(raw), raw});
+    }
+
+    static void XMLCALL on_text(void* user, const XML_Char*, int) {
+        auto& s = *static_cast<State*>(user);
+        if (s.in_cdata) return;  // CDATA content never reaches a field
+        std::string_view raw = s.current_raw();
+        if (raw.empty()) return;
+        // Expat hands references over decoded; the input tells them apart.
+        if (raw.front() == '&') {
+            s.push_reference(raw);
+            return;
+        }
+        if (!s.events.empty()) {
+            Event& last = s.events.back();
+            if (last.kind == EventKind::Text && last.raw.data() + last.raw.size() == raw.data()) {
+                last.raw = std::string_view(last.raw.data(), last.raw.size() + raw.size());
+                return;
+            }
+        }
+        s.events.push_back({EventKind::Text, {}, raw});
+    }
+
+    // Everything without a handler of its own lands here: declarations, comments,
+    // processing instructions, the document type and, because this handler is set,
+    // references to entities a DTD declares, which expat then leaves unexpanded.
+    static void XMLCALL on_default(void* user, const XML_Char* data, int length) {
+        auto& s = *static_cast<State*>(user);
+        if (s.depth == 0 || s.in_cdata || length < 3) return;
+        std::string_view raw(data, static_cast<std::size_t>(length));
+        if (raw.front() == '&' && raw.back() == ';') s.push_reference(raw);
+    }
+
+    static void XMLCALL on_cdata_start(void* user) { static_cast<State*>(user)->in_cdata = true; }
+    static void XMLCALL on_cdata_end(void* user) { static_cast<State*>(user)->in_cdata = false; }
+
+    bool create_parser() {
+        // An explicit encoding overrides the document's declaration.
+        parser = XML_ParserCreate("UTF-8");
+        if (parser == nullptr) return false;
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, on_start, on_end);
+        XML_SetCharacterDataHandler(parser, on_text);
+        XML_SetCdataSectionHandler(parser, on_cdata_start, on_cdata_end);
+        XML_SetDefaultHandler(parser, on_default);
+        // No external entity handler and no parameter-entity parsing: nothing
+        // outside the document is ever opened.
+        XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+        return true;
+    }
+
+    std::string expat_message() const {
+        XML_Error code = XML_GetErrorCode(parser);
+        return core::format("{} at line {}, column {}", XML_ErrorString(code),
+                            static_cast<std::uint64_t>(XML_GetCurrentLineNumber(parser)),
+                            static_cast<std::uint64_t>(XML_GetCurrentColumnNumber(parser)));
+    }
+
+    void after_parse(XML_Status status, bool final) {
+        if (status != XML_STATUS_ERROR) {
+            if (final) finished = true;
+            return;
+        }
+        XML_Error code = XML_GetErrorCode(parser);
+        if (!abort_reason.empty()) {
+            failure = abort_reason;
+            return;
+        }
+        if (code == XML_ERROR_NO_ELEMENTS) {
+            // Input ended with elements open (or none at all): the events read so
+            // far stand and the document simply ends.
+            finished = true;
+            return;
+        }
+        if (code == XML_ERROR_UNDEFINED_ENTITY) {
+            // Hand the reference over so the caller's resolver names it.
+            std::string_view raw = current_raw();
+            if (raw.empty()) {
+                int offset = 0;
+                int size = 0;
+                const char* buffer = XML_GetInputContext(parser, &offset, &size);
+                if (buffer != nullptr && offset >= 0 && offset < size) {
+                    std::string_view rest(buffer + offset, static_cast<std::size_t>(size - offset));
+                    std::size_t semi = rest.find(';');
+                    if (!rest.empty() && rest.front() == '&' && semi != std::string_view::npos)
+                        raw = rest.substr(0, semi + 1);
+                }
+            }
+            if (!raw.empty() && raw.front() == '&' && raw.back() == ';') push_reference(raw);
+        }
+        failure = expat_message();
+    }
+
+    // How many of these leading bytes to drop; clears at_start at the first other byte.
+    std::size_t leading_bytes(const char* data, std::size_t n) {
+        static constexpr unsigned char BOM[3] = {0xEF, 0xBB, 0xBF};
+        std::size_t i = 0;
+        while (at_start && i < n) {
+            auto c = static_cast<unsigned char>(data[i]);
+            if (bom_matched < 3 && c == BOM[bom_matched]) {
+                ++bom_matched;
+                ++i;
+            } else if (is_xml_space(data[i])) {
+                bom_matched = 3;  // a mark after white space is no mark
+                ++i;
+            } else {
+                at_start = false;
+            }
+        }
+        return i;
+    }
+
+    void feed() {
+        events.clear();
+        pos = 0;
+        if (parser == nullptr) {
+            failure = "out of memory creating the XML parser";
+            return;
+        }
+        if (fd < 0) {
+            if (at_start) memory_offset += leading_bytes(memory.data(), memory.size());
+            std::size_t n = std::min(MEMORY_SLICE_BYTES, memory.size() - memory_offset);
+            bool final = memory_offset + n == memory.size();
+            XML_Status status = XML_Parse(parser, memory.data() + memory_offset, static_cast<int>(n), final);
+            memory_offset += n;
+            after_parse(status, final);
+            return;
+        }
+        void* buffer = XML_GetBuffer(parser, static_cast<int>(buffer_bytes));
+        if (buffer == nullptr) {
+            failure = "out of memory reading " + path_text;
+            return;
+        }
+        ssize_t n;
+        do {
+            n = ::read(fd, buffer, buffer_bytes);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            failure = core::format("read {}: {}", path_text, std::strerror(errno));
+            return;
+        }
+        if (at_start && n > 0) {
+            auto skip = static_cast<ssize_t>(leading_bytes(static_cast<const char*>(buffer), static_cast<std::size_t>(n)));
+            std::memmove(buffer, static_cast<char*>(buffer) + skip, static_cast<std::size_t>(n - skip));
+            n -= skip;
+            if (n == 0) return;  // only white space so far: read on
+        }
+        bool final = n == 0;
+        after_parse(XML_ParseBuffer(parser, static_cast<int>(n), final), final);
+    }
+};
+
+Reader::Reader(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Reader::Reader(Reader&&) noexcept = default;
+Reader& Reader::operator=(Reader&&) noexcept = default;
+Reader::~Reader() = default;
+
+Reader Reader::over(std::string_view document) {
+    auto state = std::make_unique<State>();
+    state->memory = document;
+    state->create_parser();
+    return Reader(std::move(state));
+}
+
+std::expected<Reader, std::string> Reader::open(const std::filesystem::path& path, std::size_t buffer_bytes) {
+    const std::string& native = path.native();
+    // A NUL would silently shorten the name the system sees.
+    if (native.find('\0') != std::string::npos) return std::unexpected("open: path contains a NUL byte");
+    auto state = std::make_unique<State>();
+    state->path_text = native;
+    state->buffer_bytes = buffer_bytes == 0 ? FILE_BUFFER_BYTES : buffer_bytes;
+    state->fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (state->fd < 0) return std::unexpected(core::format("open {}: {}", native, std::strerror(errno)));
+    if (!state->create_parser()) return std::unexpected(std::string("out of memory creating the XML parser"));
+    return Reader(std::move(state));
+}
+
+std::expected<Event, std::string> Reader::next() {
+    State& s = *state_;
+    while (s.pos >= s.events.size()) {
+        if (s.failure) return std::unexpected(*s.failure);
+        if (s.finished) return Event{};
+        s.feed();
+    }
+    return s.events[s.pos++];
+}
+
+std::optional<std::string_view> raw_attribute(std::string_view tag, std::string_view name) {
+    std::size_t i = 0;
+    if (i < tag.size() && tag[i] == '<') ++i;
+    while (i < tag.size() && !is_xml_space(tag[i]) && tag[i] != '/' && tag[i] != '>') ++i;
+    for (;;) {
+        while (i < tag.size() && is_xml_space(tag[i])) ++i;
+        if (i >= tag.size() || tag[i] == '/' || tag[i] == '>') return std::nullopt;
+        std::size_t name_begin = i;
+        while (i < tag.size() && !is_xml_space(tag[i]) && tag[i] != '=' && tag[i] != '/' && tag[i] != '>') ++i;
+        std::string_view attr = tag.substr(name_begin, i - name_begin);
+        while (i < tag.size() && is_xml_space(tag[i])) ++i;
+        if (attr.empty() || i >= tag.size() || tag[i] != '=') return std::nullopt;
+        ++i;
+        while (i < tag.size() && is_xml_space(tag[i])) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return std::nullopt;
+        char quote = tag[i++];
+        std::size_t close = tag.find(quote, i);
+        if (close == std::string_view::npos) return std::nullopt;
+        std::string_view value = tag.substr(i, close - i);
+        i = close + 1;
+        if (attr == name) return value;
+    }
+}
+
+}  // namespace sec::parsers::xml_reader

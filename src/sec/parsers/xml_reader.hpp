@@ -1,0 +1,75 @@
+// A pull reader of XML events, the one place that talks to the XML library.
+// The filing readers see tags, text and references as written, one event at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sec::parsers::xml_reader {
+
+enum class EventKind : std::uint8_t {
+    Start,      // <name ...>
+    End,        // </name>
+    Empty,      // <name .../>, one event, never a start and an end
+    Text,       // character data between markup, as written (never holds a reference)
+    Reference,  // one &name; or &#n; or &#xh;
+    Eof,        // end of input; elements still open are not an error
+};
+
+// The views stay valid until the next call of Reader::next.
+struct Event {
+    EventKind kind = EventKind::Eof;
+    // Start, End, Empty: the tag name as written, prefix included.
+    // Reference: what stands between '&' and ';' ("amp", "#38", "#x26").
+    std::string_view name;
+    // Start, Empty: the whole tag from '<' to '>'. End: the whole end tag.
+    // Text: the bytes as written. Reference: "&...;".
+    std::string_view raw;
+};
+
+// Open elements deeper than this fail the document: real filings nest a dozen
+// levels, and each open element costs memory in the reader and in the caller.
+inline constexpr std::size_t MAX_DEPTH = 4096;
+
+// Read size of a file reader unless the caller asks for another.
+inline constexpr std::size_t FILE_BUFFER_BYTES = 8192;
+
+// Reads one document as UTF-8 whatever its declaration says, without namespace
+// processing, and never loads a DTD or an external entity. Comments, CDATA
+// sections, declarations, processing instructions and the document type are
+// read and dropped. An end tag that does not match its start tag is a failure.
+class Reader {
+public:
+    // `document` must outlive the reader.
+    static Reader over(std::string_view document);
+    // Streams the file through a buffer of `buffer_bytes`; fails when it cannot be opened.
+    static std::expected<Reader, std::string> open(const std::filesystem::path& path,
+                                                   std::size_t buffer_bytes = FILE_BUFFER_BYTES);
+
+    Reader(Reader&&) noexcept;
+    Reader& operator=(Reader&&) noexcept;
+    ~Reader();
+
+    // The next event, or the reader's failure text. After Eof or a failure every
+    // further call gives the same again.
+    std::expected<Event, std::string> next();
+
+    struct State;
+
+private:
+    explicit Reader(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+// The raw value (between the quotes, references left as written) of the first
+// attribute of a start or empty-element tag named exactly `name`; nothing when
+// there is none or when an attribute before it is malformed.
+std::optional<std::string_view> raw_attribute(std::string_view tag, std::string_view name);
+
+}  // namespace sec::parsers::xml_reader
