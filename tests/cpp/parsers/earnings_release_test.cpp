@@ -56,6 +56,13 @@ TEST(EarningsRelease, ReadsFiguresPeriodAndDate) {
          Figures{4, none, none, none, "", ""}},
         {"table_cells", "<tr><td>Total revenue</td><td>$</td><td>1,234.5</td><td>million</td></tr>" + TAIL,
          Figures{1.2345e9, none, none, none, "", ""}},
+        {"amount_window_ends_inside_character", "Revenue" + std::string(133, ' ') + "$5 mil\u20aclion" + TAIL,
+         Figures{5, none, none, none, "", ""}},
+        {"per_share_window_starts_inside_character",
+         std::string(60, 'x') + "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+             "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9 $0.25 per basic share" +
+             PAD + "$0.10 per diluted share" + TAIL,
+         Figures{none, none, 0.25, 0.10, "", ""}},
         {"net_income", "Net income was $2,000,000" + TAIL, Figures{none, 2e6, none, none, "", ""}},
         {"net_loss_negative", "Revenue of $10 million." + PAD + "Net loss of $3.1 million" + PAD,
          Figures{1e7, -3.1e6, none, none, "", ""}},

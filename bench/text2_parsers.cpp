@@ -1,0 +1,143 @@
+// Throughput of the officer-change and earnings-release parsers on generated
+// 8-K filings of 1, 10 and 100 MB (MB/s on one core; equal rates across the
+// sizes show linear growth), and on the real 8-K documents.
+#include "sec/parsers/earnings_release.hpp"
+#include "sec/parsers/officer_change.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr std::size_t MB = 1000 * 1000;
+
+// An Item 5.02 notice naming four people. Repeated, the names come back again
+// and again, so every honorific goes through name, window, stem and duplicate
+// check: the parser's steady state, with no early stop at 25 records.
+constexpr std::string_view NOTICE_BLOCK =
+    "<p><b>Item&nbsp;5.02 Departure of Directors or Certain Officers; Election of Directors; Appointment of "
+    "Certain Officers.</b></p>\n<p>On February&nbsp;9, 2024, Ms.&nbsp;Jane Q. Doe notified the board of "
+    "directors (the &#8220;Board&#8221;) of Example Widgets, Inc. of her decision to resign as Chief Financial "
+    "Officer, effective March&nbsp;15, 2024. Ms. Doe&#8217;s decision was not the result of any disagreement "
+    "with the Company.</p>\n<p>The Board appointed Dr.&nbsp;Rahul Mehta, age 51, to serve as interim Chief "
+    "Financial Officer. Mr. Alan Park will succeed Mr. Tom Reyes as Treasurer, effective April&nbsp;1, 2024.</p>\n"
+    "<table><tr><td>Name</td><td>Base salary</td></tr><tr><td>Rahul Mehta</td><td>$450,000</td></tr></table>\n";
+
+// A current report without any honorific: the common case, where the parser
+// converts, folds and searches once.
+constexpr std::string_view PLAIN_8K_BLOCK =
+    "<div style=\"font-weight:700\">Item&#160;8.01 Other Events.</div>\n<div>On November&nbsp;22, 2024, the "
+    "Company announced that its board of directors approved the determination of net asset value per share at "
+    "$5.22 per share. The information in this report shall not be deemed &#8220;filed&#8221; for purposes of "
+    "Section 18 of the Exchange Act.</div>\n<table><tr><td>99.1</td><td>Press release</td></tr></table>\n";
+
+// A quarterly press release with its headline figures and a results table.
+constexpr std::string_view RELEASE_BLOCK =
+    "<p>SPRINGFIELD, Ill., October&nbsp;29, 2024 &#8212; Example Widgets, Inc. today reported results for the "
+    "third quarter ended September&nbsp;28, 2024.</p>\n<ul><li>Net sales of $412.7 million, up 6%</li><li>Net "
+    "income of $38.4 million, or $0.94 per diluted share, compared with $0.81 per diluted share</li></ul>\n"
+    "<table><tr><td>Net sales</td><td>$</td><td>412,718</td></tr><tr><td>Net income</td><td>$</td>"
+    "<td>38,412</td></tr><tr><td>Earnings per share &#8212; basic</td><td>$</td><td>0.95</td></tr></table>\n";
+
+// Filler without labels, months or "ended": with the labels only at the very
+// end, every search crosses the whole text.
+constexpr std::string_view FILLER_BLOCK =
+    "<p style=\"margin:0\">The Company designs and sells widgets through its own stores and online. Operating "
+    "expenses rose, driven by headcount and facilities; we lease office space from third parties.</p>\n"
+    "<table><tr><td>Stores</td><td>412</td></tr><tr><td>Employees</td><td>8,112</td></tr></table>\n";
+
+constexpr std::string_view LATE_RELEASE_TAIL =
+    "<p>For the fourth quarter ended December 31, 2024, net sales were $1.2 billion and net income was "
+    "$88.1 million, or $1.02 per diluted share and $1.04 per basic share.</p>";
+
+std::string repeat_to(std::string_view block, std::size_t bytes, std::string_view tail = {}) {
+    std::string doc;
+    doc.reserve(bytes + block.size() + tail.size());
+    while (doc.size() + tail.size() < bytes) doc.append(block);
+    doc.append(tail);
+    return doc;
+}
+
+enum class Corpus { Notice, Plain8K, Release, LateRelease };
+
+const std::string& corpus(Corpus kind, std::size_t megabytes) {
+    static std::map<std::pair<Corpus, std::size_t>, std::string> cache;
+    auto& doc = cache[{kind, megabytes}];
+    if (doc.empty()) {
+        switch (kind) {
+            case Corpus::Notice: doc = repeat_to(NOTICE_BLOCK, megabytes * MB); break;
+            case Corpus::Plain8K: doc = repeat_to(PLAIN_8K_BLOCK, megabytes * MB, "<p>Item 5.02</p>"); break;
+            case Corpus::Release: doc = repeat_to(RELEASE_BLOCK, megabytes * MB); break;
+            case Corpus::LateRelease: doc = repeat_to(FILLER_BLOCK, megabytes * MB, LATE_RELEASE_TAIL); break;
+        }
+    }
+    return doc;
+}
+
+template <class F>
+void run(benchmark::State& state, const std::string& doc, F&& parse) {
+    for (auto _ : state) benchmark::DoNotOptimize(parse(doc));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.size()));
+}
+
+const auto officer_changes = [](const std::string& d) { return sec::parsers::officer_change::parse_officer_changes(d); };
+const auto earnings = [](const std::string& d) { return sec::parsers::earnings_release::parse_earnings_release(d); };
+
+void BM_officer_change_notice(benchmark::State& s) { run(s, corpus(Corpus::Notice, s.range(0)), officer_changes); }
+void BM_officer_change_plain_8k(benchmark::State& s) { run(s, corpus(Corpus::Plain8K, s.range(0)), officer_changes); }
+void BM_earnings_release(benchmark::State& s) { run(s, corpus(Corpus::Release, s.range(0)), earnings); }
+void BM_earnings_release_late_labels(benchmark::State& s) {
+    run(s, corpus(Corpus::LateRelease, s.range(0)), earnings);
+}
+
+#define SIZES ->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_officer_change_notice) SIZES;
+BENCHMARK(BM_officer_change_plain_8k) SIZES;
+BENCHMARK(BM_earnings_release) SIZES;
+BENCHMARK(BM_earnings_release_late_labels) SIZES;
+#undef SIZES
+
+// The real 8-K documents, when present, one parse per document.
+const std::map<std::string, std::string>& real_eightks() {
+    static const std::map<std::string, std::string> docs = [] {
+        std::map<std::string, std::string> out;
+        const auto dir = std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata" / "sec" / "8k";
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            out[entry.path().filename().string()] = ss.str();
+        }
+        return out;
+    }();
+    return docs;
+}
+
+template <class F>
+void run_real(benchmark::State& state, F&& parse) {
+    const auto& docs = real_eightks();
+    if (docs.empty()) {
+        state.SkipWithError("real documents not present");
+        return;
+    }
+    std::int64_t bytes = 0;
+    for (const auto& [name, doc] : docs) bytes += std::int64_t(doc.size());
+    for (auto _ : state)
+        for (const auto& [name, doc] : docs) benchmark::DoNotOptimize(parse(doc));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes);
+}
+
+void BM_real_officer_change(benchmark::State& s) { run_real(s, officer_changes); }
+void BM_real_earnings_release(benchmark::State& s) { run_real(s, earnings); }
+BENCHMARK(BM_real_officer_change)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_real_earnings_release)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
