@@ -1,0 +1,199 @@
+// Throughput of the Schedule 13D/13G, offering and Exhibit 21 parsers on
+// generated documents of 1, 10 and 100 MB (MB/s on one core; equal rates across
+// the sizes show linear growth), and on the real documents when present.
+#include "sec/parsers/exhibit21.hpp"
+#include "sec/parsers/offering.hpp"
+#include "sec/parsers/sc13d.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr std::size_t MB = 1000 * 1000;
+
+// One cover page as filer agents render it: every block is a new reporting
+// person, so the heading search and the row readers run once per ~1.5 KB.
+constexpr std::string_view COVER_PAGE =
+    "<table><tr><td>(1)</td><td>NAMES OF REPORTING PERSONS<br>Harbor Point Capital LP</td></tr>\n"
+    "<tr><td>(2)</td><td>CHECK THE APPROPRIATE BOX IF A MEMBER OF A GROUP (a) [ ] (b) [X]</td></tr>\n"
+    "<tr><td>(3)</td><td>SEC USE ONLY</td></tr>\n<tr><td>(4)</td><td>WC</td></tr>\n"
+    "<tr><td>(6)</td><td>Delaware</td></tr>\n<tr><td>(7)</td><td>1,250,000</td></tr>\n"
+    "<tr><td>(8)</td><td>0</td></tr>\n<tr><td>(9)</td><td>1,250,000</td></tr>\n"
+    "<tr><td>(10)</td><td>0</td></tr>\n<tr><td>(11)</td><td>1,250,000</td></tr>\n"
+    "<tr><td>(13)</td><td>Percent of class represented by amount in Row (11)&nbsp;7.4%</td></tr>\n"
+    "<tr><td>(14)</td><td>PN</td></tr></table>\n"
+    "<p style=\"margin:0\">The Reporting Persons beneficially own the Shares reported herein as of the date "
+    "of this statement; caf\xC3\xA9 holdings of \xE2\x82\xAC 5 million are not included.</p>\n";
+
+constexpr std::string_view SCHEDULE13_HEAD =
+    "<p>SCHEDULE 13D</p><p>(Amendment No. 3)*</p><p>Northwind Traders, Inc.</p>\n";
+constexpr std::string_view SCHEDULE13_TAIL =
+    "<p>Item 4. Purpose of Transaction</p><p>The Reporting Persons acquired the Shares for investment.</p>"
+    "<p>Item 5. Interest in Securities of the Issuer</p>\n";
+
+constexpr std::string_view PROSPECTUS_HEAD =
+    "<p><b>PROSPECTUS</b></p><p>This is the initial public offering of Northwind Traders, Inc. We are offering "
+    "6,000,000 shares of our common stock.</p><p>The initial public offering price is $17.00 per share. The gross "
+    "proceeds to us will be $102.0 million and the net proceeds approximately $94.1&nbsp;million.</p>\n"
+    "<h2>USE OF PROCEEDS</h2><p>We intend to use the net proceeds to repay our term loan and for general "
+    "corporate purposes.</p>\n<h2>UNDERWRITING</h2><p>Goldman Sachs &amp; Co. LLC and Morgan Stanley &amp; Co. "
+    "LLC are the representatives.</p>\n<h2>SELLING STOCKHOLDERS</h2><table>\n";
+
+constexpr std::string_view HOLDER_ROW =
+    "<tr><td>Elena R. Marsh</td><td>&nbsp;</td><td>650,000</td><td>500,000</td><td>150,000</td></tr>\n";
+
+// The body of a prospectus: prose with amounts and tables, no further phrases.
+constexpr std::string_view PROSPECTUS_BODY =
+    "<p style=\"margin:0\">Revenue for fiscal 2023 was $1.2&nbsp;billion, an increase of 8% over the prior year. "
+    "Operating expenses rose to $845.3 million, driven by headcount and facilities in M\xC3\xBCnchen.</p>\n"
+    "<table><tr><td>Net sales</td><td>$</td><td>1,204,331</td></tr><tr><td>Cost of sales</td><td>$</td>"
+    "<td>(705,112)</td></tr></table>\n";
+
+std::string prospectus(std::size_t bytes) {
+    std::string doc(PROSPECTUS_HEAD);
+    for (int i = 0; i < 40; ++i) doc.append(HOLDER_ROW);
+    doc.append("</table>\n");
+    while (doc.size() < bytes) doc.append(PROSPECTUS_BODY);
+    return doc;
+}
+
+std::string schedule13(std::size_t bytes) {
+    std::string doc(SCHEDULE13_HEAD);
+    while (doc.size() + SCHEDULE13_TAIL.size() < bytes) doc.append(COVER_PAGE);
+    doc.append(SCHEDULE13_TAIL);
+    return doc;
+}
+
+constexpr std::array<std::string_view, 5> SUBSIDIARY_PLACES = {"Delaware", "Netherlands", "Cayman Islands", "Bayern",
+                                                                 "Ontario"};
+
+std::string subsidiary_name(std::size_t i) {
+    return "Northwind Holding " + std::to_string(i) + (i % 3 == 0 ? " GmbH" : ", LLC");
+}
+
+// Distinct subsidiaries in the markup filer software writes (a styled table
+// row per subsidiary, name and jurisdiction in cells of their own; about
+// 450 bytes per entry, as in the real attachments).
+std::string exhibit21(std::size_t bytes) {
+    constexpr std::string_view CELL =
+        "<td colspan=\"3\" style=\"padding:2px 1pt;text-align:left;vertical-align:top\"><font style=\"color:#000000;"
+        "font-family:'Times New Roman',serif;font-size:10pt;font-weight:400;line-height:120%\">";
+    std::string doc = "<p>EXHIBIT 21</p><p>SUBSIDIARIES OF THE REGISTRANT</p><table>\n";
+    for (std::size_t i = 0; doc.size() < bytes; ++i) {
+        doc.append("<tr>").append(CELL).append(subsidiary_name(i)).append("</font></td>");
+        doc.append(CELL).append(SUBSIDIARY_PLACES[i % SUBSIDIARY_PLACES.size()]).append("</font></td></tr>\n");
+    }
+    return doc;
+}
+
+// The worst case: bare lines, one subsidiary per ~35 bytes, every fifth one
+// with its jurisdiction after a double no-break space.
+std::string exhibit21_dense(std::size_t bytes) {
+    std::string doc = "EXHIBIT 21\n";
+    for (std::size_t i = 0; doc.size() < bytes; ++i) {
+        doc.append(subsidiary_name(i));
+        if (i % 5 == 0) doc.append("&nbsp;&nbsp;").append(SUBSIDIARY_PLACES[i % SUBSIDIARY_PLACES.size()]);
+        doc.append("<br>\n");
+    }
+    return doc;
+}
+
+enum class Corpus { Schedule13, Prospectus, Exhibit21, Exhibit21Dense };
+
+const std::string& corpus(Corpus kind, std::size_t megabytes) {
+    static std::map<std::pair<Corpus, std::size_t>, std::string> cache;
+    auto& doc = cache[{kind, megabytes}];
+    if (doc.empty()) {
+        switch (kind) {
+            case Corpus::Schedule13: doc = schedule13(megabytes * MB); break;
+            case Corpus::Prospectus: doc = prospectus(megabytes * MB); break;
+            case Corpus::Exhibit21: doc = exhibit21(megabytes * MB); break;
+            case Corpus::Exhibit21Dense: doc = exhibit21_dense(megabytes * MB); break;
+        }
+    }
+    return doc;
+}
+
+template <class F>
+void run(benchmark::State& state, Corpus kind, F&& parse) {
+    const std::string& doc = corpus(kind, std::size_t(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(parse(doc));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.size()));
+}
+
+namespace of = sec::parsers::offering;
+
+void BM_sc13d_parse_cover_pages(benchmark::State& s) { run(s, Corpus::Schedule13, sec::parsers::sc13d::parse_cover_pages); }
+void BM_offering_terms(benchmark::State& s) { run(s, Corpus::Prospectus, of::parse_offering_terms); }
+void BM_offering_underwriters(benchmark::State& s) { run(s, Corpus::Prospectus, of::parse_underwriters); }
+void BM_offering_use_of_proceeds(benchmark::State& s) { run(s, Corpus::Prospectus, of::parse_use_of_proceeds); }
+void BM_offering_selling_stockholders(benchmark::State& s) {
+    run(s, Corpus::Prospectus, of::parse_selling_stockholders);
+}
+void BM_exhibit21_parse_subsidiaries(benchmark::State& s) {
+    run(s, Corpus::Exhibit21, sec::parsers::exhibit21::parse_subsidiaries);
+}
+void BM_exhibit21_dense_lines(benchmark::State& s) {
+    run(s, Corpus::Exhibit21Dense, sec::parsers::exhibit21::parse_subsidiaries);
+}
+
+#define SIZES ->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_sc13d_parse_cover_pages) SIZES;
+BENCHMARK(BM_offering_terms) SIZES;
+BENCHMARK(BM_offering_underwriters) SIZES;
+BENCHMARK(BM_offering_use_of_proceeds) SIZES;
+BENCHMARK(BM_offering_selling_stockholders) SIZES;
+BENCHMARK(BM_exhibit21_parse_subsidiaries) SIZES;
+BENCHMARK(BM_exhibit21_dense_lines) SIZES;
+#undef SIZES
+
+// The real documents, when present: one pass over every file of a folder.
+std::string read_all(const char* folder) {
+    const auto dir = std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata" / "sec" / folder;
+    std::string all;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        all += ss.str();
+    }
+    return all;
+}
+
+template <class F>
+void run_real(benchmark::State& state, const char* folder, F&& parse) {
+    static std::map<std::string, std::string> cache;
+    auto& doc = cache[folder];
+    if (doc.empty()) doc = read_all(folder);
+    if (doc.empty()) {
+        state.SkipWithError("real documents not present");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(parse(doc));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.size()));
+}
+
+void BM_real_sc13d(benchmark::State& s) { run_real(s, "sc13", sec::parsers::sc13d::parse_cover_pages); }
+void BM_real_offering_all_four(benchmark::State& s) {
+    run_real(s, "offering", [](std::string_view doc) {
+        return std::make_tuple(of::parse_offering_terms(doc), of::parse_underwriters(doc),
+                               of::parse_use_of_proceeds(doc), of::parse_selling_stockholders(doc));
+    });
+}
+void BM_real_exhibit21(benchmark::State& s) { run_real(s, "ex21", sec::parsers::exhibit21::parse_subsidiaries); }
+
+BENCHMARK(BM_real_sc13d)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_real_offering_all_four)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_real_exhibit21)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
