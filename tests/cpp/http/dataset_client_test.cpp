@@ -330,6 +330,28 @@ TEST(Agent, CopiesReuseOneConnectionAndSendTheUserAgent) {
     EXPECT_TRUE(std::all_of(ports.begin(), ports.end(), [&](int p) { return p == ports.front(); }));
 }
 
+// Workers share one unpaced client (as the dataset refresh does): every request
+// gets its own whole body, and idle connections are reused rather than piling up.
+TEST(Agent, ManyThreadsShareOneClient) {
+    HttpServer srv;
+    srv.on("/echo", [](const Request&, Response& res) { res.body = std::string(30000, 'e'); });
+    srv.start();
+    http::DatasetClient client(fast_config());
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 40; ++i) {
+                auto r = client.get_with_retry(srv.url("/echo"));
+                if (r && *r == std::string(30000, 'e')) ++good;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(good.load(), 320);
+    EXPECT_LE(srv.connections(), 8);
+}
+
 TEST(Agent, RawRequestReportsHeadsAndPassesHeaders) {
     HttpServer srv;
     srv.on("/r", [](const Request& req, Response& res) {
