@@ -64,13 +64,18 @@ std::optional<std::string_view> exact_window(std::string_view s, std::size_t sta
 bool is_ratio_char(char c) { return text::is_ascii_digit(c) || c == ',' || c == '.'; }
 
 std::optional<double> find_ratio(std::string_view text, std::string_view lower) {
+    // The next occurrence of each separator at or after the window start. Window
+    // starts only grow, so each is searched again only once passed: a text full
+    // of words like "corporation" costs one pass per separator, not one per word.
+    std::array<std::size_t, PAY_RATIO_SEPARATORS.size()> next{};
+    for (std::size_t k = 0; k < next.size(); ++k) next[k] = lower.find(PAY_RATIO_SEPARATORS[k]);
     for (std::size_t m = lower.find("ratio"); m != std::string_view::npos; m = lower.find("ratio", m + 5)) {
         const std::size_t end = window_end(text, m, RATIO_WINDOW);
-        const std::string_view window = lower.substr(m, end - m);
-        for (std::string_view sep : PAY_RATIO_SEPARATORS) {
-            const std::size_t k = window.find(sep);
-            if (k == std::string_view::npos) continue;
-            const std::size_t number_end = m + k;
+        for (std::size_t k = 0; k < next.size(); ++k) {
+            const std::string_view sep = PAY_RATIO_SEPARATORS[k];
+            if (next[k] < m) next[k] = lower.find(sep, m);
+            if (next[k] == std::string_view::npos || next[k] + sep.size() > end) continue;
+            const std::size_t number_end = next[k];
             std::size_t number_start = number_end;
             while (number_start > m && is_ratio_char(text[number_start - 1])) --number_start;
             std::string number;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <vector>
 
 namespace sec::parsers::summary_compensation {
 
@@ -35,14 +36,85 @@ std::optional<double> parse_decimal(std::string_view s) {
     return v;
 }
 
+// The title test, answered from the raw text. Tags become blanks and entities
+// decode to no letters, so a letter word survives the conversion of a window
+// exactly where it stands outside markup. Before the window's first '<' all
+// text counts (the window's own walk starts outside markup); from that '<' on,
+// the window's markup is the document's, so the occurrences outside markup in
+// one walk from the document's start serve every window. This keeps a text
+// that repeats the title everywhere linear in its length.
+struct WordIndex {
+    std::vector<std::size_t> anywhere;        // every occurrence
+    std::vector<std::size_t> outside_markup;  // those outside markup in a walk from the start
+};
+
+WordIndex index_word(std::string_view lower, std::string_view word) {
+    WordIndex index;
+    for (std::size_t at = lower.find(word); at != std::string_view::npos; at = lower.find(word, at + 1))
+        index.anywhere.push_back(at);
+    // Walk the text segments between tags as the conversion does: '<' opens
+    // markup up to the next '>', and with no '>' left nothing after it is text.
+    std::size_t seg_start = 0;
+    std::size_t seg_end = std::min(lower.find('<'), lower.size());
+    for (const std::size_t at : index.anywhere) {
+        while (at >= seg_end && seg_end < lower.size()) {
+            const std::size_t gt = lower.find('>', seg_end + 1);
+            if (gt == std::string_view::npos) return index;
+            seg_start = gt + 1;
+            seg_end = std::min(lower.find('<', seg_start), lower.size());
+        }
+        if (at >= seg_start && at + word.size() <= seg_end) index.outside_markup.push_back(at);
+    }
+    return index;
+}
+
+// Whether the converted window [start, end) holds the word; `first_lt` is the
+// window's first '<' (or its end).
+bool window_holds(const WordIndex& index, std::size_t length, std::size_t start, std::size_t first_lt,
+                  std::size_t end) {
+    const auto before = std::lower_bound(index.anywhere.begin(), index.anywhere.end(), start);
+    if (before != index.anywhere.end() && *before + length <= first_lt) return true;
+    const auto after = std::lower_bound(index.outside_markup.begin(), index.outside_markup.end(), first_lt);
+    return after != index.outside_markup.end() && *after + length <= end;
+}
+
+struct TitleIndex {
+    WordIndex salary;
+    WordIndex total;
+    std::size_t next_lt;  // the first '<' at or after the last window start
+};
+
+TitleIndex index_title_words(std::string_view lower) {
+    return {index_word(lower, "salary"), index_word(lower, "total"), std::min(lower.find('<'), lower.size())};
+}
+
+// Window starts only grow, so the cached '<' is found again only once passed.
+bool title_window_passes(TitleIndex& index, std::string_view lower, std::size_t start, std::size_t end) {
+    if (index.next_lt < start) index.next_lt = std::min(lower.find('<', start), lower.size());
+    const std::size_t first_lt = std::min(index.next_lt, end);
+    return window_holds(index.salary, 6, start, first_lt, end) && window_holds(index.total, 5, start, first_lt, end);
+}
+
+// Title occurrences tested by converting their window, as the title test is
+// stated, before the index above is worth building.
+constexpr int DIRECT_TITLE_CHECKS = 4;
+
 // Offset of the first title occurrence whose following text has the columns of
 // a compensation table; a table-of-contents entry fails the test and is passed.
-std::optional<std::size_t> find_table(std::string_view document, std::string_view lower) {
+std::optional<std::size_t> find_table_in(std::string_view document, std::string_view lower) {
+    std::optional<TitleIndex> indexed;
+    int direct = 0;
     for (std::size_t m = lower.find(TABLE_TITLE); m != std::string_view::npos;
          m = lower.find(TABLE_TITLE, m + TABLE_TITLE.size())) {
         const std::size_t end = window_end(document, m, TITLE_CHECK_WINDOW);
-        const std::string head = text::ascii_lower(html_to_text(document.substr(m, end - m)));
-        if (head.find("salary") != std::string::npos && head.find("total") != std::string::npos) return m;
+        if (direct < DIRECT_TITLE_CHECKS) {
+            ++direct;
+            const std::string head = text::ascii_lower(html_to_text(document.substr(m, end - m)));
+            if (head.find("salary") != std::string::npos && head.find("total") != std::string::npos) return m;
+            continue;
+        }
+        if (!indexed) indexed = index_title_words(lower);
+        if (title_window_passes(*indexed, lower, m, end)) return m;
     }
     return std::nullopt;
 }
@@ -125,10 +197,14 @@ std::optional<double> next_amount_cell(const TableRow& cells, std::size_t& pos) 
 
 }  // namespace
 
+std::optional<std::size_t> find_table(std::string_view document) {
+    return find_table_in(document, text::ascii_lower(document));
+}
+
 std::vector<CompensationRow> parse_summary_compensation(std::string_view document) {
     std::vector<CompensationRow> out;
     const std::string lower = text::ascii_lower(document);
-    const std::optional<std::size_t> start = find_table(document, lower);
+    const std::optional<std::size_t> start = find_table_in(document, lower);
     if (!start) return out;
     const std::size_t end = window_end(document, *start, TABLE_REGION);
     const std::vector<TableRow> rows = split_table_rows(document.substr(*start, end - *start));

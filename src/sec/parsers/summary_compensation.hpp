@@ -34,4 +34,8 @@ struct CompensationRow {
 // mention both salary and total, in table order.
 std::vector<CompensationRow> parse_summary_compensation(std::string_view document);
 
+// Where that table's title stands: the first "summary compensation table" (any
+// letter case) whose 6000 bytes, converted, mention salary and total.
+std::optional<std::size_t> find_table(std::string_view document);
+
 }  // namespace sec::parsers::summary_compensation

@@ -4,10 +4,13 @@
 
 #include "proxy_excerpt_fixture.hpp"
 
+#include "text/unicode.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,7 +50,10 @@ sc::CompensationRow full(std::string name, std::string year, std::string title, 
 }
 
 sc::CompensationRow partial(std::string name, std::string year, std::string title, double salary, double total) {
-    sc::CompensationRow r{std::move(name), std::move(year), std::move(title)};
+    sc::CompensationRow r;
+    r.person_name = std::move(name);
+    r.fiscal_year = std::move(year);
+    r.position_title = std::move(title);
     r.salary = salary;
     r.total = total;
     return r;
@@ -139,6 +145,58 @@ TEST(SummaryCompensation, FindsTheTable) {
     tight += std::string(6000 - tight.size() - 1, ' ');
     tight += "\u00e9total";
     EXPECT_TRUE(sc::parse_summary_compensation(tight).empty());
+}
+
+// The title test stated plainly: convert the 6000 bytes after each title and
+// look for both words.
+std::optional<std::size_t> reference_find_table(std::string_view doc) {
+    std::string lower(doc);
+    for (char& c : lower) c = text::ascii_lower(c);
+    for (std::size_t m = lower.find("summary compensation table"); m != std::string::npos;
+         m = lower.find("summary compensation table", m + 26)) {
+        const std::size_t end = text::ceil_char_boundary(doc, m + 6000);
+        std::string head = sc::html_to_text(doc.substr(m, end - m));
+        for (char& c : head) c = text::ascii_lower(c);
+        if (head.find("salary") != std::string::npos && head.find("total") != std::string::npos) return m;
+    }
+    return std::nullopt;
+}
+
+// Many refused titles: from the fifth on the test is answered from an index of
+// the words outside markup, which must agree with converting every window.
+TEST(SummaryCompensation, RepeatedTitlesAgreeWithTheStatedTest) {
+    std::string refused;
+    for (int i = 0; i < 6; ++i) refused += "<p>See the Summary Compensation Table.</p>" + std::string(6000, ' ');
+    struct Case {
+        std::string name;
+        std::string doc;
+    };
+    const std::vector<Case> cases = {
+        {"words only inside a tag", refused + "Summary Compensation Table<a title='salary total'>x</a>"},
+        {"title inside an attribute, words before the first '<'",
+         refused + "<a title='Summary Compensation Table salary total'>x</a>"},
+        {"title inside an attribute, words after the tag closes",
+         refused + "<a title='Summary Compensation Table'>Salary</a> Total"},
+        {"words split by a tag", refused + "Summary Compensation Table sal<b>ary</b> total"},
+        {"word after an unclosed tag", refused + "Summary Compensation Table <b salary total"},
+        {"word just past the window", refused + "Summary Compensation Table salary" + std::string(5968, ' ') + "total"},
+        {"word just inside the window", refused + "Summary Compensation Table salary" + std::string(5966, ' ') + "total"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sc::find_table(c.doc), reference_find_table(c.doc)) << c.name;
+
+    std::mt19937_64 rng(0x5c7ab1e);
+    const std::vector<std::string> pieces = {
+        "Summary Compensation Table", "SUMMARY COMPENSATION TABLE", "salary", "SALARY", "Total", "total", "<", ">",
+        "<b>", "</td>", "<a title='", "'>", "&amp;", "&nbsp;", "sal", "ary", "\u00e9", "\xE2\x80", " ", "\n"};
+    for (int i = 0; i < 500; ++i) {
+        std::string doc;
+        const int n = std::uniform_int_distribution<int>(5, 120)(rng);
+        for (int k = 0; k < n; ++k) {
+            if (rng() % 4 == 0) doc.append(std::uniform_int_distribution<std::size_t>(0, 3000)(rng), ' ');
+            else doc.append(pieces[rng() % pieces.size()]);
+        }
+        EXPECT_EQ(sc::find_table(doc), reference_find_table(doc)) << i;
+    }
 }
 
 TEST(SummaryCompensation, ProxyExcerpt) {
