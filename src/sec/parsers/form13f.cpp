@@ -5,7 +5,6 @@
 #include <array>
 
 #include "sec/parsers/form4.hpp"
-#include "text/unicode.hpp"
 
 namespace sec::parsers::form13f {
 
@@ -62,7 +61,7 @@ void apply_info_table_field(InfoTableEntry& entry, std::string_view local_name, 
 
 double parse_number(std::string_view text) {
     std::string digits;
-    for (char c : text::trim(text))
+    for (char c : xml::trim(text))
         if (c != ',') digits.push_back(c);
     return form4::parse_f64(digits);
 }

@@ -100,7 +100,7 @@ bool read_document(std::string_view document, std::string_view context, Visitor&
             break;
         case EventKind::End:
             if (!xml::is_utf8(event->name)) return false;
-            visitor.end(event->name, path, text::trim(text));
+            visitor.end(event->name, path, xml::trim(text));
             path.pop();
             text.clear();
             break;
@@ -421,16 +421,16 @@ void apply_form_d_field(std::string_view name, std::string_view text, FormDNotic
         if (f.key == name && text == "true") notice.security_types.emplace_back(f.word);
 }
 
-double parse_f64(std::string_view text) { return parse_decimal(text::trim(text)).value_or(0.0); }
+double parse_f64(std::string_view text) { return parse_decimal(xml::trim(text)).value_or(0.0); }
 
 double parse_amount(std::string_view text) {
-    return parse_decimal(strip_chars(text::trim(text), "$,")).value_or(0.0);
+    return parse_decimal(strip_chars(xml::trim(text), "$,")).value_or(0.0);
 }
 
 std::uint64_t parse_digits(std::string_view text) {
     std::uint64_t value = 0;
     bool any = false;
-    for (char c : text::trim(text)) {
+    for (char c : xml::trim(text)) {
         if (!is_digit(c)) continue;
         any = true;
         auto d = static_cast<std::uint64_t>(c - '0');
@@ -441,7 +441,7 @@ std::uint64_t parse_digits(std::string_view text) {
 }
 
 std::string trim_cik(std::string_view text) {
-    std::string_view t = text::trim(text);
+    std::string_view t = xml::trim(text);
     std::size_t first = t.find_first_not_of('0');
     if (first == std::string_view::npos) return "0";
     return std::string(t.substr(first));

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/format.hpp"
+#include "text/unicode.hpp"
 
 namespace sec::parsers::xml {
 
@@ -78,6 +79,16 @@ std::expected<void, SecError> resolve_name(std::string& out, std::string_view na
 }
 
 }  // namespace
+
+std::string_view trim(std::string_view text) {
+    auto ascii_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && ascii_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && ascii_space(text.back())) text.remove_suffix(1);
+    if (!text.empty() && (static_cast<unsigned char>(text.front()) >= 0x80 ||
+                          static_cast<unsigned char>(text.back()) >= 0x80))
+        return text::trim(text);
+    return text;
+}
 
 bool is_utf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

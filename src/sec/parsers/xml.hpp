@@ -25,6 +25,10 @@ std::expected<void, SecError> text_of(std::string& buffer, const xml_reader::Eve
 std::expected<void, SecError> resolve_entity(std::string& buffer, const xml_reader::Event& event,
                                              std::string_view context);
 
+// The text without Unicode White_Space at either end; ASCII ends are handled
+// without decoding, as element texts are mostly indented ASCII.
+std::string_view trim(std::string_view text);
+
 // True when `bytes` is well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool is_utf8(std::string_view bytes);
 

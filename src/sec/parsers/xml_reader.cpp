@@ -22,14 +22,6 @@ constexpr std::size_t MEMORY_SLICE_BYTES = 64 * 1024;
 
 constexpr bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The name of a tag: after "<" or "</", up to white space, '/' or '>'.
-std::string_view tag_name(std::string_view raw) {
-    std::size_t begin = (raw.size() > 1 && raw[1] == '/') ? 2 : 1;
-    std::size_t end = begin;
-    while (end < raw.size() && !is_xml_space(raw[end]) && raw[end] != '/' && raw[end] != '>') ++end;
-    return begin <= raw.size() ? raw.substr(begin, end - begin) : std::string_view{};
-}
-
 }  // namespace
 
 struct Reader::State {
@@ -87,7 +79,7 @@ struct Reader::State {
         events.push_back({EventKind::Reference, name, raw});
     }
 
-    static void XMLCALL on_start(void* user, const XML_Char*, const XML_Char**) {
+    static void XMLCALL on_start(void* user, const XML_Char* name, const XML_Char**) {
         auto& s = *static_cast<State*>(user);
         if (++s.depth > MAX_DEPTH) {
             s.abort(core::format("elements nested deeper than {}", MAX_DEPTH));
@@ -99,11 +91,12 @@ struct Reader::State {
             return;
         }
         bool empty = raw.size() >= 2 && raw.substr(raw.size() - 2) == "/>";
-        s.events.push_back({empty ? EventKind::Empty : EventKind::Start, tag_name(raw), raw});
+        // Without namespace processing expat's name is the name as written.
+        s.events.push_back({empty ? EventKind::Empty : EventKind::Start, raw.substr(1, std::strlen(name)), raw});
         s.skip_next_end = empty;
     }
 
-    static void XMLCALL on_end(void* user, const XML_Char*) {
+    static void XMLCALL on_end(void* user, const XML_Char* name) {
         auto& s = *static_cast<State*>(user);
         if (s.depth > 0) --s.depth;
         if (s.skip_next_end) {
@@ -115,7 +108,7 @@ struct Reader::State {
             s.abort("tag bytes unavailable");
             return;
         }
-        s.events.push_back({EventKind::End, tag_name(raw), raw});
+        s.events.push_back({EventKind::End, raw.substr(2, std::strlen(name)), raw});
     }
 
     static void XMLCALL on_text(void* user, const XML_Char*, int) {
@@ -275,6 +268,7 @@ Reader::~Reader() = default;
 Reader Reader::over(std::string_view document) {
     auto state = std::make_unique<State>();
     state->memory = document;
+    state->events.reserve(256);
     state->create_parser();
     return Reader(std::move(state));
 }
@@ -286,6 +280,7 @@ std::expected<Reader, std::string> Reader::open(const std::filesystem::path& pat
     auto state = std::make_unique<State>();
     state->path_text = native;
     state->buffer_bytes = buffer_bytes == 0 ? FILE_BUFFER_BYTES : buffer_bytes;
+    state->events.reserve(256);
     state->fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (state->fd < 0) return std::unexpected(core::format("open {}: {}", native, std::strerror(errno)));
     if (!state->create_parser()) return std::unexpected(std::string("out of memory creating the XML parser"));

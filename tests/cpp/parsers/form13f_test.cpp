@@ -12,7 +12,6 @@
 #include "sec/parsers/form13f.hpp"
 #include "sec/parsers/xml.hpp"
 #include "sec/parsers/xml_reader.hpp"
-#include "text/unicode.hpp"
 
 namespace {
 
@@ -109,7 +108,7 @@ TableRead read_table(xml_reader::Reader reader) {
             if (local_name(event->name) == "infoTable") current = InfoTableEntry{};
             break;
         case EventKind::End:
-            if (current) form13f::apply_info_table_field(*current, local_name(event->name), path, text::trim(text));
+            if (current) form13f::apply_info_table_field(*current, local_name(event->name), path, xml::trim(text));
             if (local_name(event->name) == "infoTable" && current) {
                 out.entries.push_back(std::move(*current));
                 current.reset();

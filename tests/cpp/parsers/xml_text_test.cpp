@@ -90,6 +90,19 @@ TEST(TextOf, ReferencesLeftInATextFollowTheSameRules) {
     EXPECT_EQ(b2, "x");
 }
 
+TEST(Trim, UnicodeWhiteSpaceAtBothEnds) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"  a b\t\r\n", "a b"},
+        {"\xC2\xA0 x \xE3\x80\x80", "x"},           // no-break space, ideographic space
+        {"\xE2\x80\xA8x\xC2\x85", "x"},              // line separator, next line
+        {"\xC3\xA9", "\xC3\xA9"},                    // a letter outside ASCII stays
+        {"\x0B\x0Cx\x1C", "x\x1C"},                  // U+001C is no White_Space
+        {" \n ", ""},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(xml::trim(in), out) << in;
+}
+
 TEST(ElementPath, PushPopAndLookups) {
     xml::ElementPath path;
     EXPECT_EQ(path.back(), "");
