@@ -2,6 +2,7 @@
 // slice of input at a time, queues that slice's events and hands them out one by one.
 #include "sec/parsers/xml_reader.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
