@@ -12,6 +12,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/format.hpp"
 #include "csv/utf8.hpp"
 
@@ -19,35 +23,68 @@ namespace csv {
 
 namespace {
 
-// The bytes that end a run of ordinary bytes in an unquoted field.
-constexpr std::array<bool, 256> SPECIAL = [] {
-    std::array<bool, 256> t{};
-    t[static_cast<unsigned char>(',')] = true;
-    t[static_cast<unsigned char>('"')] = true;
-    t[static_cast<unsigned char>('\n')] = true;
-    t[static_cast<unsigned char>('\r')] = true;
-    return t;
-}();
-
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
+
+// Loads of a whole block may run past the data in the buffer, never past this.
+constexpr std::size_t BLOCK = 16;
 
 enum class State : std::uint8_t { FieldStart, Unquoted, Quoted };
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+// For one block: bit i of `special` is set when byte i is one of the bytes
+// searched for, bit i of `high` when byte i is not ASCII.
+struct BlockScan {
+    unsigned special;
+    unsigned high;
+};
 
-// Validating the joined bytes is enough when no field starts inside a character.
-std::optional<std::size_t> first_invalid_field(const Record& r) {
-    if (valid_utf8(r.bytes)) {
-        bool split = false;
-        for (std::size_t i = 0; i + 1 < r.ends.size(); ++i) {
-            std::size_t at = r.ends[i];
-            if (at < r.bytes.size() && is_continuation(r.bytes[at])) {
-                split = true;
-                break;
-            }
-        }
-        if (!split) return std::nullopt;
+// For one block of an unquoted run: the commas, the other bytes that end the
+// run (" LF CR) and the bytes that are not ASCII.
+struct UnquotedScan {
+    unsigned commas;
+    unsigned others;
+    unsigned high;
+};
+
+inline UnquotedScan scan_unquoted(const char* p) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i o = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')))),
+            static_cast<unsigned>(_mm_movemask_epi8(o)), static_cast<unsigned>(_mm_movemask_epi8(v))};
+#else
+    UnquotedScan r{0, 0, 0};
+    for (std::size_t i = 0; i < BLOCK; ++i) {
+        char c = p[i];
+        if (c == ',') r.commas |= 1u << i;
+        if (c == '"' || c == '\n' || c == '\r') r.others |= 1u << i;
+        if (static_cast<unsigned char>(c) >= 0x80) r.high |= 1u << i;
     }
+    return r;
+#endif
+}
+
+// The bytes that matter inside a quoted field: the quote, and LF for line numbers.
+inline BlockScan scan_quoted(const char* p) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i m = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    return {static_cast<unsigned>(_mm_movemask_epi8(m)), static_cast<unsigned>(_mm_movemask_epi8(v))};
+#else
+    BlockScan r{0, 0};
+    for (std::size_t i = 0; i < BLOCK; ++i) {
+        char c = p[i];
+        if (c == '"' || c == '\n') r.special |= 1u << i;
+        if (static_cast<unsigned char>(c) >= 0x80) r.high |= 1u << i;
+    }
+    return r;
+#endif
+}
+
+std::optional<std::size_t> first_invalid_field(const Record& r) {
+    // The separators between fields are ASCII, so a character split across two
+    // fields makes the joined bytes invalid as well.
+    if (valid_utf8(r.bytes)) return std::nullopt;
     for (std::size_t i = 0; i < r.size(); ++i)
         if (!valid_utf8(r[i])) return i;
     return std::nullopt;  // unreachable: some field must be the invalid one
@@ -74,7 +111,7 @@ std::expected<Reader, Error> Reader::open(const std::filesystem::path& path, con
     r.options_ = options;
     // Room for the whole byte-order mark, whatever buffer size was asked for.
     r.options_.buffer_size = std::max<std::size_t>(options.buffer_size, BOM.size());
-    r.buffer_ = std::make_unique<char[]>(r.options_.buffer_size);
+    r.buffer_ = std::make_unique<char[]>(r.options_.buffer_size + BLOCK);
     while (r.len_ < BOM.size()) {
         ssize_t n = ::read(fd, r.buffer_.get() + r.len_, r.options_.buffer_size - r.len_);
         if (n > 0) {
@@ -155,9 +192,9 @@ std::expected<bool, Error> Reader::check(Record& out) {
                                                       record_line_, out.size(), header_.size()),
                                          {}});
         if (options_.pad_short)
-            while (out.size() < header_.size()) out.ends.push_back(out.bytes.size());
+            while (out.size() < header_.size()) out.push_back({});
     }
-    if (options_.validate_utf8) {
+    if (options_.validate_utf8 && non_ascii_ != 0) {
         if (auto bad = first_invalid_field(out))
             return std::unexpected(Error{Error::Kind::Utf8,
                                          core::format("record on line {}: field {} is not valid UTF-8",
@@ -169,6 +206,7 @@ std::expected<bool, Error> Reader::check(Record& out) {
 
 std::expected<bool, Error> Reader::parse_record(Record& out) {
     out.clear();
+    non_ascii_ = 0;
     auto io_failure = [this]() -> std::unexpected<Error> {
         Error e = std::move(*io_error_);
         io_error_.reset();
@@ -235,57 +273,100 @@ std::expected<bool, Error> Reader::parse_record(Record& out) {
                 break;
             }
             case State::Unquoted: {
+                // Plain fields are copied as one run, separators included; the
+                // run stops at a quote, LF or CR, or at the end of the buffer.
                 const char* b = buffer_.get();
+                const std::size_t run = pos_;
                 std::size_t p = pos_;
-                while (p < len_ && !SPECIAL[static_cast<unsigned char>(b[p])]) ++p;
-                out.bytes.append(b + pos_, p - pos_);
-                pos_ = p;
-                if (p == len_) {
+                std::size_t stop = len_;
+                std::size_t field_begin = SIZE_MAX;  // where a field begins after a comma of this run
+                while (p < len_) {
+                    const UnquotedScan scan = scan_unquoted(b + p);
+                    non_ascii_ |= scan.high;  // may include bytes after the record: that only costs a check
+                    const unsigned valid = len_ - p < BLOCK ? (1u << (len_ - p)) - 1 : ~0u;
+                    const unsigned others = scan.others & valid;
+                    unsigned commas = scan.commas & valid;
+                    if (others != 0) commas &= (others & (0u - others)) - 1;  // only those before the first other
+                    for (; commas != 0; commas &= commas - 1) {
+                        const std::size_t q = p + static_cast<std::size_t>(__builtin_ctz(commas));
+                        out.ends.push_back(out.bytes.size() + (q - run));
+                        field_begin = q + 1;
+                    }
+                    if (others != 0) {
+                        stop = p + static_cast<std::size_t>(__builtin_ctz(others));
+                        break;
+                    }
+                    p += BLOCK;
+                }
+                out.bytes.append(b + run, stop - run);
+                pos_ = stop;
+                if (pos_ == len_) {
+                    const bool at_field_start = field_begin == len_;  // the buffer ended with a comma
                     if (!fill()) {
                         if (io_error_) return io_failure();
                         end_field();
                         return check(out);
                     }
+                    if (at_field_start) state = State::FieldStart;
                     break;
                 }
-                char c = b[p];
-                ++pos_;
-                if (c == ',') {
-                    end_field();
-                    state = State::FieldStart;
-                } else if (c == '\n') {
+                if (b[pos_] == '"' && pos_ == field_begin) {  // the opening quote of the next field
+                    ++pos_;
+                    state = State::Quoted;
+                    break;
+                }
+                const char c = b[pos_++];
+                if (c == '\n') {
                     ++line_;
                     end_field();
                     return check(out);
-                } else if (c == '"') {
+                }
+                if (c == '"') {
                     // A quote inside an unquoted field, or after a closing quote, is kept as text.
                     out.bytes.push_back('"');
-                } else {  // '\r'
-                    int d = peek();
-                    if (d == '\n') {
-                        ++pos_;
-                        ++line_;
-                        end_field();
-                        return check(out);
-                    }
-                    if (d < 0 && io_error_) return io_failure();
-                    if (options_.bare_cr_ends_record) {
-                        ++line_;
-                        end_field();
-                        return check(out);
-                    }
-                    out.bytes.push_back('\r');
+                    break;
                 }
+                // '\r'
+                int d = peek();
+                if (d == '\n') {
+                    ++pos_;
+                    ++line_;
+                    end_field();
+                    return check(out);
+                }
+                if (d < 0 && io_error_) return io_failure();
+                if (options_.bare_cr_ends_record) {
+                    ++line_;
+                    end_field();
+                    return check(out);
+                }
+                out.bytes.push_back('\r');
                 break;
             }
             case State::Quoted: {
                 const char* b = buffer_.get();
-                const void* q = std::memchr(b + pos_, '"', len_ - pos_);
-                std::size_t stop = q ? static_cast<std::size_t>(static_cast<const char*>(q) - b) : len_;
-                line_ += static_cast<std::uint64_t>(std::count(b + pos_, b + stop, '\n'));
+                std::size_t p = pos_;
+                std::size_t stop = len_;
+                bool closed = false;
+                while (p < len_ && !closed) {
+                    const BlockScan scan = scan_quoted(b + p);
+                    non_ascii_ |= scan.high;
+                    unsigned mask = scan.special;
+                    if (len_ - p < BLOCK) mask &= (1u << (len_ - p)) - 1;
+                    for (; mask != 0; mask &= mask - 1) {
+                        const std::size_t q = p + static_cast<std::size_t>(__builtin_ctz(mask));
+                        if (b[q] == '"') {
+                            stop = q;
+                            closed = true;
+                            break;
+                        }
+                        ++line_;
+                    }
+                    p += BLOCK;
+                }
                 out.bytes.append(b + pos_, stop - pos_);
                 pos_ = stop;
-                if (!q) {
+                if (!closed) {
                     if (!fill()) {
                         if (io_error_) return io_failure();
                         return std::unexpected(Error{

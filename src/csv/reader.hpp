@@ -18,7 +18,9 @@
 
 namespace csv {
 
-// One record: its fields back to back, unquoted, with the end offset of each.
+// One record: its fields unquoted, each followed by one ',' but the last (so
+// runs of plain fields are copied from the input in one piece), and the end
+// offset of each field.
 struct Record {
     std::string bytes;
     std::vector<std::size_t> ends;
@@ -26,8 +28,13 @@ struct Record {
     std::size_t size() const { return ends.size(); }
     bool empty() const { return ends.empty(); }
     std::string_view operator[](std::size_t i) const {
-        std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        std::size_t begin = i == 0 ? 0 : ends[i - 1] + 1;
         return std::string_view(bytes).substr(begin, ends[i] - begin);
+    }
+    void push_back(std::string_view field) {
+        if (!ends.empty()) bytes.push_back(',');
+        bytes.append(field);
+        ends.push_back(bytes.size());
     }
     std::vector<std::string> to_strings() const;
     void clear() {
@@ -95,6 +102,9 @@ private:
     Record header_;
     std::uint64_t line_ = 1;
     std::uint64_t record_line_ = 0;
+    // Non-zero when a byte of the record being read (or one near it) is not
+    // ASCII; all-ASCII records need no UTF-8 check.
+    unsigned non_ascii_ = 0;
 };
 
 // The first column named exactly `name`, or nothing.

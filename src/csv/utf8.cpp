@@ -1,9 +1,13 @@
-// UTF-8 validation with an eight-bytes-at-a-time pass over ASCII runs, which
-// is what almost every CSV cell is.
+// UTF-8 validation with a block-at-a-time pass over ASCII runs, which is what
+// almost every CSV cell is.
 #include "csv/utf8.hpp"
 
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace csv {
 
@@ -11,6 +15,15 @@ bool valid_utf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
+#if defined(__SSE2__)
+        if (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(v) == 0) {
+                p += 16;
+                continue;
+            }
+        }
+#endif
         if (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);

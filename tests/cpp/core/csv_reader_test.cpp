@@ -174,10 +174,8 @@ TEST(CsvReader, ErrorsNameTheLineOfTheRecord) {
 
 TEST(CsvReader, ColumnsByName) {
     csv::Record h;
-    for (std::string_view s : {"cik", "form_type", "cik", "Form_Type"}) {
-        h.bytes.append(s);
-        h.ends.push_back(h.bytes.size());
-    }
+    for (std::string_view s : {"cik", "form_type", "cik", "Form_Type"}) h.push_back(s);
+    EXPECT_EQ(h.to_strings(), (std::vector<std::string>{"cik", "form_type", "cik", "Form_Type"}));
     EXPECT_EQ(csv::find_column(h, "cik"), 0u);
     EXPECT_EQ(csv::find_column(h, "form_type"), 1u);
     EXPECT_EQ(csv::find_column(h, "FORM_TYPE"), std::nullopt);
