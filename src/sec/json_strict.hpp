@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +60,71 @@ inline std::unexpected<std::string> invalid_type(od::value& v, std::string_view 
     return fail(core::format("invalid type: {}, expected {}", found, expected));
 }
 
+// Checks the escapes of a string token in place, from just after its opening
+// quote to its closing one, without unescaping it into the parser's string
+// buffer (which would grow by every string of a large document). Returns the
+// length of the token's content, or nothing when an escape is invalid.
+inline std::optional<std::size_t> checked_raw_length(const char* raw) {
+    auto hex4 = [](const char* p, unsigned& out) {
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            char c = p[i];
+            unsigned d;
+            if (c >= '0' && c <= '9') d = unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
+            else return false;
+            out = out * 16 + d;
+        }
+        return true;
+    };
+    const char* p = raw;
+    for (;;) {
+        char c = *p;
+        if (c == '"') return static_cast<std::size_t>(p - raw);
+        if (c != '\\') {
+            ++p;
+            continue;
+        }
+        char e = p[1];
+        if (e == 'u') {
+            unsigned cp;
+            if (!hex4(p + 2, cp)) return std::nullopt;
+            p += 6;
+            if (cp >= 0xDC00 && cp <= 0xDFFF) return std::nullopt;  // a trailing surrogate alone
+            if (cp >= 0xD800 && cp <= 0xDBFF) {                     // must be followed by its trailing half
+                unsigned lo;
+                if (p[0] != '\\' || p[1] != 'u' || !hex4(p + 2, lo) || lo < 0xDC00 || lo > 0xDFFF) return std::nullopt;
+                p += 6;
+            }
+        } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
+            p += 2;
+        } else {
+            return std::nullopt;
+        }
+    }
+}
+
+// A string value that is checked but not kept.
+inline Status check_string_in_place(od::value& v) {
+    od::raw_json_string raw;
+    if (auto e = v.get_raw_json_string().get(raw)) return fail(e);
+    if (!checked_raw_length(raw.raw())) return fail(simdjson::STRING_ERROR);
+    return {};
+}
+
+// The key of a field. Keys without escapes (nearly all) are read in place;
+// others are unescaped.
+inline std::expected<std::string_view, std::string> field_key(od::field& f) {
+    const char* raw = f.key().raw();
+    std::size_t n = 0;
+    while (raw[n] != '"' && raw[n] != '\\') ++n;
+    if (raw[n] == '"') return std::string_view(raw, n);
+    std::string_view key;
+    if (auto e = f.unescaped_key().get(key)) return fail(e);
+    return key;
+}
+
 // Consumes any value, checking that it is well-formed.
 inline Status skip_value(od::value v) {
     od::json_type t;
@@ -70,8 +136,8 @@ inline Status skip_value(od::value v) {
             for (auto item : obj) {
                 od::field f;
                 if (auto e = std::move(item).get(f)) return fail(e);
-                std::string_view key;
-                if (auto e = f.unescaped_key().get(key)) return fail(e);
+                auto key = field_key(f);
+                if (!key) return std::unexpected(std::move(key.error()));
                 VX_JSON_TRY(skip_value(f.value()));
             }
             return {};
@@ -86,11 +152,8 @@ inline Status skip_value(od::value v) {
             }
             return {};
         }
-        case od::json_type::string: {
-            std::string_view s;
-            if (auto e = v.get_string().get(s)) return fail(e);
-            return {};
-        }
+        case od::json_type::string:
+            return check_string_in_place(v);
         case od::json_type::number: {
             double d;
             if (auto e = v.get_double().get(d)) return fail(e);
@@ -127,9 +190,7 @@ inline Status check_string(od::value v) {
     od::json_type t;
     if (auto e = v.type().get(t)) return fail(e);
     if (t != od::json_type::string) return invalid_type(v, "a string");
-    std::string_view s;
-    if (auto e = v.get_string().get(s)) return fail(e);
-    return {};
+    return check_string_in_place(v);
 }
 
 // A JSON array, each element handed to `on_element(od::value)`.
@@ -167,9 +228,9 @@ Status read_map(od::value v, F&& on_entry) {
     for (auto item : obj) {
         od::field f;
         if (auto e = std::move(item).get(f)) return fail(e);
-        std::string_view key;
-        if (auto e = f.unescaped_key().get(key)) return fail(e);
-        VX_JSON_TRY(on_entry(key, f.value()));
+        auto key = field_key(f);
+        if (!key) return std::unexpected(std::move(key.error()));
+        VX_JSON_TRY(on_entry(*key, f.value()));
     }
     return {};
 }
@@ -191,10 +252,10 @@ Status read_record(od::value v, std::string_view record, std::span<const std::st
         for (auto item : obj) {
             od::field f;
             if (auto e = std::move(item).get(f)) return fail(e);
-            std::string_view key;
-            if (auto e = f.unescaped_key().get(key)) return fail(e);
+            auto key = field_key(f);
+            if (!key) return std::unexpected(std::move(key.error()));
             std::size_t i = 0;
-            while (i < fields.size() && fields[i] != key) ++i;
+            while (i < fields.size() && fields[i] != *key) ++i;
             if (i == fields.size()) {
                 VX_JSON_TRY(skip_value(f.value()));
                 continue;
