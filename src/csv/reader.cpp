@@ -1,13 +1,13 @@
-// The streaming CSV reader. Parsing is a small state machine that appends
-// whole runs of ordinary bytes at once and resumes across buffer refills, so
-// the buffer can be as small as the callers like.
+// The streaming CSV reader. Parsing is a small state machine that scans the
+// buffer sixteen bytes at a time, copies whole runs of ordinary bytes at once
+// and resumes across buffer refills, so the buffer can be as small as the
+// callers like.
 #include "csv/reader.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -25,7 +25,9 @@ namespace {
 
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
 
-// Loads of a whole block may run past the data in the buffer, never past this.
+// Bytes scanned at once. The buffer has this much slack after its capacity, so
+// a block may be loaded from any position below the data's end; the bits for
+// bytes past the data are masked off.
 constexpr std::size_t BLOCK = 16;
 
 enum class State : std::uint8_t { FieldStart, Unquoted, Quoted };
