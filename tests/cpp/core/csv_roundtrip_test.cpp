@@ -27,15 +27,17 @@ std::string random_cell(std::mt19937_64& rng) {
 TEST(CsvRoundTrip, RandomCellsComeBackIdentical) {
     std::mt19937_64 rng(20240611);
     csv_test::ScratchDir dir;
-    auto path = dir.file("rt.csv");
     std::uniform_int_distribution<std::size_t> width_dist(1, 5), rows_dist(0, 40), buf_dist(1, 64);
     std::bernoulli_distribution coin(0.5);
-    for (int iteration = 0; iteration < 400; ++iteration) {
+    for (int iteration = 0; iteration < 1500; ++iteration) {
         std::size_t width = width_dist(rng);
         std::vector<std::vector<std::string>> rows(rows_dist(rng) + 1);  // the first is the header
         for (auto& r : rows)
             for (std::size_t i = 0; i < width; ++i) r.push_back(random_cell(rng));
 
+        // A new file each time: truncating a file that holds data can make the
+        // file system flush it, which only slows the test down.
+        const auto path = dir.file("rt" + std::to_string(iteration) + ".csv");
         csv::WriteOptions wo;
         wo.buffer_size = buf_dist(rng);
         {
@@ -68,6 +70,7 @@ TEST(CsvRoundTrip, RandomCellsComeBackIdentical) {
         } else {
             ASSERT_EQ(back.size(), rows.size());
         }
+        std::filesystem::remove(path);
     }
 }
 
