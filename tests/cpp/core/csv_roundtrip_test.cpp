@@ -34,6 +34,8 @@ TEST(CsvRoundTrip, RandomCellsComeBackIdentical) {
         std::vector<std::vector<std::string>> rows(rows_dist(rng) + 1);  // the first is the header
         for (auto& r : rows)
             for (std::size_t i = 0; i < width; ++i) r.push_back(random_cell(rng));
+        // A byte-order mark at the very start of a file is skipped on reading by design.
+        if (rows[0][0].starts_with("\xEF\xBB\xBF")) rows[0][0].insert(0, "x");
 
         // A new file each time: truncating a file that holds data can make the
         // file system flush it, which only slows the test down.
@@ -63,13 +65,7 @@ TEST(CsvRoundTrip, RandomCellsComeBackIdentical) {
             if (!*r) break;
             back.push_back(rec.to_strings());
         }
-        // A header whose cells all begin with a byte-order mark loses it on reading:
-        // that is the one designed difference.
-        if (!rows[0][0].starts_with("\xEF\xBB\xBF")) {
-            ASSERT_EQ(back, rows) << "iteration " << iteration;
-        } else {
-            ASSERT_EQ(back.size(), rows.size());
-        }
+        ASSERT_EQ(back, rows) << "iteration " << iteration;
         std::filesystem::remove(path);
     }
 }
