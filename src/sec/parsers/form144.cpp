@@ -29,6 +29,14 @@ constexpr std::array NOTICE_TEXTS = {
     NoticeText{"brokerOrDealerAddress", &Form144Notice::broker_address},
 };
 
+struct NestedNoticeText { std::string_view parent; std::string_view key; std::string Form144Notice::*field; };
+
+constexpr std::array NESTED_NOTICE_TEXTS = {
+    NestedNoticeText{"filerCredentials", "cik", &Form144Notice::filer_cik},
+    NestedNoticeText{"securitiesToBeSold", "acquiredDate", &Form144Notice::securities_acquired_date},
+    NestedNoticeText{"brokerOrMarketmakerDetails", "name", &Form144Notice::broker_name},
+};
+
 }  // namespace
 
 void apply_form144_field(std::string_view name, std::string_view text, Form144Notice& notice,
@@ -36,6 +44,9 @@ void apply_form144_field(std::string_view name, std::string_view text, Form144No
     if (text.empty()) return;
     for (const auto& f : NOTICE_TEXTS)
         if (f.key == name) notice.*f.field = std::string(text);
+    // EDGAR's own name for the filer; a name given as such takes precedence.
+    if (name == "nameOfPersonForWhoseAccountTheSecuritiesAreToBeSold" && notice.filer_name.empty())
+        notice.filer_name = std::string(text);
     if (name == "aggregateMarketValue") notice.aggregate_market_value = form4::parse_amount(text);
 
     // The sale date and the units belong to the open securities block, else to the notice.
@@ -52,8 +63,20 @@ void apply_form144_field(std::string_view name, std::string_view text, Form144No
     if (seller == nullptr) return;
     if (name == "personName" || name == "sellerName") seller->seller_name = std::string(text);
     else if (name == "saleDate") seller->sale_date = std::string(text);
-    else if (name == "amountSold" || name == "noOfUnitsSold") seller->amount_sold = form4::parse_amount(text);
+    else if (name == "amountSold" || name == "noOfUnitsSold" || name == "amountOfSecuritiesSold")
+        seller->amount_sold = form4::parse_amount(text);
     else if (name == "grossProceeds") seller->gross_proceeds = form4::parse_amount(text);
+}
+
+void apply_form144_nested_field(std::string_view parent, std::string_view name, std::string_view text,
+                                Form144Notice& notice, Form144Securities* securities, Form144Seller* seller) {
+    if (text.empty()) return;
+    for (const auto& f : NESTED_NOTICE_TEXTS)
+        if (f.parent == parent && f.key == name) notice.*f.field = std::string(text);
+    // In EDGAR's securities block the units "sold" are the units to be sold.
+    if (securities != nullptr && parent == "securitiesInformation" && name == "noOfUnitsSold")
+        securities->units_to_be_sold = form4::parse_amount(text);
+    if (seller != nullptr && parent == "sellerDetails" && name == "name") seller->seller_name = std::string(text);
 }
 
 }  // namespace sec::parsers::form144

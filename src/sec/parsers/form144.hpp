@@ -8,14 +8,14 @@
 
 namespace sec::parsers::form144 {
 
-// One block of securities to be sold (`securitiesToBeSoldInfo`).
+// One block of securities to be sold (`securitiesToBeSoldInfo`, `securitiesInformation`).
 struct Form144Securities {
     std::string securities_class_title;
     std::string approx_sale_date;
     double units_to_be_sold = 0;
 };
 
-// One sale of the past three months (`sellerDetails`).
+// One sale of the past three months (`sellerDetails`, `securitiesSoldInPast3Months`).
 struct Form144Seller {
     std::string seller_name;
     std::string securities_class_title;
@@ -47,5 +47,12 @@ struct Form144Notice {
 // securities block and the open seller (either may be null). Empty text does nothing.
 void apply_form144_field(std::string_view name, std::string_view text, Form144Notice& notice,
                          Form144Securities* securities, Form144Seller* seller);
+
+// Stores the text of the elements EDGAR notices name after their place rather
+// than their meaning (`cik` in `filerCredentials`, `name` in `sellerDetails`,
+// ...), given the element's name and that of the element around it, both
+// without prefix. Empty text and any other pair do nothing.
+void apply_form144_nested_field(std::string_view parent, std::string_view name, std::string_view text,
+                                Form144Notice& notice, Form144Securities* securities, Form144Seller* seller);
 
 }  // namespace sec::parsers::form144

@@ -86,7 +86,7 @@ bool read_document(std::string_view document, std::string_view context, Visitor&
             if (!xml::is_utf8(event->name)) return false;
             path.push(event->name);
             text.clear();
-            visitor.start(*event);
+            visitor.start(*event, path);
             break;
         case EventKind::Empty:
             if (!xml::is_utf8(event->name)) return false;
@@ -180,7 +180,7 @@ struct OwnershipAttempt {
     // (index the transaction will have once completed, footnote id), document order.
     std::vector<std::pair<std::size_t, std::string>> price_footnotes;
 
-    void start(const Event& event) {
+    void start(const Event& event, const xml::ElementPath&) {
         std::string_view name = event.name;
         if (name == "footnote") {
             if (auto id = id_attribute(event.raw)) footnote_id = std::string(*id);
@@ -247,23 +247,61 @@ std::optional<XmlFormDocument> ownership_attempt(const CikSet* requested, std::s
 
 // ---- Form 144 ----------------------------------------------------------------------
 
+// Names are matched without their namespace prefix: EDGAR writes the same
+// notice as `issuerName` under a default namespace or as `ns2:issuerName`.
 struct Form144Attempt {
     form144::Form144Notice notice;
     std::optional<form144::Form144Securities> securities;
     std::optional<form144::Form144Seller> seller;
+    // Depth of the element that opened the seller; a `securitiesSoldInPast3Months`
+    // seller takes in the `sellerDetails` inside it instead of being replaced by it.
+    std::size_t seller_depth = 0;
+    bool seller_is_past_sale = false;
+    // The broker's address lines, joined when its `address` ends.
+    std::string broker_address;
 
-    void start(const Event& event) {
-        if (event.name == "sellerDetails") seller = form144::Form144Seller{};
-        else if (event.name == "securitiesToBeSoldInfo") securities = form144::Form144Securities{};
+    static bool is_seller_block(std::string_view name) {
+        return name == "sellerDetails" || name == "securitiesSoldInPast3Months";
+    }
+    static bool is_securities_block(std::string_view name) {
+        return name == "securitiesToBeSoldInfo" || name == "securitiesInformation";
+    }
+    // The name of the element `up` levels above the innermost one, without prefix.
+    static std::string_view enclosing(const xml::ElementPath& path, std::size_t up) {
+        return path.size() > up ? xml::local_name(path[path.size() - 1 - up]) : std::string_view{};
+    }
+
+    void start(const Event& event, const xml::ElementPath& path) {
+        std::string_view name = xml::local_name(event.name);
+        if (is_seller_block(name)) {
+            bool inside_past_sale = seller && seller_is_past_sale && seller_depth < path.size();
+            if (name == "sellerDetails" && inside_past_sale) return;
+            seller = form144::Form144Seller{};
+            seller_depth = path.size();
+            seller_is_past_sale = name == "securitiesSoldInPast3Months";
+        } else if (is_securities_block(name)) {
+            securities = form144::Form144Securities{};
+        }
     }
     void empty(const Event&, const xml::ElementPath&) {}
-    void end(std::string_view name, const xml::ElementPath&, std::string_view text) {
-        form144::apply_form144_field(name, text, notice, securities ? &*securities : nullptr,
-                                     seller ? &*seller : nullptr);
-        if (name == "sellerDetails" && seller) {
+    void end(std::string_view raw_name, const xml::ElementPath& path, std::string_view text) {
+        std::string_view name = xml::local_name(raw_name);
+        std::string_view parent = enclosing(path, 1);
+        auto* open_securities = securities ? &*securities : nullptr;
+        auto* open_seller = seller ? &*seller : nullptr;
+        form144::apply_form144_field(name, text, notice, open_securities, open_seller);
+        form144::apply_form144_nested_field(parent, name, text, notice, open_securities, open_seller);
+        if (parent == "address" && enclosing(path, 2) == "brokerOrMarketmakerDetails" && !text.empty()) {
+            if (!broker_address.empty()) broker_address += ", ";
+            broker_address += text;
+        } else if (name == "address" && parent == "brokerOrMarketmakerDetails") {
+            if (!broker_address.empty()) notice.broker_address = std::move(broker_address);
+            broker_address.clear();
+        }
+        if (is_seller_block(name) && seller && seller_depth == path.size()) {
             notice.sellers.push_back(std::move(*seller));
             seller.reset();
-        } else if (name == "securitiesToBeSoldInfo" && securities) {
+        } else if (is_securities_block(name) && securities) {
             notice.securities_to_be_sold.push_back(std::move(*securities));
             securities.reset();
         }
@@ -320,12 +358,13 @@ constexpr std::array FORM_D_TYPES = {
     FormDType{"isOtherType", "other"},
 };
 
+// Names are matched without their namespace prefix, as in the Form 144 attempt.
 struct FormDAttempt {
     FormDNotice notice;
-    void start(const Event&) {}
+    void start(const Event&, const xml::ElementPath&) {}
     void empty(const Event&, const xml::ElementPath&) {}
     void end(std::string_view name, const xml::ElementPath&, std::string_view text) {
-        apply_form_d_field(name, text, notice);
+        apply_form_d_field(xml::local_name(name), text, notice);
     }
 };
 

@@ -29,6 +29,12 @@ std::expected<void, SecError> resolve_entity(std::string& buffer, const xml_read
 // without decoding, as element texts are mostly indented ASCII.
 std::string_view trim(std::string_view text);
 
+// The element name without its namespace prefix ("ns2:issuerName" is "issuerName").
+inline std::string_view local_name(std::string_view name) {
+    std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
 // True when `bytes` is well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool is_utf8(std::string_view bytes);
 

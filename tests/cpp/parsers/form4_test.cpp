@@ -421,11 +421,10 @@ TEST(Form4RealData, OwnershipDocuments) {
     EXPECT_EQ(apfund.issuer_cik, "0001958740");  // the primary issuer, not the later series
     EXPECT_EQ(apfund.total_already_invested, 27u);
 
-    // The real Form 144 notices use element names the notice fields are not read
-    // from (cik in filerCredentials, securitiesToBeSold, ns2: prefixes): the
-    // sample lists a seller but no filer CIK, the prefixed one matches nothing.
-    EXPECT_EQ(parse_ownership_file(nullptr, dir / "form144-sample.xml").kind, Kind::NotWanted);
-    EXPECT_EQ(parse_ownership_file(nullptr, dir / "form144-apple.xml").kind, Kind::Unreadable);
+    // The Form 144 notices (one with ns2: prefixes) are read in EDGAR's names;
+    // their fields are checked in the Form 144 tests.
+    for (const char* name : {"form144-sample.xml", "form144-apple.xml"})
+        EXPECT_EQ(parse_ownership_file(nullptr, dir / name).kind, Kind::Form144) << name;
 }
 
 }  // namespace
