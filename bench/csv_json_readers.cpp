@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_util.hpp"
 #include "csv/reader.hpp"
 #include "csv/writer.hpp"
 #include "sec/company_facts.hpp"
@@ -20,7 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr std::size_t MB = 1000 * 1000;
+using bench_util::MB;
+using bench_util::read_file;
 constexpr std::size_t CSV_BYTES = 200 * MB;
 constexpr std::size_t FACTS_BYTES = 50 * MB;
 
@@ -118,11 +120,6 @@ const fs::path& facts_file() {
     return path;
 }
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void BM_CsvRead(benchmark::State& state) {
     const fs::path& path = csv_file();
     const auto bytes = fs::file_size(path);
@@ -170,24 +167,14 @@ void BM_CsvWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_CsvWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-std::size_t status_bytes(std::string_view key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with(key)) return std::stoull(line.substr(key.size())) * 1024;
-    return 0;
-}
-
-void reset_peak_rss() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+std::size_t status_bytes(std::string_view key) { return static_cast<std::size_t>(bench_util::status_kib(key)) * 1024; }
 
 void BM_CompanyFacts(benchmark::State& state) {
-    const std::string text = slurp(facts_file());
+    const std::string text = read_file(facts_file());
     std::size_t facts = 0;
     double peak_ratio = 0;
     for (auto _ : state) {
-        reset_peak_rss();
+        bench_util::reset_peak_rss();
         const std::size_t before = status_bytes("VmRSS:");
         auto r = sec::parse_company_facts(text, sec::XBRL_FINANCIAL_CONCEPTS);
         if (!r) {
@@ -207,7 +194,7 @@ BENCHMARK(BM_CompanyFacts)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Every concept kept: the result is then larger than the document.
 void BM_CompanyFactsAllConcepts(benchmark::State& state) {
-    const std::string text = slurp(facts_file());
+    const std::string text = read_file(facts_file());
     for (auto _ : state) {
         auto r = sec::parse_company_facts(text, {});
         benchmark::DoNotOptimize(r);
@@ -217,12 +204,12 @@ void BM_CompanyFactsAllConcepts(benchmark::State& state) {
 BENCHMARK(BM_CompanyFactsAllConcepts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CompanyFactsReal(benchmark::State& state) {
-    const fs::path p = VORMEL_SOURCE_DIR "/../shared/realdata/sec/json/companyfacts-snow.json";
+    const fs::path p = bench_util::real_sec_dir("json") / "companyfacts-snow.json";
     if (!fs::exists(p)) {
         state.SkipWithError("real data absent");
         return;
     }
-    const std::string text = slurp(p);
+    const std::string text = read_file(p);
     for (auto _ : state) {
         auto r = sec::parse_company_facts(text, sec::XBRL_FINANCIAL_CONCEPTS);
         benchmark::DoNotOptimize(r);

@@ -3,6 +3,8 @@
 // xml.etree.ElementTree timed on the same files in the same run for comparison.
 #include "sec/parsers/form4.hpp"
 
+#include "bench/bench_util.hpp"
+
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/parallel_for.h>
 
@@ -189,22 +191,17 @@ BENCHMARK(BM_Form4Bytes_OneThread)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 // The real ownership documents, when the folder is there.
 void BM_RealOwnershipDocuments(benchmark::State& state) {
-    std::filesystem::path dir = std::filesystem::path(VORMEL_SOURCE_DIR) / "../shared/realdata/sec/ownership";
-    if (!std::filesystem::is_directory(dir)) {
+    const auto docs = bench_util::read_real_documents("ownership");
+    if (docs.empty()) {
         state.SkipWithError("no real-data folder");
         for (auto _ : state) {
         }
         return;
     }
-    std::vector<std::string> docs;
     std::size_t bytes = 0;
-    for (const auto& f : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(f.path(), std::ios::binary);
-        docs.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        bytes += docs.back().size();
-    }
+    for (const auto& [name, d] : docs) bytes += d.size();
     for (auto _ : state)
-        for (const auto& d : docs) benchmark::DoNotOptimize(form4::parse_ownership_bytes(nullptr, d));
+        for (const auto& [name, d] : docs) benchmark::DoNotOptimize(form4::parse_ownership_bytes(nullptr, d));
     report(state, docs.size(), bytes);
 }
 BENCHMARK(BM_RealOwnershipDocuments)->Unit(benchmark::kMicrosecond);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_util.hpp"
 #include "http/dataset_client.hpp"
 #include "tests/cpp/support/http_server.hpp"
 
@@ -27,27 +28,6 @@ http::DatasetClientConfig config(std::uint32_t rate) {
     c.connect_timeout = std::chrono::milliseconds(5000);
     c.rate_per_sec = rate;
     return c;
-}
-
-// Peak resident set since the last reset, in KiB.
-long peak_rss_kib() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return 0;
-}
-long current_rss_kib() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return 0;
-}
-void reset_peak_rss() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // 200 requests at 10/s from 4 threads sharing one client.
@@ -138,11 +118,11 @@ void BM_FetchToFile1GiB(benchmark::State& state) {
     http::DatasetClient client(config(0));
     long growth_kib = 0;
     for (auto _ : state) {
-        reset_peak_rss();
-        long before = current_rss_kib();
+        bench_util::reset_peak_rss();
+        long before = bench_util::status_kib("VmRSS:");
         auto r = client.fetch_to_file(srv.url("/big"), dir / "big.bin", false);
         if (!r) state.SkipWithError(r.error().render().c_str());
-        growth_kib = std::max(growth_kib, peak_rss_kib() - before);
+        growth_kib = std::max(growth_kib, bench_util::status_kib("VmHWM:") - before);
         if (std::filesystem::file_size(dir / "big.bin") != TOTAL) state.SkipWithError("size mismatch");
     }
     std::filesystem::remove_all(dir);

@@ -5,17 +5,15 @@
 #include "sec/parsers/html_text.hpp"
 #include "sec/parsers/related_party.hpp"
 
+#include "bench/bench_util.hpp"
+
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 
 namespace {
 
-constexpr std::size_t MB = 1000 * 1000;
+using namespace bench_util;
 
 // One block of an 8-K body: headings in both letter cases, entities, a table.
 constexpr std::string_view EIGHTK_BLOCK =
@@ -37,39 +35,23 @@ constexpr std::string_view ITEM13_TAIL =
     "<p>During 2023 we paid $1.2 million to a company controlled by the brother of our Chief Executive Officer. "
     "Rent paid to an affiliate totaled $845,000 in 2022. </p><p><b>Item 14. Principal Accountant Fees</b></p>\n";
 
-std::string repeat_to(std::string_view block, std::size_t bytes, std::string_view tail = {}) {
-    std::string doc;
-    doc.reserve(bytes + block.size() + tail.size());
-    while (doc.size() + tail.size() < bytes) doc.append(block);
-    doc.append(tail);
-    return doc;
-}
-
 enum class Corpus { EightK, TenKWithItem13, TenKPhraseSearch };
 
-const std::string& corpus(Corpus kind, std::size_t megabytes) {
-    static std::map<std::pair<Corpus, std::size_t>, std::string> cache;
-    auto& doc = cache[{kind, megabytes}];
-    if (doc.empty()) {
-        switch (kind) {
-            case Corpus::EightK: doc = repeat_to(EIGHTK_BLOCK, megabytes * MB); break;
-            // Item 13 at the very end: every search crosses the whole text.
-            case Corpus::TenKWithItem13: doc = repeat_to(TENK_BLOCK, megabytes * MB, ITEM13_TAIL); break;
-            // No Item 13: the four section phrases are searched over the whole text.
-            case Corpus::TenKPhraseSearch:
-                doc = repeat_to(TENK_BLOCK, megabytes * MB,
-                                "<p>Related party transactions. We paid $50,000 to a director.</p>");
-                break;
-        }
+std::string generate(Corpus kind, std::size_t bytes) {
+    switch (kind) {
+        case Corpus::EightK: return repeat_to(EIGHTK_BLOCK, bytes);
+        // Item 13 at the very end: every search crosses the whole text.
+        case Corpus::TenKWithItem13: return repeat_to(TENK_BLOCK, bytes, ITEM13_TAIL);
+        // No Item 13: the four section phrases are searched over the whole text.
+        case Corpus::TenKPhraseSearch:
+            return repeat_to(TENK_BLOCK, bytes, "<p>Related party transactions. We paid $50,000 to a director.</p>");
     }
-    return doc;
+    return {};
 }
 
 template <class F>
 void run(benchmark::State& state, Corpus kind, F&& parse) {
-    const std::string& doc = corpus(kind, std::size_t(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(parse(doc));
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.size()));
+    parse_throughput(state, cached_document(kind, std::size_t(state.range(0)), generate), parse);
 }
 
 void BM_html_to_text(benchmark::State& s) { run(s, Corpus::TenKWithItem13, sec::parsers::html_text::html_to_text); }
@@ -97,35 +79,9 @@ BENCHMARK(BM_related_party_phrase_search) SIZES;
 #undef SIZES
 
 // The real documents, when present: one pass over every 8-K and 10-K.
-std::string read_all(const char* folder) {
-    const auto dir = std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata" / "sec" / folder;
-    std::string all;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        all += ss.str();
-    }
-    return all;
-}
-
-template <class F>
-void run_real(benchmark::State& state, const char* folder, F&& parse) {
-    static std::map<std::string, std::string> cache;
-    auto& doc = cache[folder];
-    if (doc.empty()) doc = read_all(folder);
-    if (doc.empty()) {
-        state.SkipWithError("real documents not present");
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(parse(doc));
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.size()));
-}
-
-void BM_real_eightk(benchmark::State& s) { run_real(s, "8k", sec::parsers::eightk::parse_items); }
+void BM_real_eightk(benchmark::State& s) { real_throughput(s, real_corpus("8k"), sec::parsers::eightk::parse_items); }
 void BM_real_related_party_10k(benchmark::State& s) {
-    run_real(s, "10k", sec::parsers::related_party::parse_transactions);
+    real_throughput(s, real_corpus("10k"), sec::parsers::related_party::parse_transactions);
 }
 BENCHMARK(BM_real_eightk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_related_party_10k)->Unit(benchmark::kMillisecond);

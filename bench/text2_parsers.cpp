@@ -4,17 +4,16 @@
 #include "sec/parsers/earnings_release.hpp"
 #include "sec/parsers/officer_change.hpp"
 
+#include "bench/bench_util.hpp"
+
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace {
 
-constexpr std::size_t MB = 1000 * 1000;
+using namespace bench_util;
 
 // An Item 5.02 notice naming four people. Repeated, the names come back again
 // and again, so every honorific goes through name, window, stem and duplicate
@@ -55,45 +54,30 @@ constexpr std::string_view LATE_RELEASE_TAIL =
     "<p>For the fourth quarter ended December 31, 2024, net sales were $1.2 billion and net income was "
     "$88.1 million, or $1.02 per diluted share and $1.04 per basic share.</p>";
 
-std::string repeat_to(std::string_view block, std::size_t bytes, std::string_view tail = {}) {
-    std::string doc;
-    doc.reserve(bytes + block.size() + tail.size());
-    while (doc.size() + tail.size() < bytes) doc.append(block);
-    doc.append(tail);
-    return doc;
-}
-
 enum class Corpus { Notice, Plain8K, Release, LateRelease };
 
-const std::string& corpus(Corpus kind, std::size_t megabytes) {
-    static std::map<std::pair<Corpus, std::size_t>, std::string> cache;
-    auto& doc = cache[{kind, megabytes}];
-    if (doc.empty()) {
-        switch (kind) {
-            case Corpus::Notice: doc = repeat_to(NOTICE_BLOCK, megabytes * MB); break;
-            case Corpus::Plain8K: doc = repeat_to(PLAIN_8K_BLOCK, megabytes * MB, "<p>Item 5.02</p>"); break;
-            case Corpus::Release: doc = repeat_to(RELEASE_BLOCK, megabytes * MB); break;
-            case Corpus::LateRelease: doc = repeat_to(FILLER_BLOCK, megabytes * MB, LATE_RELEASE_TAIL); break;
-        }
+std::string generate(Corpus kind, std::size_t bytes) {
+    switch (kind) {
+        case Corpus::Notice: return repeat_to(NOTICE_BLOCK, bytes);
+        case Corpus::Plain8K: return repeat_to(PLAIN_8K_BLOCK, bytes, "<p>Item 5.02</p>");
+        case Corpus::Release: return repeat_to(RELEASE_BLOCK, bytes);
+        case Corpus::LateRelease: return repeat_to(FILLER_BLOCK, bytes, LATE_RELEASE_TAIL);
     }
-    return doc;
+    return {};
 }
 
 template <class F>
-void run(benchmark::State& state, const std::string& doc, F&& parse) {
-    for (auto _ : state) benchmark::DoNotOptimize(parse(doc));
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.size()));
+void run(benchmark::State& state, Corpus kind, F&& parse) {
+    parse_throughput(state, cached_document(kind, std::size_t(state.range(0)), generate), parse);
 }
 
 const auto officer_changes = [](const std::string& d) { return sec::parsers::officer_change::parse_officer_changes(d); };
 const auto earnings = [](const std::string& d) { return sec::parsers::earnings_release::parse_earnings_release(d); };
 
-void BM_officer_change_notice(benchmark::State& s) { run(s, corpus(Corpus::Notice, s.range(0)), officer_changes); }
-void BM_officer_change_plain_8k(benchmark::State& s) { run(s, corpus(Corpus::Plain8K, s.range(0)), officer_changes); }
-void BM_earnings_release(benchmark::State& s) { run(s, corpus(Corpus::Release, s.range(0)), earnings); }
-void BM_earnings_release_late_labels(benchmark::State& s) {
-    run(s, corpus(Corpus::LateRelease, s.range(0)), earnings);
-}
+void BM_officer_change_notice(benchmark::State& s) { run(s, Corpus::Notice, officer_changes); }
+void BM_officer_change_plain_8k(benchmark::State& s) { run(s, Corpus::Plain8K, officer_changes); }
+void BM_earnings_release(benchmark::State& s) { run(s, Corpus::Release, earnings); }
+void BM_earnings_release_late_labels(benchmark::State& s) { run(s, Corpus::LateRelease, earnings); }
 
 #define SIZES ->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_officer_change_notice) SIZES;
@@ -104,18 +88,7 @@ BENCHMARK(BM_earnings_release_late_labels) SIZES;
 
 // The real 8-K documents, when present, one parse per document.
 const std::map<std::string, std::string>& real_eightks() {
-    static const std::map<std::string, std::string> docs = [] {
-        std::map<std::string, std::string> out;
-        const auto dir = std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata" / "sec" / "8k";
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            out[entry.path().filename().string()] = ss.str();
-        }
-        return out;
-    }();
+    static const std::map<std::string, std::string> docs = read_real_documents("8k");
     return docs;
 }
 

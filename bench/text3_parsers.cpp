@@ -7,17 +7,16 @@
 
 #include "tests/cpp/parsers/proxy_excerpt_fixture.hpp"
 
+#include "bench/bench_util.hpp"
+
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
-constexpr std::size_t MB = 1000 * 1000;
+using namespace bench_util;
 
 // One block of proxy prose: markup, entities, page breaks, amounts, non-ASCII
 // text, "ratio" inside words and "proposal " followed by no number, so every
@@ -37,33 +36,18 @@ constexpr std::string_view PROXY_BLOCK =
 constexpr std::string_view TITLE_BLOCK =
     "<p>Amounts shown in the Summary Compensation Table reflect awards granted under the plan.</p>\n";
 
-std::string repeat_to(std::string_view block, std::size_t bytes, std::string_view tail) {
-    std::string doc;
-    doc.reserve(bytes + block.size() + tail.size());
-    while (doc.size() + tail.size() < bytes) doc.append(block);
-    doc.append(tail);
-    return doc;
-}
-
 enum class Corpus { ProxyTail, TitleRescans };
 
 // Every section the parsers look for sits at the very end, so each search
 // crosses the whole text before it finds anything.
-const std::string& corpus(Corpus kind, std::size_t megabytes) {
-    static std::map<std::pair<Corpus, std::size_t>, std::string> cache;
-    auto& doc = cache[{kind, megabytes}];
-    if (doc.empty()) {
-        const std::string_view block = kind == Corpus::ProxyTail ? PROXY_BLOCK : TITLE_BLOCK;
-        doc = repeat_to(block, megabytes * MB, test_fixtures::PROXY_EXCERPT);
-    }
-    return doc;
+std::string generate(Corpus kind, std::size_t bytes) {
+    const std::string_view block = kind == Corpus::ProxyTail ? PROXY_BLOCK : TITLE_BLOCK;
+    return repeat_to(block, bytes, test_fixtures::PROXY_EXCERPT);
 }
 
 template <class F>
 void run(benchmark::State& state, Corpus kind, F&& parse) {
-    const std::string& doc = corpus(kind, std::size_t(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(parse(doc));
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.size()));
+    parse_throughput(state, cached_document(kind, std::size_t(state.range(0)), generate), parse);
 }
 
 namespace ot = sec::parsers::ownership_table;
@@ -89,28 +73,10 @@ BENCHMARK(BM_summary_compensation_title_rescans) SIZES;
 #undef SIZES
 
 // The real proxy and annual-report documents, when present, one pass each.
-std::string read_all(const char* folder) {
-    const auto dir = std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata" / "sec" / folder;
-    std::string all;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        all += ss.str();
-    }
-    return all;
-}
-
 template <class F>
 void run_real(benchmark::State& state, F&& parse) {
-    static const std::string doc = read_all("def14a") + read_all("10k");
-    if (doc.empty()) {
-        state.SkipWithError("real documents not present");
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(parse(doc));
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.size()));
+    static const std::string doc = real_corpus("def14a") + real_corpus("10k");
+    real_throughput(state, doc, parse);
 }
 
 void BM_real_ownership_table(benchmark::State& s) { run_real(s, ot::parse_ownership_table); }

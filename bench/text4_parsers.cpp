@@ -5,18 +5,17 @@
 #include "sec/parsers/offering.hpp"
 #include "sec/parsers/sc13d.hpp"
 
+#include "bench/bench_util.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
-constexpr std::size_t MB = 1000 * 1000;
+using namespace bench_util;
 
 // One cover page as filer agents render it: every block is a new reporting
 // person, so the heading search and the row readers run once per ~1.5 KB.
@@ -107,25 +106,19 @@ std::string exhibit21_dense(std::size_t bytes) {
 
 enum class Corpus { Schedule13, Prospectus, Exhibit21, Exhibit21Dense };
 
-const std::string& corpus(Corpus kind, std::size_t megabytes) {
-    static std::map<std::pair<Corpus, std::size_t>, std::string> cache;
-    auto& doc = cache[{kind, megabytes}];
-    if (doc.empty()) {
-        switch (kind) {
-            case Corpus::Schedule13: doc = schedule13(megabytes * MB); break;
-            case Corpus::Prospectus: doc = prospectus(megabytes * MB); break;
-            case Corpus::Exhibit21: doc = exhibit21(megabytes * MB); break;
-            case Corpus::Exhibit21Dense: doc = exhibit21_dense(megabytes * MB); break;
-        }
+std::string generate(Corpus kind, std::size_t bytes) {
+    switch (kind) {
+        case Corpus::Schedule13: return schedule13(bytes);
+        case Corpus::Prospectus: return prospectus(bytes);
+        case Corpus::Exhibit21: return exhibit21(bytes);
+        case Corpus::Exhibit21Dense: return exhibit21_dense(bytes);
     }
-    return doc;
+    return {};
 }
 
 template <class F>
 void run(benchmark::State& state, Corpus kind, F&& parse) {
-    const std::string& doc = corpus(kind, std::size_t(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(parse(doc));
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.size()));
+    parse_throughput(state, cached_document(kind, std::size_t(state.range(0)), generate), parse);
 }
 
 namespace of = sec::parsers::offering;
@@ -155,30 +148,9 @@ BENCHMARK(BM_exhibit21_dense_lines) SIZES;
 #undef SIZES
 
 // The real documents, when present: one pass over every file of a folder.
-std::string read_all(const char* folder) {
-    const auto dir = std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata" / "sec" / folder;
-    std::string all;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        all += ss.str();
-    }
-    return all;
-}
-
 template <class F>
 void run_real(benchmark::State& state, const char* folder, F&& parse) {
-    static std::map<std::string, std::string> cache;
-    auto& doc = cache[folder];
-    if (doc.empty()) doc = read_all(folder);
-    if (doc.empty()) {
-        state.SkipWithError("real documents not present");
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(parse(doc));
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.size()));
+    real_throughput(state, real_corpus(folder), parse);
 }
 
 void BM_real_sc13d(benchmark::State& s) { run_real(s, "sc13", sec::parsers::sc13d::parse_cover_pages); }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_util.hpp"
 #include "tests/cpp/support/http_server.hpp"
 #include "wikidata/client.hpp"
 
@@ -17,16 +18,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint64_t TOTAL = 2ull << 30;
-
-long status_kib(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string k(key);
-    while (std::getline(in, line)) {
-        if (line.rfind(k, 0) == 0) return std::strtol(line.c_str() + k.size(), nullptr, 10);
-    }
-    return 0;
-}
 
 // Serves /dump: TOTAL bytes from one reused 1 MiB chunk, with a Last-Modified.
 struct DumpHost {
@@ -55,14 +46,14 @@ void BM_EnsureDump2GiB(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         fs::remove_all(dir);
-        std::ofstream("/proc/self/clear_refs") << "5";  // reset the peak
-        const long before = status_kib("VmRSS:");
+        bench_util::reset_peak_rss();
+        const long before = bench_util::status_kib("VmRSS:");
         auto t0 = Clock::now();
         auto r = wikidata::ensure_dump(dir, 31, false, host.srv.url("/dump"));
         seconds += std::chrono::duration<double>(Clock::now() - t0).count();
         if (!r) state.SkipWithError(r.error().render().c_str());
         else if (fs::file_size(r->dump_path) != TOTAL) state.SkipWithError("size mismatch");
-        growth_kib = std::max(growth_kib, status_kib("VmHWM:") - before);
+        growth_kib = std::max(growth_kib, bench_util::status_kib("VmHWM:") - before);
     }
     fs::remove_all(dir);
     state.counters["MiB_per_s"] = static_cast<double>(TOTAL * state.iterations()) / (1 << 20) / seconds;
