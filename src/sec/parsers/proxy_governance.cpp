@@ -2,6 +2,7 @@
 // compacted text, amounts and years are read from the text at the same offsets.
 #include "sec/parsers/proxy_governance.hpp"
 
+#include "sec/parsers/amounts.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
@@ -231,26 +232,9 @@ std::string html_to_text(std::string_view in) {
 std::optional<double> first_dollar_amount(std::string_view text, std::size_t start, std::size_t length) {
     const std::optional<std::string_view> window = exact_window(text, start, length);
     if (!window) return std::nullopt;
-    const std::string_view w = *window;
-    std::size_t pos = w.find('$');
-    if (pos == std::string_view::npos) return std::nullopt;
-    ++pos;
-    while (const std::size_t ws = text::white_space_length_at(w, pos)) pos += ws;
-    std::string number;
-    bool digit = false;
-    for (; pos < w.size(); ++pos) {
-        const char c = w[pos];
-        if (text::is_ascii_digit(c)) {
-            number.push_back(c);
-            digit = true;
-        } else if (c == '.') {
-            number.push_back(c);
-        } else if (c != ',') {
-            break;
-        }
-    }
-    if (!digit) return std::nullopt;
-    return parse_decimal(number);
+    const std::optional<amounts::DollarAmount> amount = amounts::read_dollar_amount(*window);
+    if (!amount) return std::nullopt;
+    return amount->value;
 }
 
 std::optional<std::string> find_year_in_window(std::string_view text, std::size_t start, std::size_t length) {

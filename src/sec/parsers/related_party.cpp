@@ -3,6 +3,7 @@
 // sentence that states a dollar amount.
 #include "sec/parsers/related_party.hpp"
 
+#include "sec/parsers/amounts.hpp"
 #include "sec/parsers/html_text.hpp"
 #include "text/unicode.hpp"
 
@@ -69,28 +70,10 @@ std::optional<std::string_view> locate_section(std::string_view text) {
 // The first dollar amount of a sentence, scaled by a word that follows it.
 // Only the first '$' is read; a number that does not parse ends the search.
 std::optional<double> read_amount(std::string_view sentence) {
-    const std::size_t dollar = sentence.find('$');
-    if (dollar == std::string_view::npos) return std::nullopt;
-    std::size_t pos = dollar + 1;
-    while (std::size_t w = text::white_space_length_at(sentence, pos)) pos += w;
-
-    std::string taken;
-    bool any_digit = false;
-    for (; pos < sentence.size(); ++pos) {
-        const char c = sentence[pos];
-        if (text::is_ascii_digit(c)) {
-            taken.push_back(c);
-            any_digit = true;
-        } else if (c == '.') {
-            taken.push_back(c);
-        } else if (c != ',') {
-            break;
-        }
-    }
-    if (!any_digit) return std::nullopt;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(taken.data(), taken.data() + taken.size(), value);
-    if (ec != std::errc{} || end != taken.data() + taken.size()) return std::nullopt;
+    const std::optional<amounts::DollarAmount> amount = amounts::read_dollar_amount(sentence);
+    if (!amount) return std::nullopt;
+    double value = amount->value;
+    const std::size_t pos = amount->end;
 
     const std::size_t look_end = text::advance_chars(sentence, pos, SCALE_LOOKAHEAD_CHARS);
     const std::string after = text::ascii_lower(sentence.substr(pos, look_end - pos));
