@@ -12,10 +12,8 @@ namespace sec::parsers {
 
 namespace {
 
-struct Entity {
-    std::string_view pattern;
-    char replacement;
-};
+using html_text::Entity;
+using html_text::Spacing;
 
 // Tried in order, case-sensitively; a replacement is never decoded again.
 constexpr std::array PLAIN_ENTITIES = {
@@ -28,14 +26,34 @@ constexpr std::array COMPACT_ENTITIES = {
     Entity{"&#8212;", '-'},  Entity{"&#8211;", '-'},
 };
 
+bool is_markup_byte(char c) { return c == '<' || c == '>' || c == '&'; }
+
 // '<', '>' and '&' are ASCII and never occur inside a multi-byte character, so
-// walking bytes visits exactly the characters a walk by code point would.
-std::string strip_markup(std::string_view in, std::span<const Entity> entities) {
+// walking bytes visits exactly the characters a walk by code point would. The
+// replacements are ASCII too, so a White_Space character found in the input is
+// the one collapse_white_space would find in the stripped text.
+template <Spacing S>
+std::string strip(std::string_view in, std::span<const Entity> entities) {
     std::string out;
-    // Each rule writes at most what it consumes, so the output never grows
+    // Each rule writes at most what it consumes (a folded blank stands for at
+    // least one consumed byte that wrote nothing), so the output never grows
     // past the input: one allocation, written in place.
     out.resize(in.size());
+    char* const dst = out.data();
     std::size_t w = 0;
+    bool blank_owed = false;  // Collapse: written only before the next kept byte
+    const auto blank = [&] {
+        if constexpr (S == Spacing::Collapse) blank_owed = true;
+        else dst[w++] = ' ';
+    };
+    const auto keep = [&](std::string_view bytes) {
+        if constexpr (S == Spacing::Collapse) {
+            if (blank_owed && w > 0) dst[w++] = ' ';
+            blank_owed = false;
+        }
+        bytes.copy(dst + w, bytes.size());
+        w += bytes.size();
+    };
     std::size_t pos = 0;
     const std::size_t n = in.size();
     while (pos < n) {
@@ -44,33 +62,50 @@ std::string strip_markup(std::string_view in, std::span<const Entity> entities) 
             // Inside markup everything up to the next '>' is dropped, a further '<' included.
             const std::size_t gt = in.find('>', pos + 1);
             if (gt == std::string_view::npos) break;
-            out[w++] = ' ';
+            blank();
             pos = gt + 1;
         } else if (c == '>') {
-            out[w++] = ' ';
+            blank();
             ++pos;
         } else if (c == '&') {
             const std::string_view rest = in.substr(pos);
-            bool decoded = false;
+            const Entity* hit = nullptr;
             for (const Entity& e : entities) {
                 if (rest.starts_with(e.pattern)) {
-                    out[w++] = e.replacement;
-                    pos += e.pattern.size();
-                    decoded = true;
+                    hit = &e;
                     break;
                 }
             }
-            if (!decoded) {
-                out[w++] = '&';
+            if (!hit) {
+                keep("&");
                 ++pos;
+            } else {
+                if (S == Spacing::Collapse && hit->replacement == ' ') blank();
+                else keep(std::string_view(&hit->replacement, 1));
+                pos += hit->pattern.size();
             }
-        } else {
+        } else if constexpr (S == Spacing::Keep) {
             // Copy the plain run up to the next special byte in one go.
             std::size_t end = pos + 1;
-            while (end < n && in[end] != '<' && in[end] != '>' && in[end] != '&') ++end;
-            in.copy(out.data() + w, end - pos, pos);
-            w += end - pos;
+            while (end < n && !is_markup_byte(in[end])) ++end;
+            keep(in.substr(pos, end - pos));
             pos = end;
+        } else if (const auto b = static_cast<unsigned char>(c); b > 0x20 && b < 0x80) {
+            // Printable ASCII never starts White_Space: copy the run in one go.
+            std::size_t end = pos + 1;
+            while (end < n) {
+                const auto e = static_cast<unsigned char>(in[end]);
+                if (e <= 0x20 || e >= 0x80 || is_markup_byte(in[end])) break;
+                ++end;
+            }
+            keep(in.substr(pos, end - pos));
+            pos = end;
+        } else if (const std::size_t ws = ::text::white_space_length_at(in, pos); ws > 0) {
+            blank();
+            pos += ws;
+        } else {
+            keep(in.substr(pos, 1));
+            ++pos;
         }
     }
     out.resize(w);
@@ -81,7 +116,14 @@ constexpr std::size_t ITEM_SECTION_FALLBACK_BYTES = 2000;
 
 }  // namespace
 
-std::string html_text::html_to_text(std::string_view document) { return strip_markup(document, PLAIN_ENTITIES); }
+std::string html_text::strip_markup(std::string_view document, std::span<const Entity> entities, Spacing spacing) {
+    return spacing == Spacing::Keep ? strip<Spacing::Keep>(document, entities)
+                                    : strip<Spacing::Collapse>(document, entities);
+}
+
+std::string html_text::html_to_text(std::string_view document) {
+    return strip<Spacing::Keep>(document, PLAIN_ENTITIES);
+}
 
 std::optional<std::string_view> html_text::find_item_section(std::string_view text, std::string_view item) {
     const std::string upper = ::text::ascii_upper(text);
@@ -116,7 +158,7 @@ std::optional<std::string_view> html_text::find_item_section(std::string_view te
 }
 
 std::string summary_compensation::html_to_text(std::string_view fragment) {
-    return ::text::collapse_white_space(strip_markup(fragment, COMPACT_ENTITIES));
+    return strip<Spacing::Collapse>(fragment, COMPACT_ENTITIES);
 }
 
 namespace {

@@ -3,11 +3,33 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sec::parsers::html_text {
+
+// An entity a markup stripper decodes: `pattern`, matched case-sensitively,
+// becomes the one byte `replacement`.
+struct Entity {
+    std::string_view pattern;
+    char replacement;
+};
+
+enum class Spacing {
+    Keep,      // every byte outside markup stays, each tag leaves one blank
+    Collapse,  // every run of white space becomes one blank, none at either end
+};
+
+// The markup-stripping rule the text parsers share: everything from a '<' up to
+// the next '>' (a further '<' included) and every stray '>' becomes one blank;
+// a '<' with no '>' after it ends the text. At each '&' the `entities` are
+// tried in order and a replacement is never decoded again; any other '&' stays.
+// With Spacing::Collapse, blanks from markup, entities replaced by ' ' and all
+// White_Space characters are folded as collapse_white_space would fold them.
+// The result is never longer than the input.
+std::string strip_markup(std::string_view document, std::span<const Entity> entities, Spacing spacing);
 
 // Drops markup and decodes five entities ("&amp;", "&nbsp;", "&#160;",
 // "&#8217;", "&#8216;"); every '>' becomes one blank. Line breaks, runs of

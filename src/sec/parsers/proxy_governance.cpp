@@ -3,6 +3,7 @@
 #include "sec/parsers/proxy_governance.hpp"
 
 #include "sec/parsers/amounts.hpp"
+#include "sec/parsers/html_text.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
@@ -32,6 +33,13 @@ constexpr std::size_t AUDIT_YEAR_BACK = 300;
 constexpr std::size_t AUDIT_YEAR_WINDOW = 360;
 
 constexpr char32_t EM_DASH = 0x2014;
+
+// The conversion decodes only these; the no-break spaces fold into the white space around them.
+constexpr std::array CONVERSION_ENTITIES = {
+    html_text::Entity{"&amp;", '&'},
+    html_text::Entity{"&nbsp;", ' '},
+    html_text::Entity{"&#160;", ' '},
+};
 
 std::size_t saturating_add(std::size_t a, std::size_t b) {
     return b > std::numeric_limits<std::size_t>::max() - a ? std::numeric_limits<std::size_t>::max() : a + b;
@@ -174,59 +182,7 @@ std::string board_recommendation(std::string_view block) {
 }  // namespace
 
 std::string html_to_text(std::string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    // Markup stripping and white-space collapsing in one pass: a blank is owed
-    // after any white space and written only before the next kept character.
-    bool blank_owed = false;
-    auto keep = [&](std::string_view bytes) {
-        if (blank_owed && !out.empty()) out.push_back(' ');
-        blank_owed = false;
-        out.append(bytes);
-    };
-    const std::size_t n = in.size();
-    std::size_t pos = 0;
-    while (pos < n) {
-        const char c = in[pos];
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '<') {
-            const std::size_t gt = in.find('>', pos + 1);
-            if (gt == std::string_view::npos) break;
-            blank_owed = true;
-            pos = gt + 1;
-        } else if (c == '>') {
-            blank_owed = true;
-            ++pos;
-        } else if (c == '&') {
-            const std::string_view rest = in.substr(pos);
-            if (rest.starts_with("&amp;")) {
-                keep("&");
-                pos += 5;
-            } else if (rest.starts_with("&nbsp;") || rest.starts_with("&#160;")) {
-                blank_owed = true;
-                pos += 6;
-            } else {
-                keep("&");
-                ++pos;
-            }
-        } else if (b > 0x20 && b < 0x80) {
-            std::size_t end = pos + 1;
-            while (end < n) {
-                const auto e = static_cast<unsigned char>(in[end]);
-                if (e <= 0x20 || e >= 0x80 || e == '<' || e == '>' || e == '&') break;
-                ++end;
-            }
-            keep(in.substr(pos, end - pos));
-            pos = end;
-        } else if (const std::size_t w = text::white_space_length_at(in, pos); w > 0) {
-            blank_owed = true;
-            pos += w;
-        } else {
-            keep(in.substr(pos, 1));
-            ++pos;
-        }
-    }
-    return out;
+    return html_text::strip_markup(in, CONVERSION_ENTITIES, html_text::Spacing::Collapse);
 }
 
 std::optional<double> first_dollar_amount(std::string_view text, std::size_t start, std::size_t length) {

@@ -26,52 +26,13 @@ constexpr std::size_t PURPOSE_CHARS = 1000;
 // too: left as they are, their letters would begin a reporting person's name
 // ("nbsp; Acme") and the digits of "&#160;" would read as a share count. No
 // other reference is decoded.
-constexpr std::array<std::string_view, 2> NO_BREAK_SPACES = {"&nbsp;", "&#160;"};
+constexpr std::array NO_BREAK_SPACES = {
+    html_text::Entity{"&nbsp;", ' '},
+    html_text::Entity{"&#160;", ' '},
+};
 
 std::string strip_tags(std::string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    bool in_tag = false;
-    std::size_t pos = 0;
-    while (pos < in.size()) {
-        const char c = in[pos];
-        if (c == '<') {
-            in_tag = true;
-            ++pos;
-            continue;
-        }
-        if (c == '>') {
-            in_tag = false;
-            out.push_back(' ');
-            ++pos;
-            continue;
-        }
-        if (in_tag) {
-            ++pos;
-            continue;
-        }
-        if (c == '&') {
-            bool decoded = false;
-            for (std::string_view entity : NO_BREAK_SPACES) {
-                if (in.substr(pos).starts_with(entity)) {
-                    out.push_back(' ');
-                    pos += entity.size();
-                    decoded = true;
-                    break;
-                }
-            }
-            if (!decoded) {
-                out.push_back('&');
-                ++pos;
-            }
-            continue;
-        }
-        const std::size_t next = in.find_first_of("<>&", pos);
-        const std::size_t end = next == NPOS ? in.size() : next;
-        out.append(in.substr(pos, end - pos));
-        pos = end;
-    }
-    return out;
+    return html_text::strip_markup(in, NO_BREAK_SPACES, html_text::Spacing::Keep);
 }
 
 // Earliest heading at or after a position. Positions only grow during one

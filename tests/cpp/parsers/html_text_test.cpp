@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -51,6 +55,35 @@ TEST(HtmlToText, OutputNeverLongerThanInput) {
     const std::string out = ht::html_to_text(doc);
     EXPECT_LE(out.size(), doc.size());
     EXPECT_EQ(out, "   Caf\xC3\xA9 & bar's   &  end");
+}
+
+// The one-pass folding must agree with stripping first and collapsing after, for
+// entity tables with and without blank replacements, on documents dense in
+// markup, entities, White_Space of every width and cut characters.
+TEST(StripMarkup, CollapseEqualsStrippingThenCollapsing) {
+    constexpr std::array NO_BREAK_SPACES = {ht::Entity{"&amp;", '&'}, ht::Entity{"&nbsp;", ' '},
+                                            ht::Entity{"&#160;", ' '}};
+    constexpr std::array DASHES = {ht::Entity{"&#8212;", '-'}, ht::Entity{"&#8211;", '-'}, ht::Entity{"&lt;", '<'}};
+    constexpr std::array<std::string_view, 28> TOKENS = {
+        "<", ">", "</p>", "<b>", "&", "&amp;", "&nbsp;", "&#160;", "&#8212;", "&lt;", "&amp;nbsp;", " ", "  ",
+        "\t", "\n", "\r", "\x0b", "\x1c", "\xC2\xA0", "\xC2\x85", "\xE2\x80\x83", "\xE3\x80\x80", "\xE1\x9A\x80",
+        "\xE2\x81\x9F", "\xE2\x80", "\xC2", "ab", "\xE2\x80\xA8",
+    };
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string doc;
+        for (int k = 0, n = int(rng() % 40); k < n; ++k) {
+            if (rng() % 4 == 0) doc.push_back(char(rng()));
+            else doc.append(TOKENS[rng() % TOKENS.size()]);
+        }
+        for (std::span<const ht::Entity> table : {std::span<const ht::Entity>(NO_BREAK_SPACES),
+                                                   std::span<const ht::Entity>(DASHES)}) {
+            const std::string kept = ht::strip_markup(doc, table, ht::Spacing::Keep);
+            ASSERT_LE(kept.size(), doc.size());
+            ASSERT_EQ(ht::strip_markup(doc, table, ht::Spacing::Collapse), text::collapse_white_space(kept))
+                << testing::PrintToString(doc);
+        }
+    }
 }
 
 struct SectionCase {
