@@ -9,7 +9,7 @@
 
 #include "csv/reader.hpp"
 #include "csv/utf8.hpp"
-#include "csv_test_util.hpp"
+#include "tests/cpp/support/files.hpp"
 
 namespace {
 
@@ -99,9 +99,9 @@ class ReaderCases : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReaderCases, ReadsThroughAnyBufferSize) {
     const ReadCase& c = GetParam();
-    csv_test::ScratchDir dir;
+    test_support::TempDir dir;
     auto path = dir.file("in.csv");
-    csv_test::write_file(path, c.input);
+    test_support::write_file(path, c.input);
     for (std::size_t buffer : {1u, 2u, 3u, 5u, 64u, 8192u}) {
         SCOPED_TRACE(buffer);
         csv::ReadOptions opts = c.options;
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Csv, ReaderCases, ::testing::ValuesIn(read_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CsvReader, OpenFailureIsIo) {
-    csv_test::ScratchDir dir;
+    test_support::TempDir dir;
     auto r = csv::Reader::open(dir.file("missing.csv"));
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().kind, csv::Error::Kind::Io);
@@ -140,7 +140,7 @@ TEST(CsvReader, OpenFailureIsIo) {
 }
 
 TEST(CsvReader, ReadingAFolderEndsWithIo) {
-    csv_test::ScratchDir dir;
+    test_support::TempDir dir;
     auto r = csv::Reader::open(dir.path());
     if (!r) {
         EXPECT_EQ(r.error().kind, csv::Error::Kind::Io);
@@ -156,9 +156,9 @@ TEST(CsvReader, ReadingAFolderEndsWithIo) {
 }
 
 TEST(CsvReader, ErrorsNameTheLineOfTheRecord) {
-    csv_test::ScratchDir dir;
+    test_support::TempDir dir;
     auto path = dir.file("in.csv");
-    csv_test::write_file(path, "a,b\n\"multi\nline\",2\n3\n");
+    test_support::write_file(path, "a,b\n\"multi\nline\",2\n3\n");
     csv::ReadOptions o;
     o.strict_width = true;
     auto reader = csv::Reader::open(path, o);

@@ -9,7 +9,7 @@
 
 #include "csv/reader.hpp"
 #include "csv/writer.hpp"
-#include "csv_test_util.hpp"
+#include "tests/cpp/support/files.hpp"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string random_cell(std::mt19937_64& rng) {
 
 TEST(CsvRoundTrip, RandomCellsComeBackIdentical) {
     std::mt19937_64 rng(20240611);
-    csv_test::ScratchDir dir;
+    test_support::TempDir dir;
     std::uniform_int_distribution<std::size_t> width_dist(1, 5), rows_dist(0, 40), buf_dist(1, 64);
     std::bernoulli_distribution coin(0.5);
     for (int iteration = 0; iteration < 1500; ++iteration) {

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "csv/writer.hpp"
-#include "csv_test_util.hpp"
+#include "tests/cpp/support/files.hpp"
 
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
 std::string write_rows(const Rows& rows) {
-    csv_test::ScratchDir dir;
+    test_support::TempDir dir;
     auto path = dir.file("out.csv");
     {
         auto w = csv::Writer::create(path);
@@ -21,7 +21,7 @@ std::string write_rows(const Rows& rows) {
         for (const auto& r : rows) EXPECT_TRUE(w->write_record(std::span<const std::string>(r)).has_value());
         EXPECT_TRUE(w->finish().has_value());
     }
-    return csv_test::read_file(path);
+    return test_support::read_file(path);
 }
 
 TEST(CsvWriter, QuotesOnlyWhereACellNeedsIt) {
@@ -46,7 +46,7 @@ TEST(CsvWriter, QuotesOnlyWhereACellNeedsIt) {
 }
 
 TEST(CsvWriter, RefusesARowOfAnotherWidthAndKeepsGoing) {
-    csv_test::ScratchDir dir;
+    test_support::TempDir dir;
     auto path = dir.file("out.csv");
     auto w = csv::Writer::create(path);
     ASSERT_TRUE(w.has_value());
@@ -58,11 +58,11 @@ TEST(CsvWriter, RefusesARowOfAnotherWidthAndKeepsGoing) {
     }
     ASSERT_TRUE(w->write_record({"1", "2", "3"}));
     ASSERT_TRUE(w->finish());
-    EXPECT_EQ(csv_test::read_file(path), "a,b,c\n1,2,3\n");
+    EXPECT_EQ(test_support::read_file(path), "a,b,c\n1,2,3\n");
 }
 
 TEST(CsvWriter, BufferReachesTheFileWhenFullFlushedOrDropped) {
-    csv_test::ScratchDir dir;
+    test_support::TempDir dir;
     auto path = dir.file("out.csv");
     {
         csv::WriteOptions o;
@@ -70,18 +70,18 @@ TEST(CsvWriter, BufferReachesTheFileWhenFullFlushedOrDropped) {
         auto w = csv::Writer::create(path, o);
         ASSERT_TRUE(w.has_value());
         ASSERT_TRUE(w->write_record({"abcdef", "ghijkl"}));  // 14 bytes: still buffered
-        EXPECT_EQ(csv_test::read_file(path), "");
+        EXPECT_EQ(test_support::read_file(path), "");
         ASSERT_TRUE(w->write_record({"mnopqr", "stuvwx"}));  // overflows: the first 16 bytes go out
-        EXPECT_EQ(csv_test::read_file(path).size(), 16u);
+        EXPECT_EQ(test_support::read_file(path).size(), 16u);
         ASSERT_TRUE(w->flush());
-        EXPECT_EQ(csv_test::read_file(path), "abcdef,ghijkl\nmnopqr,stuvwx\n");
+        EXPECT_EQ(test_support::read_file(path), "abcdef,ghijkl\nmnopqr,stuvwx\n");
         ASSERT_TRUE(w->write_record({"last", "row"}));
     }  // dropped without finish: an in-place writer still hands over its buffer
-    EXPECT_EQ(csv_test::read_file(path), "abcdef,ghijkl\nmnopqr,stuvwx\nlast,row\n");
+    EXPECT_EQ(test_support::read_file(path), "abcdef,ghijkl\nmnopqr,stuvwx\nlast,row\n");
 }
 
 TEST(CsvWriter, CellsLargerThanTheBuffer) {
-    csv_test::ScratchDir dir;
+    test_support::TempDir dir;
     auto path = dir.file("out.csv");
     std::string big(100, 'x');
     big[50] = '"';
@@ -91,15 +91,15 @@ TEST(CsvWriter, CellsLargerThanTheBuffer) {
     ASSERT_TRUE(w.has_value());
     ASSERT_TRUE(w->write_record({std::string_view(big)}));
     ASSERT_TRUE(w->finish());
-    EXPECT_EQ(csv_test::read_file(path), "\"" + big.substr(0, 51) + "\"" + big.substr(51) + "\"\n");
+    EXPECT_EQ(test_support::read_file(path), "\"" + big.substr(0, 51) + "\"" + big.substr(51) + "\"\n");
 }
 
 TEST(CsvWriter, TemporarySiblingReplacesTheFileOnlyWhenFinished) {
-    csv_test::ScratchDir dir;
+    test_support::TempDir dir;
     auto path = dir.file("block.csv");
     auto tmp = csv::temp_sibling(path);
     EXPECT_EQ(tmp.filename(), "block.csv.tmp");
-    csv_test::write_file(path, "old\n");
+    test_support::write_file(path, "old\n");
 
     csv::WriteOptions o;
     o.temp_path = tmp;
@@ -109,20 +109,20 @@ TEST(CsvWriter, TemporarySiblingReplacesTheFileOnlyWhenFinished) {
         ASSERT_TRUE(w->write_record({"new"}));
         ASSERT_TRUE(w->flush());
     }  // dropped unfinished: the old file stays, the temporary one is left behind
-    EXPECT_EQ(csv_test::read_file(path), "old\n");
+    EXPECT_EQ(test_support::read_file(path), "old\n");
     EXPECT_TRUE(std::filesystem::exists(tmp));
 
     auto w = csv::Writer::create(path, o);
     ASSERT_TRUE(w.has_value());
     ASSERT_TRUE(w->write_record({"new"}));
-    EXPECT_EQ(csv_test::read_file(path), "old\n");
+    EXPECT_EQ(test_support::read_file(path), "old\n");
     ASSERT_TRUE(w->finish());
-    EXPECT_EQ(csv_test::read_file(path), "new\n");
+    EXPECT_EQ(test_support::read_file(path), "new\n");
     EXPECT_FALSE(std::filesystem::exists(tmp));
 }
 
 TEST(CsvWriter, CreateFailureIsIo) {
-    csv_test::ScratchDir dir;
+    test_support::TempDir dir;
     auto w = csv::Writer::create(dir.file("no/such/folder.csv"));
     ASSERT_FALSE(w.has_value());
     EXPECT_EQ(w.error().kind, csv::Error::Kind::Io);

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/cpp/support/files.hpp"
 #include "tests/cpp/support/http_server.hpp"
 
 namespace fs = std::filesystem;
@@ -23,6 +24,9 @@ using test_support::HttpServer;
 using test_support::Request;
 using test_support::Response;
 using test_support::RawServer;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 namespace {
 
@@ -37,35 +41,6 @@ http::DatasetClientConfig fast_config(std::uint64_t max_retries = 0, std::uint32
     c.rate_per_sec = rate;
     return c;
 }
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_file(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
-
-class TempDir {
-public:
-    TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("vx_http_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    static inline int counter_ = 0;
-    fs::path path_;
-};
 
 }  // namespace
 

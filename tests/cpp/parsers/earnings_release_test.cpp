@@ -1,15 +1,17 @@
 // Tests of the earnings-release reader: the gate, labelled amounts with their
 // scales, per-share figures and their signs, the period end date and the period.
 #include "sec/parsers/earnings_release.hpp"
+#include "tests/cpp/support/files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
+
+using test_support::read_file;
+using test_support::realdata_dir;
 
 namespace {
 
@@ -153,15 +155,6 @@ TEST(EarningsRelease, RealisticPressRelease) {
     EXPECT_FALSE(release->eps_basic.has_value());  // the table says "basic", never "per basic share"
     EXPECT_EQ(release->period_end_date, "September 28, 2024");
     EXPECT_EQ(release->fiscal_period, "third quarter");
-}
-
-std::filesystem::path realdata_dir() { return std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata"; }
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return buf.str();
 }
 
 TEST(EarningsRelease, RealEightKDocuments) {

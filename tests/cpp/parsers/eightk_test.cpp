@@ -1,14 +1,16 @@
 // Tests of the 8-K item parser: item headings to (code, title) records.
 #include "sec/parsers/eightk.hpp"
+#include "tests/cpp/support/files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+using test_support::read_file;
+using test_support::realdata_dir;
 
 namespace {
 
@@ -117,15 +119,6 @@ TEST(EightKItems, SampleFilingListsItsThreeItems) {
                               "Certain Officers; Compensatory Arrangements of Certain Officers"},
                      {"7.01", "Regulation FD Disclosure"},
                      {"9.01", "Financial Statements and Exhibits"}}));
-}
-
-std::filesystem::path realdata_dir() { return std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata"; }
-
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 TEST(EightKItemsRealData, EveryEightKDeclaresPlausibleItems) {

@@ -1,6 +1,7 @@
 // Tests of the Exhibit 21 subsidiary parser: lines from markup, dropped lines,
 // the name/jurisdiction split, de-duplication and the bytewise order.
 #include "sec/parsers/exhibit21.hpp"
+#include "tests/cpp/support/files.hpp"
 
 #include "text/unicode.hpp"
 
@@ -8,9 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,9 @@ namespace sec::parsers::exhibit21 {
 // Readable failure output.
 void PrintTo(const SubsidiaryEntry& e, std::ostream* os) { *os << "{\"" << e.name << "\", \"" << e.jurisdiction << "\"}"; }
 }  // namespace sec::parsers::exhibit21
+
+using test_support::read_file;
+using test_support::realdata_dir;
 
 namespace {
 
@@ -128,15 +130,8 @@ TEST(ParseSubsidiaries, RealisticListsAsLinesAndAsTable) {
                                                      }));
 }
 
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(ParseSubsidiariesRealData, EveryAttachmentListsSortedDistinctNames) {
-    const std::filesystem::path dir = std::filesystem::path(VORMEL_SOURCE_DIR "/../shared/realdata") / "sec" / "ex21";
+    const std::filesystem::path dir = realdata_dir() / "sec" / "ex21";
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -12,6 +12,7 @@
 #include "sec/parsers/form13f.hpp"
 #include "sec/parsers/xml.hpp"
 #include "sec/parsers/xml_reader.hpp"
+#include "tests/cpp/support/files.hpp"
 
 namespace {
 
@@ -242,14 +243,13 @@ TEST(Form13fLoop, LargeTableStreamsThroughTheBuffer) {
 
 // Every real information table reads completely: one entry per infoTable element.
 TEST(Form13fRealData, InformationTables) {
-    std::filesystem::path dir = std::filesystem::path(VORMEL_SOURCE_DIR) / "../shared/realdata/sec/13f";
+    const std::filesystem::path dir = test_support::realdata_dir() / "sec" / "13f";
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real-data folder";
     int files = 0;
     for (const auto& f : std::filesystem::directory_iterator(dir)) {
         if (f.path().extension() != ".xml") continue;
         ++files;
-        std::ifstream in(f.path(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = test_support::read_file(f.path());
         std::size_t closed = 0;  // end tags of infoTable, prefixed or not
         for (std::size_t at = bytes.find("infoTable>"); at != std::string::npos; at = bytes.find("infoTable>", at + 1)) {
             std::size_t lt = bytes.rfind('<', at);

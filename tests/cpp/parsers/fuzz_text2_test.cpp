@@ -5,6 +5,7 @@
 #include "sec/parsers/earnings_release.hpp"
 #include "sec/parsers/officer_change.hpp"
 
+#include "tests/cpp/support/fuzz.hpp"
 #include "text/unicode.hpp"
 
 #include <gtest/gtest.h>
@@ -17,18 +18,12 @@
 
 namespace {
 
+using test_support::BAD_BYTES;
+using test_support::random_bytes;
+using test_support::valid_utf8;
+
 namespace er = sec::parsers::earnings_release;
 namespace oc = sec::parsers::officer_change;
-
-// True when every character decodes; the replacement character itself may stand in the text.
-bool valid_utf8(std::string_view s) {
-    for (std::size_t pos = 0; pos < s.size();) {
-        const text::CodePoint cp = text::decode_at(s, pos);
-        if (cp.value == text::REPLACEMENT_CHARACTER && cp.length == 1) return false;
-        pos += cp.length;
-    }
-    return true;
-}
 
 // Pieces that steer both parsers into their windows and number readers,
 // multi-byte characters to land on byte limits, and broken markup.
@@ -42,9 +37,6 @@ constexpr auto TOKENS = std::to_array<std::string_view>({
     "\u00a0", "\u2003", "\u00e9", "\u20ac", "\U0001F600", "\u3000",
 });
 
-// Byte sequences that are not UTF-8: stray, cut and lone continuation bytes.
-constexpr std::array<std::string_view, 4> BAD_BYTES = {"\xFF", "\xC3", "\xE2\x82", "\x80\x80"};
-
 std::string soup(std::mt19937_64& rng, std::size_t pieces) {
     std::string out;
     for (std::size_t i = 0; i < pieces; ++i) {
@@ -54,12 +46,6 @@ std::string soup(std::mt19937_64& rng, std::size_t pieces) {
             default: out.append(TOKENS[rng() % TOKENS.size()]);
         }
     }
-    return out;
-}
-
-std::string random_bytes(std::mt19937_64& rng, std::size_t n) {
-    std::string out(n, '\0');
-    for (char& c : out) c = static_cast<char>(rng());
     return out;
 }
 

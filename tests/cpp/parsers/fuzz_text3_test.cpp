@@ -7,6 +7,7 @@
 #include "sec/parsers/summary_compensation.hpp"
 
 #include "proxy_excerpt_fixture.hpp"
+#include "tests/cpp/support/fuzz.hpp"
 #include "text/unicode.hpp"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,13 @@
 
 namespace {
 
+using test_support::BAD_BYTES;
+using test_support::random_bytes;
+using test_support::valid_utf8;
+
 namespace ot = sec::parsers::ownership_table;
 namespace pg = sec::parsers::proxy_governance;
 namespace sc = sec::parsers::summary_compensation;
-
-bool valid_utf8(std::string_view s) {
-    for (std::size_t pos = 0; pos < s.size();) {
-        const text::CodePoint cp = text::decode_at(s, pos);
-        if (cp.value == text::REPLACEMENT_CHARACTER && cp.length == 1) return false;
-        pos += cp.length;
-    }
-    return true;
-}
 
 bool is_year_text(std::string_view y, int lo, int hi) {
     if (y.size() != 4 || !std::all_of(y.begin(), y.end(), text::is_ascii_digit)) return false;
@@ -54,8 +50,6 @@ constexpr auto TOKENS = std::to_array<std::string_view>({
     "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
 });
 
-constexpr std::array<std::string_view, 4> BAD_BYTES = {"\xFF", "\xC3", "\xE2\x82", "\x80\x80"};
-
 std::string soup(std::mt19937_64& rng, std::size_t pieces, bool allow_bad) {
     std::string out;
     std::uniform_int_distribution<std::size_t> pick(0, TOKENS.size() - 1);
@@ -70,12 +64,6 @@ std::string soup(std::mt19937_64& rng, std::size_t pieces, bool allow_bad) {
             default: out.append(TOKENS[pick(rng)]);
         }
     }
-    return out;
-}
-
-std::string random_bytes(std::mt19937_64& rng, std::size_t n) {
-    std::string out(n, '\0');
-    for (char& c : out) c = char(rng());
     return out;
 }
 

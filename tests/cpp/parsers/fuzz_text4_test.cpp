@@ -6,6 +6,7 @@
 #include "sec/parsers/offering.hpp"
 #include "sec/parsers/sc13d.hpp"
 
+#include "tests/cpp/support/fuzz.hpp"
 #include "text/unicode.hpp"
 
 #include <gtest/gtest.h>
@@ -21,19 +22,13 @@
 
 namespace {
 
+using test_support::BAD_BYTES;
+using test_support::random_bytes;
+using test_support::valid_utf8;
+
 namespace ex = sec::parsers::exhibit21;
 namespace of = sec::parsers::offering;
 namespace sc = sec::parsers::sc13d;
-
-bool valid_utf8(std::string_view s) {
-    std::size_t pos = 0;
-    while (pos < s.size()) {
-        const text::CodePoint cp = text::decode_at(s, pos);
-        if (cp.value == text::REPLACEMENT_CHARACTER && cp.length == 1) return false;
-        pos += cp.length;
-    }
-    return true;
-}
 
 // Pieces that steer the parsers into their windows, splitters and readers,
 // multi-byte characters placed to land on byte limits, and broken markup.
@@ -46,9 +41,6 @@ constexpr auto TOKENS = std::to_array<std::string_view>({
     "gross proceeds", "selling stockholder", "Underwriting", "use of proceeds", "Goldman Sachs", "Acme Holdings, Inc.",
     "Delaware", "\n", "\r\n", "\t", "  ", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
 });
-
-// Byte sequences that are not UTF-8 (stray, cut and lone continuation bytes).
-constexpr std::array<std::string_view, 4> BAD_BYTES = {"\xFF", "\xC3", "\xE2\x82", "\x80\x80"};
 
 std::string soup(std::mt19937_64& rng, std::size_t pieces, bool allow_bad) {
     std::string out;
@@ -133,8 +125,7 @@ void check_all(std::string_view doc, bool utf8) {
 TEST(FuzzText4, ArbitraryBytes) {
     std::mt19937_64 rng(0x5eed'0004);
     for (int i = 0; i < 400; ++i) {
-        std::string doc(std::uniform_int_distribution<std::size_t>(0, 3000)(rng), '\0');
-        for (char& c : doc) c = static_cast<char>(rng() & 0xFF);
+        const std::string doc = random_bytes(rng, std::uniform_int_distribution<std::size_t>(0, 3000)(rng));
         check_all(doc, false);
         if (HasFailure()) FAIL() << "input " << i;
     }

@@ -1,13 +1,12 @@
 // Tests of the offering parsers: dollar amounts, offering terms, underwriters,
 // use of proceeds and the selling-stockholder table.
 #include "sec/parsers/offering.hpp"
+#include "tests/cpp/support/files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,9 @@ void PrintTo(const SellingStockholderRow& r, std::ostream* os) {
 }
 void PrintTo(const UnderwriterEntry& e, std::ostream* os) { *os << e.underwriter_name; }
 }  // namespace sec::parsers::offering
+
+using test_support::read_file;
+using test_support::realdata_dir;
 
 namespace {
 
@@ -258,15 +260,8 @@ TEST(OfferingParsers, RealisticProspectus) {
               (std::vector<of::SellingStockholderRow>{{"Elena R. Marsh", 650000.0, 500000.0, 150000.0}}));
 }
 
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(OfferingParsersRealData, ProspectusNamesUnderwritersAndProceeds) {
-    const std::filesystem::path dir = std::filesystem::path(VORMEL_SOURCE_DIR "/../shared/realdata") / "sec" / "offering";
+    const std::filesystem::path dir = realdata_dir() / "sec" / "offering";
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -1,17 +1,19 @@
 // Tests of the officer-change reader: the Item 5.02 gate, names after
 // honorifics, stem and title order, date phrases, de-duplication and the caps.
 #include "sec/parsers/officer_change.hpp"
+#include "tests/cpp/support/files.hpp"
 
 #include "text/unicode.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
+
+using test_support::read_file;
+using test_support::realdata_dir;
 
 namespace {
 
@@ -216,17 +218,12 @@ TEST(OfficerChange, RealisticEightK) {
         << changes[3].reason_summary;
 }
 
-std::filesystem::path realdata_dir() { return std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata"; }
-
 TEST(OfficerChange, RealEightKDocuments) {
     const auto dir = realdata_dir() / "sec" / "8k";
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real data at " << dir;
     int documents = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream buf;
-        buf << in.rdbuf();
-        const auto changes = oc::parse_officer_changes(buf.str());
+        const auto changes = oc::parse_officer_changes(read_file(entry.path()));
         ++documents;
         // None of these notices names a person after an honorific.
         EXPECT_TRUE(changes.empty()) << entry.path();

@@ -1,14 +1,13 @@
 // Tests of the beneficial-ownership table reader: single rows, table bounds,
 // pages and line offsets, the line conversion, and a realistic proxy excerpt.
 #include "sec/parsers/ownership_table.hpp"
+#include "tests/cpp/support/files.hpp"
 
 #include "proxy_excerpt_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,9 @@ void PrintTo(const BeneficialOwnerRow& r, std::ostream* os) {
 }  // namespace sec::parsers::ownership_table
 
 namespace ot = sec::parsers::ownership_table;
+
+using test_support::read_file;
+using test_support::realdata_dir;
 
 namespace {
 
@@ -213,17 +215,10 @@ TEST(OwnershipTable, ProxyExcerpt) {
     EXPECT_EQ(rows, expected);
 }
 
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The annual reports here leave Item 12 to the proxy statement, and the proxy
 // document is a filing index page: no holder rows anywhere, and nothing invented.
 TEST(OwnershipTableRealData, NoRowsInvented) {
-    const std::filesystem::path root = VORMEL_SOURCE_DIR "/../shared/realdata/sec";
+    const std::filesystem::path root = realdata_dir() / "sec";
     if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "real documents not present";
     std::size_t documents = 0;
     for (const auto& dir : {"10k", "def14a", "8k", "sc13", "offering", "ex21"}) {

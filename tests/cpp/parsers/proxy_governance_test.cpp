@@ -1,14 +1,13 @@
 // Tests of the proxy governance parsers: the compacting conversion, the two
 // window readers, pay ratio, proposals with the board's recommendation, audit fees.
 #include "sec/parsers/proxy_governance.hpp"
+#include "tests/cpp/support/files.hpp"
 
 #include "proxy_excerpt_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +29,9 @@ void PrintTo(const AuditFees& a, std::ostream* os) {
 }  // namespace sec::parsers::proxy_governance
 
 namespace pg = sec::parsers::proxy_governance;
+
+using test_support::read_file;
+using test_support::realdata_dir;
 
 namespace {
 
@@ -244,17 +246,10 @@ TEST(ProxyGovernance, ProxyExcerpt) {
     }
 }
 
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The proxy document at hand is the filing's index page: it names the filing
 // but holds no proxy text, so nothing may come out of it.
 TEST(ProxyGovernanceRealData, IndexPageYieldsNothing) {
-    const std::filesystem::path dir = VORMEL_SOURCE_DIR "/../shared/realdata/sec/def14a";
+    const std::filesystem::path dir = realdata_dir() / "sec" / "def14a";
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "real documents not present";
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         SCOPED_TRACE(entry.path().string());

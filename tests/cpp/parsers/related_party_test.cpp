@@ -1,17 +1,19 @@
 // Tests of the related-party parser: section choice, the voiding phrases and
 // the reading of each sentence (amount, scale, relationship, year, description).
 #include "sec/parsers/related_party.hpp"
+#include "tests/cpp/support/files.hpp"
 
 #include "text/unicode.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
+
+using test_support::read_file;
+using test_support::realdata_dir;
 
 namespace {
 
@@ -183,15 +185,6 @@ TEST(RelatedPartySample, TenKItemThirteenExcerpt) {
                        {215500, "family member", "2023", ""},
                    },
                    "sample");
-}
-
-std::filesystem::path realdata_dir() { return std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata"; }
-
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 // The 10-Ks here incorporate Item 13 from the proxy statement; every document

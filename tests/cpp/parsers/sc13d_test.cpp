@@ -1,12 +1,11 @@
 // Tests of the Schedule 13D/13G cover-page parser: blocks between headings, the
 // row readers, the Item 4 purpose and the amendment number.
 #include "sec/parsers/sc13d.hpp"
+#include "tests/cpp/support/files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,9 @@ void PrintTo(const CoverPage& p, std::ostream* os) {
         << " | src " << p.source_of_funds << "}";
 }
 }  // namespace sec::parsers::sc13d
+
+using test_support::read_file;
+using test_support::realdata_dir;
 
 namespace {
 
@@ -270,15 +272,8 @@ TEST(ParseCoverPages, RealisticScheduleThirteenD) {
               "discuss board composition with management.");
 }
 
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(ParseCoverPagesRealData, EveryScheduleThirteenDocumentHasNamedPages) {
-    const std::filesystem::path dir = std::filesystem::path(VORMEL_SOURCE_DIR "/../shared/realdata") / "sec" / "sc13";
+    const std::filesystem::path dir = realdata_dir() / "sec" / "sc13";
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -1,6 +1,7 @@
 // Tests of the Summary Compensation Table reader: rows of cells to records
 // (years, names carried over, amounts), finding the table, and a proxy excerpt.
 #include "sec/parsers/summary_compensation.hpp"
+#include "tests/cpp/support/files.hpp"
 
 #include "proxy_excerpt_fixture.hpp"
 
@@ -9,9 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,9 @@ void PrintTo(const CompensationRow& r, std::ostream* os) {
 }  // namespace sec::parsers::summary_compensation
 
 namespace sc = sec::parsers::summary_compensation;
+
+using test_support::read_file;
+using test_support::realdata_dir;
 
 namespace {
 
@@ -208,17 +210,10 @@ TEST(SummaryCompensation, ProxyExcerpt) {
     EXPECT_EQ(sc::parse_summary_compensation(test_fixtures::PROXY_EXCERPT), expected);
 }
 
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // None of the real documents carries a summary compensation table (the proxy
 // at hand is the filing's index page): nothing may come out of any of them.
 TEST(SummaryCompensationRealData, NoTableNoRows) {
-    const std::filesystem::path root = VORMEL_SOURCE_DIR "/../shared/realdata/sec";
+    const std::filesystem::path root = realdata_dir() / "sec";
     if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "real documents not present";
     for (const auto& dir : {"10k", "def14a", "8k"}) {
         if (!std::filesystem::is_directory(root / dir)) continue;

@@ -7,13 +7,12 @@
 #include <cstring>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "sec/company_facts.hpp"
+#include "tests/cpp/support/files.hpp"
 
 namespace {
 
@@ -220,16 +219,10 @@ TEST(CompanyFacts, TextEndingNextToAnUnmappedPage) {
     ::munmap(mem, 2 * page);
 }
 
-std::optional<std::string> slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(CompanyFacts, RealDocuments) {
-    const std::filesystem::path dir = VORMEL_SOURCE_DIR "/../shared/realdata/sec/json";
+    const std::filesystem::path dir = test_support::realdata_dir() / "sec" / "json";
     for (const char* file : {"companyfacts-lpa.json", "companyfacts-snow.json"}) {
-        auto text = slurp(dir / file);
+        auto text = test_support::read_file_if_present(dir / file);
         if (!text) GTEST_SKIP() << "real data absent";
         auto r = sec::parse_company_facts(*text, sec::XBRL_FINANCIAL_CONCEPTS);
         ASSERT_TRUE(r.has_value()) << file << ": " << r.error();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sec/dispatch/plan.hpp"
-#include "tests/cpp/core/csv_test_util.hpp"
+#include "tests/cpp/support/files.hpp"
 
 namespace {
 
@@ -30,10 +30,10 @@ std::vector<std::string> lines_of(const DispatchPlan& plan) {
 }
 
 struct Workdir {
-    csv_test::ScratchDir dir;
+    test_support::TempDir dir;
     sec::SecWorkdir wd{dir.path()};
     Workdir() { std::filesystem::create_directories(dir.path() / "processed"); }
-    void index(std::string_view text) const { csv_test::write_file(wd.processed_csv("filing_index"), text); }
+    void index(std::string_view text) const { test_support::write_file(wd.processed_csv("filing_index"), text); }
     std::vector<std::string> plan(const PlanFilter& f = {{}, 2020, 2021}) const {
         auto p = sec::dispatch::prepare_dispatch_plan(wd, f);
         EXPECT_TRUE(p.has_value()) << (p ? "" : p.error().render());
@@ -160,7 +160,7 @@ TEST(DispatchPlan, MissingOrUnopenableFile) {
         EXPECT_TRUE(w.plan().empty());
     }
     {
-        csv_test::ScratchDir dir;  // no processed/ folder
+        test_support::TempDir dir;  // no processed/ folder
         auto p = sec::dispatch::prepare_dispatch_plan(sec::SecWorkdir{dir.path()}, {{}, 0, 9999});
         ASSERT_TRUE(p.has_value());
         EXPECT_TRUE(p->empty());

@@ -2,12 +2,11 @@
 // which files a filing listing (index.json) yields for 13F and Exhibit 21.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "sec/dispatch/fetchers.hpp"
+#include "tests/cpp/support/files.hpp"
 
 namespace sd = sec::dispatch;
 
@@ -131,15 +130,14 @@ TEST(FetcherChoice, Exhibit21Names) {
 }
 
 TEST(FetcherChoice, RealFilingListing) {
-    std::ifstream in(VORMEL_SOURCE_DIR "/../shared/realdata/sec/json/filing-index-sample.json", std::ios::binary);
-    if (!in) GTEST_SKIP() << "real data folder absent";
-    std::stringstream ss;
-    ss << in.rdbuf();
+    const auto listing = test_support::read_file_if_present(test_support::realdata_dir() / "sec" / "json" /
+                                                            "filing-index-sample.json");
+    if (!listing) GTEST_SKIP() << "real data folder absent";
     // An 8-K folder: no Exhibit 21, and for 13F only the fallback (first .xml).
-    auto ex21 = sd::exhibit21_names(ss.str());
+    auto ex21 = sd::exhibit21_names(*listing);
     ASSERT_TRUE(ex21) << ex21.error().render();
     EXPECT_TRUE(ex21->empty());
-    auto info = sd::choose_info_table(ss.str(), "0001213900-24-004875");
+    auto info = sd::choose_info_table(*listing, "0001213900-24-004875");
     ASSERT_TRUE(info) << info.error().render();
     EXPECT_EQ(*info, "dats-20240116_def.xml");
 }

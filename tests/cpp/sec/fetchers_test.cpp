@@ -6,31 +6,24 @@
 
 #include "sec/dispatch/fetchers.hpp"
 #include "tests/cpp/sec/sec_server.hpp"
+#include "tests/cpp/support/files.hpp"
 
 namespace fs = std::filesystem;
 namespace sd = sec::dispatch;
 using sec_test::SecServer;
-using sec_test::TempDir;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 namespace {
 
 constexpr const char* ACC = "0000320193-24-000123";
 const std::string FOLDER = "/Archives/edgar/data/320/000032019324000123/";
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const fs::path& p, const std::string& body) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << body;
-}
-
 struct Fixture {
     SecServer server;
     TempDir dir;
-    sec::SecWorkdir wd{dir.path};
+    sec::SecWorkdir wd{dir.path()};
     sec::SecClient client = *sec::SecClient::create("Test Co test@example.com", 1000, 3, 1);
     fs::path filing() const { return wd.filing_dir(320, ACC); }
 };
@@ -102,7 +95,7 @@ TEST(FetchRefused, NoRequestNothingWritten) {
     }
     EXPECT_TRUE(f.server.requests().empty());
     EXPECT_FALSE(fs::exists(f.wd.root / "raw"));
-    EXPECT_FALSE(fs::exists(f.dir.path.parent_path() / "etc"));
+    EXPECT_FALSE(fs::exists(f.dir.path().parent_path() / "etc"));
 }
 
 TEST(FetchPrimaryDocument, SubfolderNameAndSkip) {

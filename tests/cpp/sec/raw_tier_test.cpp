@@ -8,22 +8,15 @@
 
 #include "sec/raw_tier.hpp"
 #include "tests/cpp/sec/sec_server.hpp"
+#include "tests/cpp/support/files.hpp"
 
 namespace fs = std::filesystem;
 using sec_test::SecServer;
-using sec_test::TempDir;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 namespace {
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const fs::path& p, const std::string& body) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << body;
-}
 
 std::string index_path(int year, int q) {
     return "/Archives/edgar/full-index/" + std::to_string(year) + "/QTR" + std::to_string(q) + "/master.idx";
@@ -76,7 +69,7 @@ TEST(RawTier, MasterIndexesCountAndRefetchCurrentQuarter) {
         for (int q = 1; q <= 4; ++q)
             if (!(y == 2024 && q >= 3)) server.answer(index_path(y, q), 200, "idx " + std::to_string(y * 10 + q));
     TempDir t;
-    sec::SecWorkdir wd{t.path};
+    sec::SecWorkdir wd{t.path()};
     auto client = make_client();
 
     auto first = sec::fetch_master_indexes(client, wd, 2023, 2024, 2024, 2, server.base());
@@ -103,7 +96,7 @@ TEST(RawTier, MasterIndexes1993AndEmptyWindow) {
     server.answer(index_path(1993, 3), 200, "a");
     server.answer(index_path(1993, 4), 200, "b");
     TempDir t;
-    sec::SecWorkdir wd{t.path / "w"};
+    sec::SecWorkdir wd{t.path() / "w"};
     auto client = make_client();
     auto r = sec::fetch_master_indexes(client, wd, 1993, 1993, 2024, 1, server.base());
     ASSERT_TRUE(r);
@@ -111,7 +104,7 @@ TEST(RawTier, MasterIndexes1993AndEmptyWindow) {
     EXPECT_EQ(server.requests(), (std::vector<std::string>{index_path(1993, 3), index_path(1993, 4)}));
 
     server.clear_log();
-    sec::SecWorkdir fresh{t.path / "fresh"};
+    sec::SecWorkdir fresh{t.path() / "fresh"};
     auto none = sec::fetch_master_indexes(client, fresh, 2025, 2024, 2024, 1, server.base());
     ASSERT_TRUE(none);
     EXPECT_EQ(none->downloaded + none->cached, 0u);
@@ -126,7 +119,7 @@ TEST(RawTier, MasterIndexPersistent503EndsTheLoop) {
     server.answer(index_path(2024, 3), 503);
     server.answer(index_path(2024, 4), 200, "four");
     TempDir t;
-    sec::SecWorkdir wd{t.path};
+    sec::SecWorkdir wd{t.path()};
     auto client = make_client();
     ::testing::internal::CaptureStderr();
     auto r = sec::fetch_master_indexes(client, wd, 2024, 2024, 2024, 4, server.base());
@@ -145,7 +138,7 @@ TEST(RawTier, MasterIndexOtherStatusFails) {
     server.answer(index_path(2024, 1), 403);
     TempDir t;
     auto client = make_client();
-    auto r = sec::fetch_master_indexes(client, sec::SecWorkdir{t.path}, 2024, 2024, 2024, 1, server.base());
+    auto r = sec::fetch_master_indexes(client, sec::SecWorkdir{t.path()}, 2024, 2024, 2024, 1, server.base());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, sec::SecError::Kind::BadResponse);
     EXPECT_EQ(r.error().number, 403u);
@@ -177,7 +170,7 @@ TEST(RawTier, SubmissionsBulkStaleness) {
     auto client = make_client();
     for (const Case& c : cases) {
         TempDir t;
-        sec::SecWorkdir wd{t.path};
+        sec::SecWorkdir wd{t.path()};
         write_file(wd.submissions_zip(), "old zip");
         set_age(wd.submissions_zip(), c.age);
         server.clear_log();
@@ -192,14 +185,14 @@ TEST(RawTier, SubmissionsBulkStaleness) {
 TEST(RawTier, SubmissionsBulkFailures) {
     SecServer server;  // answers 404 for everything
     TempDir t;
-    sec::SecWorkdir wd{t.path};
+    sec::SecWorkdir wd{t.path()};
     auto client = make_client();
     auto r = sec::fetch_submissions_bulk(client, wd, 24, false, server.base());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, sec::SecError::Kind::BadResponse);  // no special rule for 404 here
 
-    write_file(t.path / "blocked/raw", "a file where a folder belongs");
-    auto io = sec::fetch_submissions_bulk(client, sec::SecWorkdir{t.path / "blocked"}, 24, false, server.base());
+    write_file(t.path() / "blocked/raw", "a file where a folder belongs");
+    auto io = sec::fetch_submissions_bulk(client, sec::SecWorkdir{t.path() / "blocked"}, 24, false, server.base());
     ASSERT_FALSE(io);
     EXPECT_EQ(io.error().kind, sec::SecError::Kind::Io);
     EXPECT_EQ(server.requests().size(), 1u);  // no request for the blocked workdir
@@ -209,7 +202,7 @@ TEST(RawTier, CompanyTickers) {
     SecServer server;
     server.answer("/files/company_tickers.json", 200, "{\"new\":1}");
     TempDir t;
-    sec::SecWorkdir wd{t.path};
+    sec::SecWorkdir wd{t.path()};
     auto client = make_client();
     auto first = sec::fetch_company_tickers(client, wd, false, server.base());
     ASSERT_TRUE(first);

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "tests/cpp/sec/temp_dir.hpp"
 #include "tests/cpp/support/http_server.hpp"
 
 namespace sec_test {

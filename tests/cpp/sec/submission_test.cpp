@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "sec/submission.hpp"
+#include "tests/cpp/support/files.hpp"
 
 namespace {
 
@@ -220,15 +219,9 @@ TEST(Submission, RealisticDocument) {
     EXPECT_EQ(r->filings.files[0].name, "CIK0000789019-submissions-001.json");
 }
 
-std::optional<std::string> slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(Submission, RealSample) {
-    const std::filesystem::path dir = VORMEL_SOURCE_DIR "/../shared/realdata/sec/json";
-    auto text = slurp(dir / "submissions-sample.json");
+    const std::filesystem::path dir = test_support::realdata_dir() / "sec" / "json";
+    auto text = test_support::read_file_if_present(dir / "submissions-sample.json");
     if (!text) GTEST_SKIP() << "real data absent";
     auto r = sec::parse_submission(*text);
     ASSERT_TRUE(r.has_value()) << r.error().render();

@@ -1,10 +1,8 @@
 // Ticker list reader: member shapes, upper-casing, duplicate resolution, failures.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "sec/tickers.hpp"
+#include "tests/cpp/support/files.hpp"
 
 TEST(Tickers, MemberShapes) {
     struct Case {
@@ -48,11 +46,10 @@ TEST(Tickers, NotOneJsonValueFails) {
 }
 
 TEST(Tickers, RealTickerList) {
-    std::ifstream in(VORMEL_SOURCE_DIR "/../shared/realdata/sec/json/company_tickers.json", std::ios::binary);
-    if (!in) GTEST_SKIP() << "real data folder absent";
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto r = sec::parse_tickers_json(ss.str());
+    const auto list = test_support::read_file_if_present(test_support::realdata_dir() / "sec" / "json" /
+                                                         "company_tickers.json");
+    if (!list) GTEST_SKIP() << "real data folder absent";
+    auto r = sec::parse_tickers_json(*list);
     ASSERT_TRUE(r);
     EXPECT_GT(r->size(), 5000u);
     ASSERT_TRUE(r->contains("AAPL"));

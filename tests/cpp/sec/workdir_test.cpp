@@ -1,40 +1,30 @@
 // SEC working directory: layout creation, path forms and the graph probes.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "sec/workdir.hpp"
-#include "tests/cpp/sec/temp_dir.hpp"
+#include "tests/cpp/support/files.hpp"
 
 namespace fs = std::filesystem;
 
-using sec_test::TempDir;
-
-namespace {
-
-void touch(const fs::path& p, const std::string& body = "x") {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << body;
-}
-
-}  // namespace
+using test_support::TempDir;
+using test_support::write_file;
 
 TEST(SecWorkdir, EnsureLayoutCreatesSevenFoldersAndIsIdempotent) {
     TempDir t;
-    sec::SecWorkdir wd{t.path / "w"};
+    sec::SecWorkdir wd{t.path() / "w"};
     ASSERT_TRUE(wd.ensure_layout());
     for (const char* f : {"raw/index", "raw/submissions", "raw/insider", "raw/form13f", "raw/financials",
                           "raw/filings", "processed"})
         EXPECT_TRUE(fs::is_directory(wd.root / f)) << f;
-    touch(wd.root / "raw/index/keep.idx");
+    write_file(wd.root / "raw/index/keep.idx", "x");
     ASSERT_TRUE(wd.ensure_layout());
     EXPECT_TRUE(fs::exists(wd.root / "raw/index/keep.idx"));
 }
 
 TEST(SecWorkdir, EnsureLayoutFailsBelowARegularFile) {
     TempDir t;
-    touch(t.path / "w/raw");
-    sec::SecWorkdir wd{t.path / "w"};
+    write_file(t.path() / "w/raw", "x");
+    sec::SecWorkdir wd{t.path() / "w"};
     auto r = wd.ensure_layout();
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error());
@@ -60,16 +50,16 @@ TEST(SecWorkdir, PathForms) {
 
 TEST(SecWorkdir, GraphExists) {
     TempDir t;
-    sec::SecWorkdir wd{t.path};
+    sec::SecWorkdir wd{t.path()};
     using core::StorageMode;
     EXPECT_FALSE(wd.graph_exists(StorageMode::Memory));  // no graph folder at all
     fs::create_directories(wd.graph_dir(StorageMode::Memory));
     EXPECT_FALSE(wd.graph_exists(StorageMode::Memory));  // folder without sec.vml
     fs::create_directories(wd.graph_file(StorageMode::Mapped));
     EXPECT_FALSE(wd.graph_exists(StorageMode::Mapped));  // sec.vml is a folder
-    touch(wd.graph_file(StorageMode::Memory));
+    write_file(wd.graph_file(StorageMode::Memory), "x");
     EXPECT_TRUE(wd.graph_exists(StorageMode::Memory));
     EXPECT_FALSE(wd.graph_exists(StorageMode::Disk));
-    touch(wd.graph_dir(StorageMode::Disk) / "disk_graph_meta.json", "{}");
+    write_file(wd.graph_dir(StorageMode::Disk) / "disk_graph_meta.json", "{}");
     EXPECT_TRUE(wd.graph_exists(StorageMode::Disk));
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/cpp/support/files.hpp"
 #include "tests/cpp/support/http_server.hpp"
 
 namespace fs = std::filesystem;
@@ -21,20 +22,13 @@ using namespace std::chrono;
 using test_support::HttpServer;
 using test_support::Request;
 using test_support::Response;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 using wikidata::UtcTime;
 using wikidata::WikidataError;
 
 namespace {
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_file(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
 
 void set_mtime(const fs::path& p, UtcTime t) {
     auto secs = floor<seconds>(t);
@@ -55,25 +49,6 @@ std::string pattern(std::size_t n, unsigned seed) {
     for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * seed + i / 251) & 0xff);
     return s;
 }
-
-class TempDir {
-public:
-    TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("vx_wd_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    static inline int counter_ = 0;
-    fs::path path_;
-};
 
 enum class Mode {
     Normal,       // HEAD and ranges as a dump server does
