@@ -314,7 +314,10 @@ PyObject* py_float(double v) { return PyFloat_FromDouble(v); }
 PyObject* py_bool(bool v) { return PyBool_FromLong(v ? 1 : 0); }
 PyObject* py_none() { Py_INCREF(Py_None); return Py_None; }
 
-PyObject* py_str_list(std::span<const std::string> items) {
+namespace {
+
+template <class Text>
+PyObject* str_list(std::span<const Text> items) {
     PyObject* list = PyList_New(static_cast<Py_ssize_t>(items.size()));
     if (!list) return nullptr;
     for (std::size_t k = 0; k < items.size(); ++k) {
@@ -324,6 +327,11 @@ PyObject* py_str_list(std::span<const std::string> items) {
     }
     return list;
 }
+
+}  // namespace
+
+PyObject* py_str_list(std::span<const std::string> items) { return str_list(items); }
+PyObject* py_str_list(std::span<const std::string_view> items) { return str_list(items); }
 
 DictBuilder::DictBuilder() : dict_(PyDict_New()) { failed_ = dict_ == nullptr; }
 DictBuilder::~DictBuilder() { Py_XDECREF(dict_); }

@@ -109,6 +109,7 @@ PyObject* py_float(double v);
 PyObject* py_bool(bool v);
 PyObject* py_none();
 PyObject* py_str_list(std::span<const std::string> items);
+PyObject* py_str_list(std::span<const std::string_view> items);
 
 // Builds a dict with keys in insertion order; stops at the first failure.
 class DictBuilder {

@@ -19,18 +19,6 @@ namespace {
 
 namespace sd = ::sec::dispatch;
 
-// A list of str from string_views; nullptr with the exception set on failure.
-PyObject* py_view_list(std::span<const std::string_view> items) {
-    PyObject* list = PyList_New(static_cast<Py_ssize_t>(items.size()));
-    if (!list) return nullptr;
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        PyObject* s = py_str(items[k]);
-        if (!s) { Py_DECREF(list); return nullptr; }
-        PyList_SetItem(list, static_cast<Py_ssize_t>(k), s);
-    }
-    return list;
-}
-
 // Converts `workdir` and `mode` (parameters 0 and 1); false with an exception set.
 bool workdir_and_mode(Args& a, ::sec::SecWorkdir& workdir, core::StorageMode& mode) {
     std::string root, name;
@@ -104,7 +92,7 @@ PyObject* resolve_fetch_buckets_py(Args& a) {
 
     std::vector<std::string_view> names;
     for (sd::FormKind kind : resolved.matched) names.push_back(sd::bucket_name(kind));
-    return py_tuple({py_view_list(names), py_str_list(resolved.unmatched)});
+    return py_tuple({py_str_list(names), py_str_list(resolved.unmatched)});
 }
 
 PyObject* parse_tickers_json_py(Args& a) {
@@ -130,7 +118,7 @@ PyObject* all_buckets_py(Args&) {
     PyObject* list = PyList_New(static_cast<Py_ssize_t>(buckets.size()));
     if (!list) return nullptr;
     for (std::size_t k = 0; k < buckets.size(); ++k) {
-        PyObject* pair = py_tuple({py_str(buckets[k].name), py_view_list(buckets[k].forms)});
+        PyObject* pair = py_tuple({py_str(buckets[k].name), py_str_list(buckets[k].forms)});
         if (!pair) { Py_DECREF(list); return nullptr; }
         PyList_SetItem(list, static_cast<Py_ssize_t>(k), pair);
     }
