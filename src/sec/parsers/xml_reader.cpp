@@ -9,6 +9,7 @@
 
 #include <expat.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include "core/format.hpp"
@@ -23,6 +24,27 @@ constexpr std::size_t MEMORY_SLICE_BYTES = 64 * 1024;
 
 constexpr bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Filings are small and read by the thousand on each worker thread, so a
+// reader's parser and event queue are kept for the thread's next reader rather
+// than built and freed per document. A parser that read much keeps what it
+// grew (name pool, buffer), so it is freed instead of kept.
+constexpr std::size_t SPARE_STATES_PER_THREAD = 4;
+constexpr std::size_t MAX_KEPT_INPUT_BYTES = 1 << 20;
+constexpr std::size_t MAX_KEPT_EVENTS = 4096;
+constexpr std::size_t EVENTS_RESERVED = 256;
+
+// Expat keys its name tables with a random salt against crafted collisions and
+// would draw a fresh one from the system for every document; a reused parser
+// takes one drawn per thread instead. Zero leaves the choice to expat.
+unsigned long thread_hash_salt() {
+    thread_local const unsigned long salt = [] {
+        unsigned long value = 0;
+        if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) value = 0;
+        return value;
+    }();
+    return salt;
+}
+
 }  // namespace
 
 struct Reader::State {
@@ -34,6 +56,7 @@ struct Reader::State {
     int fd = -1;
     std::size_t buffer_bytes = FILE_BUFFER_BYTES;
     std::string path_text;
+    std::size_t input_bytes = 0;  // handed to expat so far
 
     // Events of the slice parsed last, handed out from `pos`.
     std::vector<Event> events;
@@ -56,7 +79,45 @@ struct Reader::State {
 
     ~State() {
         if (parser != nullptr) XML_ParserFree(parser);
+        close_input();
+    }
+
+    void close_input() {
         if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+
+    // Ready for a new document: every per-document field as new, the parser
+    // reset (or made) with the reader's settings. False when out of memory.
+    bool begin() {
+        close_input();
+        memory = {};
+        memory_offset = 0;
+        buffer_bytes = FILE_BUFFER_BYTES;
+        path_text.clear();
+        input_bytes = 0;
+        events.clear();
+        if (events.capacity() < EVENTS_RESERVED) events.reserve(EVENTS_RESERVED);
+        pos = 0;
+        finished = false;
+        failure.reset();
+        at_start = true;
+        bom_matched = 0;
+        depth = 0;
+        in_cdata = false;
+        skip_next_end = false;
+        abort_reason.clear();
+        if (parser != nullptr && XML_ParserReset(parser, "UTF-8") == XML_FALSE) {
+            XML_ParserFree(parser);
+            parser = nullptr;
+        }
+        return create_parser();
+    }
+
+    // Whether this state may serve another document on this thread.
+    bool worth_keeping() const {
+        return parser != nullptr && input_bytes <= MAX_KEPT_INPUT_BYTES && buffer_bytes <= MAX_KEPT_INPUT_BYTES &&
+               events.capacity() <= MAX_KEPT_EVENTS;
     }
 
     // The bytes of the token expat is reporting, as they stand in the input.
@@ -147,8 +208,9 @@ struct Reader::State {
 
     bool create_parser() {
         // An explicit encoding overrides the document's declaration.
-        parser = XML_ParserCreate("UTF-8");
+        if (parser == nullptr) parser = XML_ParserCreate("UTF-8");
         if (parser == nullptr) return false;
+        if (unsigned long salt = thread_hash_salt(); salt != 0) XML_SetHashSalt(parser, salt);
         XML_SetUserData(parser, this);
         XML_SetElementHandler(parser, on_start, on_end);
         XML_SetCharacterDataHandler(parser, on_text);
@@ -234,6 +296,7 @@ struct Reader::State {
             bool final = memory_offset + n == memory.size();
             XML_Status status = XML_Parse(parser, memory.data() + memory_offset, static_cast<int>(n), final);
             memory_offset += n;
+            input_bytes += n;
             after_parse(status, final);
             return;
         }
@@ -250,6 +313,7 @@ struct Reader::State {
             failure = core::format("read {}: {}", path_text, std::strerror(errno));
             return;
         }
+        input_bytes += static_cast<std::size_t>(n);
         if (at_start && n > 0) {
             auto skip = static_cast<ssize_t>(leading_bytes(static_cast<const char*>(buffer), static_cast<std::size_t>(n)));
             std::memmove(buffer, static_cast<char*>(buffer) + skip, static_cast<std::size_t>(n - skip));
@@ -261,16 +325,58 @@ struct Reader::State {
     }
 };
 
+namespace {
+
+// The states this thread's finished readers left behind. `pool_gone` outlives
+// the pool (it has no destructor), so a reader destroyed during thread exit
+// after the pool frees its state itself.
+struct StatePool {
+    std::vector<std::unique_ptr<Reader::State>> spare;
+    ~StatePool();
+};
+thread_local bool pool_gone = false;
+thread_local StatePool pool;
+
+StatePool::~StatePool() {
+    pool_gone = true;
+    spare.clear();
+}
+
+std::unique_ptr<Reader::State> acquire_state() {
+    if (!pool_gone && !pool.spare.empty()) {
+        auto state = std::move(pool.spare.back());
+        pool.spare.pop_back();
+        return state;
+    }
+    return std::make_unique<Reader::State>();
+}
+
+void release_state(std::unique_ptr<Reader::State> state) {
+    if (state == nullptr) return;
+    state->close_input();
+    if (pool_gone || !state->worth_keeping() || pool.spare.size() >= SPARE_STATES_PER_THREAD) return;
+    state->memory = {};
+    state->events.clear();
+    pool.spare.push_back(std::move(state));
+}
+
+}  // namespace
+
 Reader::Reader(std::unique_ptr<State> state) : state_(std::move(state)) {}
-Reader::Reader(Reader&&) noexcept = default;
-Reader& Reader::operator=(Reader&&) noexcept = default;
-Reader::~Reader() = default;
+Reader::Reader(Reader&& other) noexcept = default;
+Reader& Reader::operator=(Reader&& other) noexcept {
+    if (this != &other) {
+        release_state(std::move(state_));
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+Reader::~Reader() { release_state(std::move(state_)); }
 
 Reader Reader::over(std::string_view document) {
-    auto state = std::make_unique<State>();
+    auto state = acquire_state();
+    state->begin();
     state->memory = document;
-    state->events.reserve(256);
-    state->create_parser();
     return Reader(std::move(state));
 }
 
@@ -278,13 +384,17 @@ std::expected<Reader, std::string> Reader::open(const std::filesystem::path& pat
     const std::string& native = path.native();
     // A NUL would silently shorten the name the system sees.
     if (native.find('\0') != std::string::npos) return std::unexpected("open: path contains a NUL byte");
-    auto state = std::make_unique<State>();
+    auto state = acquire_state();
+    bool parser_ready = state->begin();
     state->path_text = native;
     state->buffer_bytes = buffer_bytes == 0 ? FILE_BUFFER_BYTES : buffer_bytes;
-    state->events.reserve(256);
     state->fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (state->fd < 0) return std::unexpected(core::format("open {}: {}", native, std::strerror(errno)));
-    if (!state->create_parser()) return std::unexpected(std::string("out of memory creating the XML parser"));
+    if (state->fd < 0) {
+        std::string message = core::format("open {}: {}", native, std::strerror(errno));
+        release_state(std::move(state));
+        return std::unexpected(std::move(message));
+    }
+    if (!parser_ready) return std::unexpected(std::string("out of memory creating the XML parser"));
     return Reader(std::move(state));
 }
 

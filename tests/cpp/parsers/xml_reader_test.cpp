@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 #include <optional>
 #include <cctype>
@@ -179,6 +180,67 @@ TEST(RawAttribute, FirstExactMatchOrNothing) {
             EXPECT_FALSE(got) << c.tag;
         }
     }
+}
+
+// Readers on one thread share parsers one after another: nothing a reader saw
+// (a declared entity, a failure, open elements, the line count) reaches the next.
+TEST(ReaderReuse, EarlierReadersLeaveNoTrace) {
+    {
+        Reader abandoned = Reader::over("<a><b>text");
+        ASSERT_TRUE(abandoned.next());
+    }
+    EXPECT_EQ((trace(Reader::over("<!DOCTYPE a [<!ENTITY e \"boom\">]><a>&e;</a>"))), "S:a R:e E:a $");
+    EXPECT_EQ((trace(Reader::over("<a>&e;</a>"))), "S:a R:e !fail");
+    EXPECT_EQ((trace(Reader::over("<a>\n\n\n</b>"))), "S:a T:\n\n\n !fail");
+    Reader reader = Reader::over("<a>\n<b></c></a>");
+    std::string failure;
+    for (int i = 0; i < 10 && failure.empty(); ++i)
+        if (auto e = reader.next(); !e) failure = e.error();
+    EXPECT_NE(failure.find("line 2"), std::string::npos) << failure;
+    EXPECT_EQ((trace(Reader::over("<x>1</x>"))), "S:x T:1 E:x $");
+}
+
+TEST(ReaderReuse, ManyReadersAliveAtOnceKeepTheirOwnDocuments) {
+    std::vector<std::string> docs;
+    std::vector<Reader> readers;
+    for (int i = 0; i < 12; ++i) docs.push_back("<r" + std::to_string(i) + ">" + std::to_string(i) + "</r" + std::to_string(i) + ">");
+    for (const auto& d : docs) readers.push_back(Reader::over(d));
+    // Interleaved: one event from each in turn.
+    std::vector<std::string> seen(docs.size());
+    for (int round = 0; round < 4; ++round) {
+        for (std::size_t i = 0; i < readers.size(); ++i) {
+            auto e = readers[i].next();
+            ASSERT_TRUE(e);
+            seen[i] += std::to_string(static_cast<int>(e->kind)) + std::string(e->kind == EventKind::Text ? e->raw : e->name) + ";";
+        }
+    }
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+        std::string n = std::to_string(i);
+        EXPECT_EQ(seen[i], "0r" + n + ";3" + n + ";1r" + n + ";5;") << i;
+    }
+    readers.erase(readers.begin() + 3, readers.end());
+    readers[1] = Reader::over(docs[7]);
+    EXPECT_EQ((trace(std::move(readers[1]))), "S:r7 T:7 E:r7 $");
+}
+
+TEST(ReaderReuse, ThreadsReadAtTheSameTime) {
+    const std::string doc = "<a x='1'><b>t&amp;u</b><c/></a>";
+    const std::string expected = "S:a S:b T:t R:amp T:u E:b Y:c E:a $";
+    std::vector<std::string> results(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < results.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i) {
+                std::string got = trace(Reader::over(doc));
+                if (got != expected) {
+                    results[t] = got;
+                    return;
+                }
+            }
+            results[t] = expected;
+        });
+    for (auto& th : threads) th.join();
+    for (const auto& r : results) EXPECT_EQ(r, expected);
 }
 
 class TempFile {
