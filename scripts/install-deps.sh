@@ -7,7 +7,7 @@ APT_PACKAGES=(
   g++ pkg-config ninja-build curl
   libcurl4-openssl-dev nlohmann-json3-dev libsimdjson-dev libexpat1-dev libzip-dev
   libhowardhinnant-date-dev libicu-dev libtbb-dev libssl-dev libgeos-dev
-  libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
 )
 PIP_PACKAGES=("scikit-build-core>=0.10" "cmake>=3.26" "ninja" "pytest")
 
