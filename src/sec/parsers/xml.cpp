@@ -94,14 +94,19 @@ bool is_utf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
-        // Skip ASCII eight bytes at a time; element texts are mostly ASCII.
+        // Skip ASCII eight bytes at a time; element texts and names are mostly
+        // ASCII, and short, so an ASCII tail is settled in one pass too.
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
             if (word & 0x8080808080808080ull) break;
             p += 8;
         }
-        if (p >= end) break;
+        if (end - p < 8) {
+            unsigned char high = 0;
+            for (const auto* q = p; q < end; ++q) high |= *q;
+            if (high < 0x80) return true;
+        }
         unsigned char c = *p;
         if (c < 0x80) {
             ++p;

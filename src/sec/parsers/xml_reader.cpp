@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <expat.h>
@@ -58,9 +60,12 @@ struct Reader::State {
     std::string path_text;
     std::size_t input_bytes = 0;  // handed to expat so far
 
-    // Events of the slice parsed last, handed out from `pos`.
+    // Events of the slice parsed last, handed out by the reader's cursor.
     std::vector<Event> events;
-    std::size_t pos = 0;
+    // The bytes expat is parsing in this slice; text that points into them is
+    // the input as written, anything else expat made up (a newline, a reference).
+    const char* input_begin = nullptr;
+    const char* input_end = nullptr;
 
     bool finished = false;
     std::optional<std::string> failure;
@@ -98,7 +103,7 @@ struct Reader::State {
         input_bytes = 0;
         events.clear();
         if (events.capacity() < EVENTS_RESERVED) events.reserve(EVENTS_RESERVED);
-        pos = 0;
+        input_begin = input_end = nullptr;
         finished = false;
         failure.reset();
         at_start = true;
@@ -173,10 +178,28 @@ struct Reader::State {
         s.events.push_back({EventKind::End, raw.substr(2, std::strlen(name)), raw});
     }
 
-    static void XMLCALL on_text(void* user, const XML_Char*, int) {
+    // Whether `data` lies in the slice being parsed (found on the first call).
+    bool in_input(const char* data) {
+        if (input_begin == nullptr) {
+            int offset = 0;
+            int size = 0;
+            const char* buffer = XML_GetInputContext(parser, &offset, &size);
+            if (buffer == nullptr || size <= 0) return false;
+            input_begin = buffer;
+            input_end = buffer + size;
+        }
+        std::less<const char*> before;
+        return !before(data, input_begin) && before(data, input_end);
+    }
+
+    static void XMLCALL on_text(void* user, const XML_Char* data, int length) {
         auto& s = *static_cast<State*>(user);
         if (s.in_cdata) return;  // CDATA content never reaches a field
-        std::string_view raw = s.current_raw();
+        // Plain character data is handed over where it stands in the input;
+        // a newline, a predefined entity or a character reference comes
+        // decoded, so its bytes are looked up.
+        std::string_view raw = s.in_input(data) && length > 0 ? std::string_view(data, static_cast<std::size_t>(length))
+                                                               : s.current_raw();
         if (raw.empty()) return;
         // Expat hands references over decoded; the input tells them apart.
         if (raw.front() == '&') {
@@ -285,7 +308,7 @@ struct Reader::State {
 
     void feed() {
         events.clear();
-        pos = 0;
+        input_begin = input_end = nullptr;
         if (parser == nullptr) {
             failure = "out of memory creating the XML parser";
             return;
@@ -363,11 +386,15 @@ void release_state(std::unique_ptr<Reader::State> state) {
 }  // namespace
 
 Reader::Reader(std::unique_ptr<State> state) : state_(std::move(state)) {}
-Reader::Reader(Reader&& other) noexcept = default;
+Reader::Reader(Reader&& other) noexcept
+    : state_(std::move(other.state_)), cursor_(std::exchange(other.cursor_, nullptr)),
+      end_(std::exchange(other.end_, nullptr)) {}
 Reader& Reader::operator=(Reader&& other) noexcept {
     if (this != &other) {
         release_state(std::move(state_));
         state_ = std::move(other.state_);
+        cursor_ = std::exchange(other.cursor_, nullptr);
+        end_ = std::exchange(other.end_, nullptr);
     }
     return *this;
 }
@@ -398,14 +425,16 @@ std::expected<Reader, std::string> Reader::open(const std::filesystem::path& pat
     return Reader(std::move(state));
 }
 
-std::expected<Event, std::string> Reader::next() {
+std::expected<Event, std::string> Reader::parse_more() {
     State& s = *state_;
-    while (s.pos >= s.events.size()) {
+    while (cursor_ == end_) {
         if (s.failure) return std::unexpected(*s.failure);
         if (s.finished) return Event{};
         s.feed();
+        cursor_ = s.events.data();
+        end_ = cursor_ + s.events.size();
     }
-    return s.events[s.pos++];
+    return *cursor_++;
 }
 
 std::optional<std::string_view> raw_attribute(std::string_view tag, std::string_view name) {

@@ -58,13 +58,22 @@ public:
 
     // The next event, or the reader's failure text. After Eof or a failure every
     // further call gives the same again.
-    std::expected<Event, std::string> next();
+    std::expected<Event, std::string> next() {
+        // Events already parsed are handed out here, without a call into the reader.
+        if (cursor_ != end_) return *cursor_++;
+        return parse_more();
+    }
 
     struct State;
 
 private:
     explicit Reader(std::unique_ptr<State> state);
+    std::expected<Event, std::string> parse_more();
+
     std::unique_ptr<State> state_;
+    // The events of the slice parsed last that are not handed out yet.
+    const Event* cursor_ = nullptr;
+    const Event* end_ = nullptr;
 };
 
 // The raw value (between the quotes, references left as written) of the first
