@@ -81,25 +81,25 @@ bool read_document(std::string_view document, std::string_view context, Visitor&
     for (;;) {
         auto event = reader.next();
         if (!event) return false;
+        // The reader fails a document on bytes that are not UTF-8 and hands
+        // references over on their own, so names need no check here and a text
+        // event is what text_of would append.
         switch (event->kind) {
         case EventKind::Start:
-            if (!xml::is_utf8(event->name)) return false;
             path.push(event->name);
             text.clear();
             visitor.start(*event, path);
             break;
         case EventKind::Empty:
-            if (!xml::is_utf8(event->name)) return false;
             visitor.empty(*event, path);
             break;
         case EventKind::Text:
-            if (!xml::text_of(text, *event, context)) return false;
+            text.append(event->raw);
             break;
         case EventKind::Reference:
             if (!xml::resolve_entity(text, *event, context)) return false;
             break;
         case EventKind::End:
-            if (!xml::is_utf8(event->name)) return false;
             visitor.end(event->name, path, xml::trim(text));
             path.pop();
             text.clear();

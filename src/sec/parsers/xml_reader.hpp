@@ -22,7 +22,9 @@ enum class EventKind : std::uint8_t {
     Eof,        // end of input; elements still open are not an error
 };
 
-// The views stay valid until the next call of Reader::next.
+// The views stay valid until the next call of Reader::next. Names, texts and
+// reference names are valid UTF-8 (the reader fails a document on any byte
+// sequence that is not), and a Text event never holds '&' or '<'.
 struct Event {
     EventKind kind = EventKind::Eof;
     // Start, End, Empty: the tag name as written, prefix included.

@@ -125,6 +125,38 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The filing readers take names and texts as UTF-8 without checking them again,
+// so every malformed sequence, wherever it stands, must fail the document.
+TEST(ReaderFailures, MalformedUtf8FailsInTextNamesAndReferences) {
+    const std::vector<std::string> sequences = {
+        "\x80",              // continuation byte without a lead
+        "\xBF",
+        "\xC0\x80",          // overlong
+        "\xC1\xBF",
+        "\xE0\x80\xAF",      // overlong three-byte
+        "\xED\xA0\x80",      // surrogate
+        "\xED\xBF\xBF",
+        "\xF0\x80\x80\xAF",  // overlong four-byte
+        "\xF4\x90\x80\x80",  // past U+10FFFF
+        "\xF5\x80\x80\x80",
+        "\xF8\x88\x80\x80\x80",
+        "\xFE",
+        "\xFF",
+        "\xC3",              // cut short
+        "\xE2\x82",
+        "\xF0\x9F\x98",
+        "\xC3\x41",          // lead followed by ASCII
+    };
+    for (const auto& bad : sequences) {
+        for (const std::string& doc : {"<a>x" + bad + "y</a>", "<a" + bad + ">t</a" + bad + ">", "<x" + bad + "/>",
+                                       "<a>&e" + bad + ";</a>", "<a b" + bad + "='1'/>"}) {
+            std::string got = trace(Reader::over(doc));
+            EXPECT_TRUE(got.ends_with("!fail")) << got;
+        }
+    }
+    EXPECT_EQ((trace(Reader::over("<a\xC3\xA9>\xF0\x9F\x98\x80</a\xC3\xA9>"))), "S:a\xC3\xA9 T:\xF0\x9F\x98\x80 E:a\xC3\xA9 $");
+}
+
 TEST(ReaderFailures, FailureRepeatsAndNamesThePlace) {
     Reader reader = Reader::over("<a>\n<b></c></a>");
     std::string first;
