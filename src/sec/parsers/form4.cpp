@@ -10,7 +10,6 @@
 #include <unordered_map>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "sec/parsers/xml_reader.hpp"
@@ -381,27 +380,32 @@ std::optional<XmlFormDocument> form_d_attempt(const CikSet* requested, std::stri
 
 // ---- File --------------------------------------------------------------------------------
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+// Ownership files are read by the thousand on each worker thread, so each
+// thread reads into one buffer it keeps, unless a large file made it large.
+constexpr std::size_t FILE_BUFFER_START = 64 * 1024;
+constexpr std::size_t FILE_BUFFER_KEPT = 1 << 20;
+
+// The whole file in `buffer` (grown as needed); nothing when it cannot be read.
+std::optional<std::string_view> read_whole_file(const std::filesystem::path& path, std::string& buffer) {
     const std::string& native = path.native();
     if (native.find('\0') != std::string::npos) return std::nullopt;
     int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    std::string bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[65536];
+    if (buffer.size() < FILE_BUFFER_START) buffer.resize(FILE_BUFFER_START);
+    std::size_t used = 0;
     for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (used == buffer.size()) buffer.resize(buffer.size() * 2);
+        ssize_t n = ::read(fd, buffer.data() + used, buffer.size() - used);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(n));
+        used += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    return bytes;
+    return std::string_view(buffer.data(), used);
 }
 
 }  // namespace
@@ -414,9 +418,11 @@ XmlFormDocument parse_ownership_bytes(const CikSet* requested, std::string_view 
 }
 
 XmlFormDocument parse_ownership_file(const CikSet* requested, const std::filesystem::path& path) {
-    auto bytes = read_whole_file(path);
-    if (!bytes) return {};
-    return parse_ownership_bytes(requested, *bytes);
+    thread_local std::string buffer;
+    auto bytes = read_whole_file(path, buffer);
+    XmlFormDocument result = bytes ? parse_ownership_bytes(requested, *bytes) : XmlFormDocument{};
+    if (buffer.size() > FILE_BUFFER_KEPT) std::string().swap(buffer);
+    return result;
 }
 
 void apply_form4_field(std::string_view name, const xml::ElementPath& path, std::string_view text,

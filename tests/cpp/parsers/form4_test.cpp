@@ -74,6 +74,26 @@ TEST(Form4, ReadsFromAFileAndTellsAMissingFile) {
     EXPECT_EQ(parse_ownership_file(nullptr, std::filesystem::temp_directory_path()).kind, Kind::Unreadable);
 }
 
+// Files are read into a buffer each thread keeps: a file larger than the
+// buffer, or one read after a larger one, must come through whole.
+TEST(Form4, FilesOfAnySizeReadWhole) {
+    auto path = std::filesystem::temp_directory_path() / ("form4_sizes_" + std::to_string(::getpid()) + ".xml");
+    std::string sale = "<nonDerivativeTable><nonDerivativeTransaction><transactionAmounts><transactionShares><value>7"
+                       "</value></transactionShares></transactionAmounts></nonDerivativeTransaction></nonDerivativeTable>\n";
+    for (std::size_t sales : {1u, 3000u, 40000u, 2u}) {
+        std::string body;
+        for (std::size_t i = 0; i < sales; ++i) body += sale;
+        // The last owner name stands at the very end, so a file cut short reads otherwise.
+        std::string doc = ownership(body + "<rptOwnerName>Last " + std::to_string(sales) + "</rptOwnerName>");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << doc;
+        auto r = parse_ownership_file(nullptr, path);
+        ASSERT_EQ(r.kind, Kind::Form4) << doc.size();
+        EXPECT_EQ(form4_of(r).transactions.size(), sales) << doc.size();
+        EXPECT_EQ(form4_of(r).owner_name, "Last " + std::to_string(sales)) << doc.size();
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(Form4, Form3HoldingsAndForm5) {
     std::string form3 = ownership(R"(
         <reportingOwner><reportingOwnerRelationship><isDirector>true</isDirector></reportingOwnerRelationship></reportingOwner>
