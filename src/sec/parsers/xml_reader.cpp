@@ -140,10 +140,19 @@ struct Reader::State {
         XML_StopParser(parser, XML_FALSE);
     }
 
+    // Queues one event. Growing is kept out of line: a callback runs for every
+    // token, and the queue rarely grows once a few documents have warmed it up.
+    void add(EventKind kind, std::string_view name, std::string_view raw) {
+        if (events.size() == events.capacity()) [[unlikely]]
+            grow_events();
+        events.push_back(Event{kind, name, raw});
+    }
+    [[gnu::noinline]] void grow_events() { events.reserve(events.capacity() * 2 + EVENTS_RESERVED); }
+
     void push_reference(std::string_view raw) {
         // raw is "&...;": the name is what stands between.
         std::string_view name = raw.size() >= 2 ? raw.substr(1, raw.size() - 2) : std::string_view{};
-        events.push_back({EventKind::Reference, name, raw});
+        add(EventKind::Reference, name, raw);
     }
 
     static void XMLCALL on_start(void* user, const XML_Char* name, const XML_Char**) {
@@ -159,7 +168,7 @@ struct Reader::State {
         }
         bool empty = raw.size() >= 2 && raw.substr(raw.size() - 2) == "/>";
         // Without namespace processing expat's name is the name as written.
-        s.events.push_back({empty ? EventKind::Empty : EventKind::Start, raw.substr(1, std::strlen(name)), raw});
+        s.add(empty ? EventKind::Empty : EventKind::Start, raw.substr(1, std::strlen(name)), raw);
         s.skip_next_end = empty;
     }
 
@@ -175,45 +184,54 @@ struct Reader::State {
             s.abort("tag bytes unavailable");
             return;
         }
-        s.events.push_back({EventKind::End, raw.substr(2, std::strlen(name)), raw});
+        s.add(EventKind::End, raw.substr(2, std::strlen(name)), raw);
     }
 
-    // Whether `data` lies in the slice being parsed (found on the first call).
+    // Whether `data` lies in the slice being parsed.
     bool in_input(const char* data) {
-        if (input_begin == nullptr) {
-            int offset = 0;
-            int size = 0;
-            const char* buffer = XML_GetInputContext(parser, &offset, &size);
-            if (buffer == nullptr || size <= 0) return false;
-            input_begin = buffer;
-            input_end = buffer + size;
-        }
+        if (input_begin == nullptr && !find_input()) return false;
         std::less<const char*> before;
         return !before(data, input_begin) && before(data, input_end);
     }
+    // The slice is where expat keeps it for the whole parse call, so it is
+    // looked up once, on the first text of the call.
+    [[gnu::noinline]] bool find_input() {
+        int offset = 0;
+        int size = 0;
+        const char* buffer = XML_GetInputContext(parser, &offset, &size);
+        if (buffer == nullptr || size <= 0) return false;
+        input_begin = buffer;
+        input_end = buffer + size;
+        return true;
+    }
 
-    static void XMLCALL on_text(void* user, const XML_Char* data, int length) {
-        auto& s = *static_cast<State*>(user);
-        if (s.in_cdata) return;  // CDATA content never reaches a field
-        // Plain character data is handed over where it stands in the input;
-        // a newline, a predefined entity or a character reference comes
-        // decoded, so its bytes are looked up.
-        std::string_view raw = s.in_input(data) && length > 0 ? std::string_view(data, static_cast<std::size_t>(length))
-                                                               : s.current_raw();
-        if (raw.empty()) return;
-        // Expat hands references over decoded; the input tells them apart.
-        if (raw.front() == '&') {
-            s.push_reference(raw);
-            return;
-        }
-        if (!s.events.empty()) {
-            Event& last = s.events.back();
+    // Text as written, joined to the text event before it when the two touch.
+    void add_text(std::string_view raw) {
+        if (!events.empty()) {
+            Event& last = events.back();
             if (last.kind == EventKind::Text && last.raw.data() + last.raw.size() == raw.data()) {
                 last.raw = std::string_view(last.raw.data(), last.raw.size() + raw.size());
                 return;
             }
         }
-        s.events.push_back({EventKind::Text, {}, raw});
+        add(EventKind::Text, {}, raw);
+    }
+
+    // A newline, a predefined entity or a character reference: expat hands it
+    // over decoded, so its bytes are looked up in the input.
+    [[gnu::noinline]] void add_decoded_text() {
+        std::string_view raw = current_raw();
+        if (raw.empty()) return;
+        if (raw.front() == '&') push_reference(raw);
+        else add_text(raw);
+    }
+
+    static void XMLCALL on_text(void* user, const XML_Char* data, int length) {
+        auto& s = *static_cast<State*>(user);
+        if (s.in_cdata) return;  // CDATA content never reaches a field
+        // Plain character data is handed over where it stands in the input.
+        if (length > 0 && s.in_input(data)) s.add_text(std::string_view(data, static_cast<std::size_t>(length)));
+        else s.add_decoded_text();
     }
 
     // Everything without a handler of its own lands here: declarations, comments,
