@@ -432,20 +432,20 @@ void apply_form4_field(std::string_view name, const xml::ElementPath& path, std:
     std::string_view key = name == "value" ? path.parent() : name;
     if (key.empty()) return;
     for (const auto& f : DOCUMENT_TEXTS)
-        if (f.key == key) document.*f.field = std::string(text);
+        if (f.key == key) (document.*f.field).assign(text);
     for (const auto& f : DOCUMENT_CIKS)
         if (f.key == key) document.*f.field = trim_cik(text);
     for (const auto& f : DOCUMENT_FLAGS)
         if (f.key == key) document.*f.field = flag_value(text);
     if (transaction != nullptr) {
         for (const auto& f : TRANSACTION_TEXTS)
-            if (f.key == key) transaction->*f.field = std::string(text);
+            if (f.key == key) (transaction->*f.field).assign(text);
         for (const auto& f : TRANSACTION_NUMBERS)
             if (f.key == key) transaction->*f.field = parse_f64(text);
     }
     if (holding != nullptr) {
         for (const auto& f : HOLDING_TEXTS)
-            if (f.key == key) holding->*f.field = std::string(text);
+            if (f.key == key) (holding->*f.field).assign(text);
         if (key == "sharesOwnedFollowingTransaction") holding->shares = parse_f64(text);
     }
 }

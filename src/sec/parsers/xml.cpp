@@ -82,7 +82,13 @@ std::expected<void, SecError> resolve_name(std::string& out, std::string_view na
 
 std::string_view trim(std::string_view text) {
     auto ascii_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && ascii_space(text.front())) text.remove_prefix(1);
+    // Indentation is long runs of spaces: eight at a time.
+    constexpr std::uint64_t EIGHT_SPACES = 0x2020202020202020ull;
+    while (!text.empty() && ascii_space(text.front())) {
+        std::uint64_t word;
+        if (text.size() >= 8 && (std::memcpy(&word, text.data(), 8), word == EIGHT_SPACES)) text.remove_prefix(8);
+        else text.remove_prefix(1);
+    }
     while (!text.empty() && ascii_space(text.back())) text.remove_suffix(1);
     if (!text.empty() && (static_cast<unsigned char>(text.front()) >= 0x80 ||
                           static_cast<unsigned char>(text.back()) >= 0x80))

@@ -99,6 +99,13 @@ TEST(Trim, UnicodeWhiteSpaceAtBothEnds) {
         {"\x0B\x0Cx\x1C", "x\x1C"},                  // U+001C is no White_Space
         {" \n ", ""},
         {"", ""},
+        // Indentation: runs of spaces longer than eight, ending at any byte.
+        {"\n                ", ""},
+        {"\n        \t        x  ", "x"},
+        {"         x", "x"},
+        {"        x", "x"},
+        {"       \xC2\xA0 y", "y"},
+        {"                \xC2\xA0", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(xml::trim(in), out) << in;
 }
