@@ -1,6 +1,7 @@
 // Throughput of the ownership XML reader on a generated corpus of 20,000 Form 4
 // files (one thread, then the oneTBB pool; documents/s and MB/s), with Python's
 // xml.etree.ElementTree timed on the same files in the same run for comparison.
+// The machine may be shared, so the summary gives each side its fastest pass.
 #include "sec/parsers/form4.hpp"
 
 #include "bench/bench_util.hpp"
@@ -9,6 +10,7 @@
 #include <oneapi/tbb/parallel_for.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -139,55 +141,70 @@ Corpus& corpus() {
     return c;
 }
 
-double g_one_thread_docs_per_s = 0;
-double g_one_thread_mb_per_s = 0;
+// The fastest pass over the whole corpus of each benchmark, in seconds.
+double g_files_one_thread_s = 0;
+double g_files_pool_s = 0;
+double g_bytes_one_thread_s = 0;
 
 void report(benchmark::State& state, std::size_t docs, std::size_t bytes) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * docs));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-void BM_Form4Files_OneThread(benchmark::State& state) {
+// Times each pass of `pass` (which returns how many documents read as Form 4)
+// and keeps the fastest in `best`.
+template <class Pass>
+void timed_passes(benchmark::State& state, double& best, Pass&& pass) {
     auto& c = corpus();
-    std::size_t form4_count = 0;
-    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        for (const auto& f : c.files) {
+        auto start = std::chrono::steady_clock::now();
+        std::size_t form4_count = pass();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (best == 0 || seconds < best) best = seconds;
+        if (form4_count != c.files.size()) state.SkipWithError("a generated document did not read as Form 4");
+    }
+    report(state, c.files.size(), c.total_bytes);
+}
+
+void BM_Form4Files_OneThread(benchmark::State& state) {
+    timed_passes(state, g_files_one_thread_s, [] {
+        std::size_t form4_count = 0;
+        for (const auto& f : corpus().files) {
             auto r = form4::parse_ownership_file(nullptr, f);
             form4_count += r.kind == XmlFormDocument::Kind::Form4;
             benchmark::DoNotOptimize(r);
         }
-    }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (form4_count != state.iterations() * c.files.size()) state.SkipWithError("a generated document did not read as Form 4");
-    report(state, c.files.size(), c.total_bytes);
-    g_one_thread_docs_per_s = static_cast<double>(state.iterations() * c.files.size()) / seconds;
-    g_one_thread_mb_per_s = static_cast<double>(state.iterations() * c.total_bytes) / seconds / 1e6;
+        return form4_count;
+    });
 }
-BENCHMARK(BM_Form4Files_OneThread)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Form4Files_OneThread)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_Form4Files_TbbPool(benchmark::State& state) {
-    auto& c = corpus();
-    for (auto _ : state) {
+    timed_passes(state, g_files_pool_s, [] {
+        auto& c = corpus();
         std::atomic<std::size_t> read{0};
         tbb::parallel_for(std::size_t{0}, c.files.size(), [&](std::size_t i) {
             auto r = form4::parse_ownership_file(nullptr, c.files[i]);
             if (r.kind == XmlFormDocument::Kind::Form4) read.fetch_add(1, std::memory_order_relaxed);
         });
-        if (read != c.files.size()) state.SkipWithError("a generated document did not read as Form 4");
-    }
-    report(state, c.files.size(), c.total_bytes);
+        return read.load();
+    });
 }
 BENCHMARK(BM_Form4Files_TbbPool)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // The same documents already in memory: the parse alone, without file reads.
 void BM_Form4Bytes_OneThread(benchmark::State& state) {
-    auto& c = corpus();
-    for (auto _ : state)
-        for (const auto& b : c.bytes) benchmark::DoNotOptimize(form4::parse_ownership_bytes(nullptr, b));
-    report(state, c.bytes.size(), c.total_bytes);
+    timed_passes(state, g_bytes_one_thread_s, [] {
+        std::size_t form4_count = 0;
+        for (const auto& b : corpus().bytes) {
+            auto r = form4::parse_ownership_bytes(nullptr, b);
+            form4_count += r.kind == XmlFormDocument::Kind::Form4;
+            benchmark::DoNotOptimize(r);
+        }
+        return form4_count;
+    });
 }
-BENCHMARK(BM_Form4Bytes_OneThread)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Form4Bytes_OneThread)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // The real ownership documents, when the folder is there.
 void BM_RealOwnershipDocuments(benchmark::State& state) {
@@ -206,7 +223,8 @@ void BM_RealOwnershipDocuments(benchmark::State& state) {
 }
 BENCHMARK(BM_RealOwnershipDocuments)->Unit(benchmark::kMicrosecond);
 
-// Python's ElementTree over the same files, timed by the script itself.
+// Python's ElementTree over the same files, timed by the script itself: from
+// the files (ElementTree.parse) and from their bytes in memory (fromstring).
 void compare_with_python() {
     auto& c = corpus();
     std::string script = std::string(VORMEL_SOURCE_DIR) + "/bench/form4_xml_etree.py";
@@ -220,18 +238,26 @@ void compare_with_python() {
     std::string out;
     while (std::fgets(line, sizeof line, pipe) != nullptr) out += line;
     ::pclose(pipe);
-    double py_docs = 0;
-    double py_mb = 0;
-    std::istringstream(out) >> py_docs >> py_mb;
-    if (py_docs <= 0) {
+    double py_files_s = 0;
+    double py_bytes_s = 0;
+    std::istringstream(out) >> py_files_s >> py_bytes_s;
+    if (py_files_s <= 0 || py_bytes_s <= 0) {
         std::cerr << "python comparison: no result (" << out << ")\n";
         return;
     }
-    std::printf("\nSame %zu files (%.1f MB), one core:\n", c.files.size(), static_cast<double>(c.total_bytes) / 1e6);
-    std::printf("  parse_ownership_file       %10.0f documents/s  %7.1f MB/s\n", g_one_thread_docs_per_s,
-                g_one_thread_mb_per_s);
-    std::printf("  Python ElementTree.parse   %10.0f documents/s  %7.1f MB/s\n", py_docs, py_mb);
-    std::printf("  ratio                      %10.1fx\n", g_one_thread_docs_per_s / py_docs);
+    const double docs = static_cast<double>(c.files.size());
+    const double mb = static_cast<double>(c.total_bytes) / 1e6;
+    auto row = [&](const char* label, double seconds) {
+        if (seconds > 0) std::printf("  %-34s %10.0f documents/s  %7.1f MB/s\n", label, docs / seconds, mb / seconds);
+    };
+    std::printf("\nSame %zu files (%.1f MB), fastest pass of each:\n", c.files.size(), mb);
+    row("parse_ownership_file, one thread", g_files_one_thread_s);
+    row("parse_ownership_bytes, one thread", g_bytes_one_thread_s);
+    row("parse_ownership_file, oneTBB pool", g_files_pool_s);
+    row("Python ElementTree.parse", py_files_s);
+    row("Python ElementTree.fromstring", py_bytes_s);
+    if (g_files_one_thread_s > 0) std::printf("  files, one thread, over ElementTree.parse  %5.2fx\n", py_files_s / g_files_one_thread_s);
+    if (g_bytes_one_thread_s > 0) std::printf("  bytes, one thread, over fromstring         %5.2fx\n", py_bytes_s / g_bytes_one_thread_s);
 }
 
 }  // namespace
@@ -241,7 +267,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     corpus();  // generate before any timing
     benchmark::RunSpecifiedBenchmarks();
-    if (g_one_thread_docs_per_s > 0) compare_with_python();
+    if (g_files_one_thread_s > 0) compare_with_python();
     benchmark::Shutdown();
     return 0;
 }
