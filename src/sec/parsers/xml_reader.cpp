@@ -32,7 +32,7 @@ constexpr bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' 
 // grew (name pool, buffer), so it is freed instead of kept.
 constexpr std::size_t SPARE_STATES_PER_THREAD = 4;
 constexpr std::size_t MAX_KEPT_INPUT_BYTES = 1 << 20;
-constexpr std::size_t MAX_KEPT_EVENTS = 4096;
+constexpr std::size_t MAX_KEPT_EVENTS = 16384;  // a 64 KiB slice of dense markup
 constexpr std::size_t EVENTS_RESERVED = 256;
 
 // Expat keys its name tables with a random salt against crafted collisions and
