@@ -5,6 +5,8 @@
 // kept, so bench/csv_json_vs_python.py can time Python on the same bytes.
 #include <benchmark/benchmark.h>
 
+#include "core/format.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,7 +60,7 @@ const fs::path& csv_file() {
             std::string cik = std::to_string(rng() % 2000000);
             std::string date = "20" + std::to_string(10 + rng() % 15) + "-0" + std::to_string(1 + rng() % 9) + "-1" +
                                std::to_string(rng() % 10);
-            std::string doc = "d" + std::to_string(rng() % 100000) + (i % 3 ? ".htm" : ",v2.htm");
+            std::string doc = core::format("d{}{}", rng() % 100000, i % 3 ? ".htm" : ",v2.htm");
             std::string amount = std::to_string(rng() % 100000000) + "." + std::to_string(rng() % 100);
             const char* form = FORMS[rng() % 8];
             const char* note = NOTES[rng() % 5];
@@ -89,7 +91,7 @@ const fs::path& facts_file() {
             out += R"({"start":")" + std::to_string(fy - 1) + R"(-02-01","end":")" + y + R"(-01-31","val":)" +
                    std::to_string(rng() % 10000000000ULL) + R"(,"accn":"0001640147-)" + std::to_string(10 + k % 14) +
                    "-0000" + std::to_string(10 + k % 90) + R"(","fy":)" + y + R"(,"fp":")" +
-                   (k % 4 ? "Q" + std::to_string(k % 4) : std::string("FY")) + R"(","form":")" +
+                   (k % 4 ? core::format("Q{}", k % 4) : std::string("FY")) + R"(","form":")" +
                    (k % 4 ? "10-Q" : "10-K") + R"(","filed":")" + y + "-03-0" + std::to_string(1 + k % 9) + "\"" +
                    (k % 3 ? R"(,"frame":"CY)" + y + "\"" : std::string()) + "}";
         };
