@@ -71,13 +71,17 @@ void check_sc13d(std::string_view doc, bool utf8) {
             EXPECT_TRUE(valid_utf8(page.citizenship));
         }
     }
-    if (utf8) EXPECT_TRUE(valid_utf8(result.purpose_text));
+    if (utf8) {
+        EXPECT_TRUE(valid_utf8(result.purpose_text));
+    }
 }
 
 void check_offering(std::string_view doc, bool utf8) {
     if (const auto terms = of::parse_offering_terms(doc)) {
         EXPECT_TRUE(terms->shares_offered || terms->gross_proceeds || terms->net_proceeds);
-        if (terms->shares_offered) EXPECT_GE(*terms->shares_offered, 1000.0);
+        if (terms->shares_offered) {
+            EXPECT_GE(*terms->shares_offered, 1000.0);
+        }
     }
     std::set<std::string> banks;
     for (const auto& e : of::parse_underwriters(doc)) {
@@ -88,7 +92,9 @@ void check_offering(std::string_view doc, bool utf8) {
     if (const auto item = of::parse_use_of_proceeds(doc)) {
         EXPECT_GE(item->narrative.size(), 20u);
         EXPECT_LE(text::count_chars(item->narrative), 401u);
-        if (utf8) EXPECT_TRUE(valid_utf8(item->narrative));
+        if (utf8) {
+            EXPECT_TRUE(valid_utf8(item->narrative));
+        }
     }
     const auto rows = of::parse_selling_stockholders(doc);
     EXPECT_LE(rows.size(), 60u);
@@ -109,7 +115,9 @@ void check_exhibit21(std::string_view doc, bool utf8) {
         EXPECT_FALSE(e.name.empty());
         EXPECT_LE(e.name.size(), 300u);
         EXPECT_TRUE(upper.insert(text::to_upper(e.name)).second);
-        if (utf8) EXPECT_TRUE(valid_utf8(e.name) && valid_utf8(e.jurisdiction));
+        if (utf8) {
+            EXPECT_TRUE(valid_utf8(e.name) && valid_utf8(e.jurisdiction));
+        }
     }
     EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         return std::tie(a.name, a.jurisdiction) < std::tie(b.name, b.jurisdiction);
