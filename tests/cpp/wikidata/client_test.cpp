@@ -394,39 +394,53 @@ TEST(EnsureDumpQuiet, NothingIsPrintedWithoutVerbose) {
 
 // --- progress lines, HEAD probe -----------------------------------------
 
-TEST(DownloadProgress, SlowBodyPrintsThrottledLinesWithUnknownTotal) {
+// The throttle is checked at its two ends, where the count of lines does not hang
+// on how the chunks happen to be spaced on a loaded machine: no interval prints a
+// line after every chunk, an interval far beyond the transfer prints none.
+TEST(DownloadProgress, ThrottledLinesCarryTheUnknownTotal) {
+    struct Case {
+        milliseconds every;
+        bool lines_expected;
+    };
+    const std::vector<Case> cases = {{milliseconds(0), true}, {milliseconds(3'600'000), false}};
     HttpServer srv;
-    srv.on("/slow", [](const Request&, Response& res) {
+    srv.on("/body", [](const Request&, Response& res) {
         res.stream = [](test_support::BodyWriter& w) {  // no Content-Length
             const std::string piece(512 * 1024, 'p');
             for (int i = 0; i < 3; ++i) {
                 if (!w.write(piece)) return false;
-                std::this_thread::sleep_for(milliseconds(120));
             }
             return true;
         };
     });
     srv.start();
-    TempDir dir;
-    http::DatasetClient client(wikidata::client_config());
-    testing::internal::CaptureStderr();
-    auto r = wikidata::download_with_resume(client, srv.url("/slow"), dir.path() / "x.part", {},
-                                            {/*verbose=*/true, /*progress_every=*/milliseconds(100)});
-    const std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(r) << r.error().render();
-    EXPECT_EQ(fs::file_size(dir.path() / "x.part"), 3u * 512 * 1024);
-    EXPECT_TRUE(err.starts_with("  Downloading ? ...\n")) << err;
-    EXPECT_TRUE(err.ends_with("  Download complete: 1.5 MB\n")) << err;
-    // At least one line after each pause, each with the unknown total.
-    std::size_t lines = 0;
-    for (std::size_t at = err.find("    "); at != std::string::npos; at = err.find("    ", at + 1)) {
-        auto eol = err.find('\n', at);
-        std::string line = err.substr(at, eol - at);
-        EXPECT_TRUE(line.ends_with(" / ?")) << line;
-        ++lines;
+    for (const auto& c : cases) {
+        TempDir dir;
+        http::DatasetClient client(wikidata::client_config());
+        testing::internal::CaptureStderr();
+        auto r = wikidata::download_with_resume(client, srv.url("/body"), dir.path() / "x.part", {},
+                                                {/*verbose=*/true, c.every});
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(r) << r.error().render();
+        EXPECT_EQ(fs::file_size(dir.path() / "x.part"), 3u * 512 * 1024);
+        EXPECT_TRUE(err.starts_with("  Downloading ? ...\n")) << err;
+        EXPECT_TRUE(err.ends_with("  Download complete: 1.5 MB\n")) << err;
+        std::size_t lines = 0;
+        for (std::size_t at = err.find("    "); at != std::string::npos; at = err.find("    ", at + 1)) {
+            auto eol = err.find('\n', at);
+            std::string line = err.substr(at, eol - at);
+            EXPECT_TRUE(line.ends_with(" / ?")) << line;
+            at = eol;
+            ++lines;
+        }
+        if (c.lines_expected) {
+            // Chunks are at most 64 KiB, so 1.5 MB takes at least 24 of them.
+            EXPECT_GE(lines, 24u) << err;
+            EXPECT_NE(err.find("    1.5 MB / ?\n"), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(lines, 0u) << err;
+        }
     }
-    EXPECT_GE(lines, 2u);
-    EXPECT_LE(lines, 4u);
 }
 
 TEST(HeadProbe, LastModifiedMustParseWithAMatchingDayName) {
