@@ -11,20 +11,6 @@ namespace sec {
 
 namespace fs = std::filesystem;
 
-std::string cik10(std::uint64_t cik) {
-    std::string digits = core::format("{}", cik);
-    if (digits.size() < 10) digits.insert(0, 10 - digits.size(), '0');
-    return digits;
-}
-
-std::string accession_without_dashes(std::string_view accession) {
-    std::string out;
-    out.reserve(accession.size());
-    for (char c : accession)
-        if (c != '-') out.push_back(c);
-    return out;
-}
-
 bool is_present(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec) && !ec;

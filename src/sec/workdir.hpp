@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/storage_mode.hpp"
+#include "sec/ids.hpp"
 
 namespace sec {
 
@@ -34,12 +35,6 @@ struct SecWorkdir {
     std::filesystem::path graph_dir(core::StorageMode mode) const;
     std::filesystem::path graph_file(core::StorageMode mode) const;
 };
-
-// The CIK zero-padded to ten digits, as in per-company file names and URLs.
-std::string cik10(std::uint64_t cik);
-
-// The accession number with every '-' removed.
-std::string accession_without_dashes(std::string_view accession);
 
 // The metadata of `p`, following symbolic links, shows a regular file.
 bool is_present(const std::filesystem::path& p);

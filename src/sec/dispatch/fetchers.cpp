@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/format.hpp"
+#include "json/nesting.hpp"
+#include "sec/ids.hpp"
 
 namespace sec::dispatch {
 
@@ -22,6 +24,8 @@ bool contains(std::string_view s, std::string_view part) { return s.find(part) !
 
 // The array directory.item of a listing, or the failure the fetchers report.
 std::expected<nlohmann::json, SecError> listing_items(std::string_view listing_json) {
+    if (auto deep = json::check_nesting(listing_json); !deep)
+        return std::unexpected(SecError::decode(core::format("filing index.json: {}", deep.error())));
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(listing_json.begin(), listing_json.end());

@@ -20,47 +20,7 @@ bool all_ascii_digits(std::string_view s) {
     return true;
 }
 
-// Column positions of the five fields; primary_document may be absent.
-struct Columns {
-    std::size_t cik, filed_date, form_type, accession_number;
-    std::optional<std::size_t> primary_document;
-};
-
-// Every required column exactly once, primary_document at most once; otherwise
-// no row can be decoded.
-std::optional<Columns> find_columns(const csv::Record& header) {
-    auto unique = [&header](std::string_view name) -> std::optional<std::size_t> {
-        if (csv::count_column(header, name) != 1) return std::nullopt;
-        return csv::find_column(header, name);
-    };
-    auto cik = unique("cik");
-    auto filed_date = unique("filed_date");
-    auto form_type = unique("form_type");
-    auto accession_number = unique("accession_number");
-    if (!cik || !filed_date || !form_type || !accession_number) return std::nullopt;
-    if (csv::count_column(header, "primary_document") > 1) return std::nullopt;
-    return Columns{*cik, *filed_date, *form_type, *accession_number, csv::find_column(header, "primary_document")};
-}
-
-std::optional<FilingIndexRow> decode_row(const csv::Record& rec, const Columns& cols) {
-    FilingIndexRow row{rec[cols.cik], rec[cols.filed_date], rec[cols.form_type],
-                       cols.primary_document ? rec[*cols.primary_document] : std::string_view{},
-                       rec[cols.accession_number]};
-    for (std::string_view f : {row.cik, row.filed_date, row.form_type, row.primary_document, row.accession_number})
-        if (!csv::valid_utf8(f)) return std::nullopt;
-    return row;
-}
-
 }  // namespace
-
-std::optional<std::uint64_t> parse_cik(std::string_view text) {
-    if (text.starts_with('+')) text.remove_prefix(1);
-    if (text.empty() || !all_ascii_digits(text)) return std::nullopt;
-    std::uint64_t v = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || ptr != text.data() + text.size()) return std::nullopt;
-    return v;
-}
 
 std::optional<std::uint16_t> filing_year(std::string_view filed_date) {
     if (filed_date.size() < 4) return std::nullopt;
@@ -92,7 +52,7 @@ std::expected<DispatchPlan, SecError> prepare_dispatch_plan(const SecWorkdir& wo
     };
 
     if (auto h = reader->read_header(); !h) return read_failure(h.error());
-    auto cols = find_columns(reader->header());
+    auto cols = find_filing_index_columns(reader->header());
     if (!cols) return plan;  // every row would fail to decode
 
     csv::Record rec;
@@ -104,7 +64,7 @@ std::expected<DispatchPlan, SecError> prepare_dispatch_plan(const SecWorkdir& wo
         }
         if (!*got) break;
 
-        auto row = decode_row(rec, *cols);
+        auto row = decode_filing_index_row(rec, *cols);
         if (!row) continue;
         auto cik = parse_cik(row->cik);
         if (!cik) continue;

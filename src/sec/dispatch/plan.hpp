@@ -13,18 +13,13 @@
 
 #include "sec/dispatch/buckets.hpp"
 #include "sec/error.hpp"
+#include "sec/filing_index.hpp"
+#include "sec/ids.hpp"
 #include "sec/workdir.hpp"
 
 namespace sec::dispatch {
 
-// One row of filing_index.csv as the plan reads it, columns found by header name.
-struct FilingIndexRow {
-    std::string_view cik;
-    std::string_view filed_date;
-    std::string_view form_type;
-    std::string_view primary_document;  // empty for every row when the column is absent
-    std::string_view accession_number;
-};
+using ::sec::FilingIndexRow;
 
 struct PlanEntry {
     std::uint64_t cik = 0;
@@ -46,8 +41,7 @@ struct PlanFilter {
 // cannot be opened or read gives SecError::Io. Unreadable rows are skipped.
 std::expected<DispatchPlan, SecError> prepare_dispatch_plan(const SecWorkdir& workdir, const PlanFilter& filter);
 
-// An optional '+', then one or more ASCII digits within the 64-bit range, nothing else.
-std::optional<std::uint64_t> parse_cik(std::string_view text);
+using ::sec::parse_cik;
 
 // The year in the first four bytes of a filing date: four ASCII digits, or '+' and three.
 std::optional<std::uint16_t> filing_year(std::string_view filed_date);

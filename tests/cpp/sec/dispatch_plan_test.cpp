@@ -126,6 +126,8 @@ TEST(DispatchPlan, HeaderRules) {
         {"no_primary_document_column", "accession_number,cik,form_type,filed_date\nA-1,7,4,2021-01-01\n",
          {"form4 7 A-1 "}},
         {"no_accession_column", "cik,form_type,filed_date,primary_document\n7,4,2021-01-01,d\n", {}},
+        {"no_filed_date_column", "accession_number,cik,form_type,primary_document\nA-1,7,4,d\n", {}},
+        {"no_form_type_column", "accession_number,cik,filed_date,primary_document\nA-1,7,2021-01-01,d\n", {}},
         {"cik_twice", "accession_number,cik,form_type,filed_date,cik\nA-1,7,4,2021-01-01,7\n", {}},
         {"primary_document_twice",
          "accession_number,cik,form_type,filed_date,primary_document,primary_document\nA-1,7,4,2021-01-01,d,d\n", {}},
