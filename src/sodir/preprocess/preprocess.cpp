@@ -1,0 +1,85 @@
+// The preprocessing driver: every step in order, the first failure ending the run.
+#include "sodir/preprocess/preprocess.hpp"
+
+#include "sodir/derived/registry.hpp"
+#include "sodir/enhance/play_linking.hpp"
+#include "sodir/preprocess/backfill.hpp"
+#include "sodir/temporal/copies.hpp"
+#include "sodir/volume/discovery_volumes.hpp"
+
+namespace sodir::preprocess {
+
+std::expected<PreprocessReport, SodirError> run_preprocess(const std::filesystem::path& csv_dir, bool enhance,
+                                                           std::span<const std::string> temporal_tables,
+                                                           std::span<const std::string> derived_names) {
+    PreprocessReport report;
+    using Backfill = std::expected<std::optional<std::uint64_t>, SodirError> (*)(const std::filesystem::path&);
+    const std::pair<Backfill, std::optional<std::uint64_t> PreprocessReport::*> backfills[] = {
+        {backfill_petreg_licence, &PreprocessReport::petreg_licence_pk},
+        {backfill_seismic_progress, &PreprocessReport::seismic_progress_fk},
+        {backfill_chrono_parent, &PreprocessReport::chrono_parent_fk},
+        {backfill_announced_block, &PreprocessReport::announced_block_fk},
+    };
+    for (const auto& [run, field] : backfills) {
+        auto r = run(csv_dir);
+        if (!r) return std::unexpected(std::move(r.error()));
+        report.*field = *r;
+    }
+
+    if (enhance) {
+        auto links = enhance::link_discoveries_to_plays(csv_dir);
+        if (!links) return std::unexpected(std::move(links.error()));
+        report.discovery_play_links = links->discovery_play_links;
+        report.discovery_play_contained = links->discovery_play_contained;
+        report.discovery_play_nearest = links->discovery_play_nearest;
+        report.discovery_play_unmatched = links->discovery_play_unmatched;
+        report.discovery_play_candidates = links->discovery_play_candidates;
+        report.field_play_links = links->field_play_links;
+
+        auto volumes = volume::derive_discovery_volumes(csv_dir);
+        if (!volumes) return std::unexpected(std::move(volumes.error()));
+        report.discovery_volume_discovery = volumes->discovery_volume_discovery;
+        report.discovery_volume_field_fallback = volumes->discovery_volume_field_fallback;
+        report.discovery_volume_null = volumes->discovery_volume_null;
+    }
+
+    auto copies = temporal::build_temporal_copies(csv_dir, temporal_tables);
+    if (!copies) return std::unexpected(std::move(copies.error()));
+    report.temporal_tables = copies->temporal_tables;
+    report.temporal_empty_kept = copies->temporal_empty_kept;
+    report.temporal_inverted_dropped = copies->temporal_inverted_dropped;
+
+    auto stats = derived::run_requested(csv_dir, derived_names);
+    if (!stats) return std::unexpected(std::move(stats.error()));
+    report.derived = std::move(*stats);
+    return report;
+}
+
+std::vector<ReportEntry> report_entries(const PreprocessReport& r) {
+    auto count = [](std::uint64_t v) { return std::optional<std::int64_t>(static_cast<std::int64_t>(v)); };
+    auto maybe = [](std::optional<std::uint64_t> v) {
+        return v ? std::optional<std::int64_t>(static_cast<std::int64_t>(*v)) : std::nullopt;
+    };
+    std::vector<ReportEntry> out = {
+        {"petreg_licence_pk", maybe(r.petreg_licence_pk)},
+        {"seismic_progress_fk", maybe(r.seismic_progress_fk)},
+        {"chrono_parent_fk", maybe(r.chrono_parent_fk)},
+        {"announced_block_fk", maybe(r.announced_block_fk)},
+        {"discovery_play_links", count(r.discovery_play_links)},
+        {"discovery_play_contained", count(r.discovery_play_contained)},
+        {"discovery_play_nearest", count(r.discovery_play_nearest)},
+        {"discovery_play_unmatched", count(r.discovery_play_unmatched)},
+        {"discovery_play_candidates", count(r.discovery_play_candidates)},
+        {"field_play_links", count(r.field_play_links)},
+        {"discovery_volume_discovery", count(r.discovery_volume_discovery)},
+        {"discovery_volume_field_fallback", count(r.discovery_volume_field_fallback)},
+        {"discovery_volume_null", count(r.discovery_volume_null)},
+        {"temporal_tables", count(r.temporal_tables)},
+        {"temporal_empty_kept", count(r.temporal_empty_kept)},
+        {"temporal_inverted_dropped", count(r.temporal_inverted_dropped)},
+    };
+    for (const auto& [name, value] : r.derived.counters) out.push_back({name, value});
+    return out;
+}
+
+}  // namespace sodir::preprocess
