@@ -1,0 +1,782 @@
+// The HTML-to-text layer: one linear pass over the document writes the visible
+// text, the tables and the in-document links; section finding over its result.
+#include "text/html.hpp"
+
+#include "text/html_entities.hpp"
+#include "text/unicode.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace text::html {
+
+namespace {
+
+// ---- Character references -----------------------------------------------------
+
+// Code points 0x80-0x9F in a numeric reference mean the Windows-1252 character
+// of that byte (old filings write &#146; for a right quote); 0 keeps U+FFFD.
+constexpr std::array<char32_t, 32> WINDOWS_1252_HIGH = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+std::size_t encode_utf8(char32_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = char(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (c >> 18));
+    out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F));
+    out[3] = char(0x80 | (c & 0x3F));
+    return 4;
+}
+
+constexpr bool is_hex(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+constexpr unsigned hex_value(char c) {
+    return is_ascii_digit(c) ? unsigned(c - '0') : unsigned(ascii_lower(c) - 'a' + 10);
+}
+constexpr bool is_name_char(char c) { return is_ascii_alpha(c) || is_ascii_digit(c); }
+
+std::string_view decode_numeric(std::string_view s, std::size_t& consumed, char (&scratch)[4]) {
+    // s starts with "&#"
+    std::size_t p = 2;
+    const bool hex = p < s.size() && (s[p] == 'x' || s[p] == 'X');
+    if (hex) ++p;
+    const std::size_t digits_at = p;
+    std::uint32_t value = 0;
+    bool overflow = false;
+    while (p < s.size() && (hex ? is_hex(s[p]) : is_ascii_digit(s[p]))) {
+        value = value * (hex ? 16 : 10) + (hex ? hex_value(s[p]) : unsigned(s[p] - '0'));
+        if (value > 0x10FFFF) {
+            overflow = true;
+            value = 0x110000;
+        }
+        ++p;
+    }
+    if (p == digits_at) {
+        consumed = 0;
+        return {};
+    }
+    if (p < s.size() && s[p] == ';') ++p;
+    consumed = p;
+    char32_t c = value;
+    if (overflow || c == 0 || (c >= 0xD800 && c <= 0xDFFF)) c = REPLACEMENT_CHARACTER;
+    else if (c >= 0x80 && c <= 0x9F) c = WINDOWS_1252_HIGH[c - 0x80];
+    return {scratch, encode_utf8(c, scratch)};
+}
+
+const NamedReference* find_named(std::string_view name) {
+    const auto table = named_references();
+    const auto it = std::lower_bound(table.begin(), table.end(), name,
+                                     [](const NamedReference& r, std::string_view n) { return r.name < n; });
+    return (it != table.end() && it->name == name) ? &*it : nullptr;
+}
+
+constexpr std::size_t LONGEST_NAME = 32;  // "CounterClockwiseContourIntegral;"
+
+std::string_view decode_named(std::string_view s, std::size_t& consumed) {
+    std::size_t p = 1;
+    while (p < s.size() && p <= LONGEST_NAME && is_name_char(s[p])) ++p;
+    consumed = 0;
+    if (p == 1) return {};
+    if (p < s.size() && s[p] == ';') {
+        if (const NamedReference* r = find_named(s.substr(1, p))) {
+            consumed = p + 1;
+            return r->utf8;
+        }
+    }
+    // Without its ';' only the legacy names count, the longest one that fits,
+    // as browsers read "&copy2024" or "&nbsp".
+    for (std::size_t end = std::min(p, std::size_t{7}); end > 1; --end) {
+        if (const NamedReference* r = find_named(s.substr(1, end - 1))) {
+            consumed = end;
+            return r->utf8;
+        }
+    }
+    return {};
+}
+
+// ---- Tags --------------------------------------------------------------------
+
+enum class Tag : std::uint8_t {
+    Other,  // inline or unknown: leaves nothing
+    Block,
+    Br,
+    Table,
+    Tr,
+    Cell,
+    A,
+    Pre,
+    Skip,  // script, style, head, title, inline-XBRL header: content dropped
+};
+
+struct TagName {
+    std::string_view name;
+    Tag tag;
+};
+
+constexpr std::array TAG_NAMES = {
+    TagName{"a", Tag::A},
+    TagName{"address", Tag::Block},
+    TagName{"article", Tag::Block},
+    TagName{"aside", Tag::Block},
+    TagName{"blockquote", Tag::Block},
+    TagName{"body", Tag::Block},
+    TagName{"br", Tag::Br},
+    TagName{"caption", Tag::Block},
+    TagName{"center", Tag::Block},
+    TagName{"dd", Tag::Block},
+    TagName{"div", Tag::Block},
+    TagName{"dl", Tag::Block},
+    TagName{"document", Tag::Block},
+    TagName{"dt", Tag::Block},
+    TagName{"figcaption", Tag::Block},
+    TagName{"figure", Tag::Block},
+    TagName{"footer", Tag::Block},
+    TagName{"form", Tag::Block},
+    TagName{"h1", Tag::Block},
+    TagName{"h2", Tag::Block},
+    TagName{"h3", Tag::Block},
+    TagName{"h4", Tag::Block},
+    TagName{"h5", Tag::Block},
+    TagName{"h6", Tag::Block},
+    TagName{"head", Tag::Skip},
+    TagName{"header", Tag::Block},
+    TagName{"hr", Tag::Br},
+    TagName{"html", Tag::Block},
+    TagName{"ix:header", Tag::Skip},
+    TagName{"li", Tag::Block},
+    TagName{"main", Tag::Block},
+    TagName{"nav", Tag::Block},
+    TagName{"ol", Tag::Block},
+    TagName{"p", Tag::Block},
+    TagName{"page", Tag::Br},
+    TagName{"pre", Tag::Pre},
+    TagName{"script", Tag::Skip},
+    TagName{"section", Tag::Block},
+    TagName{"style", Tag::Skip},
+    TagName{"table", Tag::Table},
+    TagName{"tbody", Tag::Block},
+    TagName{"td", Tag::Cell},
+    TagName{"text", Tag::Block},
+    TagName{"tfoot", Tag::Block},
+    TagName{"th", Tag::Cell},
+    TagName{"thead", Tag::Block},
+    TagName{"title", Tag::Skip},
+    TagName{"tr", Tag::Tr},
+    TagName{"ul", Tag::Block},
+};
+
+constexpr bool tag_names_sorted() {
+    for (std::size_t i = 1; i < TAG_NAMES.size(); ++i)
+        if (!(TAG_NAMES[i - 1].name < TAG_NAMES[i].name)) return false;
+    return true;
+}
+static_assert(tag_names_sorted());
+
+constexpr std::size_t LONGEST_TAG = 10;
+
+Tag classify(std::string_view lower_name) {
+    const auto it = std::lower_bound(TAG_NAMES.begin(), TAG_NAMES.end(), lower_name,
+                                     [](const TagName& t, std::string_view n) { return t.name < n; });
+    return (it != TAG_NAMES.end() && it->name == lower_name) ? it->tag : Tag::Other;
+}
+
+constexpr bool is_tag_name_char(char c) { return is_name_char(c) || c == ':' || c == '-' || c == '_'; }
+
+// Position just past the '>' that ends a tag whose attributes start at `p`; a
+// '>' inside a quoted attribute value does not end it. The end of the input
+// when there is no '>' at all.
+std::size_t tag_end(std::string_view in, std::size_t p) {
+    const char* const base = in.data();
+    const std::size_t n = in.size();
+    for (;;) {
+        const void* gt_ptr = std::memchr(base + p, '>', n - p);
+        if (!gt_ptr) return n;
+        const std::size_t gt = std::size_t(static_cast<const char*>(gt_ptr) - base);
+        const void* dq = std::memchr(base + p, '"', gt - p);
+        const void* sq = std::memchr(base + p, '\'', gt - p);
+        if (!dq && !sq) return gt + 1;
+        const char* q = !dq ? static_cast<const char*>(sq)
+                      : !sq ? static_cast<const char*>(dq)
+                            : std::min(static_cast<const char*>(dq), static_cast<const char*>(sq));
+        const std::size_t open = std::size_t(q - base);
+        const void* close = std::memchr(base + open + 1, *q, n - open - 1);
+        // An unbalanced quote: the plain '>' ends the tag, as a lenient reader would.
+        if (!close) return gt + 1;
+        p = std::size_t(static_cast<const char*>(close) - base) + 1;
+    }
+}
+
+// The start of the first "</name" (any letter case) at or after `p`, or npos.
+std::size_t find_end_tag(std::string_view in, std::size_t p, std::string_view lower_name) {
+    const char* const base = in.data();
+    const std::size_t n = in.size();
+    while (p < n) {
+        const void* lt = std::memchr(base + p, '<', n - p);
+        if (!lt) return std::string_view::npos;
+        const std::size_t at = std::size_t(static_cast<const char*>(lt) - base);
+        if (at + 1 + lower_name.size() < n && in[at + 1] == '/') {
+            bool same = true;
+            for (std::size_t i = 0; i < lower_name.size() && same; ++i)
+                same = ascii_lower(in[at + 2 + i]) == lower_name[i];
+            if (same && !is_tag_name_char(at + 2 + lower_name.size() < n ? in[at + 2 + lower_name.size()] : ' '))
+                return at;
+        }
+        p = at + 1;
+    }
+    return std::string_view::npos;
+}
+
+// True when the tag holds href="#..." (a link into the same document).
+bool is_internal_link(std::string_view tag) {
+    for (std::size_t i = 0; i + 4 < tag.size(); ++i) {
+        if (ascii_lower(tag[i]) == 'h' && ascii_lower(tag[i + 1]) == 'r' && ascii_lower(tag[i + 2]) == 'e' &&
+            ascii_lower(tag[i + 3]) == 'f') {
+            std::size_t p = i + 4;
+            while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\t' || tag[p] == '\n' || tag[p] == '\r')) ++p;
+            if (p >= tag.size() || tag[p] != '=') continue;
+            ++p;
+            while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\t' || tag[p] == '\n' || tag[p] == '\r')) ++p;
+            if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) ++p;
+            return p < tag.size() && tag[p] == '#';
+        }
+    }
+    return false;
+}
+
+// ---- Byte classes ---------------------------------------------------------------
+
+enum Class : std::uint8_t {
+    PLAIN = 0,
+    SPACE,     // ASCII white space other than a line break
+    NEWLINE,   // '\n' or '\r'
+    LT,
+    AMP,
+    LEAD,      // a byte that may start a White_Space or zero-width character
+};
+
+constexpr std::array<std::uint8_t, 256> make_classes() {
+    std::array<std::uint8_t, 256> t{};
+    t['\t'] = SPACE;
+    t['\v'] = SPACE;
+    t['\f'] = SPACE;
+    t[' '] = SPACE;
+    t['\n'] = NEWLINE;
+    t['\r'] = NEWLINE;
+    t['<'] = LT;
+    t['&'] = AMP;
+    t[0xC2] = LEAD;
+    t[0xE1] = LEAD;
+    t[0xE2] = LEAD;
+    t[0xE3] = LEAD;
+    t[0xEF] = LEAD;
+    return t;
+}
+constexpr std::array<std::uint8_t, 256> CLASSES = make_classes();
+
+// Invisible characters dropped from the text: zero-width space, non-joiner,
+// joiner, word joiner, byte-order mark, soft hyphen.
+constexpr bool is_zero_width(char32_t c) {
+    return c == 0x200B || c == 0x200C || c == 0x200D || c == 0x2060 || c == 0xFEFF || c == 0x00AD;
+}
+
+// ---- Writer ------------------------------------------------------------------------
+
+enum Sep : std::uint8_t { NONE = 0, BLANK = 1, CELL = 2, LINE = 3 };
+
+constexpr std::size_t MAX_TABLE_DEPTH = 64;
+
+struct OpenTable {
+    std::size_t index;  // into Document::tables
+    std::size_t begin;
+    Row row;
+    bool in_row = false;
+    bool in_cell = false;
+    std::size_t cell_start = 0;
+};
+
+template <bool Full>
+class Writer {
+public:
+    Writer(std::string_view in, Document& doc) : in_(in), doc_(doc) {
+        // A decoded reference may be longer than its source ("&nGt;" is six
+        // bytes of text for five of markup) and a separator adds one byte, so
+        // size for the worst case and shrink at the end.
+        doc_.text.resize(in.size() + in.size() / 4 + 16);
+        dst_ = doc_.text.data();
+    }
+
+    void run() {
+        keep_lines_ = !has_block_markup();
+        const std::size_t n = in_.size();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(in_.data());
+        std::size_t p = 0;
+        while (p < n) {
+            switch (CLASSES[bytes[p]]) {
+            case PLAIN: {
+                std::size_t q = p + 1;
+                while (q < n && CLASSES[bytes[q]] == PLAIN) ++q;
+                put(in_.data() + p, q - p);
+                p = q;
+                break;
+            }
+            case SPACE:
+                sep(BLANK);
+                ++p;
+                break;
+            case NEWLINE:
+                sep(keep_lines_ || pre_depth_ > 0 ? LINE : BLANK);
+                ++p;
+                break;
+            case LT:
+                p = tag(p);
+                break;
+            case AMP: {
+                std::size_t consumed = 0;
+                char scratch[4];
+                const std::string_view decoded = decode_reference(in_.substr(p), consumed, scratch);
+                if (consumed == 0) {
+                    put("&", 1);
+                    ++p;
+                } else {
+                    put_decoded(decoded);
+                    p += consumed;
+                }
+                break;
+            }
+            case LEAD: {
+                const CodePoint cp = decode_at(in_, p);
+                if (is_white_space(cp.value)) sep(BLANK);
+                else if (!is_zero_width(cp.value)) put(in_.data() + p, cp.length);
+                p += cp.length;
+                break;
+            }
+            }
+        }
+        while (!tables_.empty()) close_table();
+        doc_.text.resize(w_);
+    }
+
+private:
+    void sep(Sep s) {
+        if (s > pending_) pending_ = s;
+    }
+
+    void put(const char* s, std::size_t len) {
+        if (pending_ != NONE) {
+            if (w_ > 0) dst_[w_++] = pending_ == LINE ? '\n' : pending_ == CELL ? '\t' : ' ';
+            pending_ = NONE;
+        }
+        std::memcpy(dst_ + w_, s, len);
+        w_ += len;
+    }
+
+    void put_decoded(std::string_view s) {
+        std::size_t i = 0;
+        while (i < s.size()) {
+            const CodePoint cp = decode_at(s, i);
+            if (is_white_space(cp.value)) sep(BLANK);
+            else if (!is_zero_width(cp.value)) put(s.data() + i, cp.length);
+            i += cp.length;
+        }
+    }
+
+    // Decides whether source line breaks are line ends: a document with no
+    // HTML structure at all (a plain-text filing) keeps its lines.
+    bool has_block_markup() const {
+        const char* const base = in_.data();
+        const std::size_t n = in_.size();
+        std::size_t p = 0;
+        while (p < n) {
+            const void* lt = std::memchr(base + p, '<', n - p);
+            if (!lt) return false;
+            std::size_t at = std::size_t(static_cast<const char*>(lt) - base) + 1;
+            if (at < n && in_[at] == '/') ++at;
+            char name[LONGEST_TAG + 1];
+            std::size_t len = 0;
+            while (at + len < n && len <= LONGEST_TAG && is_tag_name_char(in_[at + len])) {
+                name[len] = ascii_lower(in_[at + len]);
+                ++len;
+            }
+            if (len > 0 && len <= LONGEST_TAG) {
+                const std::string_view nm(name, len);
+                const Tag t = classify(nm);
+                if ((t != Tag::Other && t != Tag::Skip && nm != "page" && nm != "document" && nm != "text" &&
+                     nm != "pre") ||
+                    nm == "font" || nm == "span")
+                    return true;
+            }
+            p = at;
+        }
+        return false;
+    }
+
+    // Handles the markup at in_[p] == '<'; returns where reading goes on.
+    std::size_t tag(std::size_t p) {
+        const std::size_t n = in_.size();
+        if (p + 1 >= n) {
+            put("<", 1);
+            return p + 1;
+        }
+        const char c1 = in_[p + 1];
+        if (c1 == '!') {
+            if (in_.substr(p + 2, 2) == "--") {
+                const std::size_t end = in_.find("-->", p + 4);
+                return end == std::string_view::npos ? n : end + 3;
+            }
+            return tag_end(in_, p + 2);
+        }
+        if (c1 == '?') return tag_end(in_, p + 2);
+        const bool closing = c1 == '/';
+        const std::size_t name_at = p + 1 + (closing ? 1 : 0);
+        if (name_at >= n || !is_ascii_alpha(in_[name_at])) {
+            // "a < b" and a stray "</ " are text, as a browser shows them.
+            put("<", 1);
+            return p + 1;
+        }
+        std::size_t name_end = name_at;
+        while (name_end < n && is_tag_name_char(in_[name_end])) ++name_end;
+        const std::size_t end = tag_end(in_, name_end);
+        Tag t = Tag::Other;
+        if (name_end - name_at <= LONGEST_TAG) {
+            char name[LONGEST_TAG];
+            for (std::size_t i = name_at; i < name_end; ++i) name[i - name_at] = ascii_lower(in_[i]);
+            const std::string_view nm(name, name_end - name_at);
+            t = classify(nm);
+            if (t == Tag::Skip && !closing) return skip_element(nm, end);
+        }
+        switch (t) {
+        case Tag::Other:
+        case Tag::Skip:
+            break;
+        case Tag::Block:
+            sep(LINE);
+            break;
+        case Tag::Br:
+            sep(LINE);
+            break;
+        case Tag::Pre:
+            sep(LINE);
+            if (closing) {
+                if (pre_depth_ > 0) --pre_depth_;
+            } else {
+                ++pre_depth_;
+            }
+            break;
+        case Tag::A:
+            if constexpr (Full) {
+                if (closing) {
+                    if (link_open_) {
+                        link_open_ = false;
+                        add_span(doc_.links, link_begin_);
+                    }
+                } else if (is_internal_link(in_.substr(name_end, end - name_end))) {
+                    link_open_ = true;
+                    link_begin_ = w_;
+                }
+            }
+            break;
+        case Tag::Table:
+            sep(LINE);
+            if constexpr (Full) {
+                if (closing) {
+                    if (!tables_.empty()) close_table();
+                } else if (tables_.size() < MAX_TABLE_DEPTH) {
+                    tables_.push_back(OpenTable{doc_.tables.size(), w_, {}, false, false, 0});
+                    doc_.tables.emplace_back();
+                }
+            }
+            break;
+        case Tag::Tr:
+            sep(LINE);
+            if constexpr (Full) {
+                if (!tables_.empty()) {
+                    close_row(tables_.back());
+                    if (!closing) tables_.back().in_row = true;
+                }
+            }
+            break;
+        case Tag::Cell:
+            sep(CELL);
+            if constexpr (Full) {
+                if (!tables_.empty()) {
+                    OpenTable& t = tables_.back();
+                    close_cell(t);
+                    if (!closing) {
+                        t.in_row = true;
+                        t.in_cell = true;
+                        t.cell_start = w_;
+                    }
+                }
+            }
+            break;
+        }
+        return end;
+    }
+
+    // Drops everything up to the element's end tag. A head that is never
+    // closed ends where the body starts; an unclosed header of any other kind
+    // is read as text rather than lose the rest of the document.
+    std::size_t skip_element(std::string_view lower_name, std::size_t after_tag) {
+        std::size_t close = find_end_tag(in_, after_tag, lower_name);
+        if (close == std::string_view::npos && lower_name == "head") close = find_tag_start(after_tag, "body");
+        if (close == std::string_view::npos) {
+            if (lower_name == "script" || lower_name == "style") return in_.size();
+            return after_tag;
+        }
+        if (lower_name == "head" || lower_name == "title") sep(LINE);
+        return close;
+    }
+
+    std::size_t find_tag_start(std::size_t p, std::string_view lower_name) const {
+        const std::size_t n = in_.size();
+        while (p < n) {
+            const std::size_t lt = in_.find('<', p);
+            if (lt == std::string_view::npos) return lt;
+            bool same = lt + 1 + lower_name.size() <= n;
+            for (std::size_t i = 0; same && i < lower_name.size(); ++i)
+                same = ascii_lower(in_[lt + 1 + i]) == lower_name[i];
+            if (same) return lt;
+            p = lt + 1;
+        }
+        return std::string_view::npos;
+    }
+
+    // Offsets recorded before a pending separator was written may point at
+    // that separator: a span starts at its first visible character.
+    std::size_t content_start(std::size_t begin) const {
+        if (begin < w_ && (dst_[begin] == '\n' || dst_[begin] == '\t' || dst_[begin] == ' ')) ++begin;
+        return begin;
+    }
+
+    void add_span(std::vector<Span>& spans, std::size_t begin) {
+        begin = content_start(begin);
+        if (begin < w_) spans.push_back(Span{begin, w_});
+    }
+
+    void close_cell(OpenTable& t) {
+        if (!t.in_cell) return;
+        t.in_cell = false;
+        std::string cell;
+        const std::size_t begin = content_start(t.cell_start);
+        cell.reserve(w_ - std::min(begin, w_));
+        for (std::size_t i = begin; i < w_; ++i) {
+            const char c = dst_[i];
+            cell.push_back(c == '\n' || c == '\t' ? ' ' : c);
+        }
+        t.row.push_back(std::move(cell));
+    }
+
+    void close_row(OpenTable& t) {
+        close_cell(t);
+        if (!t.row.empty()) doc_.tables[t.index].rows.push_back(std::move(t.row));
+        t.row.clear();
+        t.in_row = false;
+    }
+
+    void close_table() {
+        OpenTable& t = tables_.back();
+        close_row(t);
+        Table& out = doc_.tables[t.index];
+        out.span = Span{std::min(content_start(t.begin), w_), w_};
+        tables_.pop_back();
+    }
+
+    std::string_view in_;
+    Document& doc_;
+    char* dst_ = nullptr;
+    std::size_t w_ = 0;
+    Sep pending_ = NONE;
+    bool keep_lines_ = false;
+    int pre_depth_ = 0;
+    bool link_open_ = false;
+    std::size_t link_begin_ = 0;
+    std::vector<OpenTable> tables_;
+};
+
+// ---- Contents entries -------------------------------------------------------------
+
+// A page number as a contents page prints it: 1 to 3 digits, a small roman
+// numeral, or a lettered page like "A-1".
+bool is_page_number(std::string_view tok) {
+    if (tok.empty() || tok.size() > 6) return false;
+    if (std::all_of(tok.begin(), tok.end(), [](char c) { return is_ascii_digit(c); })) return tok.size() <= 3;
+    if (std::all_of(tok.begin(), tok.end(), [](char c) {
+            const char l = ascii_lower(c);
+            return l == 'i' || l == 'v' || l == 'x';
+        }))
+        return tok.size() <= 5;
+    const std::size_t dash = tok.find('-');
+    if (dash == 1 && is_ascii_alpha(tok[0]) && tok.size() > 2)
+        return std::all_of(tok.begin() + 2, tok.end(), [](char c) { return is_ascii_digit(c); });
+    return false;
+}
+
+constexpr std::size_t CONTENTS_LINE_MAX = 160;
+
+// True when `rest` (the text after a heading up to its line end) is what a
+// contents line carries after a title: optional more title words, then a
+// page number; no sentence, no amounts.
+bool ends_in_page_number(std::string_view rest) {
+    if (rest.size() > CONTENTS_LINE_MAX) return false;
+    if (rest.find('$') != std::string_view::npos || rest.find('%') != std::string_view::npos) return false;
+    if (rest.find(". ") != std::string_view::npos && rest.find(". ") + 2 < rest.size()) {
+        // Dot leaders (". . . 19") are fine, a sentence is not.
+        const std::size_t at = rest.find(". ");
+        if (at + 2 < rest.size() && is_ascii_alpha(rest[at + 2])) return false;
+    }
+    std::size_t end = rest.size();
+    while (end > 0 && (rest[end - 1] == ' ' || rest[end - 1] == '\t')) --end;
+    std::size_t start = end;
+    while (start > 0 && rest[start - 1] != ' ' && rest[start - 1] != '\t' && rest[start - 1] != '.') --start;
+    return is_page_number(rest.substr(start, end - start));
+}
+
+bool in_link(const Document& doc, std::size_t pos) {
+    const auto it = std::upper_bound(doc.links.begin(), doc.links.end(), pos,
+                                     [](std::size_t p, const Span& s) { return p < s.begin; });
+    if (it == doc.links.begin()) return false;
+    const Span& s = *(it - 1);
+    return pos >= s.begin && pos < s.end;
+}
+
+}  // namespace
+
+std::string_view decode_reference(std::string_view s, std::size_t& consumed, char (&scratch)[4]) {
+    consumed = 0;
+    if (s.size() < 2 || s[0] != '&') return {};
+    if (s[1] == '#') return decode_numeric(s, consumed, scratch);
+    return decode_named(s, consumed);
+}
+
+Document parse(std::string_view document) {
+    Document doc;
+    Writer<true>(document, doc).run();
+    doc.lower = ascii_lower(doc.text);
+    std::stable_sort(doc.tables.begin(), doc.tables.end(),
+                     [](const Table& a, const Table& b) { return a.span.begin < b.span.begin; });
+    return doc;
+}
+
+std::string visible_text(std::string_view document) {
+    Document doc;
+    Writer<false>(document, doc).run();
+    return std::move(doc.text);
+}
+
+std::size_t line_end(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return text.size();
+    const std::size_t nl = text.find('\n', pos);
+    return nl == std::string_view::npos ? text.size() : nl;
+}
+
+std::size_t line_start(std::string_view text, std::size_t pos) {
+    if (pos > text.size()) pos = text.size();
+    if (pos == 0) return 0;
+    const std::size_t nl = text.rfind('\n', pos - 1);
+    return nl == std::string_view::npos ? 0 : nl + 1;
+}
+
+bool is_contents_entry(const Document& doc, Span at) {
+    const std::string_view text = doc.text;
+    if (in_link(doc, at.begin)) return true;
+    // Lines are looked at only up to the length a contents line may have, so
+    // many headings on one long line cost no more than the line once each.
+    const auto short_line_end = [&](std::size_t s) {
+        const std::size_t limit = std::min(text.size(), s + CONTENTS_LINE_MAX + 1);
+        const std::size_t nl = text.substr(0, limit).find('\n', s);
+        return nl == std::string_view::npos ? limit : nl;
+    };
+    const std::size_t from = std::min(at.end, text.size());
+    const std::size_t end = short_line_end(from);
+    if (end < text.size() && text[end] != '\n') return false;  // a long line is prose
+    if (ends_in_page_number(text.substr(from, end - from))) return true;
+    // A contents list whose entries carry their page numbers: the next two
+    // lines both short and ending in page numbers.
+    std::size_t p = end;
+    int entries = 0;
+    for (int i = 0; i < 2 && p < text.size(); ++i) {
+        const std::size_t s = p + 1;
+        const std::size_t e = short_line_end(s);
+        if (e < text.size() && text[e] != '\n') break;
+        if (!ends_in_page_number(text.substr(s, e - s))) break;
+        ++entries;
+        p = e;
+    }
+    return entries == 2;
+}
+
+std::optional<Span> find_heading(const Document& doc, std::span<const std::string_view> needles,
+                                 std::size_t from) {
+    const std::string_view lower = doc.lower;
+    // The next match of each needle is kept until the scan passes it, so a
+    // heading met often does not make the others rescan the text.
+    std::vector<std::size_t> next(needles.size(), 0);
+    bool first = true;
+    std::size_t pos = from;
+    while (pos < lower.size()) {
+        std::size_t best = std::string_view::npos;
+        std::size_t best_len = 0;
+        for (std::size_t i = 0; i < needles.size(); ++i) {
+            if (needles[i].empty()) continue;
+            if (first || (next[i] != std::string_view::npos && next[i] < pos)) next[i] = lower.find(needles[i], pos);
+            if (next[i] < best) {
+                best = next[i];
+                best_len = needles[i].size();
+            }
+        }
+        first = false;
+        if (best == std::string_view::npos) return std::nullopt;
+        const Span span{best, best + best_len};
+        if (!is_contents_entry(doc, span)) return span;
+        pos = best + 1;
+    }
+    return std::nullopt;
+}
+
+std::string_view window(std::string_view text, std::size_t pos, std::size_t max_chars) {
+    pos = floor_char_boundary(text, std::min(pos, text.size()));
+    const std::size_t end = advance_chars(text, pos, max_chars);
+    return text.substr(pos, end - pos);
+}
+
+const Table* table_after(const Document& doc, std::size_t pos) {
+    const auto it = std::lower_bound(doc.tables.begin(), doc.tables.end(), pos,
+                                     [](const Table& t, std::size_t p) { return t.span.begin < p; });
+    return it == doc.tables.end() ? nullptr : &*it;
+}
+
+const Table* table_at(const Document& doc, std::size_t pos) {
+    const Table* found = nullptr;
+    for (const Table& t : doc.tables) {
+        if (t.span.begin > pos) break;
+        if (pos < t.span.end) found = &t;  // later starts are nested deeper
+    }
+    return found;
+}
+
+Row non_empty(const Row& row) {
+    Row out;
+    for (const std::string& cell : row)
+        if (!cell.empty()) out.push_back(cell);
+    return out;
+}
+
+}  // namespace text::html

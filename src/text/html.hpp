@@ -1,0 +1,122 @@
+// The one HTML-to-text layer under the filing text parsers: the text a reader
+// of the rendered page sees, its tables as rows of cells, and section finding
+// that passes over tables of contents.
+//
+// How a parser uses it:
+//
+//   const text::html::Document doc = text::html::parse(document);
+//   // doc.text  : visible text, one line per block ('\n'), cells split by '\t',
+//   //             every run of white space inside a line one blank ' ';
+//   // doc.lower : the same text with ASCII letters lower-cased (same offsets),
+//   //             for case-insensitive searching;
+//   // doc.tables: every <table> with its rows of cell texts and its place in doc.text.
+//   const std::string_view heads[] = {"summary compensation table"};
+//   if (auto at = text::html::find_heading(doc, heads)) {          // skips contents entries
+//       std::string_view body = text::html::window(doc.text, at->end, 4000);  // 4000 characters
+//       const text::html::Table* t = text::html::table_after(doc, at->end);
+//       ...
+//   }
+//
+// Offsets are byte offsets into doc.text (and doc.lower, which shares them);
+// every offset the layer hands out falls on a character boundary. Values cut
+// from doc.text keep the document's letter case.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace text::html {
+
+// A half-open range [begin, end) of byte offsets into Document::text.
+struct Span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// One row of a table: the texts of its <td>/<th> cells in order, each trimmed,
+// its white space collapsed to single blanks (line breaks inside a cell
+// included). Empty cells are kept, so columns keep their positions.
+using Row = std::vector<std::string>;
+
+struct Table {
+    std::vector<Row> rows;  // rows that hold at least one cell, in document order
+    Span span;              // where the table's text lies in Document::text
+};
+
+struct Document {
+    // The visible text. Rules:
+    // - tags are dropped; block-level tags (p, div, br, li, h1-h6, tr, table,
+    //   ...) end a line; a cell end (</td>, </th>) separates cells with '\t';
+    // - every HTML5 named character reference and every decimal/hex reference
+    //   is decoded (code points 0x80-0x9F as Windows-1252, as browsers do);
+    // - every Unicode White_Space character, decoded or raw, and every source
+    //   line break becomes part of one blank between words; lines carry no
+    //   blank at either end and there are no empty lines;
+    // - zero-width characters (U+200B-U+200D, U+2060, U+FEFF, soft hyphen) vanish;
+    // - script, style, head, comments and inline-XBRL headers are dropped;
+    // - a document without any HTML block markup (plain text filings) and the
+    //   inside of <pre> keep their source line breaks as line ends.
+    std::string text;
+    // `text` with ASCII letters lower-cased: offsets are shared.
+    std::string lower;
+    // Every table, nested ones included, ordered by where they start.
+    std::vector<Table> tables;
+    // The texts of links to places in the same document (href="#..."): the
+    // entries of a linked table of contents.
+    std::vector<Span> links;
+};
+
+// Reads an HTML or plain-text document. Never fails; linear time; no
+// recursion on nesting (tables nested deeper than 64 are read as text).
+Document parse(std::string_view document);
+
+// Only the visible text of parse() (no lower-case copy, tables or links).
+std::string visible_text(std::string_view document);
+
+// Decodes the character reference starting at `s[0] == '&'`: on success sets
+// `consumed` to the bytes it spans and returns its UTF-8 text; returns an empty
+// view (consumed = 0) when `s` holds no reference there. The view points into
+// static storage or into `scratch`.
+std::string_view decode_reference(std::string_view s, std::size_t& consumed, char (&scratch)[4]);
+
+// ---- Finding sections --------------------------------------------------------
+
+// True when the occurrence of a heading at `at` in doc.text is an entry of a
+// table of contents rather than the heading of the body: it lies inside a
+// link to the same document, or the rest of its line or cell is a page number,
+// or the text after it runs straight into further headings that themselves
+// end in page numbers (a contents list without links).
+bool is_contents_entry(const Document& doc, Span at);
+
+// The first occurrence at or after `from` of any of `needles` (lower-case
+// ASCII, searched in doc.lower) that is not a contents entry. When every
+// occurrence is a contents entry, nothing.
+std::optional<Span> find_heading(const Document& doc, std::span<const std::string_view> needles,
+                                 std::size_t from = 0);
+
+// Offset of the end of the line (the next '\n', or the end of the text) at or
+// after `pos`.
+std::size_t line_end(std::string_view text, std::size_t pos);
+
+// Offset of the start of the line holding `pos`.
+std::size_t line_start(std::string_view text, std::size_t pos);
+
+// At most `max_chars` characters of `text` from byte `pos` (clamped; never
+// splits a character). Windows of a parser are counted in visible characters,
+// so markup around a value never pushes it out of reach.
+std::string_view window(std::string_view text, std::size_t pos, std::size_t max_chars);
+
+// The first table whose text starts at or after `pos`; nullptr when none.
+const Table* table_after(const Document& doc, std::size_t pos);
+
+// The innermost table whose text holds `pos`; nullptr when none.
+const Table* table_at(const Document& doc, std::size_t pos);
+
+// `row` without its empty cells.
+Row non_empty(const Row& row);
+
+}  // namespace text::html

@@ -1,0 +1,164 @@
+// Tests of the HTML text layer: visible text, references, white space, tables,
+// links, contents entries and windows.
+#include "text/html.hpp"
+#include "text/html_entities.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using text::html::Document;
+using text::html::parse;
+using text::html::visible_text;
+
+TEST(HtmlVisibleText, RendersWhatAReaderSees) {
+    struct Case {
+        std::string html;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"plain words", "plain words"},
+        // Block tags end lines, inline tags leave nothing.
+        {"<p>One</p><p>Two <b>bold</b>er</p>", "One\nTwo bolder"},
+        {"a<br>b<br/>c", "a\nb\nc"},
+        {"<div><div>\n  nested  \n</div></div>", "nested"},
+        // Source line breaks and runs of white space inside running text: one blank.
+        {"<p>Item\n 2.02\tResults</p>", "Item 2.02 Results"},
+        {"<p>Item&nbsp;&nbsp;2.02</p>", "Item 2.02"},
+        {"<p>Item&#8201;2.02</p>", "Item 2.02"},
+        {"<p>Item\xc2\xa0" "2.02</p>", "Item 2.02"},
+        {"<p>Item\xe2\x80\x89" "2.02</p>", "Item 2.02"},
+        {"<p>Item<span> </span>2.02</p>", "Item 2.02"},
+        // Zero-width characters vanish, raw or as references.
+        {"<p>Net&#8203; income\xe2\x80\x8b</p>", "Net income"},
+        {"<p>co&shy;operate</p>", "cooperate"},
+        // References: named (with and without ';'), decimal, hex, Windows-1252 range.
+        {"AT&amp;T &mdash; O&#8217;Neil &#x2014; caf&eacute; &#224; &copy2024", "AT&T \xe2\x80\x94 O\xe2\x80\x99Neil \xe2\x80\x94 caf\xc3\xa9 \xc3\xa0 \xc2\xa9" "2024"},
+        {"&#146;s &#38; &lt;b&gt;", "\xe2\x80\x99s & <b>"},
+        {"&amp;nbsp; &unknown; & x &#; &#xZZ;", "&nbsp; &unknown; & x &#; &#xZZ;"},
+        {"&#0; &#xD800; &#99999999;", "\xef\xbf\xbd \xef\xbf\xbd \xef\xbf\xbd"},
+        // Script, style, head, comments and inline-XBRL headers are dropped.
+        {"<html><head><title>T</title><style>p{}</style></head><body><p>Body</p></body></html>", "Body"},
+        {"a<script>if (x < y) { z = '</p>'; }</script>b", "ab"},
+        {"a<!-- <p>hidden</p> -->b", "ab"},
+        {"<div style=\"display:none\"><ix:header><ix:hidden>42</ix:hidden></ix:header></div><p>Shown</p>", "Shown"},
+        // A '>' inside a quoted attribute does not end the tag; '<' not starting a tag is text.
+        {"<p title=\"a>b\">x</p>", "x"},
+        {"<p>1 < 2 and 3 > 2</p>", "1 < 2 and 3 > 2"},
+        // A document without HTML structure keeps its lines; so does <pre>.
+        {"ITEM 5.02\nDeparture of Directors\n\n  Mr. Smith", "ITEM 5.02\nDeparture of Directors\nMr. Smith"},
+        {"<p>a</p><pre>line 1\nline  2</pre>", "a\nline 1\nline 2"},
+        // Table cells are separated by tabs, rows end lines.
+        {"<table><tr><td>A</td><td></td><td>B</td></tr><tr><td>C</td></tr></table>", "A\tB\nC"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(visible_text(c.html), c.text) << c.html;
+        EXPECT_EQ(parse(c.html).text, c.text) << c.html;
+    }
+}
+
+TEST(HtmlVisibleText, LowerCopySharesOffsets) {
+    const Document doc = parse("<p>Caf&eacute; ITEM</p>");
+    ASSERT_EQ(doc.lower.size(), doc.text.size());
+    EXPECT_EQ(doc.lower, "caf\xc3\xa9 item");
+}
+
+TEST(HtmlReferences, EveryNamedReferenceDecodes) {
+    for (const auto& r : text::html::named_references()) {
+        const std::string html = "<p>x&" + std::string(r.name) + "</p>";
+        const std::string t = visible_text(html);
+        // White_Space and zero-width references leave only the "x".
+        EXPECT_TRUE(t == "x" + std::string(r.utf8) || t == "x") << r.name;
+    }
+}
+
+TEST(HtmlTables, RowsAndCellsKeepStructure) {
+    const Document doc = parse(
+        "<p>Before</p>"
+        "<table><tr><th>Name</th><th>&nbsp;</th><th>Jurisdiction</th></tr>"
+        "<tr><td>Example Bank,<br>National Association</td><td></td><td>United States</td></tr>"
+        "<tr><td><table><tr><td>inner</td></tr></table></td><td>x</td></tr>"
+        "</table><p>After</p>");
+    ASSERT_EQ(doc.tables.size(), 2u);
+    const auto& outer = doc.tables[0];
+    ASSERT_EQ(outer.rows.size(), 3u);
+    EXPECT_EQ(outer.rows[0], (text::html::Row{"Name", "", "Jurisdiction"}));
+    EXPECT_EQ(outer.rows[1], (text::html::Row{"Example Bank, National Association", "", "United States"}));
+    EXPECT_EQ(outer.rows[2], (text::html::Row{"inner", "x"}));
+    EXPECT_EQ(doc.tables[1].rows, (std::vector<text::html::Row>{{"inner"}}));
+    EXPECT_EQ(doc.text.substr(outer.span.begin, 4), "Name");
+    EXPECT_EQ(doc.text.substr(outer.span.end, 6), "\nAfter");
+    EXPECT_EQ(text::html::table_after(doc, 0), &outer);
+    EXPECT_EQ(text::html::table_at(doc, doc.text.find("inner")), &doc.tables[1]);
+    EXPECT_EQ(text::html::table_at(doc, doc.text.find("United")), &outer);
+    EXPECT_EQ(text::html::table_at(doc, doc.text.find("After")), nullptr);
+    EXPECT_EQ(text::html::non_empty(outer.rows[0]), (text::html::Row{"Name", "Jurisdiction"}));
+}
+
+TEST(HtmlTables, UnclosedAndDeepTablesStayBounded) {
+    std::string deep;
+    for (int i = 0; i < 5000; ++i) deep += "<table><tr><td>";
+    deep += "x";
+    const Document doc = parse(deep);
+    EXPECT_EQ(doc.text, "x");
+    EXPECT_EQ(doc.tables.size(), 64u);
+    const Document open = parse("<table><tr><td>a<td>b<tr><td>c");
+    ASSERT_EQ(open.tables.size(), 1u);
+    EXPECT_EQ(open.tables[0].rows, (std::vector<text::html::Row>{{"a", "b"}, {"c"}}));
+}
+
+const std::string_view PROPOSALS[] = {"election of directors"};
+
+TEST(HtmlSections, HeadingsPassOverContents) {
+    struct Case {
+        std::string name;
+        std::string html;
+        std::string body_start;  // the text right after the heading found; empty for none
+    };
+    const std::vector<Case> cases = {
+        {"page numbers in cells",
+         "<table><tr><td>Election of Directors</td><td>19</td></tr><tr><td>Board Committees</td><td>24</td></tr></table>"
+         "<h2>Election of Directors</h2><p>The board nominates ten directors.</p>",
+         "\nThe board"},
+        {"dot leaders",
+         "<p>Election of Directors . . . . 19</p><p>Audit Matters . . . . 31</p>"
+         "<p>ELECTION OF DIRECTORS</p><p>We ask you to elect.</p>",
+         "\nWe ask"},
+        {"linked entries",
+         "<p><a href=\"#p1\">Election of Directors</a></p><p><a href='#p2'>Audit</a></p>"
+         "<p id=p1>Election of Directors</p><p>Body.</p>",
+         "\nBody."},
+        {"run of entries whose numbers stand on their own lines",
+         "<p>Election of Directors</p><p>Board Committees 24</p><p>Audit Matters 31</p>"
+         "<p>Election of Directors</p><p>Body.</p>",
+         "\nBody."},
+        {"only contents", "<p>Election of Directors 19</p><p>Audit 20</p>", ""},
+        {"years and amounts are no page numbers",
+         "<p>Election of Directors 2024</p><p>x</p>", " 2024"},
+    };
+    for (const Case& c : cases) {
+        const Document doc = parse(c.html);
+        const auto at = text::html::find_heading(doc, PROPOSALS);
+        if (c.body_start.empty()) {
+            EXPECT_FALSE(at.has_value()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(at.has_value()) << c.name;
+        EXPECT_EQ(doc.text.substr(at->end, c.body_start.size()), c.body_start) << c.name;
+    }
+}
+
+TEST(HtmlSections, WindowsCountVisibleCharacters) {
+    const std::string_view t = "ab\xc3\xa9" "cd";
+    EXPECT_EQ(text::html::window(t, 0, 3), "ab\xc3\xa9");
+    EXPECT_EQ(text::html::window(t, 3, 2), "\xc3\xa9" "c");  // a start inside a character moves back
+    EXPECT_EQ(text::html::window(t, 99, 2), "");
+    EXPECT_EQ(text::html::line_start("a\nbc\nd", 3), 2u);
+    EXPECT_EQ(text::html::line_end("a\nbc\nd", 3), 4u);
+}
+
+}  // namespace
