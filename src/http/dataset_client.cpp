@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/format.hpp"
+#include "json/nesting.hpp"
 
 namespace http {
 
@@ -330,6 +331,8 @@ std::expected<std::string, HttpError> DatasetClient::get_with_retry(const std::s
 std::expected<nlohmann::json, HttpError> DatasetClient::get_json(const std::string& url) const {
     auto body = get_with_retry(url);
     if (!body) return std::unexpected(std::move(body.error()));
+    if (auto deep = json::check_nesting(*body); !deep)
+        return std::unexpected(HttpError::transport(core::format("json decode from {}: {}", url, deep.error())));
     try {
         // Strict parse: only whitespace may follow the value.
         return nlohmann::json::parse(*body);

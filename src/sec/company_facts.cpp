@@ -5,17 +5,25 @@
 
 #include <unordered_map>
 
-#include "sec/json_strict.hpp"
+#include "json/strict.hpp"
 
 namespace sec {
 
 namespace {
 
-using namespace json_strict;
+using namespace json::strict;
 
 constexpr std::array<std::string_view, 1> COMPANY_FACTS_FIELDS = {"facts"};
 constexpr std::array<std::string_view, 1> CONCEPT_FIELDS = {"units"};
 constexpr std::array<std::string_view, 8> RAW_FACT_FIELDS = {"start", "end", "val", "fy", "fp", "form", "accn", "frame"};
+
+// Live position of each name kept, looked up without building a string, so a
+// document of many distinct names reads in linear time.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
 
 struct UnitFacts {
     std::string name;
@@ -26,21 +34,28 @@ struct UnitFacts {
 struct ConceptFacts {
     std::string tag;
     std::vector<UnitFacts> units;
+    NameIndex unit_index;
     bool replaced = false;
 };
 
 struct TaxonomyFacts {
     std::string name;
     std::vector<ConceptFacts> concepts;
-    std::unordered_map<std::string, std::size_t> by_name;  // live position of each concept kept
+    NameIndex concept_index;
     bool replaced = false;
 };
 
 // Appends `item` as the live entry named `name`; an earlier live entry of that
-// name is marked replaced, as a later map key overrides an earlier one.
-template <class T, class Lookup>
-void put_later_wins(std::vector<T>& items, Lookup&& find_live, T item) {
-    if (T* earlier = find_live()) earlier->replaced = true;
+// name is marked replaced, as a later map key overrides an earlier one, and
+// the order of the output follows the later entry.
+template <class T>
+void put_later_wins(std::vector<T>& items, NameIndex& index, std::string_view name, T item) {
+    if (auto it = index.find(name); it != index.end()) {
+        items[it->second].replaced = true;
+        it->second = items.size();
+    } else {
+        index.emplace(std::string(name), items.size());
+    }
     items.push_back(std::move(item));
 }
 
@@ -122,14 +137,7 @@ Status read_concept(od::value v, ConceptFacts* out) {
             }));
             if (!out) return {};
             unit.name.assign(unit_name);
-            put_later_wins(
-                out->units,
-                [&]() -> UnitFacts* {
-                    for (auto& u : out->units)
-                        if (!u.replaced && u.name == unit_name) return &u;
-                    return nullptr;
-                },
-                std::move(unit));
+            put_later_wins(out->units, out->unit_index, unit_name, std::move(unit));
             return {};
         });
     });
@@ -150,32 +158,22 @@ Status read_taxonomy(std::string_view taxonomy, od::value v, std::span<const std
         c.tag.reserve(taxonomy.size() + 1 + concept_name.size());
         c.tag.append(taxonomy).append(":").append(concept_name);
         VX_JSON_TRY(read_concept(body, &c));
-        std::string key(concept_name);
-        auto [it, fresh] = out.by_name.try_emplace(key, out.concepts.size());
-        if (!fresh) {
-            out.concepts[it->second].replaced = true;
-            it->second = out.concepts.size();
-        }
-        out.concepts.push_back(std::move(c));
+        c.unit_index = NameIndex();  // not needed once the concept is read
+        put_later_wins(out.concepts, out.concept_index, concept_name, std::move(c));
         return {};
     });
 }
 
 Status read_company_facts(od::value root, std::span<const std::string_view> wanted,
                           std::vector<TaxonomyFacts>& taxonomies) {
+    NameIndex taxonomy_index;
     return read_record(root, "struct CompanyFacts", COMPANY_FACTS_FIELDS, 0, [&](std::size_t, od::value facts) {
         return read_map(facts, [&](std::string_view taxonomy, od::value body) -> Status {
             TaxonomyFacts t;
             VX_JSON_TRY(read_taxonomy(taxonomy, body, wanted, t));
             t.name.assign(taxonomy);
-            put_later_wins(
-                taxonomies,
-                [&]() -> TaxonomyFacts* {
-                    for (auto& x : taxonomies)
-                        if (!x.replaced && x.name == taxonomy) return &x;
-                    return nullptr;
-                },
-                std::move(t));
+            t.concept_index = NameIndex();  // not needed once the taxonomy is read
+            put_later_wins(taxonomies, taxonomy_index, taxonomy, std::move(t));
             return {};
         });
     });

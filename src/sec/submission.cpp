@@ -5,13 +5,13 @@
 #include <array>
 #include <charconv>
 
-#include "sec/json_strict.hpp"
+#include "json/strict.hpp"
 
 namespace sec {
 
 namespace {
 
-using namespace json_strict;
+using namespace json::strict;
 
 constexpr std::array<std::string_view, 11> SUBMISSION_FIELDS = {
     "cik",      "name",      "sic",        "sicDescription", "stateOfIncorporation", "fiscalYearEnd",

@@ -4,9 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json/nesting.hpp"
+
 namespace sec {
 
 std::expected<TickerMap, std::string> parse_tickers_json(std::string_view json) {
+    if (auto deep = ::json::check_nesting(json); !deep) return std::unexpected(std::move(deep.error()));
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(json.begin(), json.end());

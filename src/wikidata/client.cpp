@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/format.hpp"
+#include "json/nesting.hpp"
 
 namespace wikidata {
 
@@ -479,7 +480,7 @@ std::optional<UtcTime> embedded_remote_mtime(const fs::path& source_meta_path) {
     std::ifstream in(source_meta_path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string text{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) return std::nullopt;
+    if (in.bad() || !json::check_nesting(text)) return std::nullopt;
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) return std::nullopt;
     // The fallback key counts only when the first is absent, not when it is unusable.

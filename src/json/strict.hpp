@@ -1,5 +1,5 @@
-// The simdjson (on-demand) adapter of the EDGAR JSON record readers, included
-// only by their .cpp files. It reads typed records strictly: every value is
+// The simdjson (on-demand) adapter of the strict typed JSON record readers
+// (EDGAR, Sodir, Wikidata), included only by their .cpp files. It reads typed records strictly: every value is
 // consumed and checked, skipped ones included, so the text must be well-formed
 // JSON throughout; a record may be an object or an array of its field values.
 #pragma once
@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "core/format.hpp"
+#include "json/nesting.hpp"
 
-namespace sec::json_strict {
+namespace json::strict {
 
 namespace od = simdjson::ondemand;
 
@@ -125,33 +126,17 @@ inline std::expected<std::string_view, std::string> field_key(od::field& f) {
     return key;
 }
 
-// Consumes any value, checking that it is well-formed.
-inline Status skip_value(od::value v) {
-    od::json_type t;
-    if (auto e = v.type().get(t)) return fail(e);
+// No real document nests deeper than a few levels; past this the document is
+// refused rather than walked (each level would hold an iterator).
+inline constexpr std::int32_t MAX_DEPTH = static_cast<std::int32_t>(MAX_NESTING);
+
+inline std::unexpected<std::string> too_deep() {
+    return fail(core::format("nesting deeper than {} levels", MAX_DEPTH));
+}
+
+// A scalar, checked and consumed.
+inline Status check_scalar(od::value& v, od::json_type t) {
     switch (t) {
-        case od::json_type::object: {
-            od::object obj;
-            if (auto e = v.get_object().get(obj)) return fail(e);
-            for (auto item : obj) {
-                od::field f;
-                if (auto e = std::move(item).get(f)) return fail(e);
-                auto key = field_key(f);
-                if (!key) return std::unexpected(std::move(key.error()));
-                VX_JSON_TRY(skip_value(f.value()));
-            }
-            return {};
-        }
-        case od::json_type::array: {
-            od::array arr;
-            if (auto e = v.get_array().get(arr)) return fail(e);
-            for (auto item : arr) {
-                od::value element;
-                if (auto e = std::move(item).get(element)) return fail(e);
-                VX_JSON_TRY(skip_value(element));
-            }
-            return {};
-        }
         case od::json_type::string:
             return check_string_in_place(v);
         case od::json_type::number: {
@@ -170,8 +155,75 @@ inline Status skip_value(od::value v) {
             if (!is_null) return fail("expected `null`");
             return {};
         }
+        default:
+            return fail("invalid JSON value");
     }
-    return fail("invalid JSON value");
+}
+
+// Consumes any value, checking that it is well-formed. Nested containers are
+// walked with an explicit stack, not recursion, so hostile nesting cannot
+// exhaust the thread's stack; past MAX_DEPTH the document fails.
+inline Status skip_value(od::value v) {
+    struct Frame {
+        bool is_object = false;
+        bool started = false;
+        od::object_iterator obj_at, obj_end;
+        od::array_iterator arr_at, arr_end;
+    };
+    std::vector<Frame> stack;
+    const std::int32_t base = v.current_depth();
+    // Checks a scalar, or pushes a container to be walked.
+    auto enter = [&stack, base](od::value& x) -> Status {
+        od::json_type t;
+        if (auto e = x.type().get(t)) return fail(e);
+        if (t != od::json_type::object && t != od::json_type::array) return check_scalar(x, t);
+        if (base + static_cast<std::int32_t>(stack.size()) >= MAX_DEPTH) return too_deep();
+        Frame f;
+        if (t == od::json_type::object) {
+            od::object obj;
+            if (auto e = x.get_object().get(obj)) return fail(e);
+            f.is_object = true;
+            if (auto e = obj.begin().get(f.obj_at)) return fail(e);
+            if (auto e = obj.end().get(f.obj_end)) return fail(e);
+        } else {
+            od::array arr;
+            if (auto e = x.get_array().get(arr)) return fail(e);
+            if (auto e = arr.begin().get(f.arr_at)) return fail(e);
+            if (auto e = arr.end().get(f.arr_end)) return fail(e);
+        }
+        stack.push_back(f);
+        return {};
+    };
+    VX_JSON_TRY(enter(v));
+    while (!stack.empty()) {
+        // A child pushed below holds iterators into the same stream, so the
+        // frame is only advanced once that child is fully consumed.
+        Frame& top = stack.back();
+        od::value child;
+        if (top.is_object) {
+            if (top.started) ++top.obj_at;
+            top.started = true;
+            if (!(top.obj_at != top.obj_end)) {
+                stack.pop_back();
+                continue;
+            }
+            od::field f;
+            if (auto e = (*top.obj_at).get(f)) return fail(e);
+            auto key = field_key(f);
+            if (!key) return std::unexpected(std::move(key.error()));
+            child = f.value();
+        } else {
+            if (top.started) ++top.arr_at;
+            top.started = true;
+            if (!(top.arr_at != top.arr_end)) {
+                stack.pop_back();
+                continue;
+            }
+            if (auto e = (*top.arr_at).get(child)) return fail(e);
+        }
+        VX_JSON_TRY(enter(child));
+    }
+    return {};
 }
 
 // A JSON string only; null and every other kind fail.
@@ -291,6 +343,13 @@ Status read_record(od::value v, std::string_view record, std::span<const std::st
 // One document: the parser, the input (padded as simdjson needs) and the
 // root. `read_root(od::value)` reads the top-level record; anything but white
 // space after it fails.
+//
+// The bytes after the view: `read` may read, never write, up to
+// SIMDJSON_PADDING bytes past `text.end()`, and only when they lie in the
+// memory page of the text's last byte (so the read cannot fault). Their
+// values never change the result. REQUIRES: the text stays alive and
+// unchanged until `read` returns; views handed to `read_root` point into it
+// (or into the Document's own copy) and die with the call.
 class Document {
 public:
     template <class F>
@@ -351,8 +410,19 @@ private:
     const char* base_ = nullptr;
 };
 
-inline bool Document::padding_is_readable(std::string_view text) {
+// The sanitizer sees a read past the view as an overflow even where the page
+// makes it harmless. GCC announces the sanitizer with __SANITIZE_ADDRESS__,
+// clang only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define VX_JSON_ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_JSON_ADDRESS_SANITIZED 1
+#endif
+#endif
+
+inline bool Document::padding_is_readable(std::string_view text) {
+#if defined(VX_JSON_ADDRESS_SANITIZED)
     (void)text;
     return false;
 #else
@@ -363,4 +433,4 @@ inline bool Document::padding_is_readable(std::string_view text) {
 #endif
 }
 
-}  // namespace sec::json_strict
+}  // namespace json::strict

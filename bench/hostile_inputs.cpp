@@ -1,0 +1,93 @@
+// Growth of the readers' time on hostile documents of 1, 4 and 16 MB: many
+// distinct company-facts names and very long XML tokens. Linear readers take
+// about four times as long for each fourfold size; compare the rows.
+#include <string>
+
+#include "bench_util.hpp"
+#include "sec/company_facts.hpp"
+#include "sec/parsers/xml_reader.hpp"
+
+namespace {
+
+using bench_util::MB;
+
+enum class Facts { DistinctUnits, DistinctTaxonomies, DistinctConcepts };
+
+std::string make_facts(Facts kind, std::size_t bytes) {
+    std::string doc = R"({"facts":{)";
+    if (kind == Facts::DistinctUnits) doc += R"("us-gaap":{"Assets":{"units":{)";
+    if (kind == Facts::DistinctConcepts) doc += R"("t":{)";
+    for (std::size_t i = 0; doc.size() < bytes; ++i) {
+        const std::string n = std::to_string(i);
+        switch (kind) {
+            case Facts::DistinctUnits: doc += "\"U" + n + "\":[],"; break;
+            case Facts::DistinctTaxonomies: doc += "\"t" + n + "\":{},"; break;
+            case Facts::DistinctConcepts: doc += "\"C" + n + "\":{\"units\":{}},"; break;
+        }
+    }
+    doc.back() = '}';
+    if (kind == Facts::DistinctUnits) doc += "}}}}";
+    else if (kind == Facts::DistinctConcepts) doc += "}}";
+    else doc += "}";
+    return doc;
+}
+
+void BM_CompanyFactsNames(benchmark::State& state, Facts kind) {
+    const std::string& doc =
+        bench_util::cached_document(kind, static_cast<std::size_t>(state.range(0)), make_facts);
+    const bool all = kind == Facts::DistinctConcepts;
+    bench_util::parse_throughput(state, doc, [all](const std::string& d) {
+        auto r = all ? sec::parse_company_facts(d, {}) : sec::parse_company_facts(d, sec::XBRL_FINANCIAL_CONCEPTS);
+        if (!r) throw std::runtime_error(r.error());
+        return r->size();
+    });
+}
+
+BENCHMARK_CAPTURE(BM_CompanyFactsNames, distinct_units, Facts::DistinctUnits)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_CompanyFactsNames, distinct_taxonomies, Facts::DistinctTaxonomies)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_CompanyFactsNames, distinct_concepts_all_kept, Facts::DistinctConcepts)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+enum class Token { AttributeValue, Comment, LeadingJunk, Text };
+
+std::string make_xml(Token kind, std::size_t bytes) {
+    const std::string filler(bytes, 'x');
+    switch (kind) {
+        case Token::AttributeValue: return "<a b=\"" + filler + "\"/>";
+        case Token::Comment: return "<a><!--" + filler + "--></a>";
+        case Token::LeadingJunk: return filler + "<a/>";
+        case Token::Text: return "<a>" + filler + "</a>";
+    }
+    return {};
+}
+
+// Reads every event; a document the reader refuses (the junk) counts as read.
+std::size_t read_all(std::string_view doc) {
+    auto reader = sec::parsers::xml_reader::Reader::over(doc);
+    std::size_t events = 0;
+    for (;;) {
+        auto e = reader.next();
+        if (!e || e->kind == sec::parsers::xml_reader::EventKind::Eof) return events;
+        ++events;
+    }
+}
+
+void BM_XmlLongToken(benchmark::State& state, Token kind) {
+    const std::string& doc = bench_util::cached_document(kind, static_cast<std::size_t>(state.range(0)), make_xml);
+    bench_util::parse_throughput(state, doc, [](const std::string& d) { return read_all(d); });
+}
+
+BENCHMARK_CAPTURE(BM_XmlLongToken, attribute_value, Token::AttributeValue)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_XmlLongToken, comment, Token::Comment)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_XmlLongToken, leading_junk, Token::LeadingJunk)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_XmlLongToken, text, Token::Text)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
