@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/format.hpp"
+#include "http/cancel.hpp"
 #include "json/nesting.hpp"
 
 namespace http {
@@ -60,6 +61,7 @@ struct Transfer {
     bool head_seen = false;        // the final response's head has been handled
     bool discard = false;          // status of 400 or more: body dropped unread
     bool aborted_by_caller = false;
+    bool stopped = false;          // ended on a stop request (Ctrl-C)
 };
 
 std::size_t header_callback(char* data, std::size_t size, std::size_t count, void* user) {
@@ -110,6 +112,15 @@ std::size_t write_callback(char* data, std::size_t size, std::size_t count, void
         return 0;
     }
     return n;
+}
+
+// Called often while data flows and about once a second while the peer is silent,
+// which bounds how long a stop request waits.
+int progress_callback(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (!stop_requested()) return 0;
+    t->stopped = true;
+    return 1;
 }
 
 }  // namespace
@@ -228,6 +239,9 @@ std::expected<ResponseHead, std::string> Agent::request(std::string_view method,
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &write_callback);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &progress_callback);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
     if (headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     if (method == "HEAD") curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     else if (method == "GET") curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
@@ -239,6 +253,7 @@ std::expected<ResponseHead, std::string> Agent::request(std::string_view method,
     impl_->release(h);
     curl_slist_free_all(headers);
 
+    if (t.stopped) return std::unexpected(std::string(STOPPED_TEXT));
     if (status > 0) t.head.status = static_cast<std::uint16_t>(std::clamp(status, 0L, 65535L));
     // A refusal is a refusal whatever happened to the body we were dropping anyway.
     if (t.head.status >= 400) return std::move(t.head);
@@ -300,13 +315,13 @@ std::expected<void, HttpError> DatasetClient::with_retry(
         pace();
         auto r = attempt();
         if (r) return r;
-        if (!retryable(r.error()) || k >= max_retries_) return r;
+        if (!retryable(r.error()) || k >= max_retries_ || stop_requested()) return r;
         ++k;
         std::string line = core::format("vormel-datasets: http {} (attempt {}/{}); backing off {}ms\n",
                                         r.error().render(), k, max_retries_ + 1, backoff);
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
-        if (backoff > 0) std::this_thread::sleep_for(std::chrono::milliseconds(backoff));
+        if (!sleep_unless_stopped(std::chrono::milliseconds(backoff))) return r;
         backoff = std::min(backoff * 2, BACKOFF_CAP_MS);
     }
 }

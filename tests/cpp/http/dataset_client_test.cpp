@@ -104,18 +104,22 @@ TEST(Retry, BackoffDoublesAndSuccessEndsTheLoop) {
     });
     srv.start();
 
-    http::DatasetClient client(fast_config(/*max_retries=*/5, 0, /*backoff_ms=*/3));
+    http::DatasetClient client(fast_config(/*max_retries=*/5, 0, /*backoff_ms=*/20));
     testing::internal::CaptureStderr();
+    const auto begin = std::chrono::steady_clock::now();
     auto r = client.get_with_retry(srv.url("/flaky"));
+    const auto elapsed = std::chrono::steady_clock::now() - begin;
     std::string err = testing::internal::GetCapturedStderr();
 
     ASSERT_TRUE(r) << r.error().render();
     EXPECT_EQ(*r, "finally");
     EXPECT_EQ(hits.load(), 4);
     const std::string shown = "http 503 for " + srv.url("/flaky");
-    EXPECT_EQ(err, "vormel-datasets: http " + shown + " (attempt 1/6); backing off 3ms\n" +
-                       "vormel-datasets: http " + shown + " (attempt 2/6); backing off 6ms\n" +
-                       "vormel-datasets: http " + shown + " (attempt 3/6); backing off 12ms\n");
+    EXPECT_EQ(err, "vormel-datasets: http " + shown + " (attempt 1/6); backing off 20ms\n" +
+                       "vormel-datasets: http " + shown + " (attempt 2/6); backing off 40ms\n" +
+                       "vormel-datasets: http " + shown + " (attempt 3/6); backing off 80ms\n");
+    // The sleeps themselves, not only their announcement: 20 + 40 + 80 ms at least.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(140));
 }
 
 TEST(Retry, ConnectionRefusedIsTriedMaxRetriesPlusOneTimes) {
