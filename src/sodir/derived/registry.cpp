@@ -52,8 +52,14 @@ std::optional<std::string_view> registered_name(std::string_view stem) {
 
 std::expected<DerivedStats, SodirError> run_requested(const std::filesystem::path& csv_dir,
                                                       std::span<const std::string> requested) {
+    return run_specs(csv_dir, DERIVED_TABLES, requested);
+}
+
+std::expected<DerivedStats, SodirError> run_specs(const std::filesystem::path& csv_dir,
+                                                  std::span<const DerivedTableSpec> specs,
+                                                  std::span<const std::string> requested) {
     DerivedStats stats;
-    for (const auto& spec : DERIVED_TABLES) {
+    for (const auto& spec : specs) {
         if (std::find(requested.begin(), requested.end(), spec.name) == requested.end()) continue;
         // A table whose builder does not exist yet is passed over, its file untouched.
         if (spec.build == nullptr) continue;

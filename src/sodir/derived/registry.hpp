@@ -43,4 +43,9 @@ std::optional<std::string_view> registered_name(std::string_view stem);
 std::expected<DerivedStats, SodirError> run_requested(const std::filesystem::path& csv_dir,
                                                       std::span<const std::string> requested);
 
+// The same over any table of rows (run_requested passes DERIVED_TABLES).
+std::expected<DerivedStats, SodirError> run_specs(const std::filesystem::path& csv_dir,
+                                                  std::span<const DerivedTableSpec> specs,
+                                                  std::span<const std::string> requested);
+
 }  // namespace sodir::derived

@@ -1,0 +1,99 @@
+// The preprocessing driver: an empty folder, the report's entries in order,
+// a failing step ending the run, and a second run writing nothing.
+#include "sodir/preprocess/preprocess.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cpp/support/files.hpp"
+
+namespace {
+
+using namespace sodir::preprocess;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
+
+const std::vector<std::string> FIXED_KEYS = {
+    "petreg_licence_pk", "seismic_progress_fk", "chrono_parent_fk", "announced_block_fk",
+    "discovery_play_links", "discovery_play_contained", "discovery_play_nearest", "discovery_play_unmatched",
+    "discovery_play_candidates", "field_play_links", "discovery_volume_discovery",
+    "discovery_volume_field_fallback", "discovery_volume_null", "temporal_tables", "temporal_empty_kept",
+    "temporal_inverted_dropped"};
+
+TEST(Preprocess, EmptyFolder) {
+    TempDir dir;
+    for (bool enhance : {false, true}) {
+        auto r = run_preprocess(dir.path(), enhance, {}, {});
+        ASSERT_TRUE(r.has_value()) << r.error().render();
+        auto entries = report_entries(*r);
+        ASSERT_EQ(entries.size(), FIXED_KEYS.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].name, FIXED_KEYS[i]);
+            if (i < 4)
+                EXPECT_EQ(entries[i].value, std::nullopt) << entries[i].name;
+            else
+                EXPECT_EQ(entries[i].value, std::optional<std::int64_t>(0)) << entries[i].name;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(Preprocess, ReportEntriesCarryDerivedCountersByName) {
+    PreprocessReport r;
+    r.seismic_progress_fk = 0;
+    r.chrono_parent_fk = 7;
+    r.temporal_tables = 2;
+    r.derived.add("b_counter", 0);
+    r.derived.add("a_counter", -3);
+    auto entries = report_entries(r);
+    ASSERT_EQ(entries.size(), 18u);
+    EXPECT_EQ(entries[0].value, std::nullopt);
+    EXPECT_EQ(entries[1].value, std::optional<std::int64_t>(0));
+    EXPECT_EQ(entries[2].value, std::optional<std::int64_t>(7));
+    EXPECT_EQ(entries[13].value, std::optional<std::int64_t>(2));
+    EXPECT_EQ(entries[16].name, "a_counter");
+    EXPECT_EQ(entries[16].value, std::optional<std::int64_t>(-3));
+    EXPECT_EQ(entries[17].name, "b_counter");
+}
+
+TEST(Preprocess, StepsInOrderAndSecondRunWritesNothing) {
+    TempDir dir;
+    write_file(dir.file("strat_chrono.csv"),
+               "NPDID_strat_chrono,strat_chrono_name,strat_chrono_parent_name\n1,Jurassic,\n2,Upper,Jurassic\n");
+    write_file(dir.file("block.csv"), "blcName,blcNpdidBlock\n1/2,11\n");
+    write_file(dir.file("field_owner_hst.csv"),
+               "fldNpdidField,fldOwnershipFromDate,fldOwnershipToDate\n1,2001-01-01,2000-01-01\n2,2001-01-01,\n");
+    const std::vector<std::string> temporal = {"field_owner_hst"};
+    auto r = run_preprocess(dir.path(), false, temporal, {});
+    ASSERT_TRUE(r.has_value()) << r.error().render();
+    EXPECT_EQ(r->chrono_parent_fk, std::optional<std::uint64_t>(1));
+    EXPECT_EQ(r->announced_block_fk, std::nullopt);
+    EXPECT_EQ(r->temporal_tables, 1u);
+    EXPECT_EQ(r->temporal_inverted_dropped, 1u);
+
+    const auto chrono_time = std::filesystem::last_write_time(dir.file("strat_chrono.csv"));
+    const std::string chrono = read_file(dir.file("strat_chrono.csv"));
+    auto again = run_preprocess(dir.path(), false, temporal, {});
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->chrono_parent_fk, std::optional<std::uint64_t>(0));
+    EXPECT_EQ(read_file(dir.file("strat_chrono.csv")), chrono);
+    EXPECT_EQ(std::filesystem::last_write_time(dir.file("strat_chrono.csv")), chrono_time);
+}
+
+TEST(Preprocess, FailingBackfillEndsRun) {
+    TempDir dir;
+    write_file(dir.file("block.csv"), "blcName,blcNpdidBlock\n\"1/2,11\n");
+    write_file(dir.file("announced_history.csv"), "block\n1/2\n");
+    write_file(dir.file("field_owner_hst.csv"), "fldOwnershipFromDate,fldOwnershipToDate\n");
+    const std::vector<std::string> temporal = {"field_owner_hst"};
+    auto r = run_preprocess(dir.path(), false, temporal, {});
+    ASSERT_FALSE(r.has_value());
+    EXPECT_TRUE(r.error().render().starts_with("csv error: row " + dir.file("block.csv").string() + ": "));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("_derived_temporal_field_owner_hst.csv")));
+    EXPECT_EQ(read_file(dir.file("announced_history.csv")), "block\n1/2\n");
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// Whole-CSV tables: reading (padding, long rows, quoting, BOM, line ends, UTF-8
+// and quoting failures), writing (quoting, "" for an empty one-cell record, a
+// refused write leaving the old file whole), set_column and the numeric order.
+#include "sodir/table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/cpp/support/files.hpp"
+
+namespace {
+
+using sodir::SodirError;
+using sodir::SodirTable;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST(SodirTableRead, Cases) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> headers;
+        Rows rows;
+    };
+    const std::vector<Case> cases = {
+        {"short row padded", "a,b,c\n1,2\n", {"a", "b", "c"}, {{"1", "2", ""}}},
+        {"long row kept whole", "a,b,c\n1,2,3,4\n", {"a", "b", "c"}, {{"1", "2", "3", "4"}}},
+        {"quoted cells", "a,b\n\"x,y\",\"say \"\"hi\"\"\"\n\"l1\nl2\",\n", {"a", "b"},
+         {{"x,y", "say \"hi\""}, {"l1\nl2", ""}}},
+        {"one column, empty cell as two quotes", "a\n\"\"\nz\n", {"a"}, {{""}, {"z"}}},
+        {"header only", "a,b\n", {"a", "b"}, {}},
+        {"empty file", "", {}, {}},
+        {"byte-order mark skipped", "\xEF\xBB\xBF" "a,b\n1,2\n", {"a", "b"}, {{"1", "2"}}},
+        {"CRLF ends", "a,b\r\n1,2\r\n3,4", {"a", "b"}, {{"1", "2"}, {"3", "4"}}},
+        {"bare CR stays in the cell", "a,b\n1\r2,3\n", {"a", "b"}, {{"1\r2", "3"}}},
+        {"cells kept untrimmed", "a,b\n  x , y\n", {"a", "b"}, {{"  x ", " y"}}},
+        {"UTF-8 names", "prlName\nNordsjøen\n", {"prlName"}, {{"Nordsjøen"}}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_file(dir.file("t.csv"), c.bytes);
+        auto t = SodirTable::read(dir.file("t.csv"));
+        ASSERT_TRUE(t.has_value()) << c.name << ": " << t.error().render();
+        EXPECT_EQ(t->headers, c.headers) << c.name;
+        EXPECT_EQ(t->rows, c.rows) << c.name;
+    }
+}
+
+TEST(SodirTableRead, Failures) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string prefix;  // of the rendered error, after the path is put in
+    };
+    TempDir dir;
+    const std::string path = dir.file("t.csv").string();
+    const std::vector<Case> cases = {
+        {"invalid UTF-8 in a row", "a,b\n1,\xFF\n", "csv error: row " + path + ": "},
+        {"unterminated quote in a row", "a,b\n1,2\n\"x,2\n", "csv error: row " + path + ": "},
+        {"invalid UTF-8 in the header", "a\xC3,b\n", "csv error: headers " + path + ": "},
+    };
+    for (const auto& c : cases) {
+        write_file(dir.file("t.csv"), c.bytes);
+        auto t = SodirTable::read(dir.file("t.csv"));
+        ASSERT_FALSE(t.has_value()) << c.name;
+        EXPECT_EQ(t.error().kind, SodirError::Kind::Csv) << c.name;
+        EXPECT_TRUE(t.error().render().starts_with(c.prefix)) << c.name << ": " << t.error().render();
+        EXPECT_GT(t.error().render().size(), c.prefix.size()) << c.name;
+    }
+    auto missing = SodirTable::read(dir.file("absent.csv"));
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().render(), "csv error: open " + dir.file("absent.csv").string() + ": No such file or directory");
+}
+
+TEST(SodirTableWrite, Bytes) {
+    struct Case {
+        const char* name;
+        SodirTable table;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"quoting only where needed", {{"a", "b"}, {{"x,y", "say \"hi\""}, {"l1\nl2", "r\r"}, {"plain", ""}}},
+         "a,b\n\"x,y\",\"say \"\"hi\"\"\"\n\"l1\nl2\",\"r\r\"\nplain,\n"},
+        {"one empty cell as two quotes", {{"a"}, {{""}, {"z"}}}, "a\n\"\"\nz\n"},
+        {"header only", {{"a", "b"}, {}}, "a,b\n"},
+        {"padded row written full width", {{"a", "b", "c"}, {{"1", "2", ""}}}, "a,b,c\n1,2,\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        auto w = c.table.write(dir.file("t.csv"));
+        ASSERT_TRUE(w.has_value()) << c.name << ": " << w.error().render();
+        EXPECT_EQ(read_file(dir.file("t.csv")), c.bytes) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("t.csv.tmp"))) << c.name;
+        auto back = SodirTable::read(dir.file("t.csv"));
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->headers, c.table.headers) << c.name;
+        EXPECT_EQ(back->rows, c.table.rows) << c.name;
+    }
+}
+
+TEST(SodirTableWrite, RefusedWriteLeavesOldFileWhole) {
+    TempDir dir;
+    const std::string old = "a,b,c\nold,file,here\n";
+    write_file(dir.file("t.csv"), old);
+    // A cached row longer than its header reads whole and cannot be written back.
+    write_file(dir.file("src.csv"), "a,b,c\n1,2,3,4\n");
+    auto t = SodirTable::read(dir.file("src.csv"));
+    ASSERT_TRUE(t.has_value());
+    auto w = t->write(dir.file("t.csv"));
+    ASSERT_FALSE(w.has_value());
+    EXPECT_EQ(w.error().render(), "csv error: row " + dir.file("t.csv").string() +
+                                      ": found record with 4 fields, but the first record has 3 fields");
+    EXPECT_EQ(read_file(dir.file("t.csv")), old);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("t.csv.tmp")));
+
+    // An output that cannot be created is an open failure and leaves no file.
+    auto blocked = SodirTable::create({"a"}).write(dir.file("no_such_dir") / "t.csv");
+    ASSERT_FALSE(blocked.has_value());
+    EXPECT_TRUE(blocked.error().render().starts_with("csv error: open " + (dir.file("no_such_dir") / "t.csv").string() + ": "));
+}
+
+TEST(SodirTableSetColumn, ReplaceAndAppend) {
+    SodirTable t = SodirTable::create({"a", "b", "a"});
+    t.rows = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}};
+    t.set_column("a", {"x", "y"});  // first occurrence, fewer values than rows
+    EXPECT_EQ(t.rows, (Rows{{"x", "2", "3"}, {"y", "5", "6"}, {"7", "8", "9"}}));
+    t.set_column("c", {"p", "q", "r", "dropped"});
+    EXPECT_EQ(t.headers, (std::vector<std::string>{"a", "b", "a", "c"}));
+    EXPECT_EQ(t.rows, (Rows{{"x", "2", "3", "p"}, {"y", "5", "6", "q"}, {"7", "8", "9", "r"}}));
+    // A hand-built row too short for the column is left alone.
+    t.rows.push_back({"only"});
+    t.set_column("b", {"1", "2", "3", "4"});
+    EXPECT_EQ(t.rows.back(), (std::vector<std::string>{"only"}));
+}
+
+TEST(CompareNumericThenBytes, Order) {
+    using sodir::derived::NumericTextPair;
+    std::vector<NumericTextPair> v = {{"10", "a"}, {"9", "a"}, {"x", "b"}, {"", "c"}, {"-1", "a"},
+                                      {"+7", "b"}, {"007", "a"}, {"9223372036854775808", "a"}, {"+-1", "0"}};
+    std::stable_sort(v.begin(), v.end(), sodir::derived::compare_numeric_then_bytes);
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto& p : v) got.emplace_back(p.a, p.b);
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"-1", "a"}, {"007", "a"}, {"+7", "b"}, {"9", "a"}, {"10", "a"},
+        {"+-1", "0"}, {"9223372036854775808", "a"}, {"x", "b"}, {"", "c"}};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(sodir::derived::numeric_sort_key("-9223372036854775808"), INT64_MIN);
+    EXPECT_EQ(sodir::derived::numeric_sort_key(" 1"), INT64_MAX);
+    EXPECT_EQ(sodir::derived::numeric_sort_key("1.0"), INT64_MAX);
+    EXPECT_EQ(sodir::derived::numeric_sort_key("-"), INT64_MAX);
+    // Bytes compare unsigned: a non-ASCII second text sorts after ASCII.
+    EXPECT_TRUE(sodir::derived::compare_numeric_then_bytes({"x", "z"}, {"x", "\xC3\xA5"}));
+}
+
+}  // namespace
