@@ -2,7 +2,7 @@
 // files (one thread, then the oneTBB pool; documents/s and MB/s), with Python's
 // xml.etree.ElementTree timed on the same files in the same run for comparison.
 // The machine may be shared, so the summary gives each side its fastest pass.
-#include "sec/parsers/form4.hpp"
+#include "sec/parsers/ownership.hpp"
 
 #include "bench/bench_util.hpp"
 
@@ -24,8 +24,8 @@
 
 namespace {
 
-using sec::parsers::form4::XmlFormDocument;
-namespace form4 = sec::parsers::form4;
+using sec::parsers::ownership::XmlFormDocument;
+namespace ownership = sec::parsers::ownership;
 
 constexpr std::size_t CORPUS_DOCUMENTS = 20000;
 
@@ -170,7 +170,7 @@ void BM_Form4Files_OneThread(benchmark::State& state) {
     timed_passes(state, g_files_one_thread_s, [] {
         std::size_t form4_count = 0;
         for (const auto& f : corpus().files) {
-            auto r = form4::parse_ownership_file(nullptr, f);
+            auto r = ownership::parse_ownership_file(nullptr, f);
             form4_count += r.kind == XmlFormDocument::Kind::Form4;
             benchmark::DoNotOptimize(r);
         }
@@ -184,7 +184,7 @@ void BM_Form4Files_TbbPool(benchmark::State& state) {
         auto& c = corpus();
         std::atomic<std::size_t> read{0};
         tbb::parallel_for(std::size_t{0}, c.files.size(), [&](std::size_t i) {
-            auto r = form4::parse_ownership_file(nullptr, c.files[i]);
+            auto r = ownership::parse_ownership_file(nullptr, c.files[i]);
             if (r.kind == XmlFormDocument::Kind::Form4) read.fetch_add(1, std::memory_order_relaxed);
         });
         return read.load();
@@ -197,7 +197,7 @@ void BM_Form4Bytes_OneThread(benchmark::State& state) {
     timed_passes(state, g_bytes_one_thread_s, [] {
         std::size_t form4_count = 0;
         for (const auto& b : corpus().bytes) {
-            auto r = form4::parse_ownership_bytes(nullptr, b);
+            auto r = ownership::parse_ownership_bytes(nullptr, b);
             form4_count += r.kind == XmlFormDocument::Kind::Form4;
             benchmark::DoNotOptimize(r);
         }
@@ -218,7 +218,7 @@ void BM_RealOwnershipDocuments(benchmark::State& state) {
     std::size_t bytes = 0;
     for (const auto& [name, d] : docs) bytes += d.size();
     for (auto _ : state)
-        for (const auto& [name, d] : docs) benchmark::DoNotOptimize(form4::parse_ownership_bytes(nullptr, d));
+        for (const auto& [name, d] : docs) benchmark::DoNotOptimize(ownership::parse_ownership_bytes(nullptr, d));
     report(state, docs.size(), bytes);
 }
 BENCHMARK(BM_RealOwnershipDocuments)->Unit(benchmark::kMicrosecond);

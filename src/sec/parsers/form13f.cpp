@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "sec/parsers/form4.hpp"
+#include "text/numbers.hpp"
 
 namespace sec::parsers::form13f {
 
@@ -60,10 +60,7 @@ void apply_info_table_field(InfoTableEntry& entry, std::string_view local_name, 
 }
 
 double parse_number(std::string_view text) {
-    std::string digits;
-    for (char c : xml::trim(text))
-        if (c != ',') digits.push_back(c);
-    return form4::parse_f64(digits);
+    return ::text::parse_decimal_ignoring(xml::trim(text), ",", ::text::DecimalSyntax::Scientific).value_or(0.0);
 }
 
 bool in_voting_authority(const xml::ElementPath& path) { return path.contains("votingAuthority"); }

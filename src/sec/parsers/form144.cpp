@@ -1,10 +1,8 @@
 // Form 144 fields: which element fills the notice, the open securities block
-// or the open seller.
+// or the open seller, and the blocks EDGAR's notices nest them in.
 #include "sec/parsers/form144.hpp"
 
 #include <array>
-
-#include "sec/parsers/form4.hpp"
 
 namespace sec::parsers::form144 {
 
@@ -47,13 +45,16 @@ void apply_form144_field(std::string_view name, std::string_view text, Form144No
     // EDGAR's own name for the filer; a name given as such takes precedence.
     if (name == "nameOfPersonForWhoseAccountTheSecuritiesAreToBeSold" && notice.filer_name.empty())
         notice.filer_name = std::string(text);
-    if (name == "aggregateMarketValue") notice.aggregate_market_value = form4::parse_amount(text);
+    if (name == "aggregateMarketValue") {
+        notice.aggregate_market_value = xml::amount_field(text);
+        if (securities != nullptr) securities->aggregate_market_value = notice.aggregate_market_value;
+    }
 
     // The sale date and the units belong to the open securities block, else to the notice.
     if (name == "approxSaleDate") {
         (securities != nullptr ? securities->approx_sale_date : notice.approx_sale_date) = std::string(text);
     } else if (name == "noOfUnitsToBeSold" || name == "amountOfSecuritiesToBeSold") {
-        (securities != nullptr ? securities->units_to_be_sold : notice.units_to_be_sold) = form4::parse_amount(text);
+        (securities != nullptr ? securities->units_to_be_sold : notice.units_to_be_sold) = xml::amount_field(text);
     } else if (name == "securitiesClassTitle") {
         if (securities != nullptr) securities->securities_class_title = std::string(text);
         if (seller != nullptr) seller->securities_class_title = std::string(text);
@@ -64,8 +65,8 @@ void apply_form144_field(std::string_view name, std::string_view text, Form144No
     if (name == "personName" || name == "sellerName") seller->seller_name = std::string(text);
     else if (name == "saleDate") seller->sale_date = std::string(text);
     else if (name == "amountSold" || name == "noOfUnitsSold" || name == "amountOfSecuritiesSold")
-        seller->amount_sold = form4::parse_amount(text);
-    else if (name == "grossProceeds") seller->gross_proceeds = form4::parse_amount(text);
+        seller->amount_sold = xml::amount_field(text);
+    else if (name == "grossProceeds") seller->gross_proceeds = xml::amount_field(text);
 }
 
 void apply_form144_nested_field(std::string_view parent, std::string_view name, std::string_view text,
@@ -75,8 +76,57 @@ void apply_form144_nested_field(std::string_view parent, std::string_view name, 
         if (f.parent == parent && f.key == name) notice.*f.field = std::string(text);
     // In EDGAR's securities block the units "sold" are the units to be sold.
     if (securities != nullptr && parent == "securitiesInformation" && name == "noOfUnitsSold")
-        securities->units_to_be_sold = form4::parse_amount(text);
+        securities->units_to_be_sold = xml::amount_field(text);
     if (seller != nullptr && parent == "sellerDetails" && name == "name") seller->seller_name = std::string(text);
+}
+
+namespace {
+
+bool is_seller_block(std::string_view name) { return name == "sellerDetails" || name == "securitiesSoldInPast3Months"; }
+bool is_securities_block(std::string_view name) {
+    return name == "securitiesToBeSoldInfo" || name == "securitiesInformation";
+}
+// The name of the element `up` levels above the innermost one, without prefix.
+std::string_view enclosing(const xml::ElementPath& path, std::size_t up) {
+    return path.size() > up ? xml::local_name(path[path.size() - 1 - up]) : std::string_view{};
+}
+
+}  // namespace
+
+void Form144Reader::start(const xml_reader::Event& event, const xml::ElementPath& path) {
+    std::string_view name = xml::local_name(event.name);
+    if (is_seller_block(name)) {
+        bool inside_past_sale = seller_ && seller_is_past_sale_ && seller_depth_ < path.size();
+        if (name == "sellerDetails" && inside_past_sale) return;
+        seller_ = Form144Seller{};
+        seller_depth_ = path.size();
+        seller_is_past_sale_ = name == "securitiesSoldInPast3Months";
+    } else if (is_securities_block(name)) {
+        securities_ = Form144Securities{};
+    }
+}
+
+void Form144Reader::end(std::string_view raw_name, const xml::ElementPath& path, std::string_view text) {
+    std::string_view name = xml::local_name(raw_name);
+    std::string_view parent = enclosing(path, 1);
+    auto* open_securities = securities_ ? &*securities_ : nullptr;
+    auto* open_seller = seller_ ? &*seller_ : nullptr;
+    apply_form144_field(name, text, notice_, open_securities, open_seller);
+    apply_form144_nested_field(parent, name, text, notice_, open_securities, open_seller);
+    if (parent == "address" && enclosing(path, 2) == "brokerOrMarketmakerDetails" && !text.empty()) {
+        if (!broker_address_.empty()) broker_address_ += ", ";
+        broker_address_ += text;
+    } else if (name == "address" && parent == "brokerOrMarketmakerDetails") {
+        if (!broker_address_.empty()) notice_.broker_address = std::move(broker_address_);
+        broker_address_.clear();
+    }
+    if (is_seller_block(name) && seller_ && seller_depth_ == path.size()) {
+        notice_.sellers.push_back(std::move(*seller_));
+        seller_.reset();
+    } else if (is_securities_block(name) && securities_) {
+        notice_.securities_to_be_sold.push_back(std::move(*securities_));
+        securities_.reset();
+    }
 }
 
 }  // namespace sec::parsers::form144

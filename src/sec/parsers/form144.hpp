@@ -1,10 +1,15 @@
-// Form 144 (notice of proposed sale of restricted securities): its records and
-// the operation that stores one element's text into them.
+// Form 144 (notice of proposed sale of restricted securities): its records,
+// the operations that store one element's text into them and the reader that
+// fills them from one document's elements.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sec/parsers/xml.hpp"
 
 namespace sec::parsers::form144 {
 
@@ -13,6 +18,7 @@ struct Form144Securities {
     std::string securities_class_title;
     std::string approx_sale_date;
     double units_to_be_sold = 0;
+    double aggregate_market_value = 0;  // of this block's securities
 };
 
 // One sale of the past three months (`sellerDetails`, `securitiesSoldInPast3Months`).
@@ -37,7 +43,7 @@ struct Form144Notice {
     std::string nature_of_acquisition;
     std::string nature_of_payment;
     std::string approx_sale_date;
-    double aggregate_market_value = 0;
+    double aggregate_market_value = 0;  // the last one written; each block keeps its own
     double units_to_be_sold = 0;
     std::vector<Form144Securities> securities_to_be_sold;
     std::vector<Form144Seller> sellers;
@@ -54,5 +60,27 @@ void apply_form144_field(std::string_view name, std::string_view text, Form144No
 // without prefix. Empty text and any other pair do nothing.
 void apply_form144_nested_field(std::string_view parent, std::string_view name, std::string_view text,
                                 Form144Notice& notice, Form144Securities* securities, Form144Seller* seller);
+
+// Reads a Form 144 from the elements xml::read_elements hands it. Names are
+// matched without their namespace prefix: EDGAR writes the same notice as
+// `issuerName` under a default namespace or as `ns2:issuerName`.
+class Form144Reader {
+public:
+    void start(const xml_reader::Event& event, const xml::ElementPath& path);
+    void empty(const xml_reader::Event&, const xml::ElementPath&) {}
+    void end(std::string_view name, const xml::ElementPath& path, std::string_view text);
+    Form144Notice finish() && { return std::move(notice_); }
+
+private:
+    Form144Notice notice_;
+    std::optional<Form144Securities> securities_;
+    std::optional<Form144Seller> seller_;
+    // Depth of the element that opened the seller; a `securitiesSoldInPast3Months`
+    // seller takes in the `sellerDetails` inside it instead of being replaced by it.
+    std::size_t seller_depth_ = 0;
+    bool seller_is_past_sale_ = false;
+    // The broker's address lines, joined when its `address` ends.
+    std::string broker_address_;
+};
 
 }  // namespace sec::parsers::form144

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/format.hpp"
+#include "text/numbers.hpp"
 #include "text/unicode.hpp"
 
 namespace sec::parsers::xml {
@@ -61,21 +62,21 @@ std::optional<char32_t> character_reference(std::string_view name) {
     return static_cast<char32_t>(value);
 }
 
-std::expected<void, SecError> resolve_name(std::string& out, std::string_view name, std::string_view context) {
+std::expected<void, XmlError> resolve_name(std::string& out, std::string_view name, std::string_view context) {
     if (!name.empty() && name[0] == '#') {
         auto c = character_reference(name);
-        if (!c) return std::unexpected(SecError::decode(core::format("{}: invalid character reference `{}`", context, name)));
+        if (!c) return std::unexpected(XmlError{core::format("{}: invalid character reference `{}`", context, name)});
         append_utf8(out, *c);
         return {};
     }
-    if (!is_utf8(name)) return std::unexpected(SecError::decode(core::format("{}: entity name is not valid UTF-8", context)));
+    if (!is_utf8(name)) return std::unexpected(XmlError{core::format("{}: entity name is not valid UTF-8", context)});
     for (const auto& e : PREDEFINED_ENTITIES) {
         if (e.name == name) {
             out.push_back(e.value);
             return {};
         }
     }
-    return std::unexpected(SecError::decode(core::format("{}: unrecognized entity `{}`", context, name)));
+    return std::unexpected(XmlError{core::format("{}: unrecognized entity `{}`", context, name)});
 }
 
 }  // namespace
@@ -136,9 +137,9 @@ bool is_utf8(std::string_view bytes) {
     return true;
 }
 
-std::expected<void, SecError> text_of(std::string& buffer, const xml_reader::Event& event, std::string_view context) {
+std::expected<void, XmlError> text_of(std::string& buffer, const xml_reader::Event& event, std::string_view context) {
     std::string_view raw = event.raw;
-    if (!is_utf8(raw)) return std::unexpected(SecError::decode(core::format("{}: text is not valid UTF-8", context)));
+    if (!is_utf8(raw)) return std::unexpected(XmlError{core::format("{}: text is not valid UTF-8", context)});
     std::size_t amp = raw.find('&');
     if (amp == std::string_view::npos) {
         buffer.append(raw);
@@ -150,7 +151,7 @@ std::expected<void, SecError> text_of(std::string& buffer, const xml_reader::Eve
     while (amp != std::string_view::npos) {
         std::size_t semi = raw.find(';', amp);
         if (semi == std::string_view::npos)
-            return std::unexpected(SecError::decode(core::format("{}: unterminated reference", context)));
+            return std::unexpected(XmlError{core::format("{}: unterminated reference", context)});
         auto resolved = resolve_name(decoded, raw.substr(amp + 1, semi - amp - 1), context);
         if (!resolved) return resolved;
         std::size_t next = raw.find('&', semi + 1);
@@ -161,9 +162,19 @@ std::expected<void, SecError> text_of(std::string& buffer, const xml_reader::Eve
     return {};
 }
 
-std::expected<void, SecError> resolve_entity(std::string& buffer, const xml_reader::Event& event,
-                                             std::string_view context) {
+std::expected<void, XmlError> resolve_entity(std::string& buffer, const xml_reader::Event& event,
+                                            std::string_view context) {
     return resolve_name(buffer, event.name, context);
 }
+
+double decimal_field(std::string_view text) {
+    return ::text::parse_decimal(trim(text), ::text::DecimalSyntax::Scientific).value_or(0.0);
+}
+
+double amount_field(std::string_view text) {
+    return ::text::parse_decimal_ignoring(trim(text), "$,", ::text::DecimalSyntax::Scientific).value_or(0.0);
+}
+
+std::uint64_t count_field(std::string_view text) { return ::text::parse_scattered_digits(trim(text)).value_or(0); }
 
 }  // namespace sec::parsers::xml

@@ -273,4 +273,51 @@ TEST(Form13fRealData, InformationTables) {
     EXPECT_GE(files, 1);
 }
 
+// The first and last positions of each real table, as a reader of it sees them.
+TEST(Form13fRealData, ExactPositions) {
+    const std::filesystem::path dir = test_support::realdata_dir() / "sec" / "13f";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real-data folder";
+    struct Position {
+        const char* name;
+        const char* title;
+        const char* cusip;
+        const char* figi;
+        double value;
+        double shares;
+        double voting_none;
+    };
+    struct Case {
+        const char* file;
+        std::size_t count;
+        Position first;
+        Position last;
+    };
+    const std::vector<Case> cases = {
+        {"infotable-1.xml", 255, {"3M CO", "COM", "88579Y101", "", 409469, 2334, 2334},
+         {"ZOOM VIDEO COMMUNICATIONS IN", "CL A", "98980L101", "", 215476, 824, 824}},
+        {"infotable-sample.xml", 169, {"AT&T INC", "COM", "02079K107", "02079K107743", 7454547777, 79296, 79296},
+         {"CARLYLE GROUP L P LP", "COM UTS LTD PTN", "14309L102", "", 723, 22543, 22543}},
+    };
+    for (const auto& c : cases) {
+        auto reader = xml_reader::Reader::open(dir / c.file);
+        ASSERT_TRUE(reader) << c.file;
+        auto r = read_table(std::move(*reader));
+        ASSERT_FALSE(r.failure) << c.file;
+        ASSERT_EQ(r.entries.size(), c.count) << c.file;
+        for (const auto& [got, want] : {std::pair{r.entries.front(), c.first}, std::pair{r.entries.back(), c.last}}) {
+            EXPECT_EQ(got.name_of_issuer, want.name) << c.file;
+            EXPECT_EQ(got.title_of_class, want.title) << c.file;
+            EXPECT_EQ(got.cusip, want.cusip) << c.file;
+            EXPECT_EQ(got.figi, want.figi) << c.file;
+            EXPECT_EQ(got.value, want.value) << c.file;
+            EXPECT_EQ(got.shares, want.shares) << c.file;
+            EXPECT_EQ(got.shares_type, "SH") << c.file;
+            EXPECT_EQ(got.investment_discretion, "SOLE") << c.file;
+            EXPECT_EQ(got.voting_sole, 0) << c.file;
+            EXPECT_EQ(got.voting_shared, 0) << c.file;
+            EXPECT_EQ(got.voting_none, want.voting_none) << c.file;
+        }
+    }
+}
+
 }  // namespace

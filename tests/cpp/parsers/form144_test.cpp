@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "sec/parsers/form144.hpp"
-#include "sec/parsers/form4.hpp"
+#include "sec/parsers/ownership.hpp"
 
 namespace {
 
 using namespace sec::parsers;
-using form4::XmlFormDocument;
+using ownership::XmlFormDocument;
 using Kind = XmlFormDocument::Kind;
 
 // A notice in the reader's own names only: EDGAR's wrappers (`filerCredentials`,
@@ -207,7 +207,7 @@ const form144::Form144Notice& notice_of(const XmlFormDocument& r) { return std::
 TEST(Form144, ReadsEdgarNames) {
     for (std::string_view prefix : {"", "ns2:"}) {
         SCOPED_TRACE(prefix);
-        auto r = form4::parse_ownership_bytes(nullptr, prefixed(EDGAR_144, prefix));
+        auto r = ownership::parse_ownership_bytes(nullptr, prefixed(EDGAR_144, prefix));
         ASSERT_EQ(r.kind, Kind::Form144);
         const auto& n = notice_of(r);
         EXPECT_EQ(n.filer_cik, "0001000003");  // the header's credentials, not the contact's cik
@@ -231,6 +231,8 @@ TEST(Form144, ReadsEdgarNames) {
         EXPECT_EQ(n.securities_to_be_sold[0].units_to_be_sold, 69996);
         EXPECT_EQ(n.securities_to_be_sold[1].securities_class_title, "Preferred");
         EXPECT_EQ(n.securities_to_be_sold[1].units_to_be_sold, 10);
+        EXPECT_EQ(n.securities_to_be_sold[0].aggregate_market_value, 11588537.76);
+        EXPECT_EQ(n.securities_to_be_sold[1].aggregate_market_value, 1500);
 
         // The sellerDetails inside each past sale names that sale's seller and
         // does not split it: the amounts after it land on the same record.
@@ -247,8 +249,8 @@ TEST(Form144, ReadsEdgarNames) {
 }
 
 TEST(Form144, ReadsItsOwnNamesWithAPrefix) {
-    auto plain = form4::parse_ownership_bytes(nullptr, FORM144);
-    auto with_prefix = form4::parse_ownership_bytes(nullptr, prefixed(FORM144, "ns2:"));
+    auto plain = ownership::parse_ownership_bytes(nullptr, FORM144);
+    auto with_prefix = ownership::parse_ownership_bytes(nullptr, prefixed(FORM144, "ns2:"));
     ASSERT_EQ(with_prefix.kind, Kind::Form144);
     const auto& a = notice_of(plain);
     const auto& b = notice_of(with_prefix);
@@ -264,7 +266,7 @@ TEST(Form144, ReadsItsOwnNamesWithAPrefix) {
 }
 
 TEST(Form144, ReadsANotice) {
-    auto r = form4::parse_ownership_bytes(nullptr, FORM144);
+    auto r = ownership::parse_ownership_bytes(nullptr, FORM144);
     ASSERT_EQ(r.kind, Kind::Form144);
     const auto& n = std::get<form144::Form144Notice>(r.payload);
     EXPECT_EQ(n.filer_cik, "0001000002");  // as written
@@ -308,11 +310,11 @@ TEST(Form144, Outcomes) {
     struct Case {
         const char* label;
         std::string document;
-        const form4::CikSet* requested;
+        const ownership::CikSet* requested;
         Kind expected;
     };
-    const form4::CikSet apple = {320193};
-    const form4::CikSet other = {1};
+    const ownership::CikSet apple = {320193};
+    const ownership::CikSet other = {1};
     std::string no_blocks = replaced(replaced(FORM144, "sellerDetails", "sellerInfo"), "securitiesToBeSoldInfo",
                                      "securitiesInfo");
     const std::vector<Case> cases = {
@@ -325,7 +327,7 @@ TEST(Form144, Outcomes) {
          replaced(no_blocks, "<securitiesInfo>", "<sellerDetails/><securitiesInfo>"), nullptr, Kind::Unreadable},
         {"unknown entity", replaced(FORM144, "&amp;", "&nbsp;"), nullptr, Kind::Unreadable},
     };
-    for (const auto& c : cases) EXPECT_EQ(form4::parse_ownership_bytes(c.requested, c.document).kind, c.expected) << c.label;
+    for (const auto& c : cases) EXPECT_EQ(ownership::parse_ownership_bytes(c.requested, c.document).kind, c.expected) << c.label;
 }
 
 TEST(Form144, FieldRouting) {
@@ -362,11 +364,11 @@ TEST(Form144, EdgarOutcomes) {
     struct Case {
         const char* label;
         std::string document;
-        const form4::CikSet* requested;
+        const ownership::CikSet* requested;
         Kind expected;
     };
-    const form4::CikSet apple = {320193};
-    const form4::CikSet other = {1};
+    const ownership::CikSet apple = {320193};
+    const ownership::CikSet other = {1};
     std::string past_sales_only = replaced(EDGAR_144, "securitiesInformation", "securitiesSummary");
     const std::vector<Case> cases = {
         {"requested issuer", std::string(EDGAR_144), &apple, Kind::Form144},
@@ -386,12 +388,12 @@ TEST(Form144, EdgarOutcomes) {
     };
     for (const auto& c : cases) {
         for (std::string_view prefix : {"", "ns2:"}) {
-            EXPECT_EQ(form4::parse_ownership_bytes(c.requested, prefixed(c.document, prefix)).kind, c.expected)
+            EXPECT_EQ(ownership::parse_ownership_bytes(c.requested, prefixed(c.document, prefix)).kind, c.expected)
                 << c.label << " " << prefix;
         }
     }
     // A past sale without its sellerDetails is still a sale, only nameless.
-    auto lone = form4::parse_ownership_bytes(
+    auto lone = ownership::parse_ownership_bytes(
         nullptr, replaced(past_sales_only, "<sellerDetails><name>Roe Richard</name></sellerDetails>", ""));
     ASSERT_EQ(lone.kind, Kind::Form144);
     EXPECT_EQ(notice_of(lone).sellers.size(), 2u);
@@ -453,8 +455,8 @@ TEST(Form144RealData, Notices) {
     std::filesystem::path dir = std::filesystem::path(VORMEL_SOURCE_DIR) / "../shared/realdata/sec/ownership";
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real-data folder";
 
-    const form4::CikSet apple_only = {320193};
-    auto apple_result = form4::parse_ownership_file(&apple_only, dir / "form144-apple.xml");
+    const ownership::CikSet apple_only = {320193};
+    auto apple_result = ownership::parse_ownership_file(&apple_only, dir / "form144-apple.xml");
     ASSERT_EQ(apple_result.kind, Kind::Form144);
     const auto& apple = notice_of(apple_result);
     EXPECT_EQ(apple.issuer_name, "Apple Inc.");
@@ -478,7 +480,7 @@ TEST(Form144RealData, Notices) {
     EXPECT_EQ(apple.sellers[0].amount_sold, 200);
     EXPECT_EQ(apple.sellers[0].gross_proceeds, 32932);
 
-    auto sample_result = form4::parse_ownership_file(nullptr, dir / "form144-sample.xml");
+    auto sample_result = ownership::parse_ownership_file(nullptr, dir / "form144-sample.xml");
     ASSERT_EQ(sample_result.kind, Kind::Form144);
     const auto& sample = notice_of(sample_result);
     EXPECT_EQ(sample.issuer_name, "RUFUS TEST CO");
@@ -494,25 +496,53 @@ TEST(Form144RealData, Notices) {
     EXPECT_EQ(sample.sellers[0].seller_name, "Virtu Financial");
     EXPECT_EQ(sample.sellers[0].sale_date, "08/27/2022");
     EXPECT_EQ(sample.sellers[0].securities_class_title, "Common Stock");
+    // Each block keeps the market value of its own securities.
+    EXPECT_EQ(sample.securities_to_be_sold[0].aggregate_market_value, 1282000);
+    EXPECT_EQ(sample.securities_to_be_sold[1].aggregate_market_value, 126500000);
+    EXPECT_EQ(sample.securities_to_be_sold[0].securities_class_title, "Common stock");
+    EXPECT_EQ(sample.securities_to_be_sold[0].approx_sale_date, "08/27/2022");
+    EXPECT_EQ(sample.broker_name, "Virtu Financial 1");
+    EXPECT_EQ(sample.securities_acquired_date, "01/01/1933");
+    EXPECT_EQ(apple.securities_to_be_sold[0].aggregate_market_value, 11588537.76);
+
+    // Both Form D notices give the date of their first sale.
+    struct FormDCase {
+        const char* file;
+        const char* first_sale;
+        const char* entity;
+        double offering;
+        std::uint64_t investors;
+    };
+    for (const auto& c : {FormDCase{"formd-apfund.xml", "2023-01-20",
+                                    "AP Fund IV, a series of Inference Technology Partners, LP", 659752, 27},
+                          FormDCase{"formd-1685reit.xml", "2023-01-19", "1685 38th REIT, L.L.C.", 125000, 125}}) {
+        auto r = ownership::parse_ownership_file(nullptr, dir / c.file);
+        ASSERT_EQ(r.kind, Kind::FormD) << c.file;
+        const auto& d = std::get<formd::FormDNotice>(r.payload);
+        EXPECT_EQ(d.first_sale, c.first_sale) << c.file;
+        EXPECT_EQ(d.entity_name, c.entity) << c.file;
+        EXPECT_EQ(d.total_offering_amount, c.offering) << c.file;
+        EXPECT_EQ(d.total_already_invested, c.investors) << c.file;
+    }
 
     // The Form D notices beside them are still Form D, not taken for a Form 144.
     for (const char* name : {"formd-1685reit.xml", "formd-apfund.xml"})
-        EXPECT_EQ(form4::parse_ownership_file(nullptr, dir / name).kind, Kind::FormD) << name;
+        EXPECT_EQ(ownership::parse_ownership_file(nullptr, dir / name).kind, Kind::FormD) << name;
 }
 
 TEST(FormD, ReadsANotice) {
-    auto r = form4::parse_ownership_bytes(nullptr, FORM_D);
+    auto r = ownership::parse_ownership_bytes(nullptr, FORM_D);
     ASSERT_EQ(r.kind, Kind::FormD);
-    const auto& d = std::get<form4::FormDNotice>(r.payload);
+    const auto& d = std::get<formd::FormDNotice>(r.payload);
     EXPECT_EQ(d.issuer_cik, "0001958740");  // the first cik; the related issuer's does not replace it
-    EXPECT_EQ(d.entity_name, "Example Fund IV AL Vehicle");
+    EXPECT_EQ(d.entity_name, "Example Fund IV, LP");  // the related issuer's name does not replace it
     EXPECT_EQ(d.entity_type, "Limited Partnership");
     EXPECT_EQ(d.jurisdiction_of_inc, "DELAWARE");
     EXPECT_EQ(d.year_of_inc, "");  // written inside a value child: not read
     EXPECT_EQ(d.industry_group_type, "Pooled Investment Fund");
     EXPECT_EQ(d.is_indefinite_amount, "false");
     EXPECT_EQ(d.security_types, (std::vector<std::string>{"equity", "pooled_fund"}));
-    EXPECT_EQ(d.first_sale, "");
+    EXPECT_EQ(d.first_sale, "2023-02-01");  // EDGAR's dateOfFirstSale holds it in a value child
     EXPECT_EQ(d.use_of_proceeds_summary, "Working capital & investments");
     EXPECT_EQ(d.total_offering_amount, 1500000);
     EXPECT_EQ(d.total_amount_sold, 659752);
@@ -524,11 +554,11 @@ TEST(FormD, ReadsANotice) {
 }
 
 TEST(FormD, ReadsPrefixedNames) {
-    auto plain = form4::parse_ownership_bytes(nullptr, FORM_D);
-    auto with_prefix = form4::parse_ownership_bytes(nullptr, prefixed(FORM_D, "ns1:"));
+    auto plain = ownership::parse_ownership_bytes(nullptr, FORM_D);
+    auto with_prefix = ownership::parse_ownership_bytes(nullptr, prefixed(FORM_D, "ns1:"));
     ASSERT_EQ(with_prefix.kind, Kind::FormD);
-    const auto& a = std::get<form4::FormDNotice>(plain.payload);
-    const auto& b = std::get<form4::FormDNotice>(with_prefix.payload);
+    const auto& a = std::get<formd::FormDNotice>(plain.payload);
+    const auto& b = std::get<formd::FormDNotice>(with_prefix.payload);
     EXPECT_EQ(b.issuer_cik, a.issuer_cik);
     EXPECT_EQ(b.entity_name, a.entity_name);
     EXPECT_EQ(b.security_types, a.security_types);
@@ -551,11 +581,11 @@ TEST(FormD, Outcomes) {
     struct Case {
         const char* label;
         std::string document;
-        const form4::CikSet* requested;
+        const ownership::CikSet* requested;
         Kind expected;
     };
-    const form4::CikSet wanted = {1958740};
-    const form4::CikSet other = {5};
+    const ownership::CikSet wanted = {1958740};
+    const ownership::CikSet other = {5};
     const std::vector<Case> cases = {
         {"indefinite offering, nothing sold, no investors", form_d("0001958740", "Indefinite", "0", ""), nullptr,
          Kind::Unreadable},
@@ -569,14 +599,14 @@ TEST(FormD, Outcomes) {
          "<edgarSubmission><cik>1</cik><totalOfferingAmount><value>5</value></totalOfferingAmount></edgarSubmission>",
          nullptr, Kind::Unreadable},
     };
-    for (const auto& c : cases) EXPECT_EQ(form4::parse_ownership_bytes(c.requested, c.document).kind, c.expected) << c.label;
+    for (const auto& c : cases) EXPECT_EQ(ownership::parse_ownership_bytes(c.requested, c.document).kind, c.expected) << c.label;
 }
 
 TEST(FormD, TypeFlagsAndCounts) {
     auto read = [](std::string_view extra) {
-        auto r = form4::parse_ownership_bytes(nullptr, form_d("1", "10", "0", "", extra));
+        auto r = ownership::parse_ownership_bytes(nullptr, form_d("1", "10", "0", "", extra));
         EXPECT_EQ(r.kind, Kind::FormD);
-        return std::get<form4::FormDNotice>(r.payload);
+        return std::get<formd::FormDNotice>(r.payload);
     };
     EXPECT_EQ(read("<isEquityType>true</isEquityType><isEquityType>true</isEquityType>").security_types,
               (std::vector<std::string>{"equity", "equity"}));

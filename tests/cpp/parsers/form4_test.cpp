@@ -12,10 +12,15 @@
 
 #include "form4_fixtures.hpp"
 #include "sec/parsers/form4.hpp"
+#include "sec/parsers/ownership.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 
 using namespace sec::parsers::form4;
+using namespace sec::parsers::ownership;
+namespace xml = sec::parsers::xml;
+using sec::parsers::formd::FormDNotice;
 using Kind = XmlFormDocument::Kind;
 using form4_fixtures::ownership;
 
@@ -295,6 +300,13 @@ TEST(Form4, FootnotePriceCheck) {
         {"footnoteId as a start and end tag is not seen",
          "<value>0.01</value><footnoteId id=\"F1\"></footnoteId>", range, 0.01},
         {"footnote id that no footnote has", "<value>0.01</value><footnoteId id=\"F7\"/>", range, 0.01},
+        // A footnote without an id, nested in F1 or after it, neither replaces nor cuts F1's text.
+        {"a footnote without an id inside F1", "<value>0.01</value>" + ref,
+         "Sold at prices ranging from $12.10<footnote>see the plan</footnote> to $12.50, inclusive.", 12.30},
+        {"a footnote without an id after F1", "<value>0.01</value>" + ref,
+         range + "</footnote><footnote>No price range here.", 12.30},
+        {"a footnote with an id inside F1 keeps its own", "<value>0.01</value>" + ref,
+         range + "<footnote id=\"F2\">from $1 to $2</footnote>", 12.30},
     };
     for (const auto& c : cases) {
         std::string doc = ownership(
@@ -328,6 +340,132 @@ TEST(Form4, PriceFootnoteOnlyUnderThePrice) {
     EXPECT_EQ(parse_ownership_bytes(nullptr, stray).kind, Kind::Form4);
 }
 
+// Every reporting owner of a joint filing is kept whole; the document-level
+// owner fields keep the last value written.
+TEST(Form4, SeveralReportingOwners) {
+    std::string owners =
+        "<reportingOwner><reportingOwnerId><rptOwnerCik>0001000002</rptOwnerCik>"
+        "<rptOwnerName>Doe Family Trust</rptOwnerName></reportingOwnerId>"
+        "<reportingOwnerRelationship><isTenPercentOwner>1</isTenPercentOwner></reportingOwnerRelationship>"
+        "</reportingOwner>"
+        "<reportingOwner><reportingOwnerId><rptOwnerCik>0001000003</rptOwnerCik>"
+        "<rptOwnerName>Doe John</rptOwnerName></reportingOwnerId>"
+        "<reportingOwnerRelationship><isDirector>true</isDirector><isOfficer>1</isOfficer>"
+        "<officerTitle>Chief Executive Officer</officerTitle></reportingOwnerRelationship></reportingOwner>";
+    auto r = parse_ownership_bytes(nullptr, ownership(owners));
+    ASSERT_EQ(r.kind, Kind::Form4);
+    const auto& d = form4_of(r);
+    ASSERT_EQ(d.owners.size(), 3u);  // the fixture's own owner first
+    EXPECT_EQ(d.owners[0].cik, "1000001");
+    EXPECT_EQ(d.owners[0].name, "Doe Jane");
+    EXPECT_FALSE(d.owners[0].is_director || d.owners[0].is_officer || d.owners[0].is_ten_percent_owner);
+    EXPECT_EQ(d.owners[1].cik, "1000002");
+    EXPECT_EQ(d.owners[1].name, "Doe Family Trust");
+    EXPECT_TRUE(d.owners[1].is_ten_percent_owner);
+    EXPECT_FALSE(d.owners[1].is_director);
+    EXPECT_EQ(d.owners[1].officer_title, "");  // not the next owner's title
+    EXPECT_EQ(d.owners[2].cik, "1000003");
+    EXPECT_EQ(d.owners[2].name, "Doe John");
+    EXPECT_TRUE(d.owners[2].is_director && d.owners[2].is_officer);
+    EXPECT_FALSE(d.owners[2].is_ten_percent_owner);
+    EXPECT_EQ(d.owners[2].officer_title, "Chief Executive Officer");
+    EXPECT_EQ(d.owner_cik, "1000003");
+    EXPECT_EQ(d.owner_name, "Doe John");
+
+    // The realistic fixture has one owner, with its role.
+    auto one = form4_of(parse_ownership_bytes(nullptr, form4_fixtures::FORM4));
+    ASSERT_EQ(one.owners.size(), 1u);
+    EXPECT_EQ(one.owners[0].cik, "1000001");
+    EXPECT_TRUE(one.owners[0].is_officer);
+    EXPECT_EQ(one.owners[0].officer_title, "Chief Financial Officer");
+}
+
+// A holding without "shares owned following" (a Form 3 option) takes the
+// shares of its underlying security; one that states both keeps its own.
+TEST(Form4, HoldingSharesFromTheUnderlyingSecurity) {
+    struct Case {
+        const char* label;
+        std::string body;
+        double shares;
+        double underlying;
+    };
+    const std::string underlying =
+        "<underlyingSecurity><underlyingSecurityTitle><value>Common</value></underlyingSecurityTitle>"
+        "<underlyingSecurityShares><value>383594.0</value></underlyingSecurityShares></underlyingSecurity>";
+    const std::string following =
+        "<postTransactionAmounts><sharesOwnedFollowingTransaction><value>1000</value>"
+        "</sharesOwnedFollowingTransaction></postTransactionAmounts>";
+    const std::vector<Case> cases = {
+        {"underlying only", underlying, 383594, 383594},
+        {"following after underlying", underlying + following, 1000, 383594},
+        {"following before underlying", following + underlying, 1000, 383594},
+        {"following of zero is stated", underlying +
+             "<postTransactionAmounts><sharesOwnedFollowingTransaction><value>0</value>"
+             "</sharesOwnedFollowingTransaction></postTransactionAmounts>", 0, 383594},
+        {"neither", "<securityTitle><value>Option</value></securityTitle>", 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto r = parse_ownership_bytes(nullptr, ownership("<derivativeTable><derivativeHolding>" + c.body +
+                                                          "</derivativeHolding></derivativeTable>", "3"));
+        ASSERT_EQ(r.kind, Kind::Form4) << c.label;
+        ASSERT_EQ(form4_of(r).holdings.size(), 1u) << c.label;
+        EXPECT_EQ(form4_of(r).holdings[0].shares, c.shares) << c.label;
+        EXPECT_EQ(form4_of(r).holdings[0].underlying_shares, c.underlying) << c.label;
+    }
+    // The underlying shares of one holding do not reach the next.
+    auto r = parse_ownership_bytes(nullptr, ownership("<derivativeTable><derivativeHolding>" + underlying +
+                                                      "</derivativeHolding><derivativeHolding>" + following +
+                                                      "</derivativeHolding></derivativeTable>", "3"));
+    ASSERT_EQ(form4_of(r).holdings.size(), 2u);
+    EXPECT_EQ(form4_of(r).holdings[1].shares, 1000);
+    EXPECT_EQ(form4_of(r).holdings[1].underlying_shares, 0);
+}
+
+// The root element picks the one reader that runs.
+TEST(OwnershipEntry, RootElementPicksTheReader) {
+    struct Case {
+        const char* label;
+        std::string document;
+        Kind expected;
+    };
+    std::string body = std::string(form4_fixtures::FORM4);
+    auto renamed_root = [&](std::string_view root) {
+        std::string doc = body;
+        for (std::string_view tag : {"<ownershipDocument>", "</ownershipDocument>"}) {
+            std::size_t at = doc.find(tag);
+            std::string replacement = tag[1] == '/' ? "</" + std::string(root) + ">" : "<" + std::string(root) + ">";
+            doc.replace(at, tag.size(), replacement);
+        }
+        return doc;
+    };
+    const std::string form_d_fields =
+        "<primaryIssuer><cik>0001958740</cik></primaryIssuer><offeringSalesAmounts>"
+        "<totalOfferingAmount>100000</totalOfferingAmount></offeringSalesAmounts>";
+    const std::string form144_fields =
+        "<issuerInfo><issuerCik>1</issuerCik><filerCik>2</filerCik></issuerInfo>"
+        "<securitiesToBeSoldInfo><noOfUnitsToBeSold>5</noOfUnitsToBeSold></securitiesToBeSoldInfo>";
+    const std::vector<Case> cases = {
+        {"ownershipDocument", body, Kind::Form4},
+        {"a Form 4 under a prefixed root", renamed_root("ns1:ownershipDocument"), Kind::Form4},
+        {"a Form 4 under another root", renamed_root("document"), Kind::Unreadable},
+        {"a Form 4 under a submission root", renamed_root("edgarSubmission"), Kind::Unreadable},
+        {"submission type D reads only as Form D",
+         "<edgarSubmission><submissionType>D</submissionType>" + form144_fields + form_d_fields + "</edgarSubmission>",
+         Kind::FormD},
+        {"submission type 144 reads only as Form 144",
+         "<edgarSubmission><headerData><submissionType>144</submissionType></headerData>" + form_d_fields +
+             "</edgarSubmission>",
+         Kind::Unreadable},
+        {"no submission type: Form 144 first",
+         "<edgarSubmission>" + form144_fields + form_d_fields + "</edgarSubmission>", Kind::Form144},
+        {"no submission type, no blocks: Form D", "<edgarSubmission>" + form_d_fields + "</edgarSubmission>",
+         Kind::FormD},
+        {"Form D fields under an ownership root",
+         "<ownershipDocument>" + form_d_fields + "</ownershipDocument>", Kind::Unreadable},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_ownership_bytes(nullptr, c.document).kind, c.expected) << c.label;
+}
+
 TEST(Form4Numbers, ParseF64) {
     const std::vector<std::pair<std::string, double>> cases = {
         {"12.5", 12.5}, {" 7 ", 7},   {"-3", -3},   {"+4", 4},     {"1e3", 1000}, {"2.5E-1", 0.25},
@@ -335,20 +473,20 @@ TEST(Form4Numbers, ParseF64) {
         {"", 0},        {"1e", 0},    {"--1", 0},   {"+-1", 0},    {"0x10", 0},   {"1 000", 0},
         {".", 0},       {"-", 0},     {"1e400", std::numeric_limits<double>::infinity()},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(parse_f64(text), expected) << text;
+    for (const auto& [text, expected] : cases) EXPECT_EQ(xml::decimal_field(text), expected) << text;
 }
 
 TEST(Form4Numbers, AmountsDigitsAndCiks) {
-    EXPECT_EQ(parse_amount("$25,000.50"), 25000.5);
-    EXPECT_EQ(parse_amount(" 1,000 "), 1000);
-    EXPECT_EQ(parse_amount("Indefinite"), 0);
-    EXPECT_EQ(parse_amount("$"), 0);
+    EXPECT_EQ(xml::amount_field("$25,000.50"), 25000.5);
+    EXPECT_EQ(xml::amount_field(" 1,000 "), 1000);
+    EXPECT_EQ(xml::amount_field("Indefinite"), 0);
+    EXPECT_EQ(xml::amount_field("$"), 0);
 
-    EXPECT_EQ(parse_digits("1,204"), 1204u);
-    EXPECT_EQ(parse_digits("about 12 investors"), 12u);
-    EXPECT_EQ(parse_digits("none"), 0u);
-    EXPECT_EQ(parse_digits("18446744073709551615"), UINT64_MAX);
-    EXPECT_EQ(parse_digits("18446744073709551616"), 0u);
+    EXPECT_EQ(xml::count_field("1,204"), 1204u);
+    EXPECT_EQ(xml::count_field("about 12 investors"), 12u);
+    EXPECT_EQ(xml::count_field("none"), 0u);
+    EXPECT_EQ(xml::count_field("18446744073709551615"), UINT64_MAX);
+    EXPECT_EQ(xml::count_field("18446744073709551616"), 0u);
 
     EXPECT_EQ(trim_cik("0000123456"), "123456");
     EXPECT_EQ(trim_cik(" 0000320193 "), "320193");
@@ -370,7 +508,7 @@ TEST(Form4Numbers, FootnoteRangeAndNumericPrefix) {
         {"12,34", "12"},               {"abc", ""},                   {"1,2345", "1,2345"},
         {"7", "7"},                    {"", ""},
     };
-    for (const auto& [text, expected] : prefixes) EXPECT_EQ(numeric_prefix(text), expected) << text;
+    for (const auto& [text, expected] : prefixes) EXPECT_EQ(::text::numeric_prefix(text), expected) << text;
 
     auto r = parse_footnote_price_range("ranging from $150.300 to $151.295, inclusive");
     ASSERT_TRUE(r);
@@ -387,6 +525,97 @@ TEST(Form4, IdAttribute) {
     EXPECT_EQ(id_attribute("<footnote id=\"F&amp;1\">"), "F&amp;1");  // taken raw
     EXPECT_FALSE(id_attribute("<footnote ID=\"F1\">"));
     EXPECT_FALSE(id_attribute("<footnote id=\"\xFF\">"));
+}
+
+// The real Form 3/4/5 documents, read as their readers would: every
+// transaction and holding with its own figures.
+TEST(Form4RealData, ExactValues) {
+    std::filesystem::path dir = std::filesystem::path(VORMEL_SOURCE_DIR) / "../shared/realdata/sec/ownership";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real-data folder";
+    auto read = [&](const char* name) {
+        auto r = parse_ownership_file(nullptr, dir / name);
+        EXPECT_EQ(r.kind, Kind::Form4) << name;
+        return r.kind == Kind::Form4 ? form4_of(r) : Form4Document{};
+    };
+
+    auto water = read("form4-374water.xml");
+    EXPECT_EQ(water.period_of_report, "2025-04-30");
+    EXPECT_EQ(water.issuer_name, "374Water Inc.");
+    EXPECT_EQ(water.issuer_trading_symbol, "SCWO");
+    ASSERT_EQ(water.owners.size(), 1u);
+    EXPECT_EQ(water.owners[0].cik, "2064133");
+    EXPECT_EQ(water.owners[0].name, "Melkote Rajesh Ramaswamy");
+    EXPECT_TRUE(water.owners[0].is_officer);
+    EXPECT_EQ(water.owners[0].officer_title, "Chief Technology Officer");
+    ASSERT_EQ(water.transactions.size(), 2u);
+    EXPECT_EQ(water.transactions[0].security_title, "Common Stock (restricted stock units)");
+    EXPECT_EQ(water.transactions[0].transaction_code, "A");
+    EXPECT_EQ(water.transactions[0].shares_owned_following, 757756);
+    EXPECT_EQ(water.transactions[1].security_title, "Stock options (right to buy)");
+    EXPECT_EQ(water.transactions[1].shares, 757576);
+    EXPECT_EQ(water.transactions[1].shares_owned_following, 757756);
+
+    auto snow4 = read("form4-snow.xml");
+    EXPECT_EQ(snow4.owner_name, "Scarpelli Michael");
+    ASSERT_EQ(snow4.owners.size(), 1u);
+    EXPECT_EQ(snow4.owners[0].officer_title, "Chief Financial Officer");
+    struct Sale {
+        const char* code;
+        double shares;
+        double price;
+        double following;
+    };
+    const std::vector<Sale> sales = {
+        {"M", 200000, 8.88, 301097},    {"S", 73170, 150.841, 227927}, {"S", 74907, 151.814, 153020},
+        {"S", 41986, 152.655, 111034},  {"S", 5496, 153.872, 105538},  {"S", 4441, 154.76, 101097},
+    };
+    ASSERT_EQ(snow4.transactions.size(), sales.size() + 1);
+    for (std::size_t i = 0; i < sales.size(); ++i) {
+        const auto& t = snow4.transactions[i];
+        EXPECT_EQ(t.transaction_date, "2022-12-13") << i;
+        EXPECT_EQ(t.transaction_code, sales[i].code) << i;
+        EXPECT_EQ(t.shares, sales[i].shares) << i;
+        EXPECT_DOUBLE_EQ(t.price_per_share, sales[i].price) << i;
+        EXPECT_EQ(t.shares_owned_following, sales[i].following) << i;
+        EXPECT_FALSE(t.is_derivative) << i;
+    }
+    EXPECT_TRUE(snow4.transactions.back().is_derivative);
+    EXPECT_EQ(snow4.transactions.back().shares, 200000);
+    ASSERT_EQ(snow4.holdings.size(), 8u);
+    EXPECT_EQ(snow4.holdings[0].shares, 577218);
+    EXPECT_EQ(snow4.holdings[0].direct_indirect, "I");
+    EXPECT_EQ(snow4.holdings[1].shares, 178947);
+
+    // The Form 3's options state only the shares of their underlying stock.
+    auto snow3 = read("form3-snow.xml");
+    EXPECT_EQ(snow3.period_of_report, "2020-09-15");
+    EXPECT_EQ(snow3.owner_name, "GARRETT MARK");
+    const std::vector<double> holding_shares = {134018, 383594, 95898, 95898, 95898, 95898};
+    ASSERT_EQ(snow3.holdings.size(), holding_shares.size());
+    for (std::size_t i = 0; i < holding_shares.size(); ++i) {
+        EXPECT_EQ(snow3.holdings[i].shares, holding_shares[i]) << i;
+        EXPECT_TRUE(snow3.holdings[i].is_derivative) << i;
+    }
+    EXPECT_EQ(snow3.holdings[0].security_title, "Series E Preferred Stock");
+    EXPECT_EQ(snow3.holdings[1].security_title, "Stock Option (Right to Buy)");
+    EXPECT_EQ(snow3.holdings[1].direct_indirect, "D");
+
+    auto bare3 = read("form3-nosecurities.xml");
+    EXPECT_EQ(bare3.issuer_name, "SUNPOWER CORP");
+    ASSERT_EQ(bare3.owners.size(), 1u);
+    EXPECT_EQ(bare3.owners[0].name, "Hegde Vinayak");
+    EXPECT_TRUE(bare3.owners[0].is_director);
+
+    auto snow5 = read("form5-snow.xml");
+    EXPECT_EQ(snow5.period_of_report, "2022-01-31");
+    EXPECT_EQ(snow5.owner_name, "McMahon John Dennis");
+    ASSERT_EQ(snow5.transactions.size(), 1u);
+    EXPECT_EQ(snow5.transactions[0].transaction_code, "G");
+    EXPECT_EQ(snow5.transactions[0].shares, 61386);
+    EXPECT_EQ(snow5.transactions[0].shares_owned_following, 54666);
+    ASSERT_EQ(snow5.holdings.size(), 2u);
+    EXPECT_EQ(snow5.holdings[0].shares, 151188);
+    EXPECT_EQ(snow5.holdings[1].shares, 125737);
 }
 
 // Every ownership document of the real-data folder gives a plausible result.

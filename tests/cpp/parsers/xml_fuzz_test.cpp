@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "form4_fixtures.hpp"
-#include "sec/parsers/form4.hpp"
+#include "sec/parsers/ownership.hpp"
 #include "sec/parsers/xml_reader.hpp"
 
 namespace {
@@ -105,8 +105,8 @@ TEST(XmlFuzz, MutatedDocumentsNeverCrashAndFileMatchesMemory) {
     int decided = 0;
     for (int i = 0; i < 3000; ++i) {
         std::string doc = mutate(seeds[static_cast<std::size_t>(i) % seeds.size()], rng);
-        auto result = form4::parse_ownership_bytes(nullptr, doc);
-        decided += result.kind != form4::XmlFormDocument::Kind::Unreadable;
+        auto result = ownership::parse_ownership_bytes(nullptr, doc);
+        decided += result.kind != ownership::XmlFormDocument::Kind::Unreadable;
         auto from_memory = events_of(Reader::over(doc));
         if (i % 10 == 0) {
             std::size_t buffer = std::uniform_int_distribution<std::size_t>(1, 300)(rng);
@@ -125,7 +125,7 @@ TEST(XmlFuzz, DeepNestingIsRefused) {
     auto events = events_of(Reader::over(deep));
     EXPECT_EQ(events.back(), "!fail");
     EXPECT_LE(events.size(), xml_reader::MAX_DEPTH + 1);
-    EXPECT_EQ(form4::parse_ownership_bytes(nullptr, deep).kind, form4::XmlFormDocument::Kind::Unreadable);
+    EXPECT_EQ(ownership::parse_ownership_bytes(nullptr, deep).kind, ownership::XmlFormDocument::Kind::Unreadable);
 
     std::string fine;
     for (std::size_t i = 0; i < xml_reader::MAX_DEPTH; ++i) fine += "<a>";
@@ -150,12 +150,12 @@ TEST(XmlFuzz, EntityExpansionAttacksGoNowhere) {
     auto in_text = events_of(Reader::over(laughs("<lolz>&lol9;</lolz>")));
     ASSERT_GE(in_text.size(), 2u);
     EXPECT_EQ(in_text[1], "4:lol9");
-    EXPECT_EQ(form4::parse_ownership_bytes(nullptr, laughs("<documentType>&lol9;</documentType>")).kind,
-              form4::XmlFormDocument::Kind::Unreadable);
+    EXPECT_EQ(ownership::parse_ownership_bytes(nullptr, laughs("<documentType>&lol9;</documentType>")).kind,
+              ownership::XmlFormDocument::Kind::Unreadable);
     // In an attribute value expat expands, and its amplification limit stops it.
     EXPECT_EQ(events_of(Reader::over(laughs("<lolz a=\"&lol9;\"/>"))).back(), "!fail");
-    EXPECT_EQ(form4::parse_ownership_bytes(nullptr, laughs("<footnote id=\"&lol9;\">x</footnote>")).kind,
-              form4::XmlFormDocument::Kind::Unreadable);
+    EXPECT_EQ(ownership::parse_ownership_bytes(nullptr, laughs("<footnote id=\"&lol9;\">x</footnote>")).kind,
+              ownership::XmlFormDocument::Kind::Unreadable);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "sec/parsers/xml.hpp"
@@ -52,7 +53,7 @@ TEST(ResolveEntity, PredefinedNamesAndCharacterReferences) {
             EXPECT_EQ(buffer, "pre:" + *c.appended) << c.name;
         } else {
             ASSERT_FALSE(r) << c.name;
-            EXPECT_EQ(r.error().kind, sec::SecError::Kind::Decode);
+            static_assert(std::is_same_v<decltype(r)::error_type, xml::XmlError>);
             EXPECT_TRUE(r.error().text.starts_with("13F text: ")) << r.error().text;
             if (!c.error.empty()) {
                 EXPECT_EQ(r.error().text, c.error);
