@@ -2,136 +2,98 @@
 // record per distinct item code, with the title written after it.
 #include "sec/parsers/eightk.hpp"
 
+#include "text/html.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 
 namespace sec::parsers::eightk {
 
 namespace {
 
-// Replaced by one blank after the markup is gone, in this order. This parser
-// keeps its own short list: "&amp;" and the rest stay as written.
-constexpr std::array<std::string_view, 4> BLANK_ENTITIES = {"&nbsp;", "&#160;", "&#xa0;", "&#xA0;"};
+// The heading word, matched in the lower-cased visible text. Any white space
+// the page shows between it and the number (a blank, a line break, a thin or
+// no-break space, written raw or as a reference) reads as the one separator
+// the text layer leaves.
+constexpr std::string_view ITEM_WORD = "item";
 
-// The heading word with one plain blank, matched in an ASCII upper-cased copy:
-// many filers set their headings in capitals ("ITEM 2.02."), and an 8-K whose
-// items go unread also loses its officer changes, which are read only when
-// items were found.
-constexpr std::string_view ITEM_SEPARATOR = "ITEM ";
-
-// The length of a code such as "5.02"; the title is looked for after it.
-constexpr std::size_t CODE_BYTES = 4;
-
-// Tags that end a line of the rendered page. Such a tag leaves a line feed, so
-// a heading's title ends with its block ("Financial Condition</div><div>On
-// November 22" would otherwise read as one title).
-constexpr std::array<std::string_view, 14> LINE_TAGS = {
-    "br", "p", "div", "tr", "td", "th", "li", "table", "h1", "h2", "h3", "h4", "h5", "h6",
-};
-
-bool is_line_tag(std::string_view tag) {
-    std::size_t pos = 0;
-    while (pos < tag.size() && tag[pos] == '/') ++pos;
-    std::size_t end = pos;
-    while (end < tag.size() && (text::is_ascii_alpha(tag[end]) || text::is_ascii_digit(tag[end]))) ++end;
-    const std::string name = text::ascii_lower(tag.substr(pos, end - pos));
-    return std::find(LINE_TAGS.begin(), LINE_TAGS.end(), name) != LINE_TAGS.end();
-}
-
-// Unlike the shared conversion, any other tag leaves nothing behind:
-// "Item<b>5.02" reads "Item5.02", which is no heading, and '>' is dropped too.
-std::string strip_markup(std::string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    std::size_t pos = 0;
-    while (pos < in.size()) {
-        std::size_t end = pos;
-        while (end < in.size() && in[end] != '<' && in[end] != '>') ++end;
-        out.append(in.substr(pos, end - pos));
-        if (end < in.size() && in[end] == '<') {
-            // Everything up to the next '>' is markup, a further '<' included.
-            const std::size_t gt = in.find('>', end + 1);
-            if (gt == std::string_view::npos) break;
-            if (is_line_tag(in.substr(end + 1, gt - end - 1))) out.push_back('\n');
-            pos = gt + 1;
-        } else {
-            pos = end + 1;
-        }
-    }
-    return out;
-}
-
-// The four entities start with '&' and hold no other '&', so their matches never
-// overlap and one pass gives what four replace-all passes in order would.
-std::string blank_entities(std::string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    std::size_t pos = 0;
-    while (pos < in.size()) {
-        const std::size_t amp = in.find('&', pos);
-        if (amp == std::string_view::npos) {
-            out.append(in.substr(pos));
-            break;
-        }
-        out.append(in.substr(pos, amp - pos));
-        const std::string_view rest = in.substr(amp);
-        const auto hit = std::find_if(BLANK_ENTITIES.begin(), BLANK_ENTITIES.end(),
-                                      [&](std::string_view e) { return rest.starts_with(e); });
-        if (hit != BLANK_ENTITIES.end()) {
-            out.push_back(' ');
-            pos = amp + hit->size();
-        } else {
-            out.push_back('&');
-            pos = amp + 1;
-        }
-    }
-    return out;
-}
-
-// Bytes of a break character (always well-formed: '.' or White_Space).
-std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+// Official item titles are at most about 170 characters: a longer block is a
+// heading run into its first paragraph, cut at its first sentence end.
+constexpr std::size_t LONGEST_TITLE = 200;
 
 bool is_break(char32_t c) { return c == U'.' || text::is_white_space(c); }
 
-// The code of a piece ("5.02"), or nothing when the piece does not start with
-// one digit, a white-space character or '.', and exactly two digits.
-std::optional<std::string> read_code(std::string_view piece) {
-    WordBreakCursor cursor{piece};
-    const std::optional<char32_t> brk = skip_to_word_break(cursor);
-    if (!brk) return std::nullopt;
-    // The cursor stands just past the break; the major part before it must be
-    // one ASCII digit.
-    const std::size_t major_end = cursor.pos - utf8_length(*brk);
-    if (major_end != 1 || !text::is_ascii_digit(piece[0])) return std::nullopt;
-    std::size_t digits = 0;
-    while (cursor.pos + digits < piece.size() && text::is_ascii_digit(piece[cursor.pos + digits])) ++digits;
-    if (digits != 2) return std::nullopt;
-    std::string code;
-    code.push_back(piece[0]);
-    code.push_back('.');
-    code.append(piece.substr(cursor.pos, 2));
-    return code;
+bool is_separator(char c) { return c == ' ' || c == '\n' || c == '\t'; }
+
+// The code written at `pos` ("5.02", "5 02"): one digit, '.' or one separator,
+// exactly two digits, and no further digit. Sets `end` past it.
+std::optional<std::string> read_code_at(std::string_view t, std::size_t pos, std::size_t& end) {
+    if (pos + 4 > t.size()) return std::nullopt;
+    if (!text::is_ascii_digit(t[pos]) || !(t[pos + 1] == '.' || is_separator(t[pos + 1])) ||
+        !text::is_ascii_digit(t[pos + 2]) || !text::is_ascii_digit(t[pos + 3]))
+        return std::nullopt;
+    if (pos + 4 < t.size() && text::is_ascii_digit(t[pos + 4])) return std::nullopt;
+    if (pos > 0 && text::is_ascii_digit(t[pos - 1])) return std::nullopt;
+    end = pos + 4;
+    return std::string{t[pos], '.', t[pos + 2], t[pos + 3]};
 }
 
-// The title after the code: from the first capital letter (after white space and
-// periods) to the first '.' or line feed, trimmed; nothing when another
-// character comes first.
-std::optional<std::string_view> read_title(std::string_view piece) {
-    std::string_view rest = piece.substr(std::min(CODE_BYTES, piece.size()));
-    std::size_t pos = 0;
-    while (pos < rest.size()) {
-        if (rest[pos] == '.') { ++pos; continue; }
-        const std::size_t w = text::white_space_length_at(rest, pos);
-        if (w == 0) break;
-        pos += w;
+// Drops a sub-paragraph marker written between the code and the title, as in
+// "Item 9.01(d). Exhibits".
+std::size_t skip_marker(std::string_view t, std::size_t pos) {
+    while (pos < t.size() && (t[pos] == ' ' || t[pos] == '.' || t[pos] == ':' || t[pos] == '\t')) ++pos;
+    if (pos + 2 < t.size() && t[pos] == '(' && text::is_ascii_alpha(t[pos + 1]) && t[pos + 2] == ')') pos += 3;
+    while (pos < t.size() && (t[pos] == ' ' || t[pos] == '.' || t[pos] == ':' || t[pos] == '\t')) ++pos;
+    return pos;
+}
+
+// The title of a heading whose code ends at `pos`: the rest of the heading's
+// block, or the next block when the code stands alone ("Item 8.01." above
+// "Other Events"). It must begin with a capital letter.
+std::optional<std::string_view> read_title(const text::html::Document& doc, std::size_t pos) {
+    const std::string_view t = doc.text;
+    pos = skip_marker(t, pos);
+    std::size_t end = text::html::line_end(t, pos);
+    if (pos >= end && end < t.size()) {
+        pos = skip_marker(t, end + 1);
+        end = text::html::line_end(t, pos);
     }
-    if (pos >= rest.size() || !text::is_ascii_upper(rest[pos])) return std::nullopt;
-    rest = rest.substr(pos);
-    const std::size_t end = rest.find_first_of(".\n");
-    return text::trim(rest.substr(0, end));
+    if (pos >= end || !text::is_ascii_upper(t[pos])) return std::nullopt;
+    std::string_view title = t.substr(pos, end - pos);
+    // A further heading on the same line ends this one.
+    for (std::size_t at = 1; (at = std::string_view(doc.lower).substr(pos, end - pos).find("item ", at)) != std::string_view::npos; ++at) {
+        std::size_t code_end = 0;
+        if (is_separator(title[at - 1]) && read_code_at(t, pos + at + 5, code_end)) {
+            title = title.substr(0, at);
+            break;
+        }
+    }
+    if (title.size() > LONGEST_TITLE) {
+        // ". " after a lower-case letter ends a sentence; "U.S. Bank" does not.
+        for (std::size_t i = 1; i + 1 < title.size(); ++i) {
+            if (title[i] == '.' && title[i + 1] == ' ' && text::is_ascii_alpha(title[i - 1]) &&
+                !text::is_ascii_upper(title[i - 1])) {
+                title = title.substr(0, i);
+                break;
+            }
+        }
+    }
+    title = text::trim(title);
+    while (!title.empty() && (title.back() == '.' || title.back() == ':')) title = text::trim(title.substr(0, title.size() - 1));
+    if (title.empty()) return std::nullopt;
+    return title;
+}
+
+// A contents line carries its page number after the title.
+std::string_view drop_page_number(std::string_view title) {
+    const std::size_t blank = title.find_last_of(" \t");
+    if (blank == std::string_view::npos) return title;
+    const std::string_view last = title.substr(blank + 1);
+    if (!last.empty() && last.size() <= 3 &&
+        std::all_of(last.begin(), last.end(), [](char c) { return text::is_ascii_digit(c); }))
+        return text::trim(title.substr(0, blank));
+    return title;
 }
 
 }  // namespace
@@ -154,28 +116,44 @@ std::optional<char32_t> skip_to_word_break(WordBreakCursor& cursor) {
 }
 
 std::vector<CorporateEvent> parse_items(std::string_view document) {
-    const std::string plain = blank_entities(strip_markup(document));
-    const std::string_view doc = plain;
-    const std::string upper = text::ascii_upper(plain);  // shares every offset with `doc`
+    const text::html::Document doc = text::html::parse(document);
+    const std::string_view t = doc.text;
+    const std::string_view lower = doc.lower;
+
+    struct Found {
+        CorporateEvent event;
+        bool from_contents;
+    };
+    std::vector<Found> found;
+    const auto add = [&](std::string code, std::size_t heading, std::size_t code_end) {
+        const auto title = read_title(doc, code_end);
+        // A heading without a capitalised title does not use up its code.
+        if (!title) return;
+        const bool contents = text::html::is_contents_entry(doc, {heading, code_end});
+        auto same = std::find_if(found.begin(), found.end(), [&](const Found& f) { return f.event.item_code == code; });
+        if (same != found.end()) {
+            // The body's heading wins over a contents line met before it.
+            if (same->from_contents && !contents) *same = Found{{std::move(code), std::string(*title)}, false};
+            return;
+        }
+        std::string description(contents ? drop_page_number(*title) : *title);
+        found.push_back(Found{{std::move(code), std::move(description)}, contents});
+    };
+
+    // A document that starts with the code of its only item ("7.01 Regulation FD").
+    std::size_t code_end = 0;
+    if (auto code = read_code_at(t, 0, code_end)) add(std::move(*code), 0, code_end);
+
+    for (std::size_t at = lower.find(ITEM_WORD); at != std::string_view::npos; at = lower.find(ITEM_WORD, at + 1)) {
+        if (at > 0 && text::is_ascii_alpha(lower[at - 1])) continue;
+        const std::size_t after = at + ITEM_WORD.size();
+        if (after >= t.size() || !is_separator(t[after])) continue;
+        if (auto code = read_code_at(t, after + 1, code_end)) add(std::move(*code), at, code_end);
+    }
 
     std::vector<CorporateEvent> events;
-    std::unordered_set<std::string> seen;
-    std::size_t start = 0;
-    while (start <= doc.size()) {
-        const std::size_t sep = std::string_view(upper).find(ITEM_SEPARATOR, start);
-        const std::size_t end = sep == std::string_view::npos ? doc.size() : sep;
-        const std::string_view piece = doc.substr(start, end - start);
-        start = end + ITEM_SEPARATOR.size();
-
-        if (piece.empty()) continue;
-        std::optional<std::string> code = read_code(piece);
-        if (!code) continue;
-        // A heading without a capitalised title does not use up its code.
-        const std::optional<std::string_view> title = read_title(piece);
-        if (!title) continue;
-        if (!seen.insert(*code).second) continue;
-        events.push_back({std::move(*code), std::string(*title)});
-    }
+    events.reserve(found.size());
+    for (Found& f : found) events.push_back(std::move(f.event));
     std::sort(events.begin(), events.end(), [](const CorporateEvent& a, const CorporateEvent& b) {
         return a.item_code != b.item_code ? a.item_code < b.item_code : a.description < b.description;
     });

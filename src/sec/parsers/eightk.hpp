@@ -13,7 +13,7 @@ namespace sec::parsers::eightk {
 // One row of the corporate_event table (the caller adds the row id and issuer).
 struct CorporateEvent {
     std::string item_code;    // one digit, '.', two digits: "5.02"
-    std::string description;  // the title, from its first capital to the first '.' or line feed
+    std::string description;  // the title: from its first capital to the end of the heading's block
 };
 
 // A character cursor over one piece of text, for skip_to_word_break.
@@ -28,8 +28,9 @@ struct WordBreakCursor {
 // the next character. Nothing at the end of the text.
 std::optional<char32_t> skip_to_word_break(WordBreakCursor& cursor);
 
-// Every item heading of the document, at most once per code (the first
-// occurrence wins), sorted by code.
+// Every item heading of the document, at most once per code, sorted by code.
+// "Item", any white space the page shows, then the code; a heading in the
+// body wins over the same item's line in a table of contents.
 std::vector<CorporateEvent> parse_items(std::string_view document);
 
 }  // namespace sec::parsers::eightk

@@ -35,32 +35,56 @@ TEST(EightKItems, HeadingsGiveCodeAndTitle) {
          {{"5.02", "Departure of Directors or Certain Officers; Election of Directors"}}},
         {"period_after_code_and_final_period", "Item 2.02. Results of Operations and Financial Condition.",
          {{"2.02", "Results of Operations and Financial Condition"}}},
-        {"first_period_ends_title", "Item 1.01 Entry into a Material Definitive Agreement with U.S. Bank",
-         {{"1.01", "Entry into a Material Definitive Agreement with U"}}},
+        // The title runs to the end of the heading's block: an abbreviation does not cut it.
+        {"abbreviation_keeps_title", "Item 1.01 Entry into a Material Definitive Agreement with U.S. Bank",
+         {{"1.01", "Entry into a Material Definitive Agreement with U.S. Bank"}}},
         {"line_feed_ends_title", "Item 8.01 Other Events\nOn May 1 the company", {{"8.01", "Other Events"}}},
-        {"title_must_start_capital", "Item 9.01 (d) Exhibits", {}},
+        {"title_must_start_capital", "Item 9.01 see below", {}},
+        {"sub_paragraph_marker_skipped", "Item 9.01 (d) Exhibits", {{"9.01", "Exhibits"}}},
+        {"marker_glued_to_code", "ITEM 9.01(d). Exhibits", {{"9.01", "Exhibits"}}},
         {"nbsp_entity_before_split", "Item&nbsp;5.02 Departure", {{"5.02", "Departure"}}},
         {"hex_nbsp_entities", "Item&#xa0;7.01&#xA0;Regulation FD", {{"7.01", "Regulation FD"}}},
-        {"entity_joined_across_tag", "Item&nb<i>sp;5.02 Departure", {{"5.02", "Departure"}}},
+        // A reference cut by a tag is no reference: the page shows "&nbsp;" as text.
+        {"entity_cut_by_tag", "Item&nb<i>sp;5.02 Departure", {}},
         {"inline_tags_vanish", "<b>Item</b> <b>8.01</b> <b>Other Events</b>", {{"8.01", "Other Events"}}},
-        {"tag_between_word_and_code", "Item<br>8.01 Other Events", {}},
+        {"line_break_between_word_and_code", "Item<br>8.01 Other Events", {{"8.01", "Other Events"}}},
+        {"source_line_break", "<p>Item\n  8.01 Other Events</p>", {{"8.01", "Other Events"}}},
+        {"thin_space_reference", "<p>Item&#8201;2.02 Results</p>", {{"2.02", "Results"}}},
+        {"raw_no_break_space", "<p>Item\xc2\xa0" "2.02 Results</p>", {{"2.02", "Results"}}},
+        {"title_in_next_block", "<p>Item 8.01.</p><p>Other Events</p><p>On May 1 we sold it.</p>",
+         {{"8.01", "Other Events"}}},
+        {"closing_tag_ends_title", "<p><b>Item 8.01 Other Events</b></p>Body text follows.",
+         {{"8.01", "Other Events"}}},
+        {"br_ends_title", "Item 8.01 Other Events<br>Body text follows.", {{"8.01", "Other Events"}}},
+        {"heading_run_into_paragraph",
+         "Item 8.01 Other Events. On May 1, 2024 the company sold its widget division to a buyer for cash, "
+         "as the board had approved at its meeting of April 30, 2024 after a review of the offers it received "
+         "from seven bidders in the sale process the company ran.",
+         {{"8.01", "Other Events"}}},
+        {"contents_line_then_body",
+         "<table><tr><td>Item 2.02 Results of Operations</td><td>2</td></tr>"
+         "<tr><td>Item 9.01 Exhibits</td><td>3</td></tr><tr><td>Signatures</td><td>4</td></tr></table>"
+         "<p>Item 2.02 Results of Operations and Financial Condition</p><p>Body.</p>",
+         {{"2.02", "Results of Operations and Financial Condition"}, {"9.01", "Exhibits"}}},
         {"inline_tag_glues", "Item<b>8.01</b> Other Events", {}},
         {"sorted_by_code", "Item 8.01 Other Events\nItem 2.02 Results of Operations",
          {{"2.02", "Results of Operations"}, {"8.01", "Other Events"}}},
         {"first_occurrence_wins", "Item 5.02 Departure of Directors\nbody\nItem 5.02 Officer Changes",
          {{"5.02", "Departure of Directors"}}},
-        {"refused_piece_keeps_code", "Item 9.01 (d) Exhibits\nItem 9.01 Financial Statements and Exhibits",
+        {"refused_piece_keeps_code", "Item 9.01 see below\nItem 9.01 Financial Statements and Exhibits",
          {{"9.01", "Financial Statements and Exhibits"}}},
         {"text_before_first_item", "7.01 Regulation FD Disclosure", {{"7.01", "Regulation FD Disclosure"}}},
         {"malformed_codes", "Item 10.01 Changes\nItem 5.2 Amend\nItem 5.021 Too Long\nItem .02 None", {}},
         {"blank_between_code_parts", "Item 5 02 Departure", {{"5.02", "Departure"}}},
-        {"amp_not_decoded", "Item 1.01 Terms &amp; Conditions", {{"1.01", "Terms &amp; Conditions"}}},
-        {"stray_gt_dropped", "Item 3.02 A>B Sales", {{"3.02", "AB Sales"}}},
+        {"references_decoded", "Item 1.01 Terms &amp; Conditions &#8212; Q&#8217;s", {{"1.01", "Terms & Conditions \xe2\x80\x94 Q\xe2\x80\x99s"}}},
+        {"stray_gt_is_text", "Item 3.02 A>B Sales", {{"3.02", "A>B Sales"}}},
         {"blocks_end_title", "<div>Item 2.02 Results of Operations</div><div>On November 22, 2024</div>",
          {{"2.02", "Results of Operations"}}},
         {"next_item_ends_title", "Item 8.01 Other Events Item 9.01 Financial Statements",
          {{"8.01", "Other Events"}, {"9.01", "Financial Statements"}}},
-        {"two_blanks_after_word", "Item  5.02 Departure", {}},
+        {"two_blanks_after_word", "Item  5.02 Departure", {{"5.02", "Departure"}}},
+        {"word_glued_to_code", "Item5.02 Departure", {}},
+        {"item_inside_word", "Subitem 5.02 Departure", {}},
         {"empty", "", {}},
         {"no_item", "Nothing to report here.", {}},
         {"unclosed_tag_drops_rest", "Item 5.02 Departure <b Item 8.01 Other", {{"5.02", "Departure"}}},
@@ -140,6 +164,24 @@ TEST(EightKItemsRealData, EveryEightKDeclaresPlausibleItems) {
         }
     }
     EXPECT_GT(documents, 0u);
+}
+
+TEST(EightKItemsRealData, EachReportGivesTheItemsItsReaderSees) {
+    const auto dir = realdata_dir() / "sec" / "8k";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "real documents not present";
+    const std::vector<std::pair<std::string, Items>> cases = {
+        {"1800flowers-8k.html", {{"5.07", "Submission of Matters to a Vote of Security Holders"}}},
+        // "ITEM 9.01(d). Exhibits"
+        {"buckle-8k.html", {{"2.02", "Results of Operations and Financial Condition"}, {"9.01", "Exhibits"}}},
+        // "Item 8.01." with its title in the block below
+        {"nextpoint-8k.html", {{"8.01", "Other Events"}}},
+        {"nordstrom-8k.html",
+         {{"5.02", "Departure of Directors or Certain Officers; Election of Directors; Appointment of Certain "
+                   "Officers; Compensatory Arrangements of Certain Officers"},
+          {"9.01", "Financial Statements and Exhibits"}}},
+        {"buckle-8k-ex99-earnings.html", {}},
+    };
+    for (const auto& [name, items] : cases) EXPECT_EQ(items_of(read_file(dir / name)), items) << name;
 }
 
 }  // namespace
