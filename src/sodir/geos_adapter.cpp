@@ -1,0 +1,214 @@
+// GEOS behind the Sodir geometry model: conversion of our shapes, prepared
+// containment, relate patterns. The only file that includes GEOS.
+#include "sodir/geos_adapter.hpp"
+
+#include <geos_c.h>
+
+#include <string>
+#include <vector>
+
+namespace sodir::geos_adapter {
+
+namespace {
+
+// GEOS prints nothing of its own; failures come back as null or 2.
+void silent(const char*, void*) {}
+
+struct Context {
+    GEOSContextHandle_t handle;
+    Context() : handle(GEOS_init_r()) {
+        GEOSContext_setNoticeMessageHandler_r(handle, silent, nullptr);
+        GEOSContext_setErrorMessageHandler_r(handle, silent, nullptr);
+    }
+    ~Context() { GEOS_finish_r(handle); }
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+};
+
+GEOSContextHandle_t context() {
+    thread_local Context ctx;
+    return ctx.handle;
+}
+
+struct Owned {
+    GEOSContextHandle_t h = nullptr;
+    GEOSGeometry* g = nullptr;
+    Owned() = default;
+    Owned(GEOSContextHandle_t handle, GEOSGeometry* geom) : h(handle), g(geom) {}
+    Owned(Owned&& o) noexcept : h(o.h), g(o.g) { o.g = nullptr; }
+    Owned& operator=(Owned&& o) noexcept {
+        std::swap(h, o.h);
+        std::swap(g, o.g);
+        return *this;
+    }
+    ~Owned() {
+        if (g) GEOSGeom_destroy_r(h, g);
+    }
+    GEOSGeometry* release() {
+        GEOSGeometry* out = g;
+        g = nullptr;
+        return out;
+    }
+};
+
+static_assert(sizeof(Coord) == 2 * sizeof(double), "Coord must be two packed doubles for the buffer copy");
+
+GEOSGeometry* make_ring(GEOSContextHandle_t h, const Ring& r) {
+    GEOSCoordSequence* seq =
+        GEOSCoordSeq_copyFromBuffer_r(h, reinterpret_cast<const double*>(r.data()), unsigned(r.size()), 0, 0);
+    if (!seq) return nullptr;
+    return GEOSGeom_createLinearRing_r(h, seq);  // takes the sequence, also on failure
+}
+
+GEOSGeometry* make_polygon(GEOSContextHandle_t h, const Polygon& p) {
+    if (p.rings.empty()) return GEOSGeom_createEmptyPolygon_r(h);
+    Owned shell(h, make_ring(h, p.rings[0]));
+    if (!shell.g) return nullptr;
+    std::vector<Owned> holes;
+    holes.reserve(p.rings.size() - 1);
+    for (std::size_t i = 1; i < p.rings.size(); ++i) {
+        holes.emplace_back(h, make_ring(h, p.rings[i]));
+        if (!holes.back().g) return nullptr;
+    }
+    std::vector<GEOSGeometry*> raw;
+    raw.reserve(holes.size());
+    for (auto& o : holes) raw.push_back(o.release());
+    // Ownership of the shell and holes passes to GEOS, whether or not it succeeds.
+    return GEOSGeom_createPolygon_r(h, shell.release(), raw.data(), unsigned(raw.size()));
+}
+
+// The point, polygon or multipolygon as GEOS; null for other kinds or on failure.
+Owned to_geos(GEOSContextHandle_t h, const Geometry& g) {
+    if (const auto* pt = g.as<Point>()) return Owned(h, GEOSGeom_createPointFromXY_r(h, pt->coord.x, pt->coord.y));
+    if (const auto* poly = g.as<Polygon>()) return Owned(h, make_polygon(h, *poly));
+    if (const auto* mp = g.as<MultiPolygon>()) {
+        std::vector<Owned> members;
+        members.reserve(mp->polygons.size());
+        for (const auto& poly : mp->polygons) {
+            members.emplace_back(h, make_polygon(h, poly));
+            if (!members.back().g) return {};
+        }
+        std::vector<GEOSGeometry*> raw;
+        raw.reserve(members.size());
+        for (auto& o : members) raw.push_back(o.release());
+        return Owned(h, GEOSGeom_createCollection_r(h, GEOS_MULTIPOLYGON, raw.data(), unsigned(raw.size())));
+    }
+    return {};
+}
+
+struct Prepared {
+    Owned geom;
+    const GEOSPreparedGeometry* prepared = nullptr;
+    bool valid = false;
+    Prepared() = default;
+    Prepared(Prepared&& o) noexcept : geom(std::move(o.geom)), prepared(o.prepared), valid(o.valid) { o.prepared = nullptr; }
+    ~Prepared() {
+        if (prepared) GEOSPreparedGeom_destroy_r(geom.h, prepared);
+    }
+};
+
+std::optional<Prepared> prepare(GEOSContextHandle_t h, Owned geom) {
+    if (!geom.g) return std::nullopt;
+    Prepared p;
+    p.prepared = GEOSPrepare_r(h, geom.g);
+    if (!p.prepared) return std::nullopt;
+    p.valid = GEOSisValid_r(h, geom.g) == 1;
+    p.geom = std::move(geom);
+    return p;
+}
+
+// GEOS predicates answer 0, 1, or 2 on failure; only 1 is "yes".
+bool yes(char answer) { return answer == 1; }
+
+bool point_in_interior(GEOSContextHandle_t h, const Prepared& area, Coord c) {
+    Owned pt(h, GEOSGeom_createPointFromXY_r(h, c.x, c.y));
+    if (!pt.g) return false;
+    // A point is contained exactly when it lies in the interior.
+    return yes(area.valid ? GEOSPreparedContains_r(h, area.prepared, pt.g) : GEOSContains_r(h, area.geom.g, pt.g));
+}
+
+constexpr const char* CONTAINS = "T*****FF*";
+constexpr const char* WITHIN = "T*F**F***";
+
+}  // namespace
+
+struct PreparedArea::Impl {
+    GEOSContextHandle_t h;
+    bool multi;
+    Prepared whole;
+    // A multipolygon's points are tested against each member, so a point on a
+    // border two members share still counts as inside one of them.
+    std::vector<Prepared> members;
+
+    bool contains(GEOSGeometry* candidate, bool candidate_valid) const {
+        if (!candidate) return false;
+        if (whole.valid && candidate_valid) return yes(GEOSPreparedContains_r(h, whole.prepared, candidate));
+        return yes(multi ? GEOSRelatePattern_r(h, candidate, whole.geom.g, WITHIN)
+                         : GEOSRelatePattern_r(h, whole.geom.g, candidate, CONTAINS));
+    }
+};
+
+PreparedArea::PreparedArea(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+PreparedArea::PreparedArea(PreparedArea&&) noexcept = default;
+PreparedArea& PreparedArea::operator=(PreparedArea&&) noexcept = default;
+PreparedArea::~PreparedArea() = default;
+
+std::optional<PreparedArea> PreparedArea::make(const Geometry& area) {
+    if (area.kind() != GeometryKind::Polygon && area.kind() != GeometryKind::MultiPolygon) return std::nullopt;
+    GEOSContextHandle_t h = context();
+    auto whole = prepare(h, to_geos(h, area));
+    if (!whole) return std::nullopt;
+    const auto* mp = area.as<MultiPolygon>();
+    auto impl = std::make_unique<Impl>(Impl{h, mp != nullptr, std::move(*whole), {}});
+    if (mp) {
+        impl->members.reserve(mp->polygons.size());
+        for (const auto& poly : mp->polygons) {
+            auto m = prepare(h, Owned(h, make_polygon(h, poly)));
+            if (!m) return std::nullopt;
+            impl->members.push_back(std::move(*m));
+        }
+    }
+    return PreparedArea(std::move(impl));
+}
+
+bool PreparedArea::interior_contains(Coord p) const {
+    if (!impl_->multi) return point_in_interior(impl_->h, impl_->whole, p);
+    for (const auto& m : impl_->members)
+        if (point_in_interior(impl_->h, m, p)) return true;
+    return false;
+}
+
+bool PreparedArea::contains(const Polygon& candidate, bool candidate_valid) const {
+    Owned b(impl_->h, make_polygon(impl_->h, candidate));
+    return impl_->contains(b.g, candidate_valid);
+}
+
+bool PreparedArea::contains(const Geometry& candidate, bool candidate_valid) const {
+    Owned b = to_geos(impl_->h, candidate);
+    return impl_->contains(b.g, candidate_valid);
+}
+
+bool is_valid(const Geometry& g) {
+    if (g.kind() == GeometryKind::Point) return true;
+    GEOSContextHandle_t h = context();
+    Owned geom = to_geos(h, g);
+    return geom.g && GEOSisValid_r(h, geom.g) == 1;
+}
+
+bool relate_pattern(const Geometry& a, const Geometry& b, std::string_view pattern) {
+    GEOSContextHandle_t h = context();
+    Owned ga = to_geos(h, a);
+    Owned gb = to_geos(h, b);
+    if (!ga.g || !gb.g) return false;
+    const std::string pat(pattern);
+    return yes(GEOSRelatePattern_r(h, ga.g, gb.g, pat.c_str()));
+}
+
+bool polygon_interior_contains(const Polygon& polygon, Coord p) {
+    GEOSContextHandle_t h = context();
+    Owned poly(h, make_polygon(h, polygon));
+    Owned pt(h, GEOSGeom_createPointFromXY_r(h, p.x, p.y));
+    return poly.g && pt.g && yes(GEOSContains_r(h, poly.g, pt.g));
+}
+
+}  // namespace sodir::geos_adapter
