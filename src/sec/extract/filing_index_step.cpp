@@ -1,0 +1,290 @@
+// Building filing_index.csv, the company rows and sic.csv.
+#include "sec/extract/filing_index_step.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <set>
+#include <variant>
+#include <vector>
+
+#include "core/format.hpp"
+#include "csv/utf8.hpp"
+#include "sec/extract/documents.hpp"
+#include "sec/extract/zip_archive.hpp"
+#include "sec/filing_index.hpp"
+#include "sec/ids.hpp"
+
+namespace sec::extract {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the calling thread hands a pool thread for one document.
+struct Source {
+    enum class Kind : unsigned char { None, Loose, Entry, Unreadable } kind = Kind::None;
+    fs::path loose;
+    ZipEntryData entry;
+};
+
+// What comes back: skipped silently, one parse error, or a parsed document.
+struct Parsed {
+    enum class Kind : unsigned char { Skip, Error, Record } kind = Kind::Skip;
+    std::optional<CompanySubmission> record;
+};
+
+Parsed parse_source(Source& src) {
+    Parsed out;
+    std::optional<std::string> text;
+    switch (src.kind) {
+        case Source::Kind::None: return out;
+        case Source::Kind::Unreadable: out.kind = Parsed::Kind::Error; return out;
+        case Source::Kind::Loose:
+            // An unreadable loose file, or one that is not UTF-8, is passed over uncounted.
+            text = read_document_text(src.loose);
+            if (!text) return out;
+            break;
+        case Source::Kind::Entry:
+            text = entry_content(std::move(src.entry));
+            if (!text) {
+                out.kind = Parsed::Kind::Error;
+                return out;
+            }
+            break;
+    }
+    auto parsed = parse_submission(*text);
+    if (!parsed) {
+        out.kind = Parsed::Kind::Error;
+        return out;
+    }
+    out.kind = Parsed::Kind::Record;
+    out.record = std::move(*parsed);
+    return out;
+}
+
+std::string join(const std::vector<std::string>& items) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) out += "; ";
+        out += items[i];
+    }
+    return out;
+}
+
+std::string_view cell(const std::vector<std::string>& column, std::size_t i) {
+    return i < column.size() ? std::string_view(column[i]) : std::string_view{};
+}
+
+// The archive, opened on first need and kept for the rest of the step.
+class LazyArchive {
+public:
+    explicit LazyArchive(fs::path path) : path_(std::move(path)) {}
+    std::expected<ZipArchive*, SecError> get() {
+        if (!archive_) {
+            auto a = ZipArchive::open(path_);
+            if (!a) return std::unexpected(std::move(a.error()));
+            archive_.emplace(std::move(*a));
+        }
+        return &*archive_;
+    }
+
+private:
+    fs::path path_;
+    std::optional<ZipArchive> archive_;
+};
+
+class Indexer {
+public:
+    Indexer(const ExtractFilter& filter, OutputWriters& writers, IdentitySets& sets, csv::Writer& index, SicMap& sic,
+            std::uint64_t& errors, const StopCheck* stop)
+        : filter_(filter), writers_(writers), sets_(sets), index_(index), sic_(sic), errors_(errors), stop_(stop) {}
+
+    // Parses the chunk's sources on the pool and consumes them in order.
+    std::expected<void, SecError> run_chunk(std::vector<Source>& sources) {
+        if (stop_ && *stop_ && (*stop_)()) return std::unexpected(interrupted_error());
+        std::vector<Parsed> parsed(sources.size());
+        parallel_indices(sources.size(), [&](std::size_t i) { parsed[i] = parse_source(sources[i]); });
+        for (Parsed& p : parsed) {
+            if (p.kind == Parsed::Kind::Error) ++errors_;
+            if (p.kind != Parsed::Kind::Record) continue;
+            if (auto r = index_company_submission(*p.record, filter_, writers_, sets_, index_, sic_); !r) return r;
+        }
+        return {};
+    }
+
+private:
+    const ExtractFilter& filter_;
+    OutputWriters& writers_;
+    IdentitySets& sets_;
+    csv::Writer& index_;
+    SicMap& sic_;
+    std::uint64_t& errors_;
+    const StopCheck* stop_;
+};
+
+}  // namespace
+
+SecError filing_index_row_error(const csv::Error& e) {
+    return SecError::malformed(core::format("filing_index.csv row: {}", e.render()));
+}
+
+std::vector<std::uint64_t> raw_tier_ciks(const SecWorkdir& workdir) {
+    std::set<std::uint64_t> ciks;
+    std::error_code ec;
+    for (fs::directory_iterator it(workdir.filings_dir(), ec), end; !ec && it != end; it.increment(ec)) {
+        auto n = parse_cik(it->path().filename().native());
+        std::error_code dec;
+        if (n && fs::is_directory(it->path(), dec) && !dec) ciks.insert(*n);
+    }
+    ec.clear();
+    for (fs::directory_iterator it(workdir.financials_dir(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file_name = it->path().filename().native();
+        const std::string_view name = file_name;
+        constexpr std::string_view prefix = "companyfacts_CIK", suffix = ".json";
+        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+            continue;
+        auto n = parse_cik(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+        if (n) ciks.insert(*n);
+    }
+    return {ciks.begin(), ciks.end()};
+}
+
+std::expected<void, SecError> index_company_submission(const CompanySubmission& s, const ExtractFilter& filter,
+                                                       OutputWriters& writers, IdentitySets& sets,
+                                                       csv::Writer& index, SicMap& sic) {
+    if (s.cik.empty() || s.name.empty()) return {};
+    if (filter.ciks && !filter.ciks->contains(parse_cik(s.cik).value_or(0))) return {};
+
+    const std::string cik = cik_without_zeros(s.cik);
+    const std::string tickers = join(s.tickers), exchanges = join(s.exchanges);
+    const std::array<std::string_view, 10> company = {
+        cik, s.name, s.sic, s.sic_description, s.state_of_incorporation, s.fiscal_year_end,
+        tickers, exchanges, s.entity_type, s.former_names,
+    };
+    if (auto r = write_identity(writers, sets, Table::Company, company); !r) return r;
+    if (!s.sic.empty()) sic.try_emplace(s.sic, s.sic_description);
+
+    const RawRecent& recent = s.filings.recent;
+    for (std::size_t i = 0; i < recent.accession_number.size(); ++i) {
+        const std::string_view accession = recent.accession_number[i];
+        if (accession.empty()) continue;
+        const std::string_view form = cell(recent.form, i);
+        if (!filter.form_matches(form)) continue;
+        const std::string_view filed = cell(recent.filing_date, i);
+        if (!filter.year_matches(filed)) continue;
+        const std::array<std::string_view, 6> row = {
+            accession, cik, form, filed, cell(recent.report_date, i), cell(recent.primary_document, i),
+        };
+        if (auto r = index.write_record(std::span<const std::string_view>(row)); !r)
+            return std::unexpected(filing_index_row_error(r.error()));
+    }
+    return {};
+}
+
+std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir& workdir, const ExtractFilter& filter,
+                                                               OutputWriters& writers, IdentitySets& sets,
+                                                               const StopCheck* stop) {
+    const fs::path zip_path = workdir.submissions_zip();
+    if (!is_present(zip_path))
+        return std::unexpected(SecError::malformed(
+            core::format("missing {}; run fetch_submissions_bulk first", zip_path.string())));
+
+    const fs::path index_path = workdir.processed_csv("filing_index");
+    csv::WriteOptions options;
+    options.buffer_size = csv::SEC_TABLE_BUFFER;
+    options.temp_path = index_path;
+    options.temp_path += ".tmp";
+    auto created = csv::Writer::create(index_path, options);
+    if (!created)
+        return std::unexpected(SecError::malformed(core::format("filing_index.csv open: {}", created.error().render())));
+    FilingIndexOutcome out{0, 0, {}, std::move(*created)};
+    if (auto h = write_filing_index_header(out.index); !h)
+        return std::unexpected(SecError::malformed(core::format("filing_index.csv header: {}", h.error().render())));
+
+    Indexer indexer(filter, writers, sets, out.index, out.sic, out.submission_parse_errors, stop);
+    LazyArchive archive(zip_path);
+    std::vector<Source> sources;
+    sources.reserve(CHUNK_SIZE);
+
+    const std::vector<std::uint64_t> ciks =
+        filter.ciks ? std::vector<std::uint64_t>(filter.ciks->begin(), filter.ciks->end()) : raw_tier_ciks(workdir);
+    if (!ciks.empty()) {
+        for (std::size_t begin = 0; begin < ciks.size(); begin += CHUNK_SIZE) {
+            sources.clear();
+            const std::size_t end = std::min(ciks.size(), begin + CHUNK_SIZE);
+            for (std::size_t k = begin; k < end; ++k) {
+                Source& src = sources.emplace_back();
+                const std::string name = core::format("CIK{}.json", cik10(ciks[k]));
+                fs::path loose = workdir.root / "raw" / "submissions" / name;
+                if (is_present(loose)) {
+                    src.kind = Source::Kind::Loose;
+                    src.loose = std::move(loose);
+                    continue;
+                }
+                auto a = archive.get();
+                if (!a) return std::unexpected(std::move(a.error()));
+                auto at = (*a)->find(name);
+                if (!at) continue;  // no document for this CIK: passed over uncounted
+                auto data = (*a)->read(*at);
+                if (!data) {
+                    src.kind = Source::Kind::Unreadable;
+                    continue;
+                }
+                src.kind = Source::Kind::Entry;
+                src.entry = std::move(*data);
+            }
+            if (auto r = indexer.run_chunk(sources); !r) return std::unexpected(std::move(r.error()));
+        }
+    } else if (!filter.ciks) {
+        auto a = archive.get();
+        if (!a) return std::unexpected(std::move(a.error()));
+        const std::uint64_t n = (*a)->size();
+        for (std::uint64_t begin = 0; begin < n; begin += CHUNK_SIZE) {
+            sources.clear();
+            const std::uint64_t end = std::min<std::uint64_t>(n, begin + CHUNK_SIZE);
+            for (std::uint64_t k = begin; k < end; ++k) {
+                Source& src = sources.emplace_back();
+                auto name = (*a)->name(k);
+                if (!name) {
+                    src.kind = Source::Kind::Unreadable;
+                    continue;
+                }
+                if (!name->starts_with("CIK") || !name->ends_with(".json")) continue;
+                auto data = (*a)->read(k);
+                if (!data) {
+                    src.kind = Source::Kind::Unreadable;
+                    continue;
+                }
+                src.kind = Source::Kind::Entry;
+                src.entry = std::move(*data);
+            }
+            if (auto r = indexer.run_chunk(sources); !r) return std::unexpected(std::move(r.error()));
+        }
+    }
+
+    if (auto f = out.index.flush(); !f) return std::unexpected(SecError::io(f.error().code));
+    out.distinct_sic_codes = out.sic.size();
+    return out;
+}
+
+std::expected<csv::Writer, SecError> write_sic_table(const SecWorkdir& workdir, const SicMap& sic) {
+    const fs::path path = workdir.processed_csv("sic");
+    csv::WriteOptions options;
+    options.buffer_size = csv::DEFAULT_BUFFER;
+    options.temp_path = path;
+    options.temp_path += ".tmp";
+    auto w = csv::Writer::create(path, options);
+    if (!w) return std::unexpected(SecError::malformed(core::format("sic.csv open: {}", w.error().render())));
+    if (auto h = w->write_record({"sic", "description"}); !h)
+        return std::unexpected(SecError::malformed(core::format("sic.csv header: {}", h.error().render())));
+    std::vector<std::pair<std::string_view, std::string_view>> rows(sic.begin(), sic.end());
+    std::sort(rows.begin(), rows.end());
+    for (const auto& [code, description] : rows)
+        if (auto r = w->write_record({code, description}); !r)
+            return std::unexpected(SecError::malformed(core::format("sic.csv row: {}", r.error().render())));
+    if (auto f = w->flush(); !f) return std::unexpected(SecError::io(f.error().code));
+    return std::move(*w);
+}
+
+}  // namespace sec::extract

@@ -1,0 +1,68 @@
+// Building and applying the run's filters; the run's timestamp.
+#include "sec/extract/filter.hpp"
+
+#include <time.h>
+
+#include <chrono>
+#include <charconv>
+
+#include "sec/ids.hpp"
+
+namespace sec::extract {
+
+ExtractFilter ExtractFilter::from_python_args(const std::optional<std::vector<std::uint64_t>>& cik_list,
+                                              const std::optional<std::vector<std::string>>& form_types,
+                                              std::optional<std::pair<std::uint16_t, std::uint16_t>> year_range) {
+    ExtractFilter f;
+    if (cik_list && !cik_list->empty()) f.ciks.emplace(cik_list->begin(), cik_list->end());
+    if (form_types && !form_types->empty()) f.form_types.emplace(form_types->begin(), form_types->end());
+    f.year_range = year_range;
+    return f;
+}
+
+bool ExtractFilter::year_matches(std::string_view date) const {
+    if (!year_range) return true;
+    // The first four characters, not bytes: stop before the fifth lead byte.
+    std::size_t end = 0;
+    for (int chars = 0; end < date.size() && chars < 4; ++chars) {
+        ++end;
+        while (end < date.size() && (static_cast<unsigned char>(date[end]) & 0xC0) == 0x80) ++end;
+    }
+    std::string_view head = date.substr(0, end);
+    if (head.starts_with('+')) head.remove_prefix(1);
+    if (head.empty()) return false;
+    std::uint32_t year = 0;
+    for (char c : head) {
+        if (c < '0' || c > '9') return false;
+        year = year * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return year >= year_range->first && year <= year_range->second;
+}
+
+bool ExtractFilter::cik_matches(std::string_view cik_text) const {
+    if (!ciks) return true;
+    return ciks->contains(parse_cik(cik_text).value_or(0));
+}
+
+std::string now_rfc3339() {
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    ::gmtime_r(&t, &tm);
+    std::string out;
+    auto put = [&out](int v, int width, char after) {
+        char buf[16];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        for (int n = static_cast<int>(r.ptr - buf); n < width; ++n) out.push_back('0');
+        out.append(buf, r.ptr);
+        out.push_back(after);
+    };
+    put(tm.tm_year + 1900, 4, '-');
+    put(tm.tm_mon + 1, 2, '-');
+    put(tm.tm_mday, 2, 'T');
+    put(tm.tm_hour, 2, ':');
+    put(tm.tm_min, 2, ':');
+    put(tm.tm_sec, 2, 'Z');
+    return out;
+}
+
+}  // namespace sec::extract

@@ -1,0 +1,40 @@
+// The pool and the shared tests of the phase frame.
+#include "sec/extract/phase.hpp"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include "sec/ids.hpp"
+
+namespace sec::extract {
+
+void parallel_indices(std::size_t n, const std::function<void(std::size_t)>& job) {
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) job(i);
+    });
+}
+
+std::optional<std::filesystem::path> filings_root(const SecWorkdir& workdir) {
+    std::filesystem::path root = workdir.filings_dir();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec) || ec) return std::nullopt;
+    return root;
+}
+
+bool document_cik_passes(const ExtractFilter& filter, std::string_view cik_dir) {
+    return filter.cik_matches(cik_dir);
+}
+
+std::expected<void, SecError> RowSink::info(Table t, std::span<const std::string_view> cells, const Provenance& p) {
+    auto r = write_info_row(writers_[t], cells, p);
+    if (r) ++rows_;
+    return r;
+}
+
+std::expected<void, SecError> RowSink::info_owned(Table t, std::span<const std::string> cells) {
+    auto r = write_info_row_owned(writers_[t], cells, provenance_);
+    if (r) ++rows_;
+    return r;
+}
+
+}  // namespace sec::extract

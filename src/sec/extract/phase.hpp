@@ -1,0 +1,191 @@
+// The frame every document phase of an extraction run shares: the documents
+// are cut, in listing order, into chunks of at most 256; a chunk is parsed on
+// the data-parallel pool (one job per document, results kept in chunk order
+// whatever thread computed them); the results are then consumed in order on
+// the calling thread, which alone writes rows, touches the identity sets and
+// moves the counters. So a phase's rows come out in document order and do not
+// depend on the number of threads, and at most one chunk of results is alive.
+//
+// Adding a phase that reads text documents listed through the filing index:
+//   1. a parse function: std::optional<MyRecord> parse(std::string_view text),
+//      nothing when the document holds nothing for the phase (it runs on a pool
+//      thread: no shared state);
+//   2. a row mapping: std::expected<void, SecError> rows(const MyRecord&, RowSink&),
+//      writing identity rows with sink.identity() and info rows with sink.info();
+//   3. one constant TextPhase<MyRecord>{label, forms, parse, rows} and a call of
+//      run_text_phase(phase, run) from the run's step table.
+// A phase with its own listing or file reading (XML documents found by name)
+// calls run_chunked with its own job and consumer instead.
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "sec/error.hpp"
+#include "sec/extract/documents.hpp"
+#include "sec/extract/filter.hpp"
+#include "sec/extract/provenance.hpp"
+#include "sec/extract/summary.hpp"
+#include "sec/extract/writers.hpp"
+#include "sec/workdir.hpp"
+
+namespace sec::extract {
+
+inline constexpr std::size_t CHUNK_SIZE = 256;
+
+// Asked between chunks; true stops the run (Ctrl-C in the caller).
+using StopCheck = std::function<bool()>;
+
+// The failure a stopped run returns; the caller knows it asked to stop.
+inline SecError interrupted_error() { return SecError::malformed("extraction interrupted"); }
+
+// What the run lends each phase for the duration of its call.
+struct PhaseRun {
+    const SecWorkdir& workdir;
+    const ExtractFilter& filter;
+    OutputWriters& writers;
+    IdentitySets& sets;
+    std::string_view extracted_at;
+    std::filesystem::path filing_index;  // the run's own filing_index.csv (under its temporary name)
+    const StopCheck* stop = nullptr;
+
+    bool should_stop() const { return stop && *stop && (*stop)(); }
+};
+
+// The outcome of one document's job.
+template <class Record>
+struct DocumentResult {
+    enum class Kind : unsigned char { Nothing, ReadFailure, Found };
+    Kind kind = Kind::Nothing;
+    std::optional<Record> record;
+    std::string cik_dir;  // the CIK folder's name, for a found record
+
+    static DocumentResult nothing() { return {}; }
+    static DocumentResult read_failure() { return {Kind::ReadFailure, std::nullopt, {}}; }
+    static DocumentResult found(Record r, std::string cik) { return {Kind::Found, std::move(r), std::move(cik)}; }
+};
+
+// Where one document's rows go. Info rows are counted; identity rows pass the
+// once-per-run rule and are never counted.
+class RowSink {
+public:
+    RowSink(OutputWriters& writers, IdentitySets& sets, Provenance provenance, std::string issuer_cik)
+        : writers_(writers), sets_(sets), provenance_(std::move(provenance)), issuer_cik_(std::move(issuer_cik)) {}
+
+    const Provenance& provenance() const { return provenance_; }
+    const std::string& issuer_cik() const { return issuer_cik_; }
+    std::uint64_t rows_written() const { return rows_; }
+
+    std::expected<void, SecError> info(Table t, std::span<const std::string_view> cells) {
+        return info(t, cells, provenance_);
+    }
+    std::expected<void, SecError> info(Table t, std::span<const std::string_view> cells, const Provenance& p);
+    std::expected<void, SecError> info_owned(Table t, std::span<const std::string> cells);
+    std::expected<void, SecError> identity(Table t, std::span<const std::string_view> cells) {
+        return write_identity(writers_, sets_, t, cells);
+    }
+
+private:
+    OutputWriters& writers_;
+    IdentitySets& sets_;
+    Provenance provenance_;
+    std::string issuer_cik_;
+    std::uint64_t rows_ = 0;
+};
+
+// A phase over text documents listed through the filing index.
+template <class Record>
+struct TextPhase {
+    std::string_view label;                     // source_form of its rows
+    std::span<const std::string_view> forms;    // form types, compared exactly
+    std::optional<Record> (*parse)(std::string_view text);
+    std::expected<void, SecError> (*rows)(const Record&, RowSink&);
+};
+
+// Runs `job(i)` for i in [0, n) on the data-parallel pool and waits for all.
+void parallel_indices(std::size_t n, const std::function<void(std::size_t)>& job);
+
+// raw/filings when it is a directory (links followed).
+std::optional<std::filesystem::path> filings_root(const SecWorkdir& workdir);
+
+// The CIK test of a document by its folder name; nothing when it fails.
+bool document_cik_passes(const ExtractFilter& filter, std::string_view cik_dir);
+
+// The chunked parse-and-consume loop. `job(path)` runs on the pool and returns
+// a DocumentResult<Record>; `consume(path, result, stats)` runs on the calling
+// thread in document order and may fail, which ends the phase at once.
+template <class Record, class Job, class Consume>
+std::expected<FormStats, SecError> run_chunked(std::span<const std::filesystem::path> docs, const PhaseRun& run,
+                                               Job&& job, Consume&& consume) {
+    FormStats stats;
+    std::vector<DocumentResult<Record>> results;
+    for (std::size_t begin = 0; begin < docs.size(); begin += CHUNK_SIZE) {
+        if (run.should_stop()) return std::unexpected(interrupted_error());
+        const std::size_t n = std::min(CHUNK_SIZE, docs.size() - begin);
+        results.assign(n, DocumentResult<Record>{});
+        parallel_indices(n, [&](std::size_t i) { results[i] = job(docs[begin + i]); });
+        for (std::size_t i = 0; i < n; ++i)
+            if (auto r = consume(docs[begin + i], results[i], stats); !r) return std::unexpected(std::move(r.error()));
+        results.clear();
+    }
+    return stats;
+}
+
+// The job of a text phase: read as UTF-8, parse, take the CIK folder, test it.
+template <class Record>
+DocumentResult<Record> text_document_job(const std::filesystem::path& path, const ExtractFilter& filter,
+                                         std::optional<Record> (*parse)(std::string_view)) {
+    auto text = read_document_text(path);
+    if (!text) return DocumentResult<Record>::read_failure();
+    std::optional<Record> record = parse(*text);
+    if (!record) return DocumentResult<Record>::nothing();
+    auto cik = cik_dir_name(path);
+    if (!cik || !document_cik_passes(filter, *cik)) return DocumentResult<Record>::nothing();
+    return DocumentResult<Record>::found(std::move(*record), std::move(*cik));
+}
+
+// The consumer shared by the phases: counts a read failure, or writes a found
+// record's rows under a Provenance built from `label` and counts the document.
+template <class Record>
+std::expected<void, SecError> consume_document(const std::filesystem::path& path, DocumentResult<Record>& result,
+                                               FormStats& stats, const PhaseRun& run, std::string_view label,
+                                               std::expected<void, SecError> (*rows)(const Record&, RowSink&)) {
+    using Kind = typename DocumentResult<Record>::Kind;
+    if (result.kind == Kind::ReadFailure) {
+        ++stats.parse_errors;
+        return {};
+    }
+    if (result.kind != Kind::Found) return {};
+    std::string issuer = cik_without_zeros(result.cik_dir);
+    Provenance p = Provenance::make(label, document_accession(path), issuer, document_name(path), run.extracted_at);
+    RowSink sink(run.writers, run.sets, std::move(p), std::move(issuer));
+    auto written = rows(*result.record, sink);
+    stats.rows_written += sink.rows_written();
+    if (!written) return written;
+    ++stats.files_read;
+    return {};
+}
+
+template <class Record>
+std::expected<FormStats, SecError> run_text_phase(const TextPhase<Record>& phase, const PhaseRun& run) {
+    auto root = filings_root(run.workdir);
+    if (!root) return FormStats{};
+    const std::vector<std::filesystem::path> docs =
+        list_filing_documents(load_filing_index(run.filing_index), *root, phase.forms);
+    return run_chunked<Record>(
+        docs, run,
+        [&](const std::filesystem::path& p) { return text_document_job<Record>(p, run.filter, phase.parse); },
+        [&](const std::filesystem::path& p, DocumentResult<Record>& r, FormStats& s) {
+            return consume_document<Record>(p, r, s, run, phase.label, phase.rows);
+        });
+}
+
+}  // namespace sec::extract

@@ -1,0 +1,110 @@
+// run_all: layout, skip rule, writer set, filing index and SIC table, the
+// thirteen timed steps, and the commit that puts the run's files into place.
+#include "sec/extract/run.hpp"
+
+#include <array>
+#include <chrono>
+
+#include "sec/extract/filing_index_step.hpp"
+#include "sec/extract/writers.hpp"
+
+namespace sec::extract {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Millis millis_since(Clock::time_point start) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+    const auto whole = static_cast<unsigned long long>(ns < 0 ? 0 : ns);
+    return static_cast<Millis>(whole / 1'000'000'000ull) * 1000 + (whole % 1'000'000'000ull) / 1'000'000ull;
+}
+
+// Steps whose phase has not been built yet run nothing, like the four steps
+// that never run anything; they keep their place so durations stay in order.
+constexpr std::array<RunStep, 13> STEPS = {{
+    {"ownership", &ExtractSummary::form4, nullptr},
+    {"form13f", &ExtractSummary::form13f, nullptr},
+    {"schedule13", &ExtractSummary::schedule13, nullptr},
+    {"def14a", &ExtractSummary::def14a, nullptr},
+    {"eightk", &ExtractSummary::eightk, nullptr},
+    {"ten_k", &ExtractSummary::ten_k, nullptr},
+    {"ten_q", &ExtractSummary::ten_q, nullptr},
+    {"s1", &ExtractSummary::s1, nullptr},
+    {"s3", &ExtractSummary::s3, nullptr},
+    {"s4", &ExtractSummary::s4, nullptr},
+    {"prospectus", &ExtractSummary::prospectus, nullptr},
+    {"npx", &ExtractSummary::npx, nullptr},
+    {"xbrl", &ExtractSummary::xbrl, nullptr},
+}};
+
+// Removes the run's own temporary index files unless the run put them into place.
+struct TempFiles {
+    std::array<fs::path, 2> paths;
+    bool keep = false;
+    ~TempFiles() {
+        if (keep) return;
+        for (const fs::path& p : paths) {
+            std::error_code ec;
+            fs::remove(p, ec);
+        }
+    }
+};
+
+fs::path temp_of(fs::path p) {
+    p += ".tmp";
+    return p;
+}
+
+}  // namespace
+
+std::span<const RunStep> run_steps() { return STEPS; }
+
+std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const ExtractFilter& filter, bool force,
+                                                std::string_view extracted_at, const StopCheck* stop) {
+    const Clock::time_point start = Clock::now();
+    if (auto made = workdir.ensure_layout(); !made) return std::unexpected(SecError::io(made.error()));
+
+    ExtractSummary summary;
+    summary.extracted_at = extracted_at;
+    if (!force && is_present(workdir.processed_csv("holding"))) return summary;
+
+    auto writers = OutputWriters::open_all(workdir);
+    if (!writers) return std::unexpected(std::move(writers.error()));
+    IdentitySets sets;
+    TempFiles temps{{temp_of(workdir.processed_csv("filing_index")), temp_of(workdir.processed_csv("sic"))}};
+
+    const Clock::time_point identity_start = Clock::now();
+    auto index = build_filing_index(workdir, filter, *writers, sets, stop);
+    if (!index) return std::unexpected(std::move(index.error()));
+    summary.submission_parse_errors = index->submission_parse_errors;
+    summary.distinct_sic_codes = index->distinct_sic_codes;
+    auto sic = write_sic_table(workdir, index->sic);
+    if (!sic) return std::unexpected(std::move(sic.error()));
+    index->sic.clear();
+    summary.identity_ms = millis_since(identity_start);
+
+    const PhaseRun run{workdir, filter, *writers, sets, extracted_at, temps.paths[0], stop};
+    for (const RunStep& step : STEPS) {
+        if (run.should_stop()) return std::unexpected(interrupted_error());
+        const Clock::time_point step_start = Clock::now();
+        if (step.run)
+            if (auto r = step.run(run, summary); !r) return std::unexpected(std::move(r.error()));
+        (summary.*step.timed).duration_ms = millis_since(step_start);
+    }
+
+    const std::array<csv::Writer*, 2> first = {&index->index, &*sic};
+    if (auto r = writers->commit(first); !r) return std::unexpected(std::move(r.error()));
+    temps.keep = true;
+
+    summary.companies = sets.companies.size();
+    summary.people = sets.people.size();
+    summary.securities = sets.securities.size();
+    summary.managers = sets.managers.size();
+    summary.total_ms = millis_since(start);
+    return summary;
+}
+
+}  // namespace sec::extract

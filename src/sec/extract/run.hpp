@@ -1,0 +1,34 @@
+// The extraction run: the whole processed/ tier of a SEC workdir from its raw
+// tier in one pass, with the counts and timings of every step.
+#pragma once
+
+#include <expected>
+#include <string_view>
+
+#include "sec/error.hpp"
+#include "sec/extract/filter.hpp"
+#include "sec/extract/phase.hpp"
+#include "sec/extract/summary.hpp"
+#include "sec/workdir.hpp"
+
+namespace sec::extract {
+
+// Skipped (all zeros) when processed/holding.csv is a regular file and `force`
+// is not set. Otherwise every file of the run is written under a temporary
+// name and put into place only when the whole run has succeeded, holding.csv
+// last. `stop` is asked between chunks; when it says stop, the run ends with
+// interrupted_error() and the previous tables stay as they were.
+std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const ExtractFilter& filter, bool force,
+                                                std::string_view extracted_at, const StopCheck* stop = nullptr);
+
+// One step of the run after the filing index, in the run's fixed order.
+struct RunStep {
+    std::string_view name;
+    FormStats ExtractSummary::*timed;  // the entry that receives the step's duration
+    // Fills its entries of the summary (counters only); nullptr: a timed step in which nothing runs.
+    std::expected<void, SecError> (*run)(const PhaseRun&, ExtractSummary&);
+};
+
+std::span<const RunStep> run_steps();
+
+}  // namespace sec::extract

@@ -1,0 +1,32 @@
+// The counts and timings an extraction run returns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sec::extract {
+
+using Millis = unsigned __int128;
+
+struct FormStats {
+    Millis duration_ms = 0;           // set by the run; a phase leaves it 0
+    std::uint64_t files_read = 0;     // documents whose parse record was consumed
+    std::uint64_t parse_errors = 0;   // documents that could not be read as UTF-8 text
+    std::uint64_t rows_written = 0;   // info rows; identity rows never count
+};
+
+struct ExtractSummary {
+    std::uint64_t companies = 0;
+    std::uint64_t people = 0;
+    std::uint64_t securities = 0;
+    std::uint64_t managers = 0;
+    Millis identity_ms = 0;
+    Millis total_ms = 0;
+    FormStats form3, form4, form5, form144, form13f, schedule13, def14a, eightk, ten_k, ten_q, s1, s3, s4,
+        prospectus, formd, npx, xbrl;
+    std::uint64_t submission_parse_errors = 0;
+    std::uint64_t distinct_sic_codes = 0;
+    std::string extracted_at;
+};
+
+}  // namespace sec::extract

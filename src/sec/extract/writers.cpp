@@ -1,0 +1,145 @@
+// The writer set, the header and row writers, and the identity rule.
+#include "sec/extract/writers.hpp"
+
+#include <cstdio>
+
+#include "core/format.hpp"
+
+namespace sec::extract {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path temp_of(const fs::path& path) {
+    fs::path t = path;
+    t += ".tmp";
+    return t;
+}
+
+SecError malformed(std::string_view what, const csv::Error& e) {
+    return SecError::malformed(core::format("{}: {}", what, e.render()));
+}
+
+template <class Cells>
+std::expected<void, SecError> write_info(csv::Writer& w, const Cells& cells, const Provenance& p) {
+    std::array<std::string, 8> prov = p.columns();
+    std::vector<std::string_view> row;
+    row.reserve(cells.size() + prov.size());
+    for (const auto& c : cells) row.emplace_back(c);
+    for (const auto& c : prov) row.emplace_back(c);
+    if (auto r = w.write_record(std::span<const std::string_view>(row)); !r) return std::unexpected(malformed("write info row", r.error()));
+    return {};
+}
+
+}  // namespace
+
+std::expected<csv::Writer, SecError> create_output_csv(const fs::path& path, std::size_t buffer_size) {
+    // The file is written under its temporary name, but a destination that
+    // can never be replaced (a folder) is refused now, before any work.
+    std::error_code dec;
+    if (fs::is_directory(path, dec))
+        return std::unexpected(SecError::malformed(
+            core::format("open {}: {}", path.string(), std::make_error_code(std::errc::is_a_directory).message())));
+    csv::WriteOptions options;
+    options.buffer_size = buffer_size;
+    options.temp_path = temp_of(path);
+    auto w = csv::Writer::create(path, options);
+    if (!w) return std::unexpected(SecError::malformed(core::format("open {}: {}", path.string(), w.error().render())));
+    return std::move(*w);
+}
+
+std::expected<OutputWriters, SecError> OutputWriters::open_all(const SecWorkdir& workdir) {
+    if (auto made = workdir.ensure_layout(); !made) return std::unexpected(SecError::io(made.error()));
+    OutputWriters set;
+    set.writers_.reserve(OUTPUT_TABLES.size());
+    for (const TableDef& def : OUTPUT_TABLES) {
+        const fs::path path = workdir.processed_csv(def.name);
+        auto w = create_output_csv(path, csv::SEC_TABLE_BUFFER);
+        if (!w) return std::unexpected(std::move(w.error()));
+        set.writers_.push_back(std::move(*w));
+        set.temp_paths_.push_back(temp_of(path));
+    }
+    for (std::size_t i = 0; i < OUTPUT_TABLES.size(); ++i) {
+        const TableDef& def = OUTPUT_TABLES[i];
+        auto headed = def.kind == TableKind::Identity ? write_plain_header(set.writers_[i], def.columns)
+                                                      : write_provenance_header(set.writers_[i], def.columns);
+        if (!headed) return std::unexpected(std::move(headed.error()));
+    }
+    return set;
+}
+
+OutputWriters::~OutputWriters() {
+    if (committed_) return;
+    writers_.clear();  // closes the temporary files without putting them into place
+    for (const fs::path& t : temp_paths_) {
+        std::error_code ec;
+        fs::remove(t, ec);
+    }
+}
+
+std::expected<void, SecError> OutputWriters::flush_all() {
+    for (csv::Writer& w : writers_)
+        if (auto r = w.flush(); !r) return std::unexpected(SecError::io(r.error().code));
+    return {};
+}
+
+std::expected<void, SecError> OutputWriters::commit(std::span<csv::Writer* const> before) {
+    if (auto r = flush_all(); !r) return r;
+    for (csv::Writer* w : before)
+        if (auto r = w->flush(); !r) return std::unexpected(SecError::io(r.error().code));
+    for (csv::Writer* w : before)
+        if (auto r = w->finish(); !r) return std::unexpected(SecError::io(r.error().code));
+    const auto holding = static_cast<std::size_t>(Table::Holding);
+    for (std::size_t i = 0; i < writers_.size(); ++i) {
+        if (i == holding) continue;
+        if (auto r = writers_[i].finish(); !r) return std::unexpected(SecError::io(r.error().code));
+    }
+    if (auto r = writers_[holding].finish(); !r) return std::unexpected(SecError::io(r.error().code));
+    committed_ = true;
+    return {};
+}
+
+std::expected<void, SecError> write_plain_header(csv::Writer& w, std::span<const std::string_view> columns) {
+    if (auto r = w.write_record(columns); !r) return std::unexpected(malformed("write header", r.error()));
+    return {};
+}
+
+std::expected<void, SecError> write_provenance_header(csv::Writer& w, std::span<const std::string_view> columns) {
+    std::vector<std::string_view> all(columns.begin(), columns.end());
+    all.insert(all.end(), PROVENANCE_COLUMNS.begin(), PROVENANCE_COLUMNS.end());
+    return write_plain_header(w, all);
+}
+
+std::expected<void, SecError> write_info_row(csv::Writer& w, std::span<const std::string_view> cells,
+                                             const Provenance& p) {
+    return write_info(w, cells, p);
+}
+
+std::expected<void, SecError> write_info_row_owned(csv::Writer& w, std::span<const std::string> cells,
+                                                   const Provenance& p) {
+    return write_info(w, cells, p);
+}
+
+std::expected<void, SecError> write_identity_row(csv::Writer& w, std::span<const std::string_view> cells) {
+    if (auto r = w.write_record(cells); !r) return std::unexpected(malformed("write identity row", r.error()));
+    return {};
+}
+
+std::unordered_set<std::string>& IdentitySets::of(Table t) {
+    switch (t) {
+        case Table::Company: return companies;
+        case Table::Person: return people;
+        case Table::Security: return securities;
+        default: return managers;
+    }
+}
+
+std::expected<void, SecError> write_identity(OutputWriters& writers, IdentitySets& sets, Table t,
+                                             std::span<const std::string_view> cells) {
+    if (cells.empty()) return write_identity_row(writers[t], cells);
+    if (!sets.of(t).emplace(cells.front()).second) return {};
+    return write_identity_row(writers[t], cells);
+}
+
+}  // namespace sec::extract

@@ -1,0 +1,90 @@
+// The writer set of an extraction run: one CSV writer per output table, opened
+// and headed together, flushed together, and put into place together. Rows go
+// through the three row writers; identity rows pass the once-per-run rule of
+// IdentitySets.
+//
+// Every table is written under a temporary name (processed/{name}.csv.tmp)
+// and moved over its final name only by commit(), after the last flush, with
+// holding.csv moved last. So holding.csv marks a complete run, and a run that
+// fails or is interrupted leaves the previous complete tables as they were.
+#pragma once
+
+#include <array>
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "csv/writer.hpp"
+#include "sec/error.hpp"
+#include "sec/extract/provenance.hpp"
+#include "sec/extract/tables.hpp"
+#include "sec/workdir.hpp"
+
+namespace sec::extract {
+
+// A CSV writer on a run file: written under `{path}.tmp` until its owner
+// puts it into place.
+std::expected<csv::Writer, SecError> create_output_csv(const std::filesystem::path& path, std::size_t buffer_size);
+
+class OutputWriters {
+public:
+    // Ensures the SEC layout, creates the 33 writers in table order, then
+    // writes every header. "open {}: {}" / "write header: {}" as Malformed.
+    static std::expected<OutputWriters, SecError> open_all(const SecWorkdir& workdir);
+
+    OutputWriters(OutputWriters&&) noexcept = default;
+    OutputWriters& operator=(OutputWriters&&) noexcept = default;
+    // An uncommitted set removes its temporary files; the final names are untouched.
+    ~OutputWriters();
+
+    csv::Writer& operator[](Table t) { return writers_[static_cast<std::size_t>(t)]; }
+
+    // Hands every buffer to its file, in table order; the first failure is SecError::Io.
+    std::expected<void, SecError> flush_all();
+
+    // Flushes, then moves every table over its final name in table order with
+    // holding.csv last; `before` (filing_index.csv, sic.csv) are put into place
+    // first. The first failure is SecError::Io.
+    std::expected<void, SecError> commit(std::span<csv::Writer* const> before = {});
+
+private:
+    OutputWriters() = default;
+    std::vector<csv::Writer> writers_;
+    std::vector<std::filesystem::path> temp_paths_;
+    bool committed_ = false;
+};
+
+// Own columns only.
+std::expected<void, SecError> write_plain_header(csv::Writer& w, std::span<const std::string_view> columns);
+// Own columns followed by the eight provenance columns.
+std::expected<void, SecError> write_provenance_header(csv::Writer& w, std::span<const std::string_view> columns);
+
+// The cells followed by the provenance cells, as one record; "write info row: {}".
+std::expected<void, SecError> write_info_row(csv::Writer& w, std::span<const std::string_view> cells,
+                                             const Provenance& p);
+std::expected<void, SecError> write_info_row_owned(csv::Writer& w, std::span<const std::string> cells,
+                                                   const Provenance& p);
+// The cells alone; "write identity row: {}".
+std::expected<void, SecError> write_identity_row(csv::Writer& w, std::span<const std::string_view> cells);
+
+// The keys whose identity rows this run has written.
+struct IdentitySets {
+    std::unordered_set<std::string> companies;
+    std::unordered_set<std::string> people;
+    std::unordered_set<std::string> securities;
+    std::unordered_set<std::string> managers;
+
+    // The set of an identity table (Company, Person, Security, InstitutionalManager).
+    std::unordered_set<std::string>& of(Table t);
+};
+
+// The identity rule: the row is written only when its key (the first cell) is
+// new to the table's set. The key stays in the set even if the write fails.
+std::expected<void, SecError> write_identity(OutputWriters& writers, IdentitySets& sets, Table t,
+                                             std::span<const std::string_view> cells);
+
+}  // namespace sec::extract

@@ -1,0 +1,322 @@
+// The extraction run over a synthetic raw tier: the 33 headed tables, the
+// filing index, company rows and sic.csv, the skip rule, the filters, and the
+// faults that must leave the previous complete tables as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "sec/extract/filing_index_step.hpp"
+#include "sec/extract/run.hpp"
+#include "sec/extract/tables.hpp"
+#include "tests/cpp/extract/raw_tier_fixture.hpp"
+
+namespace ex = sec::extract;
+using namespace extract_test;
+
+namespace {
+
+constexpr std::string_view STAMP = "2026-12-12T21:00:00Z";
+
+const Company ALPHA{"\"0000000010\"",
+                    "Alpha Corp",
+                    "3711",
+                    "Motor Vehicles",
+                    {"AAA", "BBB"},
+                    {{"0000000010-21-000001", "10-K", "2021-02-01", "2020-12-31", "a10k.htm"},
+                     {"0000000010-21-000002", "4", "2021-03-01", "2021-02-27", "form4.xml"}}};
+const Company BETA{"2", "Beta, Inc.", "1000", "Metal Mining", {}, {{"0000000002-20-000001", "10-K/A", "2020-05-05", "2019-12-31", "b.htm"}}};
+const Company GAMMA{"30", "Gamma", "200", "Agriculture", {}, {{"0000000030-22-000001", "8-K", "2022-01-01", "", "e.htm"}}};
+
+constexpr std::string_view INDEX_HEADER = "accession_number,cik,form_type,filed_date,report_date,primary_document\n";
+constexpr std::string_view COMPANY_HEADER =
+    "cik,name,sic,sic_description,state_of_incorporation,fiscal_year_end,tickers,exchanges,entity_type,former_names\n";
+
+// Alpha, Beta and Gamma in that archive order, with a file that is not a
+// submissions document and one that does not parse.
+void three_companies(const RawTier& t) {
+    t.archive({{entry_name(10), submission_json(ALPHA)},
+               {entry_name(2), submission_json(BETA)},
+               {"readme.txt", "not json"},
+               {entry_name(30), submission_json(GAMMA)},
+               {entry_name(99), "{\"cik\": 99, \"name\": "}});
+}
+
+ex::ExtractSummary run_ok(const RawTier& t, const ex::ExtractFilter& filter = {}, bool force = true) {
+    auto r = ex::run_all(t.wd, filter, force, STAMP);
+    if (!r) ADD_FAILURE() << r.error().render();
+    return r ? *r : ex::ExtractSummary{};
+}
+
+bool has_temp_files(const RawTier& t) {
+    for (const auto& [name, bytes] : t.snapshot())
+        if (name.ends_with(".tmp")) return true;
+    return false;
+}
+
+std::string header_line(const ex::TableDef& def) {
+    std::string line;
+    auto add = [&line](std::string_view c) { line += (line.empty() ? "" : ",") + std::string(c); };
+    for (auto c : def.columns) add(c);
+    if (def.kind == ex::TableKind::Info)
+        for (auto c : ex::PROVENANCE_COLUMNS) add(c);
+    return line + "\n";
+}
+
+}  // namespace
+
+TEST(ExtractRun, ArchiveOrderTablesAndSummary) {
+    RawTier t;
+    three_companies(t);
+    const auto s = run_ok(t);
+
+    EXPECT_EQ(t.read("filing_index"), std::string(INDEX_HEADER) +
+                                          "0000000010-21-000001,10,10-K,2021-02-01,2020-12-31,a10k.htm\n"
+                                          "0000000010-21-000002,10,4,2021-03-01,2021-02-27,form4.xml\n"
+                                          "0000000002-20-000001,2,10-K/A,2020-05-05,2019-12-31,b.htm\n"
+                                          "0000000030-22-000001,30,8-K,2022-01-01,,e.htm\n");
+    EXPECT_EQ(t.read("company"), std::string(COMPANY_HEADER) +
+                                     "10,Alpha Corp,3711,Motor Vehicles,DE,1231,AAA; BBB,Nasdaq,operating,\n"
+                                     "2,\"Beta, Inc.\",1000,Metal Mining,DE,1231,,Nasdaq,operating,\n"
+                                     "30,Gamma,200,Agriculture,DE,1231,,Nasdaq,operating,\n");
+    EXPECT_EQ(t.read("sic"), "sic,description\n1000,Metal Mining\n200,Agriculture\n3711,Motor Vehicles\n");
+
+    EXPECT_EQ(s.companies, 3u);
+    EXPECT_EQ(s.people + s.securities + s.managers, 0u);
+    EXPECT_EQ(s.submission_parse_errors, 1u);
+    EXPECT_EQ(s.distinct_sic_codes, 3u);
+    EXPECT_EQ(s.extracted_at, STAMP);
+    for (const ex::RunStep& step : ex::run_steps()) {
+        const ex::FormStats& f = s.*step.timed;
+        EXPECT_EQ(f.files_read + f.parse_errors + f.rows_written, 0u) << step.name;
+    }
+    EXPECT_FALSE(has_temp_files(t));
+}
+
+TEST(ExtractRun, EveryTableHeaded) {
+    RawTier t;
+    three_companies(t);
+    run_ok(t);
+    // Two headers written out by hand, the rest from the table list.
+    EXPECT_EQ(t.read("holder_group"),
+              "group_link_nid,filer_a_nid,filer_b_nid,issuer_cik,source_form,source_accession,source_document,"
+              "source_url,source_lot,source_page,source_paragraph,source_extracted_at\n");
+    EXPECT_TRUE(t.read("company").starts_with(COMPANY_HEADER));
+    for (const ex::TableDef& def : ex::OUTPUT_TABLES) {
+        const std::string text = t.read(def.name);
+        ASSERT_FALSE(text.empty()) << def.name;
+        EXPECT_EQ(text.substr(0, text.find('\n') + 1), header_line(def)) << def.name;
+    }
+    for (ex::Table h : ex::HEADER_ONLY_TABLES) {
+        const ex::TableDef& def = ex::table_def(h);
+        EXPECT_EQ(t.read(def.name), header_line(def)) << def.name;
+    }
+    const std::string widest = header_line(ex::table_def(ex::Table::ActivistFiling));
+    EXPECT_EQ(std::count(widest.begin(), widest.end(), ','), 27);
+}
+
+TEST(ExtractRun, FilterCiksUseLooseFilesFirstAndAscendingOrder) {
+    RawTier t;
+    Company beta_loose = BETA;
+    beta_loose.name = "Beta Loose";
+    t.archive({{entry_name(10), submission_json(ALPHA)},
+               {entry_name(2), submission_json(BETA)},
+               {entry_name(9), "{\"cik\":\"9\",\"name\":\"N\xFF\"}"}});  // not UTF-8 inside the archive: counted
+    t.loose(entry_name(2), submission_json(beta_loose));
+    t.loose(entry_name(7), "{\"cik\": [");                       // does not parse: counted
+    t.loose(entry_name(8), "{\"cik\":\"8\",\"name\":\"N\xFF\"}");  // loose and not UTF-8: passed over
+    const auto s = run_ok(t, ex::ExtractFilter::from_python_args(std::vector<std::uint64_t>{10, 2, 5, 7, 8, 9},
+                                                                 std::nullopt, std::nullopt));
+    EXPECT_EQ(t.read("company"), std::string(COMPANY_HEADER) +
+                                     "2,Beta Loose,1000,Metal Mining,DE,1231,,Nasdaq,operating,\n"
+                                     "10,Alpha Corp,3711,Motor Vehicles,DE,1231,AAA; BBB,Nasdaq,operating,\n");
+    EXPECT_EQ(s.submission_parse_errors, 2u);
+    EXPECT_TRUE(t.read("filing_index").starts_with(std::string(INDEX_HEADER) + "0000000002-20-000001,2,"));
+}
+
+TEST(ExtractRun, RawTierNamesTheCompanies) {
+    RawTier t;
+    for (const char* d : {"0012", "12", "abc", "-5"}) std::filesystem::create_directories(t.raw("filings") / d);
+    test_support::write_file(t.raw("filings") / "7", "a file, not a folder");
+    test_support::write_file(t.raw("financials") / "companyfacts_CIK0000000033.json", "{}");
+    test_support::write_file(t.raw("financials") / "companyfacts_CIKx.json", "{}");
+    EXPECT_EQ(ex::raw_tier_ciks(t.wd), (std::vector<std::uint64_t>{12, 33}));
+
+    Company c12 = GAMMA, c33 = GAMMA, c7 = GAMMA;
+    c12.cik_json = "\"0000000012\"";
+    c33.cik_json = "33";
+    c7.cik_json = "7";
+    t.archive({{entry_name(33), submission_json(c33)}, {entry_name(7), submission_json(c7)},
+               {entry_name(12), submission_json(c12)}});
+    run_ok(t);
+    EXPECT_EQ(t.read("company"), std::string(COMPANY_HEADER) + "12,Gamma,200,Agriculture,DE,1231,,Nasdaq,operating,\n"
+                                                               "33,Gamma,200,Agriculture,DE,1231,,Nasdaq,operating,\n");
+}
+
+TEST(ExtractRun, FormAndYearFilters) {
+    struct Case {
+        const char* name;
+        ex::ExtractFilter filter;
+        std::string index_rows;
+    };
+    const std::vector<Case> cases = {
+        {"form_10k_only",
+         ex::ExtractFilter::from_python_args(std::nullopt, std::vector<std::string>{"10-K"}, std::nullopt),
+         "0000000010-21-000001,10,10-K,2021-02-01,2020-12-31,a10k.htm\n"},
+        {"year_2020", ex::ExtractFilter::from_python_args(std::nullopt, std::nullopt, std::pair{2020, 2020}),
+         "0000000002-20-000001,2,10-K/A,2020-05-05,2019-12-31,b.htm\n"},
+        {"reversed_years", ex::ExtractFilter::from_python_args(std::nullopt, std::nullopt, std::pair{2021, 2020}), ""},
+        {"empty_lists",
+         ex::ExtractFilter::from_python_args(std::vector<std::uint64_t>{}, std::vector<std::string>{}, std::nullopt),
+         "0000000010-21-000001,10,10-K,2021-02-01,2020-12-31,a10k.htm\n"
+         "0000000010-21-000002,10,4,2021-03-01,2021-02-27,form4.xml\n"
+         "0000000002-20-000001,2,10-K/A,2020-05-05,2019-12-31,b.htm\n"
+         "0000000030-22-000001,30,8-K,2022-01-01,,e.htm\n"},
+    };
+    for (const Case& c : cases) {
+        RawTier t;
+        three_companies(t);
+        const auto s = run_ok(t, c.filter);
+        EXPECT_EQ(t.read("filing_index"), std::string(INDEX_HEADER) + c.index_rows) << c.name;
+        EXPECT_EQ(s.companies, 3u) << c.name;  // company rows whatever the filings
+    }
+}
+
+TEST(ExtractRun, UnequalArraysDuplicateCompanyAndMissingName) {
+    RawTier t;
+    const std::string ragged =
+        "{\"cik\":\"0000000010\",\"name\":\"Alpha\",\"filings\":{\"recent\":{"
+        "\"accessionNumber\":[\"A-1\",\"\",\"A-3\"],\"form\":[\"4\"],\"filingDate\":[\"2021-01-01\",\"x\"]}}}";
+    t.archive({{entry_name(10), ragged},
+               {"CIK10-again.json", submission_json(ALPHA)},
+               {entry_name(40), "{\"cik\":\"40\",\"sic\":\"9999\",\"filings\":{\"recent\":{\"accessionNumber\":[\"Z\"]}}}"}});
+    const auto s = run_ok(t);
+    EXPECT_EQ(t.read("filing_index"), std::string(INDEX_HEADER) +
+                                          "A-1,10,4,2021-01-01,,\n"
+                                          "A-3,10,,,,\n"
+                                          "0000000010-21-000001,10,10-K,2021-02-01,2020-12-31,a10k.htm\n"
+                                          "0000000010-21-000002,10,4,2021-03-01,2021-02-27,form4.xml\n");
+    EXPECT_EQ(t.read("company"), std::string(COMPANY_HEADER) + "10,Alpha,,,,,,,,\n");
+    EXPECT_EQ(s.companies, 1u);
+    EXPECT_EQ(s.distinct_sic_codes, 1u);  // Alpha's second document brings 3711; the nameless one adds nothing
+    EXPECT_EQ(s.submission_parse_errors, 0u);
+}
+
+TEST(ExtractRun, StoredEntriesReadToo) {
+    RawTier t;
+    t.archive({{entry_name(30), submission_json(GAMMA)}}, /*deflate=*/false);
+    run_ok(t);
+    EXPECT_EQ(t.read("filing_index"), std::string(INDEX_HEADER) + "0000000030-22-000001,30,8-K,2022-01-01,,e.htm\n");
+}
+
+TEST(ExtractRun, SkipRule) {
+    struct Case {
+        const char* name;
+        void (*prepare)(const RawTier&);
+        bool force;
+        bool skipped;
+    };
+    const std::vector<Case> cases = {
+        {"regular_file", [](const RawTier& t) { test_support::write_file(t.processed("holding"), "old\n"); }, false,
+         true},
+        {"link_to_file",
+         [](const RawTier& t) {
+             test_support::write_file(t.dir.file("elsewhere.csv"), "old\n");
+             std::filesystem::create_directories(t.processed("x").parent_path());
+             std::filesystem::create_symlink(t.dir.file("elsewhere.csv"), t.processed("holding"));
+         },
+         false, true},
+        {"dangling_link",
+         [](const RawTier& t) {
+             std::filesystem::create_directories(t.processed("x").parent_path());
+             std::filesystem::create_symlink(t.dir.file("nowhere.csv"), t.processed("holding"));
+         },
+         false, false},
+        {"forced", [](const RawTier& t) { test_support::write_file(t.processed("holding"), "old\n"); }, true, false},
+        {"absent", [](const RawTier&) {}, false, false},
+    };
+    for (const Case& c : cases) {
+        RawTier t;
+        three_companies(t);
+        c.prepare(t);
+        const auto before = t.snapshot();
+        auto r = ex::run_all(t.wd, {}, c.force, STAMP);
+        ASSERT_TRUE(r) << c.name << ": " << r.error().render();
+        EXPECT_EQ(r->extracted_at, STAMP) << c.name;
+        EXPECT_TRUE(std::filesystem::is_directory(t.raw("insider"))) << c.name;
+        if (c.skipped) {
+            EXPECT_EQ(r->companies, 0u) << c.name;
+            EXPECT_EQ(r->total_ms, 0u) << c.name;
+            EXPECT_EQ(t.snapshot(), before) << c.name;
+        } else {
+            EXPECT_EQ(r->companies, 3u) << c.name;
+        }
+    }
+}
+
+TEST(ExtractRun, HoldingFolderRefusedWhileOpening) {
+    RawTier t;
+    three_companies(t);
+    std::filesystem::create_directories(t.processed("holding"));
+    auto r = ex::run_all(t.wd, {}, false, STAMP);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, sec::SecError::Kind::Malformed);
+    EXPECT_TRUE(r.error().render().starts_with("malformed entry: open ")) << r.error().render();
+    EXPECT_NE(r.error().render().find("holding.csv"), std::string::npos);
+    EXPECT_FALSE(has_temp_files(t));
+}
+
+// Every way a run can stop after it opened its tables leaves the previous
+// complete run's files byte for byte, or, without one, no holding.csv.
+TEST(ExtractRun, FailedRunsLeavePreviousTables) {
+    struct Case {
+        const char* name;
+        void (*sabotage)(const RawTier&);
+        const ex::StopCheck* stop;
+        sec::SecError::Kind kind;
+        std::string_view text_start;
+    };
+    static const ex::StopCheck stop_now = [] { return true; };
+    static int calls = 0;
+    static const ex::StopCheck stop_second = [] { return ++calls >= 2; };
+    const std::vector<Case> cases = {
+        {"missing_archive", [](const RawTier& t) { std::filesystem::remove(t.wd.submissions_zip()); }, nullptr,
+         sec::SecError::Kind::Malformed, "malformed entry: missing "},
+        {"index_write_fails",
+         [](const RawTier& t) {
+             std::filesystem::create_symlink("/dev/full", t.dir.path() / "processed" / "filing_index.csv.tmp");
+         },
+         nullptr, sec::SecError::Kind::Io, "io error: "},
+        {"table_flush_fails",
+         [](const RawTier& t) {
+             std::filesystem::create_symlink("/dev/full", t.dir.path() / "processed" / "person.csv.tmp");
+         },
+         nullptr, sec::SecError::Kind::Io, "io error: "},
+        {"stopped_at_once", [](const RawTier&) {}, &stop_now, sec::SecError::Kind::Malformed,
+         "malformed entry: extraction interrupted"},
+        {"stopped_between_steps", [](const RawTier&) { calls = 0; }, &stop_second, sec::SecError::Kind::Malformed,
+         "malformed entry: extraction interrupted"},
+    };
+    for (bool earlier_run : {true, false}) {
+        for (const Case& c : cases) {
+            RawTier t;
+            three_companies(t);
+            std::filesystem::create_directories(t.dir.path() / "processed");
+            if (earlier_run) run_ok(t);
+            const auto before = t.snapshot();
+            if (earlier_run) {
+                // The next run must see different rows, so unchanged files prove nothing was replaced.
+                t.archive({{entry_name(30), submission_json(GAMMA)}});
+            }
+            c.sabotage(t);
+            auto r = ex::run_all(t.wd, {}, true, STAMP, c.stop);
+            ASSERT_FALSE(r) << c.name;
+            EXPECT_EQ(r.error().kind, c.kind) << c.name << ": " << r.error().render();
+            EXPECT_TRUE(r.error().render().starts_with(c.text_start)) << c.name << ": " << r.error().render();
+            EXPECT_EQ(t.snapshot(), before) << c.name << (earlier_run ? " after a complete run" : " in a fresh workdir");
+            EXPECT_EQ(std::filesystem::exists(t.processed("holding")), earlier_run) << c.name;
+            for (const auto& e : std::filesystem::directory_iterator(t.dir.path() / "processed"))
+                EXPECT_FALSE(e.path().string().ends_with(".tmp")) << c.name << ": " << e.path();
+        }
+    }
+}
