@@ -19,4 +19,15 @@ std::string SodirError::render() const {
     return text;
 }
 
+SodirError SodirError::from_http(http::HttpError error, std::uint64_t retries) {
+    switch (error.kind) {
+    case http::HttpError::Kind::Status:
+        if (error.status == 429 || (error.status >= 500 && error.status <= 599)) return rate_limited(retries);
+        return bad_response(error.status, std::move(error.text));
+    case http::HttpError::Kind::Transport: return http(std::move(error.text));
+    case http::HttpError::Kind::Io: return io(std::move(error.text));
+    }
+    return http(std::move(error.text));
+}
+
 }  // namespace sodir

@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "http/error.hpp"
+
 namespace sodir {
 
 struct SodirError {
@@ -23,6 +25,9 @@ struct SodirError {
     static SodirError unknown_dataset_stem(std::string stem) { return {Kind::UnknownDatasetStem, 0, std::move(stem)}; }
     static SodirError csv(std::string text) { return {Kind::Csv, 0, std::move(text)}; }
     static SodirError malformed(std::string text) { return {Kind::Malformed, 0, std::move(text)}; }
+    // A failed request: 429 and 5xx have already been retried `retries` times by
+    // the client, so they read as rate limiting; other statuses as a bad response.
+    static SodirError from_http(http::HttpError error, std::uint64_t retries);
 
     std::string render() const;
 };

@@ -1,0 +1,62 @@
+// One whole refresh: layout, stem mapping, client, index, cache refresh on
+// worker threads, index save, preprocessing; returns the report.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sodir/catalogue.hpp"
+#include "sodir/error.hpp"
+#include "sodir/orchestrator.hpp"
+#include "sodir/preprocess/preprocess.hpp"
+#include "sodir/workdir.hpp"
+
+namespace sodir {
+
+inline constexpr const char* REFRESH_USER_AGENT = "vormel-datasets-sodir/1";
+inline constexpr std::uint64_t REFRESH_MAX_RETRIES = 3;
+inline constexpr std::uint32_t REFRESH_RATE_PER_SEC = 5;
+
+struct RefreshReport {
+    std::vector<std::string> fetched;
+    std::vector<std::string> unchanged;
+    std::vector<std::string> user_supplied;
+    std::vector<std::string> cached;
+    std::vector<std::string> unfetchable;
+    std::vector<std::pair<std::string, std::string>> errors;
+    preprocess::PreprocessReport preprocess;
+};
+
+// What the given stems ask for: the datasets to bring up to date (sorted,
+// unique), the valid-time tables and the derived tables to build (given order).
+struct StemPlan {
+    std::vector<std::string> dataset_stems;
+    std::vector<std::string> temporal_tables;
+    std::vector<std::string> derived_names;
+};
+StemPlan map_stems(const std::vector<std::string>& stems);
+
+// The dataset a stem is built from: a valid-time copy's history table, a
+// derived table's source, otherwise the stem itself.
+std::string source_dataset(const std::string& stem);
+
+// The refresh's client settings: 15 s connect, 60 s per request, 3 retries
+// from 500 ms, 5 request starts per second across all workers.
+http::DatasetClientConfig refresh_client_config();
+
+struct RefreshSettings {
+    std::int64_t index_cooldown_days = 14;
+    std::int64_t dataset_cooldown_days = 30;
+    std::uint64_t concurrency = 10;
+    bool enhance_discovery_play = false;
+    catalogue::ServiceUrls urls;                              // tests point these at a loopback server
+    http::DatasetClientConfig client = refresh_client_config();  // likewise unpaced/faster in tests
+};
+
+std::expected<RefreshReport, SodirError> refresh_datasets(const Workdir& workdir, const std::vector<std::string>& stems,
+                                                          const RefreshSettings& settings);
+
+}  // namespace sodir
