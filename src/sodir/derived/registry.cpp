@@ -4,28 +4,36 @@
 #include <algorithm>
 
 #include "core/format.hpp"
+#include "sodir/derived/anchors/discovery.hpp"
+#include "sodir/derived/anchors/field.hpp"
+#include "sodir/derived/anchors/licence.hpp"
+#include "sodir/derived/anchors/wellbore.hpp"
+#include "sodir/derived/enrich/status_tables.hpp"
+#include "sodir/derived/reserves/validity.hpp"
+#include "sodir/derived/enrich/structural_elements.hpp"
+#include "sodir/derived/enrich/structural_encloses.hpp"
 
 namespace sodir::derived {
 
 const std::array<DerivedTableSpec, DERIVED_TABLE_COUNT> DERIVED_TABLES = {{
-    {"_derived_wellbore", "wellbore", nullptr},
-    {"_derived_wellbore_status_hst", "wellbore", nullptr},
-    {"_derived_well_status", "wellbore", nullptr},
-    {"_derived_facility_status_hst", "facility", nullptr},
-    {"_derived_pipeline_status_hst", "pipeline", nullptr},
-    {"_derived_facility_status", "facility", nullptr},
-    {"_derived_field_reserves", "field_reserves", nullptr},
-    {"_derived_discovery_reserves", "discovery_reserves", nullptr},
-    {"_derived_field_reserves_company", "field_reserves_company", nullptr},
-    {"_derived_field", "field", nullptr},
-    {"_derived_licence", "licence", nullptr},
-    {"_derived_licence_task", "licence_task", nullptr},
-    {"_derived_discovery", "discovery", nullptr},
-    {"_derived_seismic_acquisition", "seismic_acquisition", nullptr},
-    {"_derived_block", "block", nullptr},
-    {"_derived_structural_elements", "structural_elements", nullptr},
-    {"_derived_structural_encloses", "structural_elements", nullptr},
-    {"_derived_play_encloses", "play", nullptr},
+    {"_derived_wellbore", "wellbore", build_wellbore},
+    {"_derived_wellbore_status_hst", "wellbore", build_wellbore_status_hst},
+    {"_derived_well_status", "wellbore", build_well_status},
+    {"_derived_facility_status_hst", "facility", build_facility_status_hst},
+    {"_derived_pipeline_status_hst", "pipeline", build_pipeline_status_hst},
+    {"_derived_facility_status", "facility", build_facility_status},
+    {"_derived_field_reserves", "field_reserves", build_field_reserves},
+    {"_derived_discovery_reserves", "discovery_reserves", build_discovery_reserves},
+    {"_derived_field_reserves_company", "field_reserves_company", build_field_reserves_company},
+    {"_derived_field", "field", build_field},
+    {"_derived_licence", "licence", build_licence},
+    {"_derived_licence_task", "licence_task", build_licence_task},
+    {"_derived_discovery", "discovery", build_discovery},
+    {"_derived_seismic_acquisition", "seismic_acquisition", build_seismic_acquisition},
+    {"_derived_block", "block", build_block},
+    {"_derived_structural_elements", "structural_elements", build_structural_elements},
+    {"_derived_structural_encloses", "structural_elements", build_structural_encloses},
+    {"_derived_play_encloses", "play", build_play_encloses},
     {"_derived_hc_in_formation", "discovery", nullptr},
     {"_derived_play_has_formation", "discovery", nullptr},
 }};

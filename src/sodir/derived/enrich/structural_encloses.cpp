@@ -1,0 +1,220 @@
+// Containment of wellbores, discoveries and structural elements: the plain
+// pairwise rule, and the indexed, prepared, parallel search that gives the
+// same rows in the same order.
+#include "sodir/derived/enrich/structural_encloses.hpp"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+
+#include "core/format.hpp"
+#include "sodir/geos_adapter.hpp"
+#include "text/unicode.hpp"
+
+namespace sodir::derived {
+
+namespace {
+
+constexpr std::string_view CONTAINS = "T*****FF*";
+constexpr std::string_view WITHIN = "T*F**F***";
+
+// Inclusive; any comparison with a NaN fails (features never hold one).
+bool rect_within(const Rect& inner, const Rect& outer) {
+    return outer.min_x <= inner.min_x && outer.min_y <= inner.min_y && inner.max_x <= outer.max_x &&
+           inner.max_y <= outer.max_y;
+}
+
+bool can_contain(const Geometry& g) {
+    return g.kind() == GeometryKind::Polygon || g.kind() == GeometryKind::MultiPolygon;
+}
+
+bool can_be_contained(const Geometry& g) {
+    return g.kind() == GeometryKind::Point || g.kind() == GeometryKind::Polygon || g.kind() == GeometryKind::MultiPolygon;
+}
+
+// The exact test with the container prepared; the same rule as geometry_contains.
+bool prepared_encloses(const geos_adapter::PreparedArea& area, const Geometry& container, const Geometry& candidate,
+                       bool candidate_valid) {
+    if (const auto* pt = candidate.as<Point>()) return area.interior_contains(pt->coord);
+    if (container.kind() == GeometryKind::Polygon) {
+        if (const auto* poly = candidate.as<Polygon>()) return area.contains(*poly, candidate_valid);
+        // A valid multipolygon has valid members; otherwise each member is tested unprepared.
+        const auto& members = candidate.as<MultiPolygon>()->polygons;
+        return !members.empty() && std::all_of(members.begin(), members.end(), [&](const Polygon& m) {
+            return area.contains(m, candidate_valid);
+        });
+    }
+    return area.contains(candidate, candidate_valid);
+}
+
+// Candidate positions sorted by their rectangle's minimum x.
+struct RectIndex {
+    std::vector<std::size_t> order;
+    std::vector<double> min_x;  // in `order`
+
+    explicit RectIndex(std::span<const SpatialFeature> candidates) {
+        order.reserve(candidates.size());
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            if (can_be_contained(candidates[i].geometry)) order.push_back(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return candidates[a].bbox.min_x < candidates[b].bbox.min_x; });
+        min_x.reserve(order.size());
+        for (std::size_t i : order) min_x.push_back(candidates[i].bbox.min_x);
+    }
+
+    // Candidates whose rectangle lies within `outer`, in list order.
+    void within(const Rect& outer, std::span<const SpatialFeature> candidates, std::vector<std::size_t>& out) const {
+        out.clear();
+        auto lo = std::lower_bound(min_x.begin(), min_x.end(), outer.min_x);
+        auto hi = std::upper_bound(lo, min_x.end(), outer.max_x);
+        for (auto it = lo; it != hi; ++it) {
+            const std::size_t c = order[std::size_t(it - min_x.begin())];
+            if (rect_within(candidates[c].bbox, outer)) out.push_back(c);
+        }
+        std::sort(out.begin(), out.end());
+    }
+};
+
+std::string cell_or_empty(const std::vector<std::string>& row, std::optional<std::size_t> col) {
+    if (!col || *col >= row.size()) return {};
+    return std::string(text::trim(row[*col]));
+}
+
+}  // namespace
+
+std::vector<SpatialFeature> load_feature_geometries(const SodirTable& table, std::string_view id_column) {
+    const auto id_col = table.column(id_column);
+    const auto wkt_col = table.column("wkt_geometry");
+    std::vector<SpatialFeature> out;
+    for (const auto& row : table.rows) {
+        std::string id = cell_or_empty(row, id_col);
+        // A feature without an identifier would give a row pointing nowhere.
+        if (id.empty()) continue;
+        const std::string_view wkt = wkt_col && *wkt_col < row.size() ? text::trim(row[*wkt_col]) : std::string_view();
+        auto geometry = parse_wkt_geometry(wkt);
+        if (!geometry) continue;
+        auto box = bounding_rect(*geometry);
+        if (!box) continue;
+        out.push_back({std::move(id), std::move(*geometry), *box});
+    }
+    return out;
+}
+
+std::vector<SpatialFeature> element_features(std::vector<MergedStructuralElement> elements) {
+    std::vector<SpatialFeature> out;
+    out.reserve(elements.size());
+    for (auto& e : elements) {
+        if (!e.geometry) continue;
+        auto box = bounding_rect(*e.geometry);
+        if (!box) continue;
+        out.push_back({std::move(e.id), std::move(*e.geometry), *box});
+    }
+    return out;
+}
+
+bool geometry_contains(const SpatialFeature& container, const SpatialFeature& candidate) {
+    if (!rect_within(candidate.bbox, container.bbox)) return false;
+    const Geometry& a = container.geometry;
+    const Geometry& b = candidate.geometry;
+    if (const auto* poly = a.as<Polygon>()) {
+        if (const auto* pt = b.as<Point>()) return geos_adapter::polygon_interior_contains(*poly, pt->coord);
+        if (b.kind() == GeometryKind::Polygon) return geos_adapter::relate_pattern(a, b, CONTAINS);
+        if (const auto* mp = b.as<MultiPolygon>()) {
+            return !mp->polygons.empty() && std::all_of(mp->polygons.begin(), mp->polygons.end(), [&](const Polygon& m) {
+                return geos_adapter::relate_pattern(a, Geometry{m}, CONTAINS);
+            });
+        }
+        return false;
+    }
+    if (const auto* mp = a.as<MultiPolygon>()) {
+        if (const auto* pt = b.as<Point>()) {
+            return std::any_of(mp->polygons.begin(), mp->polygons.end(), [&](const Polygon& m) {
+                return geos_adapter::polygon_interior_contains(m, pt->coord);
+            });
+        }
+        if (b.kind() == GeometryKind::Polygon || b.kind() == GeometryKind::MultiPolygon)
+            return geos_adapter::relate_pattern(b, a, WITHIN);
+        return false;
+    }
+    return false;
+}
+
+EnclosePairs enclosing_pairs_all_pairs(std::span<const SpatialFeature> containers,
+                                       std::span<const SpatialFeature> candidates) {
+    EnclosePairs out;
+    for (std::size_t a = 0; a < containers.size(); ++a)
+        for (std::size_t b = 0; b < candidates.size(); ++b)
+            if (geometry_contains(containers[a], candidates[b])) out.emplace_back(a, b);
+    return out;
+}
+
+EnclosePairs enclosing_pairs(std::span<const SpatialFeature> containers, std::span<const SpatialFeature> candidates) {
+    const RectIndex index(candidates);
+    std::vector<char> valid(candidates.size(), 1);
+    tbb::parallel_for(std::size_t(0), index.order.size(), [&](std::size_t i) {
+        const std::size_t c = index.order[i];
+        if (candidates[c].geometry.kind() != GeometryKind::Point) valid[c] = geos_adapter::is_valid(candidates[c].geometry);
+    });
+    std::vector<std::vector<std::size_t>> found(containers.size());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, containers.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        std::vector<std::size_t> near;
+        for (std::size_t a = r.begin(); a != r.end(); ++a) {
+            const SpatialFeature& container = containers[a];
+            if (!can_contain(container.geometry)) continue;
+            index.within(container.bbox, candidates, near);
+            if (near.empty()) continue;
+            // Prepared on this thread and dropped before the task ends.
+            auto area = geos_adapter::PreparedArea::make(container.geometry);
+            if (!area) continue;
+            for (std::size_t c : near)
+                if (prepared_encloses(*area, container.geometry, candidates[c].geometry, valid[c] != 0))
+                    found[a].push_back(c);
+        }
+    });
+    EnclosePairs out;
+    for (std::size_t a = 0; a < found.size(); ++a)
+        for (std::size_t c : found[a]) out.emplace_back(a, c);
+    return out;
+}
+
+std::expected<SodirTable, SodirError> build_structural_encloses(const std::filesystem::path& csv_dir,
+                                                                DerivedStats& stats) {
+    DerivedStats merge_counters;  // counted only by _derived_structural_elements
+    auto loaded = load_structural_elements(csv_dir, merge_counters);
+    if (!loaded) return std::unexpected(std::move(loaded.error()));
+    const auto elements = element_features(std::move(loaded->elements));
+
+    SodirTable out = SodirTable::create({"STRUCTID", "target_type", "target_id"});
+    for (const auto& target : STRUCTURAL_ENCLOSE_TARGETS) {
+        const auto path = csv_dir / core::format("{}.csv", target.stem);
+        if (!is_regular_file_at(path)) continue;
+        auto table = SodirTable::read(path);
+        if (!table) return std::unexpected(std::move(table.error()));
+        const auto features = load_feature_geometries(*table, target.id_column);
+        const auto pairs = enclosing_pairs(elements, features);
+        for (const auto& [e, f] : pairs)
+            out.rows.push_back({elements[e].id, std::string(target.target_type), features[f].id});
+        stats.add(core::format("structural_encloses_{}", target.stem), std::int64_t(pairs.size()));
+    }
+    return out;
+}
+
+std::expected<SodirTable, SodirError> build_play_encloses(const std::filesystem::path& csv_dir, DerivedStats& stats) {
+    auto plays_table = SodirTable::read(csv_dir / "play.csv");
+    if (!plays_table) return std::unexpected(std::move(plays_table.error()));
+    const auto plays = load_feature_geometries(*plays_table, "plyNPDID");
+
+    SodirTable out = SodirTable::create({"plyNPDID", "STRUCTID"});
+    if (is_regular_file_at(csv_dir / "structural_elements.csv")) {
+        DerivedStats merge_counters;  // counted only by _derived_structural_elements
+        auto loaded = load_structural_elements(csv_dir, merge_counters);
+        if (!loaded) return std::unexpected(std::move(loaded.error()));
+        const auto elements = element_features(std::move(loaded->elements));
+        for (const auto& [p, e] : enclosing_pairs(plays, elements)) out.rows.push_back({plays[p].id, elements[e].id});
+    }
+    stats.add("play_encloses_structural", std::int64_t(out.rows.size()));
+    return out;
+}
+
+}  // namespace sodir::derived
