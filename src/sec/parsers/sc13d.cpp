@@ -3,6 +3,8 @@
 #include "sec/parsers/sc13d.hpp"
 
 #include "sec/parsers/html_text.hpp"
+#include "text/html.hpp"
+#include "text/numbers.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
@@ -21,19 +23,6 @@ constexpr std::size_t LAST_BLOCK_BYTES = 6000;
 constexpr std::size_t NAME_WINDOW_BYTES = 200;
 constexpr std::size_t ROW_READ_CHARS = 120;
 constexpr std::size_t PURPOSE_CHARS = 1000;
-
-// Tags out, one blank per '>'. The no-break-space references become a blank
-// too: left as they are, their letters would begin a reporting person's name
-// ("nbsp; Acme") and the digits of "&#160;" would read as a share count. No
-// other reference is decoded.
-constexpr std::array NO_BREAK_SPACES = {
-    html_text::Entity{"&nbsp;", ' '},
-    html_text::Entity{"&#160;", ' '},
-};
-
-std::string strip_tags(std::string_view in) {
-    return html_text::strip_markup(in, NO_BREAK_SPACES, html_text::Spacing::Keep);
-}
 
 // Earliest heading at or after a position. Positions only grow during one
 // document, so each heading's next occurrence is searched again only once the
@@ -94,32 +83,6 @@ std::string filer_name(std::string_view block) {
     return std::string(name);
 }
 
-// Row (13): the first run of digits and '.' directly followed by '%'.
-double percent_after_label(std::string_view block) {
-    constexpr std::string_view label = "(13)";
-    const std::size_t at = block.find(label);
-    if (at == NPOS) return 0.0;
-    std::string run;
-    std::size_t pos = at + label.size();
-    for (std::size_t examined = 0; examined < ROW_READ_CHARS && pos < block.size(); ++examined) {
-        const text::CodePoint cp = text::decode_at(block, pos);
-        pos += cp.length;
-        const char32_t c = cp.value;
-        if ((c >= '0' && c <= '9') || c == '.') {
-            run.push_back(char(c));
-        } else if (c == '%') {
-            if (run.empty()) continue;
-            double value = 0.0;
-            const auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), value);
-            if (ec != std::errc() || end != run.data() + run.size()) return 0.0;
-            return value;
-        } else {
-            run.clear();
-        }
-    }
-    return 0.0;
-}
-
 // "Amendment No. 3": the number must follow the words, separated only by blanks
 // and the punctuation of such a heading. A first filing prints the words with an
 // empty blank, and any digit run further on (a CUSIP, a date) is no amendment number.
@@ -132,7 +95,7 @@ std::optional<std::uint32_t> amendment_number(std::string_view upper) {
     while (pos < upper.size() && text::is_ascii_alpha(upper[pos])) ++pos;
     while (pos < upper.size()) {
         const char c = upper[pos];
-        if (c == '.' || c == ':' || c == '#') {
+        if (c == '.' || c == ':' || c == '#' || c == '_') {
             ++pos;
         } else if (const std::size_t w = text::white_space_length_at(upper, pos)) {
             pos += w;
@@ -143,24 +106,177 @@ std::optional<std::uint32_t> amendment_number(std::string_view upper) {
     const std::size_t first = pos;
     while (pos < upper.size() && text::is_ascii_digit(upper[pos])) ++pos;
     if (pos == first) return std::nullopt;
+    // "(Amendment No. _4_)": the number filled into the form's blank.
     std::uint32_t value = 0;
     const auto [end, ec] = std::from_chars(upper.data() + first, upper.data() + pos, value);
     if (ec != std::errc() || end != upper.data() + pos) return std::nullopt;
     return value;
 }
 
-CoverPage read_cover_page(std::string_view block, std::string name) {
+// The rows of a cover page in form order. Schedule 13D numbers them (1)-(14);
+// Schedule 13G has no source of funds and no legal-proceedings box, so its
+// rows run (1)-(12) and the same row carries another number. A row is found by
+// its caption words, else by its number in the document's own numbering.
+enum class Field : std::uint8_t { None, Source, Citizenship, SoleVoting, SharedVoting, SoleDispositive,
+                                  SharedDispositive, Aggregate, Percent, Type };
+
+struct CoverRow {
+    std::string_view caption;  // upper case
+    std::uint8_t number_13d;
+    std::uint8_t number_13g;   // 0: no such row
+    Field field;
+};
+
+constexpr std::array COVER_ROWS = {
+    CoverRow{"CHECK THE APPROPRIATE BOX", 2, 2, Field::None},
+    CoverRow{"SEC USE ONLY", 3, 3, Field::None},
+    CoverRow{"SOURCE OF FUNDS", 4, 0, Field::Source},
+    CoverRow{"DISCLOSURE OF LEGAL PROCEEDINGS", 5, 0, Field::None},
+    CoverRow{"CITIZENSHIP OR PLACE OF ORGANIZATION", 6, 4, Field::Citizenship},
+    CoverRow{"SOLE VOTING POWER", 7, 5, Field::SoleVoting},
+    CoverRow{"SHARED VOTING POWER", 8, 6, Field::SharedVoting},
+    CoverRow{"SOLE DISPOSITIVE POWER", 9, 7, Field::SoleDispositive},
+    CoverRow{"SHARED DISPOSITIVE POWER", 10, 8, Field::SharedDispositive},
+    CoverRow{"AGGREGATE AMOUNT BENEFICIALLY OWNED", 11, 9, Field::Aggregate},
+    CoverRow{"IF THE AGGREGATE AMOUNT IN ROW", 12, 10, Field::None},
+    CoverRow{"PERCENT OF CLASS REPRESENTED", 13, 11, Field::Percent},
+    CoverRow{"TYPE OF REPORTING PERSON", 14, 12, Field::Type},
+};
+
+// Where a row stands in its block: [start, value) is its locator (caption or
+// number), the value runs from `value` to the start of the next row found.
+struct RowPlace {
+    std::size_t start = NPOS;
+    std::size_t value = NPOS;
+    std::size_t end = NPOS;
+};
+
+std::string row_marker(std::uint8_t number) { return "(" + std::to_string(number) + ")"; }
+
+std::array<RowPlace, COVER_ROWS.size()> locate_rows(std::string_view block, std::string_view upper, bool is_13g) {
+    std::array<RowPlace, COVER_ROWS.size()> places{};
+    for (std::size_t i = 0; i < COVER_ROWS.size(); ++i) {
+        const CoverRow& row = COVER_ROWS[i];
+        if (const std::size_t at = upper.find(row.caption); at != NPOS) {
+            places[i] = {at, at + row.caption.size(), NPOS};
+            continue;
+        }
+        const std::uint8_t number = is_13g ? row.number_13g : row.number_13d;
+        if (number == 0) continue;
+        // A caption's own reference to a row ("amount in Row (11)") is no row.
+        const std::string marker = row_marker(number);
+        for (std::size_t at = block.find(marker); at != NPOS; at = block.find(marker, at + 1)) {
+            if (text::trim_end(upper.substr(0, at)).ends_with("ROW")) continue;
+            places[i] = {at, at + marker.size(), NPOS};
+            break;
+        }
+    }
+    for (auto& place : places) {
+        if (place.start == NPOS) continue;
+        place.end = block.size();
+        for (const auto& other : places)
+            if (other.start != NPOS && other.start >= place.value && other.start < place.end) place.end = other.start;
+    }
+    return places;
+}
+
+// The value text of a row without the next row's number, which a form laid out
+// as a table prints in a cell of its own just before that row's caption.
+std::string_view row_value(std::string_view block, const RowPlace& place, std::uint8_t next_number) {
+    std::string_view value = block.substr(place.value, place.end - place.value);
+    if (next_number == 0) return value;
+    const std::string_view trimmed = text::trim_end(value);
+    const std::string number = std::to_string(next_number);
+    for (const std::string& tail : {"(" + number + ")", number + ".", number}) {
+        if (!trimmed.ends_with(tail)) continue;
+        std::string_view before = trimmed.substr(0, trimmed.size() - tail.size());
+        if (!before.empty() && !text::is_white_space(static_cast<unsigned char>(before.back()))) continue;
+        return before;
+    }
+    return value;
+}
+
+// The first run of digits (thousands commas passed over) within the reach of
+// a row; "-0-" reads 0. 0 when there is none or it overflows 64 bits.
+std::uint64_t row_count(std::string_view value) {
+    value = value.substr(0, text::advance_chars(value, 0, ROW_READ_CHARS));
+    std::size_t pos = 0;
+    while (pos < value.size() && !text::is_ascii_digit(value[pos])) ++pos;
+    std::string digits;
+    for (; pos < value.size(); ++pos) {
+        if (text::is_ascii_digit(value[pos])) digits.push_back(value[pos]);
+        else if (value[pos] != ',') break;
+    }
+    return text::parse_unsigned(digits).value_or(0);
+}
+
+// The first run of digits and '.' directly followed by '%'.
+double row_percent(std::string_view value) {
+    value = value.substr(0, text::advance_chars(value, 0, ROW_READ_CHARS));
+    for (std::size_t pct = value.find('%'); pct != NPOS; pct = value.find('%', pct + 1)) {
+        std::size_t begin = pct;
+        while (begin > 0 && (text::is_ascii_digit(value[begin - 1]) || value[begin - 1] == '.')) --begin;
+        if (begin == pct) continue;
+        return text::parse_decimal(value.substr(begin, pct - begin)).value_or(0.0);
+    }
+    return 0.0;
+}
+
+// One line or cell without its leading punctuation, at most 120 characters.
+std::string row_text(std::string_view line) {
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const text::CodePoint cp = text::decode_at(line, pos);
+        if (text::is_alphanumeric(cp.value)) break;
+        pos += cp.length;
+    }
+    return std::string(text::take_chars(text::trim(line.substr(pos)), ROW_READ_CHARS));
+}
+
+// The rest of the locator's line or cell, else the first non-empty line or
+// cell of the row's value; leading punctuation removed.
+std::string row_text(std::string_view block, const RowPlace& place) {
+    std::string_view rest = block.substr(place.value);
+    std::string_view value = block.substr(place.value, place.end - place.value);
+    if (std::string line = row_text(rest.substr(0, rest.find_first_of("\n\t"))); !line.empty()) return line;
+    while (!value.empty()) {
+        const std::size_t cut = value.find_first_of("\n\t");
+        if (std::string line = row_text(value.substr(0, cut)); !line.empty()) return line;
+        if (cut == NPOS) break;
+        value.remove_prefix(cut + 1);
+    }
+    return {};
+}
+
+CoverPage read_cover_page(std::string_view block, std::string name, bool is_13g) {
     CoverPage page;
     page.filer_name = std::move(name);
-    page.source_of_funds = line_after_label(block, "(4)");
-    page.citizenship = line_after_label(block, "(6)");
-    page.sole_voting_power = number_after_label(block, "(7)");
-    page.shared_voting_power = number_after_label(block, "(8)");
-    page.sole_dispositive_power = number_after_label(block, "(9)");
-    page.shared_dispositive_power = number_after_label(block, "(10)");
-    page.aggregate_amount = number_after_label(block, "(11)");
-    page.percent_of_class = percent_after_label(block);
-    page.type_of_reporting_person = line_after_label(block, "(14)");
+    // Captions are matched across line and cell breaks ("PLACE OF<br>ORGANIZATION").
+    std::string upper = text::ascii_upper(block);
+    for (char& c : upper)
+        if (c == '\n' || c == '\t') c = ' ';
+    const auto places = locate_rows(block, upper, is_13g);
+    for (std::size_t i = 0; i < COVER_ROWS.size(); ++i) {
+        const RowPlace& place = places[i];
+        if (place.start == NPOS || COVER_ROWS[i].field == Field::None) continue;
+        // The row that follows in the block, for its number.
+        std::uint8_t next_number = 0;
+        for (std::size_t j = 0; j < COVER_ROWS.size(); ++j)
+            if (places[j].start == place.end) next_number = is_13g ? COVER_ROWS[j].number_13g : COVER_ROWS[j].number_13d;
+        const std::string_view value = row_value(block, place, next_number);
+        switch (COVER_ROWS[i].field) {
+        case Field::Source: page.source_of_funds = row_text(block, place); break;
+        case Field::Citizenship: page.citizenship = row_text(block, place); break;
+        case Field::SoleVoting: page.sole_voting_power = row_count(value); break;
+        case Field::SharedVoting: page.shared_voting_power = row_count(value); break;
+        case Field::SoleDispositive: page.sole_dispositive_power = row_count(value); break;
+        case Field::SharedDispositive: page.shared_dispositive_power = row_count(value); break;
+        case Field::Aggregate: page.aggregate_amount = row_count(value); break;
+        case Field::Percent: page.percent_of_class = row_percent(value); break;
+        case Field::Type: page.type_of_reporting_person = row_text(block, place); break;
+        case Field::None: break;
+        }
+    }
     return page;
 }
 
@@ -206,13 +322,14 @@ std::string line_after_label(std::string_view text, std::string_view label) {
 
 Schedule13Document parse_cover_pages(std::string_view document) {
     Schedule13Document result;
-    const std::string plain = strip_tags(document);
+    const std::string plain = text::html::visible_text(document);
 
     if (auto section = html_text::find_item_section(plain, "4"))
         result.purpose_text = text::truncate_with_ellipsis(*section, PURPOSE_CHARS);
 
     const std::string upper = text::ascii_upper(plain);
     const std::string_view text = plain;
+    const bool is_13g = upper.find("SCHEDULE 13G") != NPOS;
     HeadingFinder headings{upper};
     std::size_t pos = 0;
     while (true) {
@@ -231,7 +348,7 @@ Schedule13Document parse_cover_pages(std::string_view document) {
         const std::string_view block = text.substr(start, end - start);
 
         if (std::string name = filer_name(block); name.size() > 2)
-            result.cover_pages.push_back(read_cover_page(block, std::move(name)));
+            result.cover_pages.push_back(read_cover_page(block, std::move(name), is_13g));
 
         pos = end;
         if (end >= text.size()) break;

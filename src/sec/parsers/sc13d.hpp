@@ -13,18 +13,19 @@ namespace sec::parsers::sc13d {
 
 // One reporting person; fields in the column order of the `activist_filing`
 // table. A zero count and a missing one are the same value, as are an empty
-// text and a missing one.
+// text and a missing one. Rows are named by their 13D number / 13G number;
+// each is found by its caption, else by its number in the document's form.
 struct CoverPage {
     std::string filer_name;                      // row (1): one line, at least 3 bytes
-    std::uint64_t aggregate_amount = 0;          // row (11)
-    double percent_of_class = 0.0;               // row (13)
-    std::uint64_t sole_voting_power = 0;         // row (7)
-    std::uint64_t shared_voting_power = 0;       // row (8)
-    std::uint64_t sole_dispositive_power = 0;    // row (9)
-    std::uint64_t shared_dispositive_power = 0;  // row (10)
-    std::string type_of_reporting_person;        // row (14), at most 120 characters
-    std::string citizenship;                     // row (6), at most 120 characters
-    std::string source_of_funds;                 // row (4), at most 120 characters
+    std::uint64_t aggregate_amount = 0;          // row (11) / (9)
+    double percent_of_class = 0.0;               // row (13) / (11)
+    std::uint64_t sole_voting_power = 0;         // row (7) / (5)
+    std::uint64_t shared_voting_power = 0;       // row (8) / (6)
+    std::uint64_t sole_dispositive_power = 0;    // row (9) / (7)
+    std::uint64_t shared_dispositive_power = 0;  // row (10) / (8)
+    std::string type_of_reporting_person;        // row (14) / (12), at most 120 characters
+    std::string citizenship;                     // row (6) / (4), at most 120 characters
+    std::string source_of_funds;                 // row (4) of a 13D, at most 120 characters
 
     friend bool operator==(const CoverPage&, const CoverPage&) = default;
 };

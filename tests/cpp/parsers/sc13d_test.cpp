@@ -79,14 +79,14 @@ TEST(ParseCoverPages, BlocksBetweenHeadingsGiveOnePagePerPerson) {
         // The inner "NAMES OF REPORTING PERSONS" lies before the block start: one page only.
         {"longer_heading_at_same_end", "1. NAMES OF REPORTING PERSONS\nLambda LP\n(2) x", {named("Lambda LP")}},
         {"counts_commas_blanks_overflow",
-         "NAMES OF REPORTING PERSONS\nTheta Partners\n(2) x\n(7) 1,234,567\n(8) 12 345\n(9) Sole Dispositive Power" +
-             std::string(130, ' ') + "5\n(11) 99999999999999999999999\n",
+         "NAMES OF REPORTING PERSONS\nTheta Partners\n(2) x\n(7) 1,234,567\n(8) 12 345\n(9) Sole Dispositive Power " +
+             std::string(130, 'x') + " 5\n(11) 99999999999999999999999\n",
          {counts}},
         {"second_page_rows_not_read_for_first",
          "NAMES OF REPORTING PERSONS\nEta Partners\n(2) x\nNAMES OF REPORTING PERSONS\nIota Capital\n(2) x\n(7) 500",
          {named("Eta Partners"), second_only}},
         {"last_block_ends_6000_bytes_after_heading",
-         "NAMES OF REPORTING PERSONS\nMu Holdings\n(2) x" + std::string(6000, ' ') + "(7) 777", {named("Mu Holdings")}},
+         "NAMES OF REPORTING PERSONS\nMu Holdings\n(2) x " + repeat("word ", 1200) + "(7) 777", {named("Mu Holdings")}},
         {"no_break_space_references_are_blanks",
          "<tr><td>(1) NAME OF REPORTING PERSON</td><td>&nbsp;&nbsp;Kappa Capital LLC</td></tr>\n"
          "<tr><td>(2)</td></tr>\n<tr><td>(7) Sole Voting Power&#160;&#160;2,500</td></tr>",
@@ -268,8 +268,89 @@ TEST(ParseCoverPages, RealisticScheduleThirteenD) {
     EXPECT_EQ(doc.cover_pages, (std::vector<CoverPage>{fund, gp}));
     EXPECT_EQ(doc.amendment_number, 2u);
     EXPECT_EQ(doc.purpose_text,
-              "Purpose of Transaction \n The Reporting Persons acquired the Shares for investment and intend to "
+              "Purpose of Transaction\nThe Reporting Persons acquired the Shares for investment and intend to "
               "discuss board composition with management.");
+}
+
+// A Schedule 13G numbers its rows (5)-(9), (11), (12); each amount comes from
+// its own row's text, never from the number of the next row.
+TEST(ParseCoverPages, ScheduleThirteenGRows) {
+    constexpr std::string_view G = "SCHEDULE 13G\n(Amendment No. _4_)\n"
+        "(1) Names of reporting persons. Example Capital, Inc.\n(2) Check the appropriate box if a member of a group\n"
+        "(3) SEC use only\n(4) Citizenship or place of organization\nDelaware\n"
+        "Number of shares beneficially owned by each reporting person with:\n"
+        "(5) Sole voting power\n 1,767,282\n(6) Shared voting power\n\n(7) Sole dispositive power\n 1,967,335\n"
+        "(8) Shared dispositive power\n -0-\n(9) Aggregate amount beneficially owned by each reporting person\n"
+        " 1,967,335\n(10) Check if the aggregate amount in Row (9) excludes certain shares\n"
+        "(11) Percent of class represented by amount in Row 9\n 17.1%\n(12) Type of reporting person\nHC\nItem 1.";
+    const auto doc = sc::parse_cover_pages(G);
+    CoverPage page = named("Example Capital, Inc.");
+    page.citizenship = "Delaware";
+    page.sole_voting_power = 1767282;
+    page.sole_dispositive_power = 1967335;
+    page.aggregate_amount = 1967335;
+    page.percent_of_class = 17.1;
+    page.type_of_reporting_person = "HC";
+    EXPECT_EQ(doc.cover_pages, (std::vector<CoverPage>{page}));
+    EXPECT_EQ(doc.amendment_number, 4u);
+
+    // The same rows as a table whose row numbers stand in cells of their own:
+    // an empty row does not take the next row's number.
+    constexpr std::string_view TABLE = "<p>SCHEDULE 13G</p><table>"
+        "<tr><td>1</td><td>NAMES OF REPORTING PERSONS</td></tr><tr><td></td><td>Example Fund LP</td></tr>"
+        "<tr><td>4</td><td>CITIZENSHIP OR PLACE OF<br>ORGANIZATION Cayman Islands</td></tr>"
+        "<tr><td>5</td><td>SOLE VOTING POWER</td></tr>"
+        "<tr><td>6</td><td>SHARED VOTING POWER 2,500 (See Item 4)</td></tr>"
+        "<tr><td>7</td><td>SOLE DISPOSITIVE POWER -0-</td></tr>"
+        "<tr><td>8</td><td>SHARED DISPOSITIVE POWER 2,500</td></tr>"
+        "<tr><td>9</td><td>AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON 2,500</td></tr>"
+        "<tr><td>10</td><td>CHECK BOX IF THE AGGREGATE AMOUNT IN ROW (9) EXCLUDES CERTAIN SHARES</td></tr>"
+        "<tr><td>11</td><td>PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (9) 0.4%</td></tr>"
+        "<tr><td>12</td><td>TYPE OF REPORTING PERSON PN</td></tr></table>";
+    CoverPage fund = named("Example Fund LP");
+    fund.citizenship = "Cayman Islands";
+    fund.shared_voting_power = 2500;
+    fund.shared_dispositive_power = 2500;
+    fund.aggregate_amount = 2500;
+    fund.percent_of_class = 0.4;
+    fund.type_of_reporting_person = "PN";
+    EXPECT_EQ(sc::parse_cover_pages(TABLE).cover_pages, (std::vector<CoverPage>{fund}));
+}
+
+TEST(ParseCoverPagesRealData, ScheduleThirteenGValues) {
+    const std::filesystem::path dir = realdata_dir() / "sec" / "sc13";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
+    const auto blackrock = sc::parse_cover_pages(read_file(dir / "sc13g-with-text.html"));
+    CoverPage page = named("BlackRock, Inc.");
+    page.citizenship = "Delaware";
+    page.sole_voting_power = 13767282;
+    page.sole_dispositive_power = 13967335;
+    page.aggregate_amount = 13967335;
+    page.percent_of_class = 17.1;
+    page.type_of_reporting_person = "HC";
+    EXPECT_EQ(blackrock.cover_pages, (std::vector<CoverPage>{page}));
+    EXPECT_EQ(blackrock.amendment_number, 3u);
+
+    // Four reporting persons, each holding nothing on the date of the event.
+    const auto livent = sc::parse_cover_pages(read_file(dir / "sc13g-document.html"));
+    struct Person {
+        const char* name;
+        const char* citizenship;
+        const char* type;
+    };
+    const std::vector<Person> persons = {{"ICS Opportunities, Ltd.", "Cayman Islands", "CO"},
+                                         {"Millennium Management LLC", "Delaware", "OO"},
+                                         {"Millennium Group Management LLC", "Delaware", "OO"},
+                                         {"Israel A. Englander", "United States", "IN"}};
+    std::vector<CoverPage> expected;
+    for (const auto& p : persons) {
+        CoverPage c = named(p.name);
+        c.citizenship = p.citizenship;
+        c.type_of_reporting_person = p.type;
+        expected.push_back(c);
+    }
+    EXPECT_EQ(livent.cover_pages, expected);
+    EXPECT_EQ(livent.amendment_number, std::nullopt);
 }
 
 TEST(ParseCoverPagesRealData, EveryScheduleThirteenDocumentHasNamedPages) {
