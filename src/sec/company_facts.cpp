@@ -21,7 +21,9 @@ constexpr std::array<std::string_view, 8> RAW_FACT_FIELDS = {"start", "end", "va
 // document of many distinct names reads in linear time.
 struct NameHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    // Not noexcept on purpose: the table then keeps each name's hash code and
+    // a bucket scan compares codes instead of hashing names again.
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
 

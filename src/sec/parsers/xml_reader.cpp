@@ -12,6 +12,7 @@
 #include <expat.h>
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/format.hpp"
@@ -20,9 +21,15 @@ namespace sec::parsers::xml_reader {
 
 namespace {
 
-// An in-memory document is fed in slices of this size, so the queue of pending
-// events stays small whatever the document's length.
-constexpr std::size_t MEMORY_SLICE_BYTES = 64 * 1024;
+// An in-memory document is handed to expat in one call, so no token is ever
+// scanned twice; expat is suspended once the queue of pending events fills to
+// this many, so the queue stays small whatever the document's length.
+constexpr std::size_t SUSPEND_AT_EVENTS = 4096;
+
+// A file feed that yields no event (one long token is still open) doubles the
+// next read, up to this size, so expat rescans the open token a logarithmic
+// number of times rather than once per read.
+constexpr std::size_t MAX_FILE_READ_BYTES = 16 << 20;
 
 constexpr bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -69,6 +76,7 @@ struct Reader::State {
 
     bool finished = false;
     std::optional<std::string> failure;
+    bool suspended = false;  // expat paused mid-document, resumed by the next feed
 
     // Blank lines before the XML declaration are common in filings and make
     // expat refuse the declaration, so the byte-order mark and any white space
@@ -106,6 +114,7 @@ struct Reader::State {
         input_begin = input_end = nullptr;
         finished = false;
         failure.reset();
+        suspended = false;
         at_start = true;
         bom_matched = 0;
         depth = 0;
@@ -147,7 +156,15 @@ struct Reader::State {
             grow_events();
         events.push_back(Event{kind, name, raw});
     }
-    [[gnu::noinline]] void grow_events() { events.reserve(events.capacity() * 2 + EVENTS_RESERVED); }
+    [[gnu::noinline]] void grow_events() {
+        // A document in memory is parsed in one call: pause expat here and hand
+        // out what is queued. Expat may still deliver a callback or two, so the
+        // queue grows once more all the same.
+        if (fd < 0 && !suspended && events.capacity() >= SUSPEND_AT_EVENTS &&
+            XML_StopParser(parser, XML_TRUE) == XML_STATUS_OK)
+            suspended = true;
+        events.reserve(events.capacity() * 2 + EVENTS_RESERVED);
+    }
 
     void push_reference(std::string_view raw) {
         // raw is "&...;": the name is what stands between.
@@ -271,15 +288,17 @@ struct Reader::State {
     }
 
     void after_parse(XML_Status status, bool final) {
+        if (!abort_reason.empty()) {
+            failure = abort_reason;
+            return;
+        }
+        if (status == XML_STATUS_SUSPENDED) return;
+        suspended = false;
         if (status != XML_STATUS_ERROR) {
             if (final) finished = true;
             return;
         }
         XML_Error code = XML_GetErrorCode(parser);
-        if (!abort_reason.empty()) {
-            failure = abort_reason;
-            return;
-        }
         if (code == XML_ERROR_NO_ELEMENTS) {
             // Input ended with elements open (or none at all): the events read so
             // far stand and the document simply ends.
@@ -332,13 +351,20 @@ struct Reader::State {
             return;
         }
         if (fd < 0) {
+            if (suspended) {
+                after_parse(XML_ResumeParser(parser), true);
+                return;
+            }
             if (at_start) memory_offset += leading_bytes(memory.data(), memory.size());
-            std::size_t n = std::min(MEMORY_SLICE_BYTES, memory.size() - memory_offset);
-            bool final = memory_offset + n == memory.size();
-            XML_Status status = XML_Parse(parser, memory.data() + memory_offset, static_cast<int>(n), final);
+            std::size_t n = memory.size() - memory_offset;
+            XML_Status status = XML_Parse(parser, memory.data() + memory_offset, static_cast<int>(n), XML_TRUE);
             memory_offset += n;
             input_bytes += n;
-            after_parse(status, final);
+            if (status == XML_STATUS_ERROR && XML_GetErrorCode(parser) == XML_ERROR_NO_MEMORY) {
+                failure = "out of memory reading the document";
+                return;
+            }
+            after_parse(status, true);
             return;
         }
         void* buffer = XML_GetBuffer(parser, static_cast<int>(buffer_bytes));
@@ -355,6 +381,10 @@ struct Reader::State {
             return;
         }
         input_bytes += static_cast<std::size_t>(n);
+        if (input_bytes > MAX_DOCUMENT_BYTES) {
+            failure = core::format("{}: larger than {} bytes", path_text, MAX_DOCUMENT_BYTES);
+            return;
+        }
         if (at_start && n > 0) {
             auto skip = static_cast<ssize_t>(leading_bytes(static_cast<const char*>(buffer), static_cast<std::size_t>(n)));
             std::memmove(buffer, static_cast<char*>(buffer) + skip, static_cast<std::size_t>(n - skip));
@@ -363,6 +393,8 @@ struct Reader::State {
         }
         bool final = n == 0;
         after_parse(XML_ParseBuffer(parser, static_cast<int>(n), final), final);
+        if (events.empty() && !finished && !failure && buffer_bytes < MAX_FILE_READ_BYTES)
+            buffer_bytes = std::min(buffer_bytes * 2, MAX_FILE_READ_BYTES);
     }
 };
 
@@ -421,7 +453,10 @@ Reader::~Reader() { release_state(std::move(state_)); }
 Reader Reader::over(std::string_view document) {
     auto state = acquire_state();
     state->begin();
-    state->memory = document;
+    if (document.size() > MAX_DOCUMENT_BYTES)
+        state->failure = core::format("document of {} bytes is larger than {} bytes", document.size(), MAX_DOCUMENT_BYTES);
+    else
+        state->memory = document;
     return Reader(std::move(state));
 }
 
@@ -433,11 +468,22 @@ std::expected<Reader, std::string> Reader::open(const std::filesystem::path& pat
     bool parser_ready = state->begin();
     state->path_text = native;
     state->buffer_bytes = buffer_bytes == 0 ? FILE_BUFFER_BYTES : buffer_bytes;
-    state->fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO left where a filing should be cannot hang the open.
+    state->fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (state->fd < 0) {
         std::string message = core::format("open {}: {}", native, std::strerror(errno));
         release_state(std::move(state));
         return std::unexpected(std::move(message));
+    }
+    struct stat st {};
+    std::string refused;
+    if (::fstat(state->fd, &st) != 0) refused = core::format("stat {}: {}", native, std::strerror(errno));
+    else if (!S_ISREG(st.st_mode)) refused = core::format("open {}: not a regular file", native);
+    else if (static_cast<std::uint64_t>(st.st_size) > MAX_DOCUMENT_BYTES)
+        refused = core::format("open {}: larger than {} bytes", native, MAX_DOCUMENT_BYTES);
+    if (!refused.empty()) {
+        release_state(std::move(state));
+        return std::unexpected(std::move(refused));
     }
     if (!parser_ready) return std::unexpected(std::string("out of memory creating the XML parser"));
     return Reader(std::move(state));

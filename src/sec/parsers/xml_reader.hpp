@@ -39,8 +39,13 @@ struct Event {
 // levels, and each open element costs memory in the reader and in the caller.
 inline constexpr std::size_t MAX_DEPTH = 4096;
 
-// Read size of a file reader unless the caller asks for another.
+// Read size of a file reader unless the caller asks for another; a read that
+// ends inside one long token makes the next read larger.
 inline constexpr std::size_t FILE_BUFFER_BYTES = 8192;
+
+// Documents larger than this fail unread: the largest ownership forms and 13F
+// information tables are a few tens of megabytes.
+inline constexpr std::size_t MAX_DOCUMENT_BYTES = std::size_t{256} << 20;
 
 // Reads one document as UTF-8 whatever its declaration says, without namespace
 // processing, and never loads a DTD or an external entity. Comments, CDATA
@@ -48,9 +53,11 @@ inline constexpr std::size_t FILE_BUFFER_BYTES = 8192;
 // read and dropped. An end tag that does not match its start tag is a failure.
 class Reader {
 public:
-    // `document` must outlive the reader.
+    // `document` must outlive the reader. Over MAX_DOCUMENT_BYTES, the first
+    // call of next() fails.
     static Reader over(std::string_view document);
-    // Streams the file through a buffer of `buffer_bytes`; fails when it cannot be opened.
+    // Streams the file through a buffer of `buffer_bytes`; fails when it cannot
+    // be opened, is not a regular file or is larger than MAX_DOCUMENT_BYTES.
     static std::expected<Reader, std::string> open(const std::filesystem::path& path,
                                                    std::size_t buffer_bytes = FILE_BUFFER_BYTES);
 

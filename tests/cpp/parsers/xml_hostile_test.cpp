@@ -1,0 +1,161 @@
+// The XML reader on hostile documents: very long tokens read whole (from
+// memory and from files), documents with many events paused and resumed
+// without losing one, and documents or files it refuses unread.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sec/parsers/xml_reader.hpp"
+#include "tests/cpp/support/files.hpp"
+
+namespace {
+
+using sec::parsers::xml_reader::EventKind;
+using sec::parsers::xml_reader::MAX_DOCUMENT_BYTES;
+using sec::parsers::xml_reader::Reader;
+
+// Counts of what a reader gave: events by kind, text bytes, the longest raw
+// token, and the failure text when it failed.
+struct Summary {
+    std::size_t starts = 0, ends = 0, empties = 0, texts = 0, references = 0;
+    std::size_t text_bytes = 0, longest_raw = 0;
+    std::string failure;
+    bool operator==(const Summary&) const = default;
+};
+
+Summary summarise(Reader reader) {
+    Summary s;
+    for (;;) {
+        auto e = reader.next();
+        if (!e) {
+            s.failure = e.error();
+            return s;
+        }
+        if (e->kind == EventKind::Eof) return s;
+        s.longest_raw = std::max(s.longest_raw, e->raw.size());
+        switch (e->kind) {
+            case EventKind::Start: ++s.starts; break;
+            case EventKind::End: ++s.ends; break;
+            case EventKind::Empty: ++s.empties; break;
+            case EventKind::Text: ++s.texts; s.text_bytes += e->raw.size(); break;
+            case EventKind::Reference: ++s.references; break;
+            case EventKind::Eof: break;
+        }
+    }
+}
+
+constexpr std::size_t MiB = 1 << 20;
+
+struct LongTokenCase {
+    const char* name;
+    std::string (*make)(std::size_t);
+    bool fails;
+};
+
+std::string attribute_value(std::size_t n) { return "<a b=\"" + std::string(n, 'x') + "\"/>"; }
+std::string comment(std::size_t n) { return "<a><!--" + std::string(n, 'x') + "--></a>"; }
+std::string text(std::size_t n) { return "<a>" + std::string(n, 'x') + "</a>"; }
+std::string leading_junk(std::size_t n) { return std::string(n, 'x') + "<a/>"; }
+std::string leading_space(std::size_t n) { return std::string(n, ' ') + "<a/>"; }
+std::string cdata(std::size_t n) { return "<a><![CDATA[" + std::string(n, 'x') + "]]></a>"; }
+
+TEST(XmlHostile, LongTokensFromMemoryAndFiles) {
+    const std::vector<LongTokenCase> cases = {
+        {"attribute_value", attribute_value, false}, {"comment", comment, false},
+        {"text", text, false},                       {"cdata", cdata, false},
+        {"leading_junk", leading_junk, true},        {"leading_space", leading_space, false},
+    };
+    test_support::TempDir dir;
+    for (std::size_t size : {1 * MiB, 16 * MiB}) {
+        for (const auto& c : cases) {
+            const std::string doc = c.make(size);
+            const Summary memory = summarise(Reader::over(doc));
+            EXPECT_EQ(!memory.failure.empty(), c.fails) << c.name << " " << size << ": " << memory.failure;
+            const std::string name = c.name;
+            if (name == "attribute_value") {
+                EXPECT_EQ(memory.empties, 1u);
+                EXPECT_EQ(memory.longest_raw, doc.size());
+            } else if (name == "text") {
+                EXPECT_EQ(memory.text_bytes, size);
+            } else if (name == "comment" || name == "cdata") {
+                EXPECT_EQ(memory.starts, 1u);
+                EXPECT_EQ(memory.ends, 1u);
+                EXPECT_EQ(memory.text_bytes, 0u);
+            } else if (name == "leading_space") {
+                EXPECT_EQ(memory.empties, 1u);
+            }
+            // A file gives what memory gives, whatever the read size.
+            const auto path = dir.file(name + ".xml");
+            test_support::write_file(path, doc);
+            auto reader = Reader::open(path);
+            ASSERT_TRUE(reader) << reader.error();
+            Summary file = summarise(std::move(*reader));
+            if (c.fails) {
+                EXPECT_FALSE(file.failure.empty()) << c.name;
+                file.failure = memory.failure;  // the place named may differ
+            }
+            // Text may come in more pieces from a file; the bytes are the same.
+            file.texts = memory.texts;
+            if (name == "text") file.longest_raw = memory.longest_raw;
+            EXPECT_EQ(file, memory) << c.name << " " << size;
+        }
+    }
+}
+
+TEST(XmlHostile, ManyEventsFromMemoryMatchASmallFileBuffer) {
+    std::string doc = "<t>";
+    for (int i = 0; i < 50'000; ++i) doc += "<r n=\"" + std::to_string(i) + "\">v&amp;" + std::to_string(i) + "<e/></r>";
+    doc += "</t>";
+    const Summary memory = summarise(Reader::over(doc));
+    EXPECT_EQ(memory.failure, "");
+    EXPECT_EQ(memory.starts, 50'001u);
+    EXPECT_EQ(memory.ends, 50'001u);
+    EXPECT_EQ(memory.empties, 50'000u);
+    EXPECT_EQ(memory.references, 50'000u);
+    test_support::TempDir dir;
+    test_support::write_file(dir.file("many.xml"), doc);
+    auto reader = Reader::open(dir.file("many.xml"), 512);
+    ASSERT_TRUE(reader) << reader.error();
+    Summary file = summarise(std::move(*reader));
+    file.texts = memory.texts;
+    EXPECT_EQ(file, memory);
+
+    // A fault after the first pause still fails the document.
+    const Summary broken = summarise(Reader::over(doc.substr(0, doc.size() - 4) + "</x>"));
+    EXPECT_NE(broken.failure.find("mismatched tag"), std::string::npos) << broken.failure;
+    EXPECT_EQ(broken.starts, 50'001u);
+}
+
+TEST(XmlHostile, DocumentsAndFilesRefusedUnread) {
+    // A view over more than the cap: reserved, never touched, address space only.
+    const std::size_t big = MAX_DOCUMENT_BYTES + 1;
+    void* p = ::mmap(nullptr, big, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(p, MAP_FAILED);
+    const Summary memory = summarise(Reader::over(std::string_view(static_cast<const char*>(p), big)));
+    ::munmap(p, big);
+    EXPECT_NE(memory.failure.find("is larger than 268435456 bytes"), std::string::npos) << memory.failure;
+
+    test_support::TempDir dir;
+    const auto sparse = dir.file("sparse.xml");
+    test_support::write_file(sparse, "<a>");
+    std::filesystem::resize_file(sparse, big);
+    const auto fifo = dir.file("fifo.xml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::filesystem::path path;
+        std::string message;
+    };
+    for (const Case& c : {Case{sparse, "larger than 268435456 bytes"}, Case{fifo, "not a regular file"},
+                          Case{"/dev/zero", "not a regular file"}, Case{dir.path(), "not a regular file"}}) {
+        auto reader = Reader::open(c.path);
+        ASSERT_FALSE(reader) << c.path;
+        EXPECT_NE(reader.error().find(c.message), std::string::npos) << reader.error();
+    }
+}
+
+}  // namespace
