@@ -1,19 +1,20 @@
-// Officer-change reader: honorific, name, then a fixed byte window around it
-// that supplies the kind of change, the title, the date and the summary.
+// Officer-change reader: a person named after an honorific or next to an
+// officer title; the sentence around the name gives the kind of change, the
+// title and the date, a window of visible text the summary.
 #include "sec/parsers/officer_change.hpp"
 
-#include "sec/parsers/html_text.hpp"
 #include "sec/parsers/month_names.hpp"
+#include "text/html.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace sec::parsers::officer_change {
 
 namespace {
 
-constexpr std::string_view GATE = "item 5.02";
 constexpr std::size_t MAX_NAME_WORDS = 3;
 // A run longer than this without white space is no word of a name. Without the
 // bound, text such as "Mr.Mr.Mr..." would make every candidate read the rest of
@@ -22,11 +23,6 @@ constexpr std::size_t MAX_NAME_WORDS = 3;
 constexpr std::size_t MAX_NAME_WORD_BYTES = 96;
 constexpr std::size_t WINDOW_BEFORE = 220;
 constexpr std::size_t WINDOW_AFTER = 320;
-constexpr std::string_view DATE_KEYWORD = "effective";
-constexpr std::size_t DATE_CHARS = 20;
-constexpr std::size_t DATE_MAX_BYTES = 18;
-constexpr int YEAR_MIN = 1990;
-constexpr int YEAR_MAX = 2099;
 constexpr std::size_t SUMMARY_CHARS = 240;
 constexpr std::size_t MAX_RECORDS = 25;
 
@@ -41,23 +37,34 @@ text::CodePoint last_char(std::string_view s) {
 
 // One to three words after the honorific: the first must begin with A-Z, the
 // next ones are taken while they do. Possessive and trailing punctuation removed.
-std::optional<std::string> read_name(std::string_view text, std::size_t pos) {
+std::optional<std::string> read_name(std::string_view text, std::size_t pos, bool& possessive, std::size_t& name_end) {
     std::string name;
     for (std::size_t word = 0; word < MAX_NAME_WORDS; ++word) {
-        while (std::size_t w = text::white_space_length_at(text, pos)) pos += w;
-        if (pos >= text.size() || !text::is_ascii_upper(text[pos])) break;
-        std::size_t end = pos;
-        while (end < text.size() && end - pos <= MAX_NAME_WORD_BYTES && text::white_space_length_at(text, end) == 0)
+        std::size_t next = pos;
+        bool new_block = false;
+        while (std::size_t w = text::white_space_length_at(text, next)) {
+            new_block = new_block || text[next] == '\n' || text[next] == '\t';
+            next += w;
+        }
+        // A name ends with its block or cell, and at a comma ("Ms. Lee, Executive Vice President").
+        if (!name.empty() && (new_block || name.back() == ',')) break;
+        if (next >= text.size() || !text::is_ascii_upper(text[next])) break;
+        std::size_t end = next;
+        while (end < text.size() && end - next <= MAX_NAME_WORD_BYTES && text::white_space_length_at(text, end) == 0)
             ++end;
-        if (end - pos > MAX_NAME_WORD_BYTES) break;
+        if (end - next > MAX_NAME_WORD_BYTES) break;
         if (!name.empty()) name.push_back(' ');
-        name.append(text.substr(pos, end - pos));
+        name.append(text.substr(next, end - next));
         pos = end;
     }
+    possessive = false;
+    name_end = pos;
     if (name.ends_with("'s")) {
         name.resize(name.size() - 2);
+        possessive = true;
     } else if (name.ends_with("\u2019s")) {
         name.resize(name.size() - 4);
+        possessive = true;
     }
     while (!name.empty()) {
         const text::CodePoint cp = last_char(name);
@@ -68,91 +75,262 @@ std::optional<std::string> read_name(std::string_view text, std::size_t pos) {
     return name;
 }
 
-// The end of the first maximal run of exactly four ASCII digits whose value is
-// an accepted year.
-std::optional<std::size_t> find_year_end(std::string_view s) {
-    std::size_t pos = 0;
-    while (pos < s.size()) {
-        if (!text::is_ascii_digit(s[pos])) { ++pos; continue; }
-        const std::size_t begin = pos;
-        int value = 0;
-        while (pos < s.size() && text::is_ascii_digit(s[pos])) {
-            if (pos - begin < 4) value = value * 10 + (s[pos] - '0');
-            ++pos;
-        }
-        if (pos - begin == 4 && value >= YEAR_MIN && value <= YEAR_MAX) return pos;
+// Connecting words between a name and the officer title it holds, as in
+// "Jane Doe, our Chief Financial Officer" or "appointed Jane Doe as the
+// Company's interim Chief Financial Officer".
+constexpr std::array<std::string_view, 20> TITLE_FILLERS = {
+    "our", "its", "as", "the", "Company's", "Company\u2019s", "interim", "Interim", "acting", "new",
+    "current", "currently", "serve", "to", "will", "who", "has", "served", "and", "of",
+};
+constexpr std::array<std::string_view, 5> TITLE_CONNECTORS = {"our", "its", "as", "Company's", "Company\u2019s"};
+constexpr std::size_t MAX_FILLERS = 6;
+
+// Capitalised words that are no part of a person's name.
+constexpr std::array<std::string_view, 28> NOT_NAME_WORDS = {
+    "The", "Board", "Company", "Directors", "Officer", "Our", "We", "On", "In", "Item", "Inc.", "Inc",
+    "Chief", "Vice", "President", "Senior", "Executive", "Financial", "General", "Mr.", "Ms.", "Mrs.",
+    "Dr.", "Chairman", "Director", "Treasurer", "Secretary", "Controller",
+};
+
+template <std::size_t N>
+bool one_of(std::string_view w, const std::array<std::string_view, N>& set) {
+    return std::find(set.begin(), set.end(), w) != set.end();
+}
+
+// The word that ends just before `end` on the same line (blank-separated),
+// and where it starts; empty at the line start.
+std::string_view word_before(std::string_view t, std::size_t end, std::size_t& start) {
+    if (end == 0 || t[end - 1] != ' ') return {};
+    const std::size_t stop = end - 1;
+    std::size_t b = stop;
+    while (b > 0 && t[b - 1] != ' ' && t[b - 1] != '\n' && t[b - 1] != '\t' && stop - b < 64) --b;
+    start = b;
+    return t.substr(b, stop - b);
+}
+
+struct Mention {
+    std::string name;
+    std::size_t begin = 0;  // the honorific or the name
+    std::size_t end = 0;    // the end of the name
+    bool possessive = false;
+};
+
+// "<full name>, our Chief Financial Officer": the name that holds the title
+// found at `title_at`, when the words before it say so.
+std::optional<Mention> name_before_title(std::string_view t, std::size_t title_at) {
+    std::size_t end = title_at;
+    std::size_t start = 0;
+    bool connected = false;
+    std::string_view w;
+    for (std::size_t fillers = 0;; ++fillers) {
+        w = word_before(t, end, start);
+        if (w.empty() || fillers > MAX_FILLERS) return std::nullopt;
+        if (!one_of(w, TITLE_FILLERS)) break;
+        connected = connected || one_of(w, TITLE_CONNECTORS);
+        end = start;
     }
+    if (w.ends_with(',')) {
+        connected = true;
+        w.remove_suffix(1);
+    }
+    if (!connected) return std::nullopt;
+    std::vector<std::string_view> words;
+    std::size_t name_end = start + w.size();
+    for (;;) {
+        if (w.empty() || !text::is_ascii_upper(w[0]) || one_of(w, NOT_NAME_WORDS) || w.find(',') != std::string_view::npos)
+            break;
+        words.push_back(w);
+        if (words.size() == 4) break;
+        end = start;
+        w = word_before(t, end, start);
+    }
+    if (words.size() < 2) return std::nullopt;
+    std::string name;
+    for (auto it = words.rbegin(); it != words.rend(); ++it) {
+        if (!name.empty()) name.push_back(' ');
+        name.append(*it);
+    }
+    const std::size_t begin = name_end - (words.size() - 1) - [&] {
+        std::size_t n = 0;
+        for (auto x : words) n += x.size();
+        return n;
+    }();
+    return Mention{std::move(name), begin, name_end, false};
+}
+
+// Abbreviations whose period ends no sentence.
+constexpr std::array<std::string_view, 12> ABBREVIATIONS = {"Mr", "Ms", "Mrs", "Dr", "Jr", "Sr", "Inc", "Co",
+                                                            "Corp", "No", "St", "Ltd"};
+
+bool sentence_ends_at(std::string_view t, std::size_t i) {
+    if (t[i] == '\n') return true;
+    if (t[i] != '.' || i + 1 >= t.size() || t[i + 1] != ' ') return false;
+    std::size_t b = i;
+    while (b > 0 && text::is_ascii_alpha(t[b - 1])) --b;
+    const std::string_view word = t.substr(b, i - b);
+    if (word.size() <= 1) return false;  // an initial, or "U.S."
+    if (b > 0 && t[b - 1] == '.') return false;
+    return !one_of(word, ABBREVIATIONS);
+}
+
+// The sentence (or block) holding [begin, end), kept inside [lo, hi).
+std::pair<std::size_t, std::size_t> sentence_of(std::string_view t, std::size_t begin, std::size_t end,
+                                                std::size_t lo, std::size_t hi) {
+    std::size_t s = begin;
+    while (s > lo && !sentence_ends_at(t, s - 1)) --s;
+    std::size_t e = end;
+    while (e < hi && !sentence_ends_at(t, e)) ++e;
+    return {s, std::min(hi, e + 1)};
+}
+
+// Distance from a match at [at, at + len) to the mention [begin, end).
+std::size_t distance(std::size_t at, std::size_t len, std::size_t begin, std::size_t end) {
+    if (at + len <= begin) return begin - (at + len);
+    if (at >= end) return at - end;
+    return 0;
+}
+
+// The change stem nearest the mention in `range` (a sentence), ties going to
+// table order; none when the range holds no stem outside the name.
+const ChangeStem* nearest_stem(std::string_view lower, std::size_t lo, std::size_t hi, const Mention& m) {
+    const ChangeStem* best = nullptr;
+    std::size_t best_distance = std::string_view::npos;
+    const std::string_view range = lower.substr(lo, hi - lo);
+    for (const ChangeStem& s : OFFICER_CHANGE_TYPES) {
+        for (std::size_t at = range.find(s.stem); at != std::string_view::npos; at = range.find(s.stem, at + 1)) {
+            const std::size_t abs = lo + at;
+            if (abs < m.end && abs + s.stem.size() > m.begin) continue;  // inside the name itself
+            const std::size_t d = distance(abs, s.stem.size(), m.begin, m.end);
+            if (d < best_distance) {
+                best = &s;
+                best_distance = d;
+            }
+        }
+    }
+    return best;
+}
+
+// The first officer title in table order that [lo, hi) holds: the specific
+// titles stand before the words they contain.
+std::optional<std::string_view> first_title(std::string_view t, std::size_t lo, std::size_t hi) {
+    const std::string_view range = t.substr(lo, hi - lo);
+    for (const std::string_view title : OFFICER_TITLES)
+        if (range.find(title) != std::string_view::npos) return title;
     return std::nullopt;
+}
+
+// The date of the change: the first date within reach after an "effective" of
+// the sentence, else the date of the sentence nearest the mention.
+std::optional<std::string_view> change_date(std::string_view t, std::string_view lower, std::size_t lo,
+                                            std::size_t hi, const Mention& m) {
+    constexpr std::string_view KEYWORD = "effective";
+    constexpr std::size_t REACH = 60;  // "effective as of the close of business on June 30, 2024"
+    const std::string_view sentence = t.substr(0, hi);
+    for (std::size_t at = lower.substr(0, hi).find(KEYWORD, lo); at != std::string_view::npos;
+         at = lower.substr(0, hi).find(KEYWORD, at + 1)) {
+        if (auto d = find_date(sentence, at + KEYWORD.size(), true); d && d->begin <= at + KEYWORD.size() + REACH)
+            return t.substr(d->begin, d->end - d->begin);
+    }
+    std::optional<DateSpan> best;
+    std::size_t best_distance = std::string_view::npos;
+    for (auto d = find_date(sentence, lo, true); d; d = find_date(sentence, d->end, true)) {
+        const std::size_t dist = distance(d->begin, d->end - d->begin, m.begin, m.end);
+        if (dist < best_distance) {
+            best = d;
+            best_distance = dist;
+        }
+    }
+    if (!best) return std::nullopt;
+    return t.substr(best->begin, best->end - best->begin);
+}
+
+std::string_view surname(std::string_view name) {
+    const std::size_t blank = name.rfind(' ');
+    return blank == std::string_view::npos ? name : name.substr(blank + 1);
+}
+
+bool has_gate(std::string_view lower) {
+    for (std::size_t at = lower.find("item"); at != std::string_view::npos; at = lower.find("item", at + 1)) {
+        const std::string_view rest = lower.substr(at + 4);
+        if (rest.size() >= 5 && (rest[0] == ' ' || rest[0] == '\n' || rest[0] == '\t') && rest.substr(1, 4) == "5.02")
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 std::optional<std::string_view> find_month_date(std::string_view text) {
-    for (std::string_view month : MONTH_NAMES) {
-        const std::size_t at = text.find(month);
-        if (at == std::string_view::npos) continue;
-        const std::string_view span = text::take_chars(text.substr(at), DATE_CHARS);
-        const std::optional<std::size_t> year_end = find_year_end(span);
-        if (!year_end) continue;
-        std::size_t cut = 0;
-        while (cut < span.size() && cut < DATE_MAX_BYTES) cut += text::decode_at(span, cut).length;
-        // The byte limit alone would cut into the year ('December 25th, 202') or
-        // before it, a wrong or yearless date; it never stops short of the year's end.
-        cut = std::max(cut, *year_end);
-        const std::size_t period = span.find('.', 1);
-        if (period != std::string_view::npos) cut = std::min(cut, period);
-        return text::trim(span.substr(0, cut));
-    }
-    return std::nullopt;
+    const auto d = find_date(text, 0, true);
+    if (!d) return std::nullopt;
+    return text.substr(d->begin, d->end - d->begin);
 }
 
 std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
     std::vector<OfficerChange> changes;
-    const std::string converted = html_text::html_to_text(document);
-    const std::string lowered = text::ascii_lower(converted);
-    const std::string_view text = converted;
-    const std::string_view lower = lowered;
-    if (lower.find(GATE) == std::string_view::npos) return changes;
+    const text::html::Document doc = text::html::parse(document);
+    const std::string_view text = doc.text;
+    const std::string_view lower = doc.lower;
+    if (!has_gate(lower)) return changes;
 
+    // Honorifics first, in table order and then text order; then names that
+    // stand next to an officer title without one.
+    std::vector<Mention> mentions;
     for (std::string_view honorific : HONORIFICS) {
         for (std::size_t h = text.find(honorific); h != std::string_view::npos;
              h = text.find(honorific, h + honorific.size())) {
-            std::optional<std::string> name = read_name(text, h + honorific.size());
+            if (h > 0 && text::is_ascii_alpha(text[h - 1])) continue;  // "Dr." inside "HDr."
+            bool possessive = false;
+            std::size_t name_end = 0;
+            std::optional<std::string> name = read_name(text, h + honorific.size(), possessive, name_end);
             if (!name) continue;
-
-            const std::size_t begin = text::floor_char_boundary(text, h > WINDOW_BEFORE ? h - WINDOW_BEFORE : 0);
-            const std::size_t end = text::ceil_char_boundary(text, h + WINDOW_AFTER);
-            const std::string_view window = text.substr(begin, end - begin);
-            const std::string_view lower_window = lower.substr(begin, end - begin);
-
-            const auto stem = std::find_if(OFFICER_CHANGE_TYPES.begin(), OFFICER_CHANGE_TYPES.end(),
-                                           [&](const ChangeStem& s) { return lower_window.find(s.stem) != std::string_view::npos; });
-            if (stem == OFFICER_CHANGE_TYPES.end()) continue;
-
-            // One record per person and kind of change, however often the notice names them.
-            const bool repeated = std::any_of(changes.begin(), changes.end(), [&](const OfficerChange& c) {
-                return c.change_type == stem->change_type && c.person_name == *name;
-            });
-            if (repeated) continue;
-
-            const auto title = std::find_if(OFFICER_TITLES.begin(), OFFICER_TITLES.end(),
-                                            [&](std::string_view t) { return window.find(t) != std::string_view::npos; });
-
-            // Prefer a date after "effective"; with none there, any date of the window.
-            const std::size_t keyword = lower_window.find(DATE_KEYWORD);
-            const std::size_t from =
-                keyword == std::string_view::npos ? 0 : std::min(keyword + DATE_KEYWORD.size(), window.size());
-            std::optional<std::string_view> date = find_month_date(window.substr(from));
-            if (!date && from != 0) date = find_month_date(window);
-
-            OfficerChange& change = changes.emplace_back();
-            change.person_name = std::move(*name);
-            change.change_type = stem->change_type;
-            if (title != OFFICER_TITLES.end()) change.position_title = *title;
-            if (date) change.effective_date = *date;
-            change.reason_summary = text::truncate_with_ellipsis(text::collapse_white_space(window), SUMMARY_CHARS);
-            if (changes.size() == MAX_RECORDS) return changes;
+            mentions.push_back(Mention{std::move(*name), h, name_end, possessive});
         }
+    }
+    for (const std::string_view title : OFFICER_TITLES) {
+        for (std::size_t at = text.find(title); at != std::string_view::npos; at = text.find(title, at + 1)) {
+            if (auto m = name_before_title(text, at)) mentions.push_back(std::move(*m));
+        }
+    }
+
+    for (const Mention& m : mentions) {
+        const std::size_t begin = text::floor_char_boundary(text, m.begin > WINDOW_BEFORE ? m.begin - WINDOW_BEFORE : 0);
+        const std::size_t end = text::ceil_char_boundary(text, m.begin + WINDOW_AFTER);
+        const std::string_view window = text.substr(begin, end - begin);
+        const auto [s_lo, s_hi] = sentence_of(text, m.begin, std::max(m.end, m.begin), begin, end);
+
+        // One record per person and change: later mentions by surname alone,
+        // and references back ("Ms. Doe's departure"), are the same person.
+        const auto same_person = [&](const OfficerChange& c) { return surname(c.person_name) == surname(m.name); };
+        const bool known = std::any_of(changes.begin(), changes.end(), same_person);
+        if (m.possessive && known) continue;
+
+        // A sentence about a known person without a change of its own (her
+        // past posts, her background) reports nothing new.
+        const ChangeStem* stem = nearest_stem(lower, s_lo, s_hi, m);
+        if (!stem && !known) stem = nearest_stem(lower, begin, end, m);
+        if (!stem) continue;
+        const auto repeated = std::find_if(changes.begin(), changes.end(), [&](const OfficerChange& c) {
+            return c.change_type == stem->change_type && same_person(c);
+        });
+        if (repeated != changes.end()) {
+            // The fullest form of the name the notice gives.
+            if (m.name.size() > repeated->person_name.size()) repeated->person_name = m.name;
+            continue;
+        }
+
+        std::optional<std::string_view> title = first_title(text, s_lo, s_hi);
+        if (!title) title = first_title(text, begin, end);
+        std::optional<std::string_view> date = change_date(text, lower, s_lo, s_hi, m);
+        if (!date) date = change_date(text, lower, begin, end, m);
+
+        OfficerChange& change = changes.emplace_back();
+        change.person_name = m.name;
+        change.change_type = stem->change_type;
+        if (title) change.position_title = *title;
+        if (date) change.effective_date = *date;
+        change.reason_summary = text::truncate_with_ellipsis(text::collapse_white_space(window), SUMMARY_CHARS);
+        if (changes.size() == MAX_RECORDS) return changes;
     }
     return changes;
 }

@@ -13,10 +13,10 @@ namespace sec::parsers::officer_change {
 // One row of the officer_change table (the caller adds the row id, the issuer
 // and the person id, which it derives from person_name).
 struct OfficerChange {
-    std::string person_name;     // one to three capitalised words after an honorific
+    std::string person_name;     // one to three capitalised words after an honorific, or the name before a title
     std::string change_type;     // from OFFICER_CHANGE_TYPES
-    std::string position_title;  // the first OFFICER_TITLES entry near the honorific, or empty
-    std::string effective_date;  // a date phrase as written ("March 15, 2024"), or empty
+    std::string position_title;  // the first OFFICER_TITLES entry of the sentence (else near it), or empty
+    std::string effective_date;  // the date of the change as written ("March 15, 2024"), or empty
     std::string reason_summary;  // the text around the honorific, white space collapsed, at most 240 chars + U+2026
 };
 
@@ -59,15 +59,17 @@ inline constexpr std::array<std::string_view, 18> OFFICER_TITLES = {
 };
 
 // At most 25 records: all "Mr." candidates in text order, then "Ms.", "Mrs.",
-// "Dr."; one record per person and kind of change. Empty unless the document
+// "Dr.", then names written next to an officer title without an honorific
+// ("Jane Doe, our Chief Financial Officer"). The kind of change is the stem
+// nearest the name in its sentence, the title the first OFFICER_TITLES entry
+// of that sentence, the date the full date after its "effective" or else the
+// one nearest the name. One record per person (a later mention by surname
+// alone is the same person) and kind of change. Empty unless the document
 // mentions "Item 5.02" (any letter case).
 std::vector<OfficerChange> parse_officer_changes(std::string_view document);
 
-// The first date phrase of `text`: months in calendar order, each at its first
-// occurrence, until one is followed within 20 characters by a year 1990-2099.
-// The phrase is cut before a period or at the first character that begins 18
-// bytes in, but the byte limit never cuts before the end of the year.
-// The view points into `text`.
+// The first full date of `text` by position ("March 31, 2024": month, day,
+// year 1990-2099), ending with its year. The view points into `text`.
 std::optional<std::string_view> find_month_date(std::string_view text);
 
 }  // namespace sec::parsers::officer_change

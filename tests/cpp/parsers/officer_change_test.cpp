@@ -19,11 +19,17 @@ namespace {
 
 namespace oc = sec::parsers::officer_change;
 
-// The gate heading, then enough blanks that no window reaches back into it.
-std::string notice(const std::string& body) { return "<p>Item 5.02 Changes</p>" + std::string(240, ' ') + body; }
+// Visible filler wide enough to keep two windows apart (blanks would fold to one).
+std::string filler(std::size_t sentences) {
+    std::string out;
+    for (std::size_t i = 0; i < sentences; ++i) out += " Nothing else was reported here.";
+    return out + " ";
+}
 
-// Blanks wide enough to keep two windows apart.
-const std::string FAR(600, ' ');
+// The gate heading, then enough text that no window reaches back into it.
+std::string notice(const std::string& body) { return "<p>Item 5.02 Changes</p>" + filler(8) + body; }
+
+const std::string FAR = filler(20);
 
 struct Expected {
     std::string name, type, title, date;
@@ -52,10 +58,13 @@ TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
         {"name_too_short", notice("Mr. X resigned. Dr. A. resigned."), {}},
         {"no_stem_no_record", notice("Mr. Smith attended the meeting."), {}},
         {"stem_inside_word", notice("the Board named Ms. Lee as President."), {{"Lee", "appointment", "President", ""}}},
-        {"stem_table_order_not_position", notice("The Board appointed Mr. Jones after Mr. Smith resigned."),
-         {{"Jones", "resignation", "", ""}, {"Smith", "resignation", "", ""}}},
-        {"capitalised_words_join_the_name", notice("Ms. Lee, Executive Vice President, will retire."),
-         {{"Lee, Executive Vice", "retirement", "Executive Vice President", ""}}},
+        // The stem nearest the name in its sentence tells each person's change.
+        {"nearest_stem_per_person", notice("The Board appointed Mr. Jones after Mr. Smith resigned."),
+         {{"Jones", "appointment", "", ""}, {"Smith", "resignation", "", ""}}},
+        {"comma_ends_the_name", notice("Ms. Lee, Executive Vice President, will retire."),
+         {{"Lee", "retirement", "Executive Vice President", ""}}},
+        {"name_ends_with_its_block", notice("<p>Mr. John Smith</p><p>Chief Executive Officer resigned.</p>"),
+         {{"John Smith", "resignation", "Chief Executive Officer", ""}}},
         {"title_table_order_not_position",
          notice("Ms. Lee will retire as Executive Vice President and Chief Operating Officer."),
          {{"Lee", "retirement", "Chief Operating Officer", ""}}},
@@ -67,8 +76,31 @@ TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
         {"whole_window_when_nothing_after_effective",
          notice("Ms. Lee resigned on January 5, 2024. The resignation is effective immediately."),
          {{"Lee", "resignation", "", "January 5, 2024"}}},
-        {"calendar_order_not_position", notice("Ms. Lee resigned. Her June 2023 review preceded the March 3, 2024."),
+        // A month and year alone is no effective date.
+        {"full_dates_only", notice("Ms. Lee resigned. Her June 2023 review preceded the March 3, 2024."),
          {{"Lee", "resignation", "", "March 3, 2024"}}},
+        {"date_of_the_change_not_the_first_met",
+         notice("On January 3, 2024, the Board met. Mr. Smith resigned effective as of the close of business on "
+                "February 28, 2024, the board said."),
+         {{"Smith", "resignation", "", "February 28, 2024"}}},
+        {"date_nearest_in_sentence", notice("On May 2, 2024 Ms. Lee resigned, and on June 3, 2024 the Board met."),
+         {{"Lee", "resignation", "", "May 2, 2024"}}},
+        // Without an honorific, a name next to an officer title.
+        {"name_before_title",
+         notice("On March 4, 2024, Jane Q. Doe, our Chief Financial Officer, notified the Company of her decision "
+                "to resign, effective April 1, 2024."),
+         {{"Jane Q. Doe", "resignation", "Chief Financial Officer", "April 1, 2024"}}},
+        {"appointed_name_as_title",
+         notice("The Board appointed Rahul Mehta as the Company\u2019s interim Chief Financial Officer, effective "
+                "May 1, 2024."),
+         {{"Rahul Mehta", "appointment", "Chief Financial Officer", "May 1, 2024"}}},
+        {"title_words_are_no_name",
+         notice("Ms. Lee will retire as Executive Vice President and Chief Operating Officer."),
+         {{"Lee", "retirement", "Chief Operating Officer", ""}}},
+        {"surname_alone_is_the_same_person",
+         notice("Jane Doe, our Chief Financial Officer, resigned effective May 1, 2024. Ms. Doe resigned to "
+                "pursue other interests."),
+         {{"Jane Doe", "resignation", "Chief Financial Officer", "May 1, 2024"}}},
         {"year_never_cut", notice("Ms. Lee resigned effective December 25th, 2023 at noon."),
          {{"Lee", "resignation", "", "December 25th, 2023"}}},
         {"same_person_same_type_once", notice("Mr. Smith resigned. Mr. Smith will stay on. Dr. Smith agreed."),
@@ -104,18 +136,20 @@ TEST(OfficerChange, FindMonthDate) {
     const std::vector<DateCase> cases = {
         {"exactly_18_bytes", "September 30, 2024, and later", "September 30, 2024"},
         {"cut_before_period", "May 1, 2024. Then", "May 1, 2024"},
-        {"cut_at_18_bytes", "June 30, 2024, the board", "June 30, 2024, the"},
+        {"ends_with_the_year", "June 30, 2024, the board", "June 30, 2024"},
         {"byte_limit_inside_year", "December 25th, 2023", "December 25th, 2023"},
         {"byte_limit_inside_multibyte_spaced_year", "September 30," + nbsp + "2024 x", "September 30," + nbsp + "2024"},
         {"byte_limit_before_year", "May" + nbsp + nbsp + nbsp + nbsp + nbsp + nbsp + nbsp + nbsp + "1, 2024",
          "May" + nbsp + nbsp + nbsp + nbsp + nbsp + nbsp + nbsp + nbsp + "1, 2024"},
-        {"period_before_year_wins", "May 1. In 2024", "May 1"},
+        {"period_before_year_is_no_date", "May 1. In 2024", std::nullopt},
+        {"month_and_year_is_no_full_date", "June 2023", std::nullopt},
         {"year_out_of_range", "March 15, 1989", std::nullopt},
         {"no_year_within_20_chars", "March 5 of the year 2024", std::nullopt},
-        {"five_digit_run_passed_over", "March 20245 or 2024", "March 20245 or 2024"},
+        {"five_digit_run_is_no_year", "March 20245 or 2024", std::nullopt},
         {"month_case_exact", "MARCH 5, 2024", std::nullopt},
-        {"first_occurrence_only", "March 20245 and then March 1, 2024", std::nullopt},
-        {"calendar_order", "June 2023 and March 3, 2024.", "March 3, 2024"},
+        {"later_occurrence_read", "March 20245 and then March 1, 2024", "March 1, 2024"},
+        {"month_inside_word", "Marches 1, 2024", std::nullopt},
+        {"first_by_position", "June 5, 2023 and March 3, 2024.", "June 5, 2023"},
         {"empty", "", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -152,9 +186,9 @@ TEST(OfficerChange, WindowsAndSummariesKeepWholeCharacters) {
     EXPECT_EQ(text::count_chars(summary), 241u);
 
     // A short window comes back whole, without the ellipsis.
-    const auto short_one = oc::parse_officer_changes(notice("Mr. Smith   resigned\n today."));
+    const auto short_one = oc::parse_officer_changes("<p>Item 5.02 Changes</p><p>Mr. Smith   resigned\n today.</p>");
     ASSERT_EQ(short_one.size(), 1u);
-    EXPECT_EQ(short_one[0].reason_summary, "Mr. Smith resigned today.");
+    EXPECT_EQ(short_one[0].reason_summary, "Item 5.02 Changes Mr. Smith resigned today.");
 }
 
 TEST(OfficerChange, AtMostTwentyFiveRecords) {
@@ -196,15 +230,13 @@ Vice President, Finance since 2019.</p>
 )";
 
 TEST(OfficerChange, RealisticEightK) {
-    // Every honorific with a capitalised name and a change stem near it counts,
-    // so the bare surnames of later mentions come back as people of their own.
+    // Each person once per change: later mentions by surname ("Ms. Doe's
+    // departure", "Dr. Mehta has served") add nothing; each date is the one
+    // tied to the change.
     const std::vector<Expected> expected = {
         {"Jane Q. Doe", "resignation", "Chief Financial Officer", "March 15, 2024"},
-        {"Doe", "resignation", "Chief Financial Officer", "March 15, 2024"},
-        // Nothing after "effective" holds a date, so the window's first month wins.
-        {"Doe", "appointment", "Chief Financial Officer", "February 12, 2024,"},
-        {"Rahul Mehta", "appointment", "Chief Financial Officer", "February 12, 2024,"},
-        {"Mehta", "appointment", "Chief Financial Officer", "February 12, 2024,"},
+        // Nothing after "effective" is a date: the date of the sentence.
+        {"Rahul Mehta", "appointment", "Chief Financial Officer", "February 12, 2024"},
     };
     const auto changes = oc::parse_officer_changes(EIGHT_K);
     ASSERT_EQ(changes.size(), expected.size());
@@ -214,8 +246,8 @@ TEST(OfficerChange, RealisticEightK) {
         EXPECT_EQ(changes[i].position_title, expected[i].title) << i;
         EXPECT_EQ(changes[i].effective_date, expected[i].date) << i;
     }
-    EXPECT_TRUE(changes[3].reason_summary.ends_with("the Board appointed Dr. Rahul Mehta, age 51\u2026"))
-        << changes[3].reason_summary;
+    EXPECT_TRUE(changes[1].reason_summary.ends_with("the Board appointed Dr. Rahul Mehta, age \u2026"))
+        << changes[1].reason_summary;
 }
 
 TEST(OfficerChange, RealEightKDocuments) {
