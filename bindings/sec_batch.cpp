@@ -2,9 +2,11 @@
 // the interpreter lock held, the lock is released for the whole loop and re-taken
 // between items only to look for Ctrl-C and to report progress.
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -12,6 +14,8 @@
 
 #include "bindings/bodies.hpp"
 #include "bindings/errors.hpp"
+#include "bindings/interrupt.hpp"
+#include "core/format.hpp"
 #include "sec/client.hpp"
 #include "sec/dispatch/fetchers.hpp"
 #include "sec/workdir.hpp"
@@ -37,6 +41,8 @@ struct BatchCounts {
 // Files fetched by one item: 0 means nothing was fetched (present, or nothing to ask for).
 using ItemResult = std::expected<std::uint64_t, ::sec::SecError>;
 using ItemFetch = std::function<ItemResult(const ::sec::SecClient&, const ::sec::SecWorkdir&, std::size_t)>;
+// How the failure line names item i ("cik 320 accession 0000320193-24-000001").
+using ItemName = std::function<std::string(std::size_t)>;
 
 template <class T>
 ItemResult as_count(std::expected<T, ::sec::SecError> r) {
@@ -45,12 +51,23 @@ ItemResult as_count(std::expected<T, ::sec::SecError> r) {
     else return static_cast<std::uint64_t>(*r);
 }
 
-// Calls the callable with one event; whatever it returns or raises is dropped.
-void send(PyObject* progress, PyObject* event) {
+// Calls the callable with one event; whatever it returns or raises is dropped,
+// except KeyboardInterrupt and SystemExit, which ask to stop (true).
+bool send(PyObject* progress, PyObject* event) {
     PyObject* r = PyObject_CallFunctionObjArgs(progress, event, nullptr);
     Py_XDECREF(r);
     Py_DECREF(event);
+    const bool stop = r == nullptr && (PyErr_ExceptionMatches(PyExc_KeyboardInterrupt) ||
+                                       PyErr_ExceptionMatches(PyExc_SystemExit));
     PyErr_Clear();
+    return stop;
+}
+
+// One line per failed item, beside the client's retry lines.
+void report_skipped(const ProgressPhase& phase, const std::string& item, const ::sec::SecError& error) {
+    const std::string line = core::format("vormel-sec: {}: skipped {}: {}\n", phase.phase, item, error.render());
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }
 
 PyObject* start_event(const ProgressPhase& p, std::size_t total) {
@@ -80,21 +97,25 @@ PyObject* complete_event(const ProgressPhase& p, std::chrono::steady_clock::dura
 // The loop behind all six functions; returns (downloaded, skipped) or nullptr
 // with the exception set.
 PyObject* run_batch(const std::string& workdir, const std::string& user_agent, const ProgressPhase& phase,
-                    PyObject* progress, std::size_t n_items, const ItemFetch& fetch) {
+                    PyObject* progress, std::size_t n_items, const ItemName& name, const ItemFetch& fetch) {
     auto client = ::sec::SecClient::create(user_agent, ::sec::SEC_RATE_PER_SEC, ::sec::SEC_MAX_RETRIES);
     if (!client) return sec_error_to_pyerr(std::move(client.error()));
     const ::sec::SecWorkdir wd{workdir};
     const auto start = std::chrono::steady_clock::now();
 
     if (PyErr_CheckSignals() != 0) return nullptr;
+    // From here on Ctrl-C also ends a transfer or a back-off sleep in flight.
+    InterruptScope interrupt;
     if (progress) {
         PyObject* event = start_event(phase, n_items);
         if (!event) return nullptr;
-        send(progress, event);
+        if (send(progress, event)) return interrupt.raise("fetch interrupted");
     }
 
     BatchCounts counts;
     bool interrupted = false;
+    std::size_t unreachable = 0;  // items that failed on transport: nothing answered
+    std::optional<::sec::SecError> last_unreachable;
     std::exception_ptr escaped;
     PyThreadState* thread = PyEval_SaveThread();
     for (std::size_t i = 0; i < n_items; ++i) {
@@ -102,15 +123,22 @@ PyObject* run_batch(const std::string& workdir, const std::string& user_agent, c
         try {
             const ::sec::SecClient item_client = *client;  // shares pacing and connections
             result = fetch(item_client, wd, i);
+            if (!result && !interrupt.stopped()) {
+                report_skipped(phase, name(i), result.error());
+                if (result.error().kind == ::sec::SecError::Kind::Http) {
+                    ++unreachable;
+                    last_unreachable = result.error();
+                }
+            }
         } catch (...) {
             escaped = std::current_exception();
             break;
         }
         PyEval_RestoreThread(thread);
-        bool stop = PyErr_CheckSignals() != 0;
+        bool stop = interrupt.stopped() || PyErr_CheckSignals() != 0;
         if (!stop && progress) {
             PyObject* event = update_event(phase, i + 1);
-            if (event) send(progress, event);
+            if (event) stop = send(progress, event);
             else stop = true;
         }
         if (stop) PyErr_Clear();
@@ -120,15 +148,14 @@ PyObject* run_batch(const std::string& workdir, const std::string& user_agent, c
             break;
         }
         if (result && *result > 0) counts.downloaded += *result;
-        else ++counts.skipped;  // present, nothing to fetch, or failed: the failure is dropped
+        else ++counts.skipped;  // present, nothing to fetch, or failed (reported above)
     }
     PyEval_RestoreThread(thread);
 
     if (escaped) std::rethrow_exception(escaped);  // a broken invariant; the binder reports it
-    if (interrupted) {
-        PyErr_SetString(PyExc_KeyboardInterrupt, "fetch interrupted");
-        return nullptr;
-    }
+    if (interrupted) return interrupt.raise("fetch interrupted");
+    // Counts alone cannot tell "nothing could be reached" from "all was there".
+    if (n_items > 0 && unreachable == n_items) return sec_error_to_pyerr(std::move(*last_unreachable));
     if (PyErr_CheckSignals() != 0) {
         PyErr_Clear();
     } else if (progress) {
@@ -137,6 +164,15 @@ PyObject* run_batch(const std::string& workdir, const std::string& user_agent, c
         else PyErr_Clear();
     }
     return py_tuple({py_int(counts.downloaded), py_int(counts.skipped)});
+}
+
+// Names of the items in the failure lines.
+std::string cik_name(std::uint64_t cik) { return core::format("cik {}", cik); }
+std::string filing_name(std::uint64_t cik, const std::string& accession) {
+    return core::format("cik {} accession {}", cik, accession);
+}
+std::string document_name(std::uint64_t cik, const std::string& accession, const std::string& document) {
+    return core::format("cik {} accession {} document {}", cik, accession, document);
 }
 
 // Shared by the four per-filing functions: workdir, user_agent, batch, then the rest.
@@ -152,6 +188,7 @@ PyObject* fetch_form4_batch(Args& a) {
     if (!common_args(a, workdir, user_agent) || !extract_batch_triples(a, 2, items)) return nullptr;
     const ProgressPhase phase{"ownership", "Form 3/4/5 ownership", "filing"};
     return run_batch(workdir, user_agent, phase, a.object(3), items.size(),
+                     [&](std::size_t i) { return std::apply(document_name, items[i]); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          const auto& [cik, accession, document] = items[i];
                          return as_count(sd::fetch_form4_xml(c, wd, cik, accession, document));
@@ -164,6 +201,7 @@ PyObject* fetch_13f_batch(Args& a) {
     if (!common_args(a, workdir, user_agent) || !extract_batch_pairs(a, 2, items)) return nullptr;
     const ProgressPhase phase{"form13f", "13F info tables", "filing"};
     return run_batch(workdir, user_agent, phase, a.object(3), items.size(),
+                     [&](std::size_t i) { return filing_name(items[i].first, items[i].second); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          return as_count(sd::fetch_13f_info_table(c, wd, items[i].first, items[i].second));
                      });
@@ -177,6 +215,7 @@ PyObject* fetch_filing_batch(Args& a) {
         !a.text(4, phase.label))
         return nullptr;
     return run_batch(workdir, user_agent, phase, a.object(5), items.size(),
+                     [&](std::size_t i) { return std::apply(document_name, items[i]); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          const auto& [cik, accession, document] = items[i];
                          return as_count(sd::fetch_primary_document(c, wd, cik, accession, document));
@@ -189,6 +228,7 @@ PyObject* fetch_exhibit21_batch(Args& a) {
     if (!common_args(a, workdir, user_agent) || !extract_batch_pairs(a, 2, items)) return nullptr;
     const ProgressPhase phase{"exhibit21", "Exhibit 21", "filing"};
     return run_batch(workdir, user_agent, phase, a.object(3), items.size(),
+                     [&](std::size_t i) { return filing_name(items[i].first, items[i].second); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          return as_count(sd::fetch_exhibit21(c, wd, items[i].first, items[i].second));
                      });
@@ -201,6 +241,7 @@ PyObject* fetch_company_facts_batch(Args& a) {
     if (!common_args(a, workdir, user_agent) || !a.list_u64(2, ciks) || !a.boolean(3, force_refetch)) return nullptr;
     const ProgressPhase phase{"company_facts", "XBRL company facts", "company"};
     return run_batch(workdir, user_agent, phase, a.object(4), ciks.size(),
+                     [&](std::size_t i) { return cik_name(ciks[i]); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          return as_count(sd::fetch_company_facts(c, wd, ciks[i], force_refetch));
                      });
@@ -213,6 +254,7 @@ PyObject* fetch_company_submissions_batch(Args& a) {
     if (!common_args(a, workdir, user_agent) || !a.list_u64(2, ciks) || !a.boolean(3, force_refetch)) return nullptr;
     const ProgressPhase phase{"submissions", "Company submissions", "company"};
     return run_batch(workdir, user_agent, phase, a.object(4), ciks.size(),
+                     [&](std::size_t i) { return cik_name(ciks[i]); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          return as_count(sd::fetch_company_submissions(c, wd, ciks[i], force_refetch));
                      });

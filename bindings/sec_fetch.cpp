@@ -1,10 +1,12 @@
 // Python bodies of the SEC raw tier, the fetch-bucket table, the ticker reader
 // and the SEC graph-folder probes.
+#include <expected>
 #include <string>
 #include <vector>
 
 #include "bindings/bodies.hpp"
 #include "bindings/errors.hpp"
+#include "bindings/interrupt.hpp"
 #include "core/format.hpp"
 #include "core/storage_mode.hpp"
 #include "sec/client.hpp"
@@ -49,23 +51,38 @@ PyObject* fetch_raw(Args& a) {
     if (!client) return sec_error_to_pyerr(std::move(client.error()));
     const ::sec::SecWorkdir wd{workdir};
 
-    ::sec::MasterIndexCounts counts;
-    if (auto window = ::sec::master_index_window(years, current_year)) {
-        auto r = ::sec::fetch_master_indexes(*client, wd, window->first, window->second, current_year,
-                                             current_quarter);
-        if (!r) return sec_error_to_pyerr(std::move(r.error()));
-        counts = *r;
-    }
-    auto submissions = ::sec::fetch_submissions_bulk(*client, wd, staleness_hours, force_refetch);
-    if (!submissions) return sec_error_to_pyerr(std::move(submissions.error()));
-    auto tickers = ::sec::fetch_company_tickers(*client, wd, force_refetch);
-    if (!tickers) return sec_error_to_pyerr(std::move(tickers.error()));
+    struct Fetched {
+        ::sec::MasterIndexCounts counts;
+        bool submissions = false;
+        bool tickers = false;
+    };
+    // The lock is released for the downloads (the bulk archive is about 1 GB), so
+    // other threads run and Ctrl-C ends a transfer or a back-off in flight.
+    InterruptScope interrupt;
+    auto fetched = without_gil([&]() -> std::expected<Fetched, ::sec::SecError> {
+        Fetched f;
+        if (auto window = ::sec::master_index_window(years, current_year)) {
+            auto r = ::sec::fetch_master_indexes(*client, wd, window->first, window->second, current_year,
+                                                 current_quarter);
+            if (!r) return std::unexpected(std::move(r.error()));
+            f.counts = *r;
+        }
+        auto submissions = ::sec::fetch_submissions_bulk(*client, wd, staleness_hours, force_refetch);
+        if (!submissions) return std::unexpected(std::move(submissions.error()));
+        f.submissions = *submissions;
+        auto tickers = ::sec::fetch_company_tickers(*client, wd, force_refetch);
+        if (!tickers) return std::unexpected(std::move(tickers.error()));
+        f.tickers = *tickers;
+        return f;
+    });
+    if (interrupt.stopped()) return interrupt.raise();
+    if (!fetched) return sec_error_to_pyerr(std::move(fetched.error()));
 
     DictBuilder d;
-    d.set("master_idx_downloaded", py_int(counts.downloaded))
-        .set("master_idx_cached", py_int(counts.cached))
-        .set("submissions_downloaded", py_bool(*submissions))
-        .set("company_tickers_downloaded", py_bool(*tickers));
+    d.set("master_idx_downloaded", py_int(fetched->counts.downloaded))
+        .set("master_idx_cached", py_int(fetched->counts.cached))
+        .set("submissions_downloaded", py_bool(fetched->submissions))
+        .set("company_tickers_downloaded", py_bool(fetched->tickers));
     return d.take();
 }
 

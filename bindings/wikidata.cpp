@@ -5,6 +5,7 @@
 
 #include "bindings/bodies.hpp"
 #include "bindings/errors.hpp"
+#include "bindings/interrupt.hpp"
 #include "wikidata/client.hpp"
 
 namespace bindings::wikidata {
@@ -22,13 +23,17 @@ PyObject* ensure_dump(Args& a) {
     std::int64_t cooldown_days = 31;
     bool verbose = true;
     if (!a.text(0, workdir) || !a.i64(1, cooldown_days) || !a.boolean(2, verbose)) return nullptr;
+    InterruptScope interrupt;
     auto result = without_gil([&] { return ::wikidata::ensure_dump(workdir, cooldown_days, verbose); });
+    if (interrupt.stopped()) return interrupt.raise();
     if (!result) return wikidata_error_to_pyerr(std::move(result.error()));
     return py_tuple({py_path(result->dump_path.native()), optional_time(result->time)});
 }
 
 PyObject* remote_last_modified(Args&) {
+    InterruptScope interrupt;
     auto t = without_gil([] { return ::wikidata::remote_last_modified(); });
+    if (interrupt.stopped()) return interrupt.raise();
     return optional_time(t);
 }
 

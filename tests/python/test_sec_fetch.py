@@ -190,17 +190,27 @@ def test_progress_none_is_absent(tmp_path):
 def test_ctrl_c_between_items_raises_keyboard_interrupt(tmp_path):
     """A SIGINT that arrives while the loop runs stops it at the next item."""
     put(tmp_path, FOLDER / "form4.xml")
-    batch = [(320, ACC, "d.xml")] * 200_000
+    batch = [(320, ACC, "d.xml")] * 1000
+    sent = threading.Event()
+    updates = []
+
+    def progress(event):
+        # The signal is sent from another thread while the loop is known to be
+        # running, and the loop waits for it: no race with the loop's end.
+        if event["kind"] == "update":
+            updates.append(event["current"])
+            if not sent.is_set():
+                threading.Thread(target=lambda: (os.kill(os.getpid(), signal.SIGINT), sent.set())).start()
+                sent.wait(60)
+
     previous = signal.getsignal(signal.SIGINT)
     signal.signal(signal.SIGINT, signal.default_int_handler)
-    timer = threading.Timer(0.02, lambda: os.kill(os.getpid(), signal.SIGINT))
     try:
-        timer.start()
         with pytest.raises(KeyboardInterrupt) as info:
-            sec.fetch_form4_batch(str(tmp_path), user_agent=UA, batch=batch)
+            sec.fetch_form4_batch(str(tmp_path), user_agent=UA, batch=batch, progress=progress)
         assert str(info.value) == "fetch interrupted"
+        assert len(updates) < len(batch)
     finally:
-        timer.cancel()
         signal.signal(signal.SIGINT, previous)
 
 

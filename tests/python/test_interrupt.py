@@ -1,0 +1,210 @@
+"""Ctrl-C and unreachable servers, from Python. Each case runs in a child interpreter
+whose HTTPS traffic goes through a "proxy" on 127.0.0.1 that this test runs: one that
+accepts and never answers (the call hangs until interrupted) or a closed port (every
+connection refused). Nothing leaves the machine."""
+import os
+import signal
+import socket
+import subprocess
+import sys
+import textwrap
+import threading
+from pathlib import Path
+
+import pytest
+
+import vormel_datasets
+from vormel_datasets import _sec_internal as sec
+
+UA = "Test Co test@example.com"
+ACC = "0000320193-24-000123"
+# Generous guards against a hang; a working stop ends in well under a second.
+GUARD_S = 90
+
+
+class SilentProxy:
+    """Accepts connections, reads nothing, answers nothing; counts connections."""
+
+    def __init__(self):
+        self.sock = socket.socket()
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.listen(16)
+        self.port = self.sock.getsockname()[1]
+        self.accepted = threading.Event()
+        self.connections = []
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        while True:
+            try:
+                conn, _ = self.sock.accept()
+            except OSError:
+                return
+            self.connections.append(conn)
+            self.accepted.set()
+
+    def close(self):
+        self.sock.close()
+        for c in self.connections:
+            c.close()
+
+
+def closed_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def child_env(proxy_port):
+    env = {k: v for k, v in os.environ.items() if k.lower() not in ("no_proxy", "all_proxy")}
+    proxy = f"http://127.0.0.1:{proxy_port}"
+    for name in ("https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"):
+        env[name] = proxy
+    env["PYTHONPATH"] = str(Path(vormel_datasets.__file__).resolve().parents[1])
+    return env
+
+
+def start_child(code, proxy_port, cwd):
+    prelude = textwrap.dedent("""
+        import sys, threading, time
+        import vormel_datasets as v
+        sec = v._sec_internal
+        wd_ = v._wikidata_internal
+        UA = %r
+        def outcome(call):
+            try:
+                result = call()
+            except KeyboardInterrupt as e:
+                print("KeyboardInterrupt", repr(str(e)), flush=True)
+            except Exception as e:
+                print(type(e).__name__, repr(str(e)), flush=True)
+            else:
+                print("returned", repr(result), flush=True)
+    """ % UA)
+    return subprocess.Popen([sys.executable, "-c", prelude + textwrap.dedent(code)], cwd=cwd,
+                            env=child_env(proxy_port), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            text=True)
+
+
+def interrupt_when(child, ready):
+    """Sends SIGINT once `ready()` holds; returns (stdout, stderr)."""
+    try:
+        assert ready(), "the child never reached the point to interrupt"
+        child.send_signal(signal.SIGINT)
+        return child.communicate(timeout=GUARD_S)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.communicate()
+
+
+def files_under(root):
+    return sorted(str(p.relative_to(root)) for p in Path(root).rglob("*") if p.is_file())
+
+
+@pytest.fixture
+def silent():
+    proxy = SilentProxy()
+    yield proxy
+    proxy.close()
+
+
+def test_batch_stuck_on_a_silent_server_stops_on_ctrl_c(tmp_path, silent):
+    child = start_child(f"outcome(lambda: sec.fetch_company_facts_batch({str(tmp_path)!r}, user_agent=UA,"
+                        " ciks=[320, 321]))", silent.port, tmp_path)
+    out, err = interrupt_when(child, lambda: silent.accepted.wait(GUARD_S))
+    assert out == "KeyboardInterrupt 'fetch interrupted'\n", err
+    assert len(silent.connections) == 1  # not retried, next item not started
+    assert "vormel-datasets: http" not in err and "skipped" not in err
+    assert files_under(tmp_path) == []
+
+
+def test_batch_sleeping_between_retries_stops_on_ctrl_c(tmp_path):
+    child = start_child(f"outcome(lambda: sec.fetch_company_submissions_batch({str(tmp_path)!r}, user_agent=UA,"
+                        " ciks=[320]))", closed_port(), tmp_path)
+    # The first retry line is written just before the first back-off (1 s, then 2 s, 4 s).
+    first_line = []
+    out, err = interrupt_when(child, lambda: first_line.append(child.stderr.readline()) or True)
+    err = first_line[0] + err
+    assert out == "KeyboardInterrupt 'fetch interrupted'\n", err
+    assert "(attempt 1/4); backing off 1000ms" in err
+    assert "(attempt 2/4)" not in err  # the sleep ended; no second attempt
+    assert files_under(tmp_path) == []
+
+
+def test_fetch_raw_releases_the_lock_and_stops_on_ctrl_c(tmp_path, silent):
+    code = f"""
+        calling = threading.Event()
+        def other():
+            calling.wait()
+            time.sleep(0.05)
+            print("other thread ran", flush=True)  # only possible while the call has let go of the lock
+        threading.Thread(target=other, daemon=True).start()
+        def call():
+            calling.set()
+            return sec.fetch_raw({str(tmp_path)!r}, user_agent=UA, years=1, current_year=2024, current_quarter=2)
+        outcome(call)
+    """
+    child = start_child(code, silent.port, tmp_path)
+    ready = lambda: silent.accepted.wait(GUARD_S) and child.stdout.readline() == "other thread ran\n"
+    out, err = interrupt_when(child, ready)
+    assert out.startswith("KeyboardInterrupt "), err
+    assert files_under(tmp_path) == []
+
+
+def test_ensure_dump_stops_on_ctrl_c(tmp_path, silent):
+    child = start_child(f"outcome(lambda: wd_.ensure_dump({str(tmp_path)!r}, verbose=False))", silent.port, tmp_path)
+    out, err = interrupt_when(child, lambda: silent.accepted.wait(GUARD_S))
+    assert out.startswith("KeyboardInterrupt "), err
+    assert not (tmp_path / "latest-truthy.nt.bz2").exists()
+
+
+def run_child(code, proxy_port, cwd):
+    child = start_child(code, proxy_port, cwd)
+    try:
+        return child.communicate(timeout=GUARD_S)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.communicate()
+
+
+def test_batch_where_nothing_answers_raises(tmp_path):
+    out, err = run_child(f"outcome(lambda: sec.fetch_company_facts_batch({str(tmp_path)!r}, user_agent=UA,"
+                         " ciks=[320]))", closed_port(), tmp_path)
+    assert out.startswith("RuntimeError ") and "http error: " in out, (out, err)
+    assert err.count("vormel-sec: company_facts: skipped cik 320: ") == 1, err
+
+
+def test_batch_with_some_items_present_returns_counts_and_reports_failures(tmp_path):
+    present = tmp_path / "raw/financials/companyfacts_CIK0000000320.json"
+    present.parent.mkdir(parents=True)
+    present.write_text("{}")
+    out, err = run_child(f"outcome(lambda: sec.fetch_company_facts_batch({str(tmp_path)!r}, user_agent=UA,"
+                         " ciks=[320, 321]))", closed_port(), tmp_path)
+    assert out == "returned (0, 2)\n", err
+    lines = [l for l in err.splitlines() if l.startswith("vormel-sec: ")]
+    assert len(lines) == 1 and lines[0].startswith("vormel-sec: company_facts: skipped cik 321: http error"), err
+
+
+@pytest.mark.parametrize("exc", [KeyboardInterrupt, SystemExit])
+@pytest.mark.parametrize("on_kind", ["start", "update"])
+def test_progress_callback_stopping_the_batch(tmp_path, exc, on_kind):
+    p = tmp_path / "raw/filings/320/000032019324000123/form4.xml"
+    p.parent.mkdir(parents=True)
+    p.write_text("x")
+    events = []
+
+    def progress(event):
+        events.append(event["kind"])
+        if event["kind"] == on_kind:
+            raise exc()
+
+    with pytest.raises(KeyboardInterrupt) as info:
+        sec.fetch_form4_batch(str(tmp_path), user_agent=UA, batch=[(320, ACC, "d.xml")] * 3, progress=progress)
+    assert str(info.value) == "fetch interrupted"
+    assert events == (["start"] if on_kind == "start" else ["start", "update"])
+    assert "complete" not in events
