@@ -1,0 +1,113 @@
+// Python body of extract_all_py: the run's filter and timestamp from the
+// arguments, run_all with the interpreter lock released (re-taken between
+// chunks only to look for Ctrl-C), and the summary as a flat dict with one
+// nested dict per form kind.
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bindings/bodies.hpp"
+#include "bindings/errors.hpp"
+#include "sec/extract/run.hpp"
+
+namespace bindings::sec {
+
+namespace {
+
+namespace ex = ::sec::extract;
+
+PyObject* stats_dict(const ex::FormStats& s) {
+    DictBuilder d;
+    d.set("files_read", py_int(s.files_read))
+        .set("parse_errors", py_int(s.parse_errors))
+        .set("rows_written", py_int(s.rows_written))
+        .set("duration_ms", py_int128(s.duration_ms));
+    return d.take();
+}
+
+struct FormEntry {
+    const char* key;
+    ex::FormStats ex::ExtractSummary::*stats;
+};
+
+constexpr FormEntry FORM_ENTRIES[] = {
+    {"form3", &ex::ExtractSummary::form3},       {"form4", &ex::ExtractSummary::form4},
+    {"form5", &ex::ExtractSummary::form5},       {"form144", &ex::ExtractSummary::form144},
+    {"form13f", &ex::ExtractSummary::form13f},   {"schedule13", &ex::ExtractSummary::schedule13},
+    {"def14a", &ex::ExtractSummary::def14a},     {"eightk", &ex::ExtractSummary::eightk},
+    {"ten_k", &ex::ExtractSummary::ten_k},       {"ten_q", &ex::ExtractSummary::ten_q},
+    {"s1", &ex::ExtractSummary::s1},             {"s3", &ex::ExtractSummary::s3},
+    {"s4", &ex::ExtractSummary::s4},             {"prospectus", &ex::ExtractSummary::prospectus},
+    {"formd", &ex::ExtractSummary::formd},       {"npx", &ex::ExtractSummary::npx},
+    {"xbrl", &ex::ExtractSummary::xbrl},
+};
+
+PyObject* summary_dict(const ex::ExtractSummary& s) {
+    std::uint64_t total_rows = 0;
+    for (const FormEntry& e : FORM_ENTRIES) total_rows += (s.*e.stats).rows_written;
+    DictBuilder d;
+    d.set("extracted_at", py_str(s.extracted_at))
+        .set("total_rows", py_int(total_rows))
+        .set("submission_parse_errors", py_int(s.submission_parse_errors))
+        .set("distinct_sic_codes", py_int(s.distinct_sic_codes))
+        .set("total_ms", py_int128(s.total_ms))
+        .set("identity_ms", py_int128(s.identity_ms))
+        .set("companies", py_int(s.companies))
+        .set("people", py_int(s.people))
+        .set("securities", py_int(s.securities))
+        .set("managers", py_int(s.managers));
+    for (const FormEntry& e : FORM_ENTRIES) d.set(e.key, stats_dict(s.*e.stats));
+    return d.take();
+}
+
+}  // namespace
+
+PyObject* extract_all_py(Args& a) {
+    std::string workdir;
+    bool force = false;
+    std::optional<std::vector<std::uint64_t>> cik_list;
+    std::optional<std::vector<std::string>> form_types;
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> year_range;
+    if (!a.text(0, workdir) || !a.boolean(1, force) || !a.opt_list_u64(2, cik_list) ||
+        !extract_form_types(a, 3, form_types) || !a.opt_pair_u16(4, year_range))
+        return nullptr;
+
+    const ex::ExtractFilter filter = ex::ExtractFilter::from_python_args(cik_list, form_types, year_range);
+    const std::string extracted_at = ex::now_rfc3339();
+    if (PyErr_CheckSignals() != 0) return nullptr;
+
+    // The run touches nothing of Python; the lock is taken back between
+    // chunks only to look for a pending Ctrl-C.
+    bool interrupted = false;
+    PyThreadState* thread = nullptr;
+    const ex::StopCheck stop = [&thread, &interrupted] {
+        PyEval_RestoreThread(thread);
+        if (PyErr_CheckSignals() != 0) {
+            PyErr_Clear();
+            interrupted = true;
+        }
+        thread = PyEval_SaveThread();
+        return interrupted;
+    };
+    std::optional<std::expected<ex::ExtractSummary, ::sec::SecError>> result;
+    std::exception_ptr escaped;
+    thread = PyEval_SaveThread();
+    try {
+        result.emplace(ex::run_all(::sec::SecWorkdir{workdir}, filter, force, extracted_at, &stop));
+    } catch (...) {
+        escaped = std::current_exception();
+    }
+    PyEval_RestoreThread(thread);
+
+    if (escaped) std::rethrow_exception(escaped);  // a broken invariant; the binder reports it
+    if (interrupted) {
+        PyErr_SetString(PyExc_KeyboardInterrupt, "extraction interrupted");
+        return nullptr;
+    }
+    if (!*result) return sec_error_to_pyerr(std::move(result->error()));
+    return summary_dict(**result);
+}
+
+}  // namespace bindings::sec
