@@ -1,0 +1,171 @@
+"""extract_all_py: argument conversion, the summary dict and its key order,
+the skip rule, and Ctrl-C leaving the previous tables as they were."""
+import _thread
+import json
+import sys
+import threading
+import time
+import zipfile
+
+import pytest
+
+from vormel_datasets import _sec_internal as sec
+
+HAS_NOTES = sys.version_info >= (3, 11)
+
+FORM_KEYS = ["form3", "form4", "form5", "form144", "form13f", "schedule13", "def14a", "eightk", "ten_k",
+             "ten_q", "s1", "s3", "s4", "prospectus", "formd", "npx", "xbrl"]
+TOP_KEYS = ["extracted_at", "total_rows", "submission_parse_errors", "distinct_sic_codes", "total_ms",
+            "identity_ms", "companies", "people", "securities", "managers"] + FORM_KEYS
+
+
+def submission(cik, name, sic, filings):
+    recent = {"accessionNumber": [], "form": [], "filingDate": [], "reportDate": [], "primaryDocument": []}
+    for acc, form, filed in filings:
+        recent["accessionNumber"].append(acc)
+        recent["form"].append(form)
+        recent["filingDate"].append(filed)
+        recent["reportDate"].append("")
+        recent["primaryDocument"].append("d.htm")
+    return json.dumps({"cik": cik, "name": name, "sic": sic, "sicDescription": "desc " + sic,
+                       "filings": {"recent": recent, "files": []}})
+
+
+def raw_tier(tmp_path):
+    subs = tmp_path / "raw" / "submissions"
+    subs.mkdir(parents=True)
+    with zipfile.ZipFile(subs / "submissions.zip", "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("CIK0000000010.json", submission("10", "Alpha", "3711", [("0000000010-21-000001", "10-K", "2021-02-01")]))
+        z.writestr("CIK0000000002.json", submission(2, "Beta", "1000", [("0000000002-20-000001", "8-K", "2020-05-05"),
+                                                                       ("0000000002-22-000001", "4", "2022-05-05")]))
+        z.writestr("CIK0000000003.json", "{broken")
+    return str(tmp_path)
+
+
+def test_dict_shape_and_tables(tmp_path):
+    workdir = raw_tier(tmp_path)
+    result = sec.extract_all_py(workdir)
+    assert list(result) == TOP_KEYS
+    for key in FORM_KEYS:
+        assert list(result[key]) == ["files_read", "parse_errors", "rows_written", "duration_ms"]
+        assert all(type(v) is int for v in result[key].values())
+    assert result["total_rows"] == sum(result[k]["rows_written"] for k in FORM_KEYS) == 0
+    assert result["companies"] == 2
+    assert result["submission_parse_errors"] == 1
+    assert result["distinct_sic_codes"] == 2
+    assert result["ten_q"] == {"files_read": 0, "parse_errors": 0, "rows_written": 0, "duration_ms": 0}
+    stamp = result["extracted_at"]
+    assert len(stamp) == 20 and stamp[10] == "T" and stamp.endswith("Z")
+
+    processed = tmp_path / "processed"
+    assert len([p for p in processed.iterdir() if p.suffix == ".csv"]) == 35
+    assert (processed / "filing_index.csv").read_text() == (
+        "accession_number,cik,form_type,filed_date,report_date,primary_document\n"
+        "0000000010-21-000001,10,10-K,2021-02-01,,d.htm\n"
+        "0000000002-20-000001,2,8-K,2020-05-05,,d.htm\n"
+        "0000000002-22-000001,2,4,2022-05-05,,d.htm\n")
+    assert (processed / "sic.csv").read_text() == "sic,description\n1000,desc 1000\n3711,desc 3711\n"
+
+
+def test_second_call_is_skipped_unless_forced(tmp_path):
+    workdir = raw_tier(tmp_path)
+    sec.extract_all_py(workdir)
+    before = (tmp_path / "processed" / "company.csv").read_bytes()
+    skipped = sec.extract_all_py(workdir, force=False)
+    assert skipped["companies"] == 0 and skipped["total_ms"] == 0 and skipped["total_rows"] == 0
+    assert all(v == 0 for k in FORM_KEYS for v in skipped[k].values())
+    forced = sec.extract_all_py(workdir, force=True, cik_list=[2], form_types=["8-K"], year_range=(2020, 2024))
+    assert forced["companies"] == 1
+    assert (tmp_path / "processed" / "filing_index.csv").read_text().splitlines()[1:] == [
+        "0000000002-20-000001,2,8-K,2020-05-05,,d.htm"]
+    assert (tmp_path / "processed" / "company.csv").read_bytes() != before
+
+
+def test_empty_lists_filter_nothing(tmp_path):
+    workdir = raw_tier(tmp_path)
+    result = sec.extract_all_py(workdir, cik_list=[], form_types=[], year_range=None)
+    assert result["companies"] == 2
+    assert len((tmp_path / "processed" / "filing_index.csv").read_text().splitlines()) == 4
+
+
+@pytest.mark.parametrize("kwargs, exc, note", [
+    (dict(workdir=5), TypeError, "workdir"),
+    (dict(force=None), TypeError, "force"),
+    (dict(force=1), TypeError, "force"),
+    (dict(cik_list=[1, -1]), OverflowError, "cik_list"),
+    (dict(cik_list=["1"]), TypeError, "cik_list"),
+    (dict(form_types="8-K"), TypeError, "form_types"),
+    (dict(form_types=["8-K", 4]), TypeError, "form_types"),
+    (dict(year_range=[2020, 2024]), TypeError, "year_range"),
+    (dict(year_range=(2020,)), (TypeError, ValueError), "year_range"),
+    (dict(year_range=(2020, 2021, 2022)), (TypeError, ValueError), "year_range"),
+    (dict(year_range=(-1, 2020)), OverflowError, "year_range"),
+    (dict(year_range=(2020, 65536)), OverflowError, "year_range"),
+])
+def test_argument_errors(tmp_path, kwargs, exc, note):
+    args = {"workdir": str(tmp_path)}
+    args.update(kwargs)
+    workdir = args.pop("workdir")
+    with pytest.raises(exc) as info:
+        sec.extract_all_py(workdir, **args)
+    if HAS_NOTES:
+        assert info.value.__notes__ == [f"while processing '{note}'"]
+    assert not (tmp_path / "processed").exists()  # nothing ran
+
+
+def test_keyword_only_and_signature():
+    with pytest.raises(TypeError):
+        sec.extract_all_py("w", True)
+    assert sec.extract_all_py.__text_signature__ == "(workdir, *, force=False, cik_list=None, form_types=None, year_range=None)"
+
+
+def test_missing_archive_is_a_runtime_error(tmp_path):
+    with pytest.raises(RuntimeError, match=r"^malformed entry: missing .*submissions\.zip; run fetch_submissions_bulk first$"):
+        sec.extract_all_py(str(tmp_path))
+    assert not (tmp_path / "processed" / "holding.csv").exists()
+
+
+def test_ctrl_c_keeps_previous_tables(tmp_path):
+    workdir = raw_tier(tmp_path)
+    sec.extract_all_py(workdir)
+    processed = tmp_path / "processed"
+    before = {p.name: p.read_bytes() for p in processed.iterdir()}
+    with pytest.raises(KeyboardInterrupt):
+        _thread.interrupt_main()  # pending when the call starts
+        sec.extract_all_py(workdir, force=True)
+    assert {p.name: p.read_bytes() for p in processed.iterdir()} == before
+
+
+def test_ctrl_c_during_the_run(tmp_path):
+    subs = tmp_path / "raw" / "submissions"
+    subs.mkdir(parents=True)
+    with zipfile.ZipFile(subs / "submissions.zip", "w", zipfile.ZIP_DEFLATED) as z:
+        for cik in range(1, 40001):
+            z.writestr(f"CIK{cik:010d}.json", submission(cik, f"Company {cik}", str(cik % 700),
+                                                         [(f"{cik:010d}-21-000001", "4", "2021-01-01")]))
+    started = threading.Event()
+
+    def interrupter():
+        started.wait()
+        time.sleep(0.02)
+        _thread.interrupt_main()
+
+    thread = threading.Thread(target=interrupter)
+    thread.start()
+    interrupted = False
+    try:
+        started.set()
+        sec.extract_all_py(str(tmp_path))
+    except KeyboardInterrupt as e:
+        interrupted = True
+        message = str(e)
+    try:
+        thread.join()
+        time.sleep(0.1)  # an interrupt that came after the run lands here
+    except KeyboardInterrupt:
+        pass
+    if not interrupted:
+        pytest.skip("the run ended before the interrupt arrived")
+    assert message == "extraction interrupted"  # raised by the run between chunks
+    assert not (tmp_path / "processed" / "holding.csv").exists()
+    assert not [p for p in (tmp_path / "processed").iterdir() if p.name.endswith(".tmp")]
