@@ -1,6 +1,6 @@
 // Date cells: ISO prefix, YYYYMMDD numbers, epoch milliseconds. Numbers are read
-// with from_chars (no locale), and the float path saturates explicitly because
-// converting NaN or an out-of-range double to an integer is undefined.
+// with from_chars (no locale); the float path goes through the builders' number
+// reader, which saturates explicitly.
 #include "sodir/temporal/date_cell.hpp"
 
 #include <charconv>
@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "sodir/derived/cells.hpp"
 #include "text/unicode.hpp"
 
 namespace sodir::temporal {
@@ -51,23 +52,9 @@ std::optional<std::int64_t> read_integer(std::string_view t) {
 }
 
 std::optional<std::int64_t> read_float_truncated(std::string_view t) {
-    std::string_view s = t;
-    if (!s.empty() && s.front() == '+') {
-        s.remove_prefix(1);
-        if (s.empty() || s.front() == '-' || s.front() == '+') return std::nullopt;
-    }
-    double d = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
-    if (ptr != s.data() + s.size() || s.empty()) return std::nullopt;
-    // Out of range either way: too large is infinite, too small is zero, and
-    // neither is a date.
-    if (ec != std::errc()) return std::nullopt;
-    if (!std::isfinite(d)) return std::nullopt;
-    d = std::trunc(d);
-    constexpr double LIMIT = 9223372036854775808.0;  // 2^63
-    if (d >= LIMIT) return std::numeric_limits<std::int64_t>::max();
-    if (d < -LIMIT) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(d);
+    auto d = derived::read_number(t);
+    if (!d || !std::isfinite(*d)) return std::nullopt;
+    return derived::saturate_to_i64(*d);
 }
 
 constexpr std::int64_t floor_div(std::int64_t a, std::int64_t b) {

@@ -1,0 +1,108 @@
+// Status history and status list tables from the status periods.
+#include "sodir/derived/enrich/status_tables.hpp"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "core/format.hpp"
+#include "sodir/derived/cells.hpp"
+#include "sodir/derived/enrich/status_periods.hpp"
+
+namespace sodir::derived {
+
+namespace {
+
+SodirTable history_table(std::string_view key_column) {
+    return SodirTable::create({std::string(key_column), "status", "validFrom", "validTo", "basis"});
+}
+
+void append_period(SodirTable& t, const std::string& id, const StatusPeriod& p) {
+    t.rows.push_back({id, p.status, temporal::format_date(p.valid_from), format_optional_date(p.valid_to),
+                      std::string(p.basis)});
+}
+
+std::expected<SodirTable, SodirError> read_input(const std::filesystem::path& csv_dir, std::string_view stem) {
+    return SodirTable::read(csv_dir / core::format("{}.csv", stem));
+}
+
+// Builds the history of entities with periods; returns (rows, entities with a row).
+std::pair<std::int64_t, std::int64_t> fill_history(SodirTable& out, const std::vector<EntityPeriods>& entities) {
+    std::int64_t entities_with_rows = 0;
+    for (const auto& e : entities) {
+        if (e.id.empty() || e.periods.empty()) continue;
+        ++entities_with_rows;
+        for (const auto& p : e.periods) append_period(out, e.id, p);
+    }
+    return {static_cast<std::int64_t>(out.rows.size()), entities_with_rows};
+}
+
+}  // namespace
+
+std::expected<SodirTable, SodirError> build_wellbore_status_hst(const std::filesystem::path& csv_dir,
+                                                                DerivedStats& stats) {
+    auto wellbore = read_input(csv_dir, "wellbore");
+    if (!wellbore) return std::unexpected(std::move(wellbore.error()));
+    SodirTable out = history_table("wlbNpdidWellbore");
+    auto [rows, wells] = fill_history(out, infer_wellbore_phases(*wellbore));
+    stats.add("well_status_periods", rows);
+    stats.add("well_status_wells", wells);
+    return out;
+}
+
+std::expected<SodirTable, SodirError> build_facility_status_hst(const std::filesystem::path& csv_dir,
+                                                                DerivedStats& stats) {
+    auto facility = read_input(csv_dir, "facility");
+    if (!facility) return std::unexpected(std::move(facility.error()));
+    SodirTable out = history_table("fclNpdidFacility");
+    auto [rows, entities] = fill_history(out, facility_phases(*facility));
+    (void)entities;
+    stats.add("facility_status_periods", rows);
+    return out;
+}
+
+std::expected<SodirTable, SodirError> build_pipeline_status_hst(const std::filesystem::path& csv_dir,
+                                                                DerivedStats& stats) {
+    auto pipeline = read_input(csv_dir, "pipeline");
+    if (!pipeline) return std::unexpected(std::move(pipeline.error()));
+    SodirTable out = history_table("pplNpdidPipeline");
+    for (const auto& [id, period] : pipeline_current_phases(*pipeline))
+        if (!id.empty()) append_period(out, id, period);
+    stats.add("pipeline_status_periods", static_cast<std::int64_t>(out.rows.size()));
+    return out;
+}
+
+std::expected<SodirTable, SodirError> build_well_status(const std::filesystem::path& csv_dir, DerivedStats&) {
+    auto wellbore = read_input(csv_dir, "wellbore");
+    if (!wellbore) return std::unexpected(std::move(wellbore.error()));
+    std::set<std::string> others;  // bytewise order, a prefix before its extensions
+    for (const auto& e : infer_wellbore_phases(*wellbore))
+        for (const auto& p : e.periods)
+            if (std::find(WELL_STATUS_ORDER.begin(), WELL_STATUS_ORDER.end(), p.status) == WELL_STATUS_ORDER.end())
+                others.insert(p.status);
+    SodirTable out = SodirTable::create({"name", "phase_order"});
+    for (std::size_t i = 0; i < WELL_STATUS_ORDER.size(); ++i)
+        out.rows.push_back({std::string(WELL_STATUS_ORDER[i]), core::format("{}", i + 1)});
+    for (const auto& s : others) out.rows.push_back({s, ""});
+    return out;
+}
+
+std::expected<SodirTable, SodirError> build_facility_status(const std::filesystem::path& csv_dir, DerivedStats&) {
+    std::set<std::string> names;
+    if (is_regular_file_at(csv_dir / "facility.csv")) {
+        auto facility = read_input(csv_dir, "facility");
+        if (!facility) return std::unexpected(std::move(facility.error()));
+        for (const auto& e : facility_phases(*facility))
+            for (const auto& p : e.periods) names.insert(p.status);
+    }
+    if (is_regular_file_at(csv_dir / "pipeline.csv")) {
+        auto pipeline = read_input(csv_dir, "pipeline");
+        if (!pipeline) return std::unexpected(std::move(pipeline.error()));
+        for (const auto& [id, p] : pipeline_current_phases(*pipeline)) names.insert(p.status);
+    }
+    SodirTable out = SodirTable::create({"name"});
+    for (const auto& s : names) out.rows.push_back({s});
+    return out;
+}
+
+}  // namespace sodir::derived
