@@ -23,5 +23,24 @@ def main() -> None:
         print(f"years={years} detailed={detailed} ciks={ciks}: {gb:.2f} GB -> {_sec_internal.pick_storage_mode(gb)}")
 
 
+# ---- SEC extraction on the sample workdir ------------------------------------
+def extract_sample() -> None:
+    """Runs an extraction on a copy of examples/sample/sec (a tiny bulk
+    submissions archive and a few filing documents) and lists the tables."""
+    import shutil
+
+    sample = Path(__file__).resolve().parent / "sample" / "sec"
+    with tempfile.TemporaryDirectory() as tmp:
+        workdir = Path(tmp) / "sec"
+        shutil.copytree(sample, workdir)
+        summary = _sec_internal.extract_all_py(str(workdir))
+        print("extraction:", {k: summary[k] for k in ("companies", "people", "total_rows", "distinct_sic_codes")})
+        processed = workdir / "processed"
+        tables = sorted(p.name for p in processed.glob("*.csv"))
+        print(f"{len(tables)} tables in processed/:", ", ".join(tables))
+        print((processed / "filing_index.csv").read_text(), end="")
+
+
 if __name__ == "__main__":
     main()
+    extract_sample()
