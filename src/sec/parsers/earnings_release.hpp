@@ -12,7 +12,7 @@ namespace sec::parsers::earnings_release {
 
 // One row of the earnings_release table (the caller adds the row id and the issuer).
 struct EarningsRelease {
-    std::string period_end_date;  // the date phrase after "ended" as written, or empty
+    std::string period_end_date;  // the date the quarter (else the year, else any period) ended, as written, or empty
     std::string fiscal_period;    // "first quarter" ... "fiscal year", or empty
     std::optional<double> revenue;     // dollars, scaled by "million"/"billion"
     std::optional<double> net_income;  // dollars; negative when read from a "net loss" label
@@ -29,31 +29,35 @@ struct EarningsRelease {
 struct EarningsPhrases {
     std::array<std::string_view, 4> revenue;
     std::array<std::string_view, 2> net_income;
-    std::array<std::string_view, 2> diluted;
-    std::array<std::string_view, 2> basic;
+    std::array<std::string_view, 3> diluted;
+    std::array<std::string_view, 3> basic;
     std::array<std::string_view, 6> periods;
 };
 
 inline constexpr EarningsPhrases EARNINGS_PHRASES = {
     .revenue = {"total revenue", "net revenue", "net sales", "revenue"},
     .net_income = {"net income", "net loss"},
-    .diluted = {"per diluted share", "diluted earnings per share"},
-    .basic = {"per basic share", "basic earnings per share"},
+    .diluted = {"per diluted share", "diluted earnings per share", "per share on a diluted basis"},
+    .basic = {"per basic share", "basic earnings per share", "per share on a basic basis"},
     .periods = {"first quarter", "second quarter", "third quarter", "fourth quarter", "full year", "fiscal year"},
 };
 
 // Nothing unless the text speaks of revenue or net sales and of net income,
 // net loss or per-share figures, and yields at least revenue, net income or
-// diluted earnings per share.
+// diluted earnings per share. Every occurrence of a label is tried, in prose
+// and in tables; per-share figures also come from the statement's "Basic" and
+// "Diluted" rows; amounts in a table take the table's stated unit.
 std::optional<EarningsRelease> parse_earnings_release(std::string_view document);
 
-// The first dollar amount within 140 bytes after the first occurrence of a
-// label, trying the labels in order. `lower` is the ASCII-lowered copy of `text`.
+// The first dollar amount within 140 bytes after an occurrence of a label,
+// trying the labels in order and each label at every occurrence. `lower` is
+// the ASCII-lowered copy of `text`.
 std::optional<double> find_labeled_amount(std::string_view text, std::string_view lower,
                                           std::span<const std::string_view> labels);
 
-// The per-share amount (with a decimal point, below 1000) nearest to the first
-// occurrence of a label, within 60 bytes either side, trying the labels in order.
+// The per-share amount (with a decimal point, below 1000) nearest to an
+// occurrence of a label, within 60 bytes either side, trying the labels in
+// order and each at every occurrence.
 std::optional<double> find_per_share(std::string_view text, std::string_view lower,
                                      std::span<const std::string_view> labels);
 

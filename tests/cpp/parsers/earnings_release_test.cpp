@@ -17,8 +17,14 @@ namespace {
 
 namespace er = sec::parsers::earnings_release;
 
-// Farther than any amount window reaches (140 bytes after a label, 60 before).
-const std::string PAD(160, ' ');
+// Farther than any amount window reaches (140 characters of visible text after
+// a label, 60 before); words, because blanks fold to one.
+std::string pad() {
+    std::string out = " ";
+    for (int i = 0; i < 30; ++i) out += "lorem ";
+    return out;
+}
+const std::string PAD = pad();
 // Gate words with no amount in reach, for cases about a single figure.
 const std::string TAIL = PAD + "revenue; net income" + PAD;
 
@@ -85,15 +91,23 @@ TEST(EarningsRelease, ReadsFiguresPeriodAndDate) {
          Figures{none, none, 0.52, 0.51, "", ""}},
         {"period_date_after_ended", "Revenue of $1 for the three months ended September 30, 2024" + TAIL,
          Figures{1, none, none, none, "September 30, 2024", ""}},
-        {"period_date_18_chars", "Revenue of $1 ended May 31, 2024, compared" + TAIL,
-         Figures{1, none, none, none, "May 31, 2024, comp", ""}},
-        {"period_date_calendar_order",
+        {"period_date_ends_with_year", "Revenue of $1 ended May 31, 2024, compared" + TAIL,
+         Figures{1, none, none, none, "May 31, 2024", ""}},
+        // The date the period ended, not the first month name met after it.
+        {"period_date_of_the_year_ended",
          "Revenue of $1 for the year ended December 31, 2024; payable on March 15, 2025, to holders" + TAIL,
-         Figures{1, none, none, none, "March 15, 2025, to", ""}},
-        {"ended_any_case_month_exact", "Revenue of $1 ENDED March 31" + TAIL, Figures{1, none, none, none, "March 31", ""}},
+         Figures{1, none, none, none, "December 31, 2024", ""}},
+        {"quarter_before_year",
+         "Revenue of $1 for the year ended December 31, 2024 and the quarter ended October 31, 2024" + TAIL,
+         Figures{1, none, none, none, "October 31, 2024", ""}},
+        {"ended_any_case_month_exact", "Revenue of $1 ENDED March 31, 2024" + TAIL,
+         Figures{1, none, none, none, "March 31, 2024", ""}},
+        {"date_needs_its_year", "Revenue of $1 ended March 31" + TAIL, Figures{1, none, none, none, "", ""}},
+        {"parenthetical_aside_not_negative", "$0.89 per share ($0.88 per share on a diluted basis)" + TAIL,
+         Figures{none, none, none, 0.88, "", ""}},
         {"month_upper_case_not_found", "Revenue of $1 ended MARCH 31" + TAIL, Figures{1, none, none, none, "", ""}},
         {"month_without_digit_passed_over", "Revenue of $1 ended in June as planned; July 4th" + TAIL,
-         Figures{1, none, none, none, "July 4th", ""}},
+         Figures{1, none, none, none, "", ""}},
         {"months_before_ended_ignored", "In January revenue of $1 ended" + TAIL, Figures{1, none, none, none, "", ""}},
         {"fiscal_period_list_order", "Full year and fourth quarter revenue of $1" + TAIL,
          Figures{1, none, none, none, "", "fourth quarter"}},
@@ -152,7 +166,7 @@ TEST(EarningsRelease, RealisticPressRelease) {
     EXPECT_DOUBLE_EQ(*release->revenue, 412.7e6);
     EXPECT_DOUBLE_EQ(*release->net_income, 38.4e6);
     EXPECT_DOUBLE_EQ(*release->eps_diluted, 0.94);
-    EXPECT_FALSE(release->eps_basic.has_value());  // the table says "basic", never "per basic share"
+    EXPECT_DOUBLE_EQ(*release->eps_basic, 0.95);  // from the table's "Earnings per share - basic" row
     EXPECT_EQ(release->period_end_date, "September 28, 2024");
     EXPECT_EQ(release->fiscal_period, "third quarter");
 }
@@ -162,21 +176,45 @@ TEST(EarningsRelease, RealEightKDocuments) {
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real data at " << dir;
     const auto release = er::parse_earnings_release(read_file(dir / "buckle-8k-ex99-earnings.html"));
     ASSERT_TRUE(release.has_value());
-    ASSERT_TRUE(release->revenue.has_value());
-    EXPECT_DOUBLE_EQ(*release->revenue, 293.6e6);  // "Net sales ... decreased 3.2 percent to $293.6 million"
-    // The headline's "NET INCOME" has its amount 168 bytes on, out of reach, and
-    // the release says "per share on a diluted basis", which no label matches.
-    EXPECT_FALSE(release->net_income.has_value());
-    EXPECT_FALSE(release->eps_diluted.has_value());
+    // "Net sales for the 13-week fiscal quarter ended November 2, 2024 decreased 3.2 percent to $293.6 million"
+    EXPECT_DOUBLE_EQ(release->revenue.value_or(0), 293.6e6);
+    // The headline "THIRD QUARTER NET INCOME" has no figure; the next paragraph's
+    // "net income for the fiscal quarter ended November 2, 2024 was $44.2 million" has.
+    EXPECT_DOUBLE_EQ(release->net_income.value_or(0), 44.2e6);
+    // "$0.89 per share ($0.88 per share on a diluted basis)"; the statement's
+    // "Basic $ 0.89" and "Diluted $ 0.88" rows agree.
+    EXPECT_DOUBLE_EQ(release->eps_basic.value_or(0), 0.89);
+    EXPECT_DOUBLE_EQ(release->eps_diluted.value_or(0), 0.88);
     EXPECT_EQ(release->fiscal_period, "third quarter");
-    // February comes before November in calendar order: the balance-sheet column wins.
-    EXPECT_EQ(release->period_end_date, "February 3, 2024 (");
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const auto any = er::parse_earnings_release(read_file(entry.path()));
-        if (any && any->revenue) {
-            EXPECT_GT(*any->revenue, 0) << entry.path();
-        }
-    }
+    EXPECT_EQ(release->period_end_date, "November 2, 2024");
+    // The reports themselves carry no figures.
+    for (const char* name : {"buckle-8k.html", "1800flowers-8k.html", "nextpoint-8k.html", "nordstrom-8k.html"})
+        EXPECT_FALSE(er::parse_earnings_release(read_file(dir / name)).has_value()) << name;
+}
+
+// A release whose statement tables give the figures only in thousands and the
+// per-share rows only as "Basic" and "Diluted" under their heading.
+constexpr std::string_view TABLE_ONLY_RELEASE = R"(<html><body>
+<p>ACME REPORTS FOURTH QUARTER RESULTS</p>
+<p>Revenue and net income grew in the fourth quarter ended December&nbsp;31, 2024.</p>
+<p>CONSOLIDATED STATEMENTS OF OPERATIONS<br>(In thousands, except per share amounts)</p>
+<table>
+<tr><td></td><td>Three Months Ended<br>December 31, 2024</td><td></td><td>Three Months Ended<br>December 31, 2023</td></tr>
+<tr><td>Total revenue</td><td>$</td><td>1,234</td><td>$</td><td>1,100</td></tr>
+<tr><td>Net income</td><td>$</td><td>(56</td><td>)</td></tr>
+<tr><td>Net income per share:</td><td></td></tr>
+<tr><td>Basic</td><td>$</td><td>(0.12</td><td>)</td></tr>
+<tr><td>Diluted</td><td>$</td><td>(0.11</td><td>)</td></tr>
+</table></body></html>)";
+
+TEST(EarningsRelease, StatementTablesGiveUnitsAndPerShareRows) {
+    const auto release = er::parse_earnings_release(TABLE_ONLY_RELEASE);
+    ASSERT_TRUE(release.has_value());
+    EXPECT_DOUBLE_EQ(release->revenue.value_or(0), 1234e3);
+    EXPECT_DOUBLE_EQ(release->eps_basic.value_or(0), -0.12);
+    EXPECT_DOUBLE_EQ(release->eps_diluted.value_or(0), -0.11);
+    EXPECT_EQ(release->period_end_date, "December 31, 2024");
+    EXPECT_EQ(release->fiscal_period, "fourth quarter");
 }
 
 }  // namespace
