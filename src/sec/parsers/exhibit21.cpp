@@ -1,8 +1,10 @@
-// Exhibit 21 subsidiary lists: the attachment becomes lines (block tags end a
-// line), boilerplate and bare jurisdiction lines are dropped, and each remaining
-// line splits into a subsidiary name and the jurisdiction written beside it.
+// Exhibit 21 subsidiary lists, read through the HTML text layer: a list laid
+// out as a table gives each row's name cell with its jurisdiction cell; a list
+// of lines splits each line after its name (a tab, a comma before a
+// jurisdiction, or a jurisdiction written after the name's legal form).
 #include "sec/parsers/exhibit21.hpp"
 
+#include "text/html.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
@@ -15,103 +17,78 @@ namespace sec::parsers::exhibit21 {
 
 namespace {
 
-// Longest prefix of a tag kept for naming it; every line-break tag is far shorter.
-constexpr std::size_t TAG_NAME_BUFFER = 10;
-
-// The separator a '>' writes: a line feed for the line-break tags, else a blank.
-// The buffer holds the lower-cased start of the most recent tag.
-char separator_of(std::string_view buffer) {
-    std::size_t pos = buffer.find_first_not_of('/');
-    if (pos == std::string_view::npos) return ' ';
-    const std::size_t start = pos;
-    while (pos < buffer.size()) {
-        if (buffer[pos] == '/') break;
-        const text::CodePoint cp = text::decode_at(buffer, pos);
-        if (text::is_white_space(cp.value)) break;
-        pos += cp.length;
-    }
-    const std::string_view name = buffer.substr(start, pos - start);
-    for (std::string_view tag : LINE_BREAK_TAGS)
-        if (name == tag) return '\n';
-    return ' ';
-}
-
-struct Reference {
-    std::string_view entity;
-    char replacement;
+constexpr std::string_view JURISDICTION_NAMES[] = {
+    // The United States, its states, district and territories.
+    "United States", "United States of America", "U.S.", "U.S.A.", "USA", "US",
+    "Alabama", "Alaska", "Arizona", "Arkansas", "California", "Colorado", "Connecticut", "Delaware", "Florida",
+    "Georgia", "Hawaii", "Idaho", "Illinois", "Indiana", "Iowa", "Kansas", "Kentucky", "Louisiana", "Maine",
+    "Maryland", "Massachusetts", "Michigan", "Minnesota", "Mississippi", "Missouri", "Montana", "Nebraska",
+    "Nevada", "New Hampshire", "New Jersey", "New Mexico", "New York", "North Carolina", "North Dakota", "Ohio",
+    "Oklahoma", "Oregon", "Pennsylvania", "Rhode Island", "South Carolina", "South Dakota", "Tennessee", "Texas",
+    "Utah", "Vermont", "Virginia", "Washington", "West Virginia", "Wisconsin", "Wyoming", "District of Columbia",
+    "Puerto Rico", "Guam", "U.S. Virgin Islands", "American Samoa", "Northern Mariana Islands",
+    // The countries of the world.
+    "Afghanistan", "Albania", "Algeria", "Andorra", "Angola", "Antigua and Barbuda", "Argentina", "Armenia",
+    "Australia", "Austria", "Azerbaijan", "Bahamas", "The Bahamas", "Bahrain", "Bangladesh", "Barbados", "Belarus",
+    "Belgium", "Belize", "Benin", "Bhutan", "Bolivia", "Bosnia and Herzegovina", "Botswana", "Brazil", "Brunei",
+    "Bulgaria", "Burkina Faso", "Burundi", "Cabo Verde", "Cape Verde", "Cambodia", "Cameroon", "Canada",
+    "Central African Republic", "Chad", "Chile", "China", "People's Republic of China", "PRC", "Colombia",
+    "Comoros", "Congo", "Democratic Republic of the Congo", "Costa Rica", "Cote d'Ivoire", "Ivory Coast",
+    "Croatia", "Cuba", "Cyprus", "Czech Republic", "Czechia", "Denmark", "Djibouti", "Dominica",
+    "Dominican Republic", "Ecuador", "Egypt", "El Salvador", "Equatorial Guinea", "Eritrea", "Estonia",
+    "Eswatini", "Ethiopia", "Fiji", "Finland", "France", "Gabon", "Gambia", "Germany", "Ghana", "Greece",
+    "Grenada", "Guatemala", "Guinea", "Guinea-Bissau", "Guyana", "Haiti", "Honduras", "Hungary", "Iceland",
+    "India", "Indonesia", "Iran", "Iraq", "Ireland", "Republic of Ireland", "Israel", "Italy", "Jamaica", "Japan",
+    "Jordan", "Kazakhstan", "Kenya", "Kiribati", "Korea", "South Korea", "Republic of Korea", "North Korea",
+    "Kosovo", "Kuwait", "Kyrgyzstan", "Laos", "Latvia", "Lebanon", "Lesotho", "Liberia", "Libya",
+    "Liechtenstein", "Lithuania", "Luxembourg", "Madagascar", "Malawi", "Malaysia", "Maldives", "Mali", "Malta",
+    "Marshall Islands", "Mauritania", "Mauritius", "Mexico", "Micronesia", "Moldova", "Monaco", "Mongolia",
+    "Montenegro", "Morocco", "Mozambique", "Myanmar", "Namibia", "Nauru", "Nepal", "Netherlands",
+    "The Netherlands", "New Zealand", "Nicaragua", "Niger", "Nigeria", "North Macedonia", "Macedonia", "Norway",
+    "Oman", "Pakistan", "Palau", "Panama", "Papua New Guinea", "Paraguay", "Peru", "Philippines", "Poland",
+    "Portugal", "Qatar", "Romania", "Russia", "Russian Federation", "Rwanda", "Saint Kitts and Nevis",
+    "Saint Lucia", "Saint Vincent and the Grenadines", "Samoa", "San Marino", "Sao Tome and Principe",
+    "Saudi Arabia", "Senegal", "Serbia", "Seychelles", "Sierra Leone", "Singapore", "Slovakia", "Slovak Republic",
+    "Slovenia", "Solomon Islands", "Somalia", "South Africa", "South Sudan", "Spain", "Sri Lanka", "Sudan",
+    "Suriname", "Sweden", "Switzerland", "Syria", "Taiwan", "Tajikistan", "Tanzania", "Thailand", "Timor-Leste",
+    "Togo", "Tonga", "Trinidad and Tobago", "Tunisia", "Turkey", "Turkiye", "Turkmenistan", "Tuvalu", "Uganda",
+    "Ukraine", "United Arab Emirates", "UAE", "United Kingdom", "UK", "Uruguay", "Uzbekistan", "Vanuatu",
+    "Vatican City", "Venezuela", "Vietnam", "Viet Nam", "Yemen", "Zambia", "Zimbabwe",
+    // Places below or beside a country that filers name as the jurisdiction.
+    "England", "England and Wales", "Scotland", "Wales", "Northern Ireland", "Hong Kong", "Macau", "Macao",
+    "Bermuda", "Cayman Islands", "British Virgin Islands", "Jersey", "Guernsey", "Isle of Man", "Gibraltar",
+    "Curacao", "Aruba", "Anguilla", "Turks and Caicos Islands", "Labuan", "Alberta", "British Columbia",
+    "Manitoba", "New Brunswick", "Newfoundland and Labrador", "Nova Scotia", "Ontario", "Prince Edward Island",
+    "Quebec", "Saskatchewan", "Yukon", "Northwest Territories", "Nunavut",
 };
 
-// Tried in this order at each '&'. No entity contains a second '&', so matches
-// never overlap and one left-to-right pass equals one replace-all per entity;
-// "&amp;nbsp;" therefore ends as "&nbsp;".
-constexpr std::array<Reference, 5> REFERENCES = {{
-    {"&nbsp;", ' '},
-    {"&#160;", ' '},
-    {"&#xa0;", ' '},
-    {"&#xA0;", ' '},
-    {"&amp;", '&'},
-}};
+bool is_word_char(char c) { return text::is_ascii_alpha(c) || text::is_ascii_digit(c); }
 
-// Appends a run of text that stands outside any tag, references decoded.
-void append_decoded(std::string& out, std::string_view run) {
-    std::size_t pos = 0;
-    while (pos < run.size()) {
-        const std::size_t amp = run.find('&', pos);
-        if (amp == std::string_view::npos) {
-            out.append(run.substr(pos));
-            return;
-        }
-        out.append(run.substr(pos, amp - pos));
-        pos = amp;
-        bool matched = false;
-        for (const Reference& r : REFERENCES) {
-            if (run.substr(pos).starts_with(r.entity)) {
-                out.push_back(r.replacement);
-                pos += r.entity.size();
-                matched = true;
-                break;
-            }
-        }
-        if (!matched) {
-            out.push_back('&');
-            ++pos;
-        }
-    }
-}
-
-// Tags out, a blank or line feed per '>', references decoded. Every tag leaves a
-// separator, so a reference never spans a tag and decoding each run of text
-// between tags equals decoding the whole stripped text afterwards. The tag
-// buffer is not cleared at '>', so a stray '>' in running text repeats the
-// separator of the last tag.
-std::string strip_tags(std::string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    std::string buffer;
-    std::size_t pos = 0;
-    while (pos < in.size()) {
-        const char c = in[pos];
-        if (c == '<') {
-            // The tag runs to the next '>'; a '<' inside it starts a new one.
-            buffer.clear();
-            for (++pos; pos < in.size() && in[pos] != '>'; ++pos) {
-                if (in[pos] == '<') buffer.clear();
-                else if (buffer.size() < TAG_NAME_BUFFER) buffer.push_back(text::ascii_lower(in[pos]));
-            }
-        } else if (c == '>') {
-            out.push_back(separator_of(buffer));
-            ++pos;
-        } else {
-            const std::size_t next = in.find_first_of("<>", pos);
-            const std::size_t end = next == std::string_view::npos ? in.size() : next;
-            append_decoded(out, in.substr(pos, end - pos));
-            pos = end;
-        }
-    }
+std::string lower_copy(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = text::ascii_lower(c);
     return out;
 }
 
-bool is_word_char(char c) { return text::is_ascii_alpha(c) || text::is_ascii_digit(c); }
+// The jurisdictions lower-cased and sorted, for a binary search per line.
+const std::vector<std::string>& folded_jurisdictions() {
+    static const std::vector<std::string> folded = [] {
+        std::vector<std::string> out;
+        for (std::string_view j : JURISDICTION_NAMES) out.push_back(lower_copy(j));
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return folded;
+}
+
+bool is_folded_jurisdiction(std::string_view lower) {
+    std::string_view s = text::trim(lower);
+    // "Delaware." and "DELAWARE" alike; "U.S." keeps its own periods in the table.
+    const auto& folded = folded_jurisdictions();
+    if (std::binary_search(folded.begin(), folded.end(), s, std::less<>{})) return true;
+    while (!s.empty() && s.back() == '.') s.remove_suffix(1);
+    return std::binary_search(folded.begin(), folded.end(), text::trim(s), std::less<>{});
+}
 
 // For each byte, the skip phrases that begin with it (bit i for row i), so a
 // line is scanned once instead of once per phrase.
@@ -122,10 +99,10 @@ constexpr std::array<std::uint16_t, 256> SKIP_PHRASE_STARTS = [] {
     return starts;
 }();
 
-// "as of" would otherwise fire inside names that merely spell it across two
-// words ("Atlas Offshore"); as a phrase it must stand as words of its own.
-bool as_of_stands_alone(std::string_view lower, std::size_t at) {
-    const std::size_t end = at + 5;
+// "as of" and "page" would otherwise fire inside names ("Atlas Offshore",
+// "Pageant Media"); as phrases they must stand as words of their own.
+bool stands_alone(std::string_view lower, std::size_t at, std::size_t length) {
+    const std::size_t end = at + length;
     const bool starts_word = at == 0 || !is_word_char(lower[at - 1]);
     const bool ends_word = end == lower.size() || !is_word_char(lower[end]);
     return starts_word && ends_word;
@@ -136,35 +113,40 @@ bool has_skip_phrase(std::string_view lower) {
         for (unsigned rows = SKIP_PHRASE_STARTS[static_cast<unsigned char>(lower[at])]; rows != 0; rows &= rows - 1) {
             const std::string_view phrase = EXHIBIT21_SKIP_PHRASES[std::countr_zero(rows)];
             if (!lower.substr(at).starts_with(phrase)) continue;
-            if (phrase != "as of" || as_of_stands_alone(lower, at)) return true;
+            const bool word_only = phrase == "as of" || phrase == "page";
+            if (!word_only || stands_alone(lower, at, phrase.size())) return true;
         }
     }
     return false;
 }
 
-// The jurisdictions lower-cased and sorted, for a binary search per line.
-const std::vector<std::string>& folded_jurisdictions() {
-    static const std::vector<std::string> folded = [] {
-        std::vector<std::string> out;
-        for (std::string_view j : JURISDICTIONS) out.push_back(text::ascii_lower(j));
-        std::sort(out.begin(), out.end());
-        return out;
-    }();
-    return folded;
+// A footnote ("(1) Inactive.", "* Pursuant to ...", "1. Owned 50%") or a bare
+// footnote marker: what follows a marker at the start is a note, not a name.
+bool is_footnote(std::string_view s) {
+    if (s.starts_with("*") || s.starts_with("\xE2\x80\xA0") || s.starts_with("\xE2\x80\xA1")) return true;  // * † ‡
+    if (s.starts_with("(")) {
+        // "(1)", "(12)", "(a)"
+        std::size_t pos = 1;
+        while (pos < s.size() && pos <= 2 && text::is_ascii_digit(s[pos])) ++pos;
+        if (pos == 1 && pos < s.size() && text::is_ascii_alpha(s[pos])) ++pos;
+        return pos > 1 && pos < s.size() && s[pos] == ')';
+    }
+    // "1)", "1.", "12." followed by a blank or nothing
+    std::size_t pos = 0;
+    while (pos < s.size() && pos < 2 && text::is_ascii_digit(s[pos])) ++pos;
+    if (pos == 0 || pos >= s.size() || (s[pos] != ')' && s[pos] != '.')) return false;
+    return pos + 1 == s.size() || s[pos + 1] == ' ';
 }
 
-// `lower` is the line's ASCII lower-case copy (same offsets as the line).
-bool is_bare_jurisdiction(std::string_view lower) {
-    std::string_view s = lower;
-    while (!s.empty() && s.back() == '.') s.remove_suffix(1);
-    s = text::trim(s);
-    const auto& folded = folded_jurisdictions();
-    return std::binary_search(folded.begin(), folded.end(), s, std::less<>{});
+// A group heading such as "Domestic Subsidiaries" or "Foreign subsidiaries:".
+bool is_section_heading(std::string_view lower) {
+    std::string_view s = text::trim(lower);
+    while (!s.empty() && (s.back() == ':' || s.back() == '.')) s.remove_suffix(1);
+    return s.ends_with("subsidiaries") || s.ends_with("subsidiary companies") || s.ends_with("entities");
 }
 
-// `lower` is scratch space for the line's ASCII lower-case copy, reused across
-// lines so that testing a line allocates nothing.
-bool keeps_line(std::string_view line, std::string& lower) {
+// Length, letters and boilerplate tests of a candidate name, line or cell.
+bool usable_text(std::string_view line, std::string& lower) {
     if (line.size() < 3 || line.size() > 300) return false;
     std::size_t letters = 0;
     bool upper = false;
@@ -175,40 +157,116 @@ bool keeps_line(std::string_view line, std::string& lower) {
     if (letters < 3 || !upper) return false;
     lower.assign(line);
     for (char& c : lower) c = text::ascii_lower(c);
-    if (has_skip_phrase(lower)) return false;
-    return !is_bare_jurisdiction(lower);
+    if (has_skip_phrase(lower) || is_footnote(line) || is_section_heading(lower)) return false;
+    return !is_folded_jurisdiction(lower);
+}
+
+std::string suffix_key(std::string_view text_part) {
+    std::string key;
+    for (char c : text_part)
+        if (is_word_char(c)) key.push_back(text::ascii_upper(c));
+    return key;
 }
 
 bool is_entity_suffix(std::string_view remainder) {
-    std::string key;
-    for (char c : remainder)
-        if (is_word_char(c)) key.push_back(text::ascii_upper(c));
+    const std::string key = suffix_key(remainder);
     for (std::string_view suffix : ENTITY_SUFFIXES)
         if (key == suffix) return true;
     return false;
 }
 
+// True when the name part ends with a legal form ("Corp", "B.V.", "Ltd.") or a
+// closing parenthesis, after which a jurisdiction can only be a jurisdiction.
+bool ends_with_legal_form(std::string_view name) {
+    name = text::trim(name);
+    if (name.ends_with(")")) return true;
+    const std::size_t blank = name.find_last_of(' ');
+    const std::string_view last = blank == std::string_view::npos ? name : name.substr(blank + 1);
+    return is_entity_suffix(last);
+}
+
+// A jurisdiction, or a state and its country ("Texas USA", "Delaware, U.S.").
+bool is_place(std::string_view lower) {
+    if (is_folded_jurisdiction(lower)) return true;
+    for (std::size_t cut = lower.find_first_of(" ,"); cut != std::string_view::npos;
+         cut = lower.find_first_of(" ,", cut + 1)) {
+        std::string_view first = lower.substr(0, cut);
+        std::string_view second = lower.substr(cut + 1);
+        if (!text::trim(first).empty() && is_folded_jurisdiction(first) && is_folded_jurisdiction(second)) return true;
+    }
+    return false;
+}
+
+// The jurisdiction part of "name, jurisdiction" or "name jurisdiction": the
+// offset where it begins, or npos.
+std::size_t jurisdiction_start(std::string_view line, std::string_view lower) {
+    // After a comma: the remainder is a jurisdiction ("Beta Tools, Ohio"),
+    // never a legal form ("Acme Holdings, Inc., Delaware" splits at the second).
+    for (std::size_t comma = line.find(','); comma != std::string_view::npos; comma = line.find(',', comma + 1)) {
+        const std::string_view rest = lower.substr(comma + 1);
+        // "Beta Tools, Ohio", "Apple Asia LLC, Delaware, U.S."
+        if (is_place(rest)) return comma;
+    }
+    // Written after the name's legal form: the longest run of the last one to
+    // five words that is a jurisdiction.
+    std::size_t best = std::string_view::npos;
+    std::size_t at = line.size();
+    for (int words = 0; words < 5; ++words) {
+        const std::size_t blank = line.find_last_of(' ', at == 0 ? 0 : at - 1);
+        if (blank == std::string_view::npos || blank == 0) break;
+        at = blank;
+        if (is_place(lower.substr(at + 1)) && ends_with_legal_form(line.substr(0, at))) best = at;
+    }
+    return best;
+}
+
 SubsidiaryEntry split_line(std::string_view line) {
     if (const std::size_t tab = line.find('\t'); tab != std::string_view::npos)
         return {std::string(text::trim(line.substr(0, tab))), std::string(text::trim(line.substr(tab + 1)))};
+    const std::string lower = lower_copy(line);
+    const std::size_t at = jurisdiction_start(line, lower);
+    if (at == std::string_view::npos) return {std::string(line), {}};
+    std::string_view name = text::trim(line.substr(0, at));
+    std::string_view place = text::trim(line.substr(at + (line[at] == ',' ? 1 : 0)));
+    return {std::string(name), std::string(place)};
+}
 
-    // The last run of two or more blanks: earlier double blanks stay in the name.
-    std::size_t split = std::string_view::npos;
-    for (std::size_t pos = line.find("  "); pos != std::string_view::npos; pos = line.find("  ", pos)) {
-        std::size_t end = pos;
-        while (end < line.size() && line[end] == ' ') ++end;
-        split = end;
-        pos = end;
+// A cell of figures only (an ownership percentage, a count).
+bool is_figure(std::string_view cell) {
+    bool digit = false;
+    for (char c : cell) {
+        if (text::is_ascii_digit(c)) digit = true;
+        else if (c != '.' && c != ',' && c != '%' && c != ' ') return false;
     }
-    if (split != std::string_view::npos)
-        return {std::string(text::trim(line.substr(0, split))), std::string(text::trim(line.substr(split)))};
+    return digit;
+}
 
-    if (const std::size_t comma = line.find(','); comma != std::string_view::npos) {
-        const std::string_view remainder = text::trim(line.substr(comma + 1));
-        if (remainder.empty() || is_entity_suffix(remainder)) return {std::string(line), {}};
-        return {std::string(text::trim(line.substr(0, comma))), std::string(remainder)};
+bool is_header_row(const text::html::Row& cells) {
+    for (const std::string& cell : cells) {
+        const std::string lower = lower_copy(cell);
+        for (std::string_view phrase : HEADER_PHRASES)
+            if (lower.find(phrase) != std::string::npos) return true;
+        std::string_view word = text::trim(lower);
+        while (!word.empty() && (word.back() == ':' || word.back() == '.')) word.remove_suffix(1);
+        for (std::string_view w : HEADER_WORDS)
+            if (word == w) return true;
     }
-    return {std::string(line), {}};
+    return false;
+}
+
+// Footnote signs a filer appends to a name ("Acme Ltd.*").
+std::string_view without_note_signs(std::string_view name) {
+    for (bool more = true; more;) {
+        more = false;
+        name = text::trim(name);
+        for (std::string_view sign : {std::string_view("*"), std::string_view("\xE2\x80\xA0"), std::string_view("\xE2\x80\xA1")}) {
+            if (name.ends_with(sign)) {
+                name.remove_suffix(sign.size());
+                more = true;
+            }
+        }
+    }
+    return name;
 }
 
 // The upper-case forms of the names kept so far. The forms live end to end in
@@ -255,29 +313,75 @@ private:
     std::unordered_set<std::size_t, Hash, Equal> set_{0, Hash{this}, Equal{this}};
 };
 
+class Collector {
+public:
+    void add(SubsidiaryEntry entry) {
+        entry.name = std::string(without_note_signs(entry.name));
+        if (entry.name.size() < 3 || !seen_.insert(entry.name)) return;
+        entries_.push_back(std::move(entry));
+    }
+    // A line of a list, or a row that holds one cell.
+    void add_line(std::string_view line) {
+        line = text::trim(line);
+        if (!usable_text(line, lower_)) return;
+        add(split_line(line));
+    }
+    // A table row of a name cell and its jurisdiction cell (and perhaps an
+    // ownership percentage between them).
+    void add_row(const text::html::Row& cells) {
+        if (!usable_text(cells[0], lower_)) return;
+        std::string jurisdiction;
+        for (std::size_t i = cells.size(); i-- > 1;) {
+            if (is_figure(cells[i]) || is_footnote(cells[i])) continue;
+            jurisdiction = cells[i];
+            break;
+        }
+        add({cells[0], std::move(jurisdiction)});
+    }
+    std::vector<SubsidiaryEntry> take() && { return std::move(entries_); }
+    bool empty() const { return entries_.empty(); }
+
+private:
+    std::vector<SubsidiaryEntry> entries_;
+    SeenNames seen_;
+    std::string lower_;
+};
+
 }  // namespace
 
+std::span<const std::string_view> jurisdictions() { return JURISDICTION_NAMES; }
+
+bool is_jurisdiction(std::string_view text_part) { return is_folded_jurisdiction(lower_copy(text_part)); }
+
 std::vector<SubsidiaryEntry> parse_subsidiaries(std::string_view document) {
-    const std::string plain = strip_tags(document);
-    std::vector<SubsidiaryEntry> entries;
-    SeenNames seen;
-    std::string lower;
+    const text::html::Document doc = text::html::parse(document);
 
-    std::size_t start = 0;
-    while (start <= plain.size()) {
-        std::size_t lf = plain.find('\n', start);
-        if (lf == std::string::npos) lf = plain.size();
-        std::string_view line(plain.data() + start, lf - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        start = lf + 1;
-
-        line = text::trim(line);
-        if (!keeps_line(line, lower)) continue;
-        SubsidiaryEntry entry = split_line(line);
-        if (entry.name.empty()) continue;
-        if (!seen.insert(entry.name)) continue;
-        entries.push_back(std::move(entry));
+    // A list laid out as a table: every row with a name and another cell.
+    Collector table;
+    bool has_pairs = false;
+    for (const text::html::Table& t : doc.tables) {
+        for (const text::html::Row& row : t.rows) {
+            const text::html::Row cells = text::html::non_empty(row);
+            if (cells.size() >= 2 && !is_header_row(cells)) {
+                has_pairs = true;
+                table.add_row(cells);
+            } else if (cells.size() == 1) {
+                table.add_line(cells[0]);
+            }
+        }
     }
+
+    Collector lines;
+    if (!has_pairs || table.empty()) {
+        std::size_t start = 0;
+        while (start <= doc.text.size()) {
+            std::size_t lf = doc.text.find('\n', start);
+            if (lf == std::string::npos) lf = doc.text.size();
+            lines.add_line(std::string_view(doc.text).substr(start, lf - start));
+            start = lf + 1;
+        }
+    }
+    std::vector<SubsidiaryEntry> entries = (has_pairs && !table.empty()) ? std::move(table).take() : std::move(lines).take();
 
     std::sort(entries.begin(), entries.end(), [](const SubsidiaryEntry& a, const SubsidiaryEntry& b) {
         if (a.name != b.name) return a.name < b.name;

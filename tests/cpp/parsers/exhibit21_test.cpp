@@ -34,25 +34,38 @@ struct Case {
 TEST(ParseSubsidiaries, LinesSplitIntoNameAndJurisdiction) {
     const std::vector<Case> cases = {
         {"empty", "", {}},
-        // "td" ends a line: the jurisdiction cell is a line of its own and is
-        // dropped as a bare jurisdiction.
-        {"table_cells_are_lines",
+        // A row's name cell is paired with its jurisdiction cell.
+        {"table_rows_pair_name_and_jurisdiction",
          "<table><tr><td>Acme Holdings LLC</td><td>Delaware</td></tr>"
          "<tr><td>Acme Europe B.V.</td><td>Netherlands</td></tr></table>",
-         {{"Acme Europe B.V.", ""}, {"Acme Holdings LLC", ""}}},
+         {{"Acme Europe B.V.", "Netherlands"}, {"Acme Holdings LLC", "Delaware"}}},
         {"no_break_references_split", "<p>Acme Mining Corp&nbsp;&#xa0;&#160;&#xA0;Nevada</p>", {{"Acme Mining Corp", "Nevada"}}},
         {"suffix_after_comma_stays", "Acme, Inc.", {{"Acme, Inc.", ""}}},
         {"suffix_key_ignores_punctuation", "Omni Group, S.A.", {{"Omni Group, S.A.", ""}}},
         {"jurisdiction_after_comma", "Beta Tools, Ohio", {{"Beta Tools", "Ohio"}}},
-        {"first_comma_only", "Acme Holdings, Inc., Delaware", {{"Acme Holdings", "Inc., Delaware"}}},
+        // A legal form after a comma stays with the name; the jurisdiction follows the next comma.
+        {"comma_before_jurisdiction_only", "Acme Holdings, Inc., Delaware", {{"Acme Holdings, Inc.", "Delaware"}}},
+        {"comma_inside_bank_name", "Example Bank, National Association", {{"Example Bank, National Association", ""}}},
+        {"state_and_country_after_comma", "Apple Asia LLC, Delaware, U.S.", {{"Apple Asia LLC", "Delaware, U.S."}}},
         {"empty_remainder", "Gamma Labs,", {{"Gamma Labs,", ""}}},
-        {"tab_first", "Delta Energy Inc.\tTexas  USA", {{"Delta Energy Inc.", "Texas  USA"}}},
-        {"last_double_blank_run", "Echo  Partners LP    Cayman Islands", {{"Echo  Partners LP", "Cayman Islands"}}},
+        // Written after the legal form, without a separator a reader could see.
+        {"state_and_country_after_legal_form", "Delta Energy Inc.\tTexas  USA", {{"Delta Energy Inc.", "Texas USA"}}},
+        {"no_legal_form_no_split", "Apple Canada\nNorthwind Ireland", {{"Apple Canada", ""}, {"Northwind Ireland", ""}}},
+        {"jurisdiction_after_legal_form", "Echo  Partners LP    Cayman Islands", {{"Echo Partners LP", "Cayman Islands"}}},
         {"bare_jurisdictions_dropped", "Delaware\nDELAWARE.\n  New Jersey \nJersey\nEngland and Wales", {}},
         {"skip_phrases_anywhere",
-         "EXHIBIT 21.1\nSubsidiaries of Acme Corp\nName of Subsidiary\nPage 2 of 3\nPageant Media Ltd\n"
+         "EXHIBIT 21.1\nSubsidiaries of Acme Corp\nName of Subsidiary\nPage 2 of 3\n"
          "As of December 31, 2023\nTable of Contents\nState or Other Jurisdiction of Incorporation",
          {}},
+        // "page" counts only as a word of its own.
+        {"page_inside_names_kept", "Pageant Media Ltd\nPage 4", {{"Pageant Media Ltd", ""}}},
+        // Footnotes and group headings are no subsidiaries.
+        {"footnotes_and_headings_dropped",
+         "Domestic Subsidiaries:\nAlpha Corp\n(1) Inactive since 2019.\n* Pursuant to Item 601, others are omitted.\n"
+         "1. Owned jointly with Beta Corp\nForeign Subsidiaries\nAlpha GmbH  Germany\n3M Holdings Co",
+         {{"3M Holdings Co", ""}, {"Alpha Corp", ""}, {"Alpha GmbH", "Germany"}}},
+        {"every_country_is_a_jurisdiction", "Gamma Ltd Papua New Guinea\nDelta Limited Kazakhstan\nQatar\nBahamas.",
+         {{"Delta Limited", "Kazakhstan"}, {"Gamma Ltd", "Papua New Guinea"}}},
         // "as of" counts only as words of its own, not spelt across a name.
         {"as_of_inside_names_kept", "Atlas Offshore Drilling Ltd\nTexas Offshore Services LLC",
          {{"Atlas Offshore Drilling Ltd", ""}, {"Texas Offshore Services LLC", ""}}},
@@ -65,13 +78,12 @@ TEST(ParseSubsidiaries, LinesSplitIntoNameAndJurisdiction) {
          {{"Caf\xC3\xA9 Holdings", ""}, {"Stra\xC3\x9F" "e AG", ""}}},
         {"bytewise_order", "iTunes K.K.\nZulu Ltd\nAlpha Ltd  Texas\nAlpha Ltd", {{"Alpha Ltd", "Texas"}, {"Zulu Ltd", ""}, {"iTunes K.K.", ""}}},
         {"crlf_lines", "Foxtrot GmbH\r\nGolf SARL\r\n", {{"Foxtrot GmbH", ""}, {"Golf SARL", ""}}},
+        // Tags as a browser renders them: block tags end a line, a cell ends
+        // a cell, inline tags join their text, and a stray '>' is text.
         {"tag_names_case_and_attributes", "India Corp<TD class=x>Juliet Corp<br/>Kilo Corp<p\tstyle=y>Lima Corp",
-         {{"India Corp", ""}, {"Juliet Corp", ""}, {"Kilo Corp", ""}, {"Lima Corp", ""}}},
-        {"other_tags_are_blanks", "Mike<span>Novem Corp</span><tdx>Oscar", {{"Mike Novem Corp", "Oscar"}}},
-        {"slashes_before_name", "Papa Corp<//li>Quebec Corp", {{"Papa Corp", ""}, {"Quebec Corp", ""}}},
-        // A stray '>' repeats the separator of the most recent tag.
-        {"stray_gt_after_td", "<td>Romeo Corp</td>Sierra > Tango Corp", {{"Romeo Corp", ""}, {"Sierra", ""}, {"Tango Corp", ""}}},
-        {"stray_gt_before_any_tag", "Uniform Corp > Victor Corp<br>", {{"Uniform Corp", "Victor Corp"}}},
+         {{"India Corp", "Juliet Corp"}, {"Kilo Corp", ""}, {"Lima Corp", ""}}},
+        {"inline_tags_join", "Mike<span>Novem Corp</span><tdx>Oscar", {{"MikeNovem CorpOscar", ""}}},
+        {"stray_gt_is_text", "<p>Romeo Corp</p>Sierra > Tango Corp", {{"Romeo Corp", ""}, {"Sierra > Tango Corp", ""}}},
         {"amp_decoded_last", "Smith &amp; Wesson Holding Corp\nWhiskey &amp;nbsp;Ltd",
          {{"Smith & Wesson Holding Corp", ""}, {"Whiskey &nbsp;Ltd", ""}}},
         {"unclosed_tag_drops_rest", "Xray Corp\n<td Yankee Corp\nZulu Corp", {{"Xray Corp", ""}}},
@@ -118,16 +130,88 @@ TEST(ParseSubsidiaries, RealisticListsAsLinesAndAsTable) {
                                                          {"Northwind Retail Corp", ""},
                                                          {"Northwind Trading (Shanghai) Co., Ltd.", "China"},
                                                      }));
-    // In a table each cell is a line: names only; "Jurisdiction" and the
-    // province are lines of their own that no list drops.
+    // In a table each row pairs its name with its jurisdiction; the header
+    // row and the headings above the table are no subsidiaries.
     EXPECT_EQ(ex::parse_subsidiaries(FIXTURE_TABLE), (Entries{
-                                                         {"British Columbia", ""},
-                                                         {"Jurisdiction", ""},
-                                                         {"Northwind Europe B.V.", ""},
-                                                         {"Northwind Foods Canada ULC", ""},
-                                                         {"Northwind Logistics LLC", ""},
-                                                         {"Northwind Retail Corp", ""},
+                                                         {"Northwind Europe B.V.", "Netherlands"},
+                                                         {"Northwind Foods Canada ULC", "British Columbia"},
+                                                         {"Northwind Logistics LLC", "Delaware"},
+                                                         {"Northwind Retail Corp", "Delaware"},
                                                      }));
+}
+
+// A bank holding company's list as filer software writes it: a header row, an
+// ownership column, a section heading row, names with commas, a footnote row.
+constexpr std::string_view FIXTURE_BANK = R"(<p>Exhibit 21</p><table>
+<tr><td><b>Name</b></td><td></td><td><b>Percent Owned</b></td><td><b>State or Country of Organization</b></td></tr>
+<tr><td colspan="4"><b>Direct subsidiaries</b></td></tr>
+<tr><td>Example Bank, National Association</td><td>&#160;</td><td>100%</td><td>United States</td></tr>
+<tr><td>Example Capital Trust&#160;I (1)</td><td></td><td>100</td><td>Delaware</td></tr>
+<tr><td colspan="4"><b>Indirect subsidiaries</b></td></tr>
+<tr><td>Example Insurance Agency, LLC</td><td></td><td>100</td><td>New&#160;York</td></tr>
+<tr><td>Example Leasing (Cayman) Ltd.*</td><td></td><td>51.5</td><td>Cayman Islands</td></tr>
+<tr><td colspan="4">(1) A statutory trust formed to issue trust preferred securities.</td></tr>
+<tr><td colspan="4">* Held through Example Capital Trust I.</td></tr>
+</table>)";
+
+TEST(ParseSubsidiaries, TableRowsWithHeadersHeadingsAndFootnotes) {
+    EXPECT_EQ(ex::parse_subsidiaries(FIXTURE_BANK), (Entries{
+                                                        {"Example Bank, National Association", "United States"},
+                                                        {"Example Capital Trust I (1)", "Delaware"},
+                                                        {"Example Insurance Agency, LLC", "New York"},
+                                                        {"Example Leasing (Cayman) Ltd.", "Cayman Islands"},
+                                                    }));
+}
+
+// The real attachments: every table row gives its subsidiary with the
+// jurisdiction of its own row; header rows and footnotes give nothing.
+TEST(ParseSubsidiariesRealData, RowsGiveNameAndJurisdiction) {
+    const std::filesystem::path dir = realdata_dir() / "sec" / "ex21";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
+    const auto apple = ex::parse_subsidiaries(read_file(dir / "ex21-aapl.html"));
+    EXPECT_EQ(apple, (Entries{
+                         {"Apple Asia LLC", "Delaware, U.S."},
+                         {"Apple Asia Limited", "Hong Kong"},
+                         {"Apple Canada Inc.", "Canada"},
+                         {"Apple Computer Trading (Shanghai) Co., Ltd.", "China"},
+                         {"Apple Distribution International Limited", "Ireland"},
+                         {"Apple India Private Limited", "India"},
+                         {"Apple Insurance Company, Inc.", "Arizona, U.S."},
+                         {"Apple Japan, Inc.", "Japan"},
+                         {"Apple Korea Limited", "South Korea"},
+                         {"Apple Operations International Limited", "Ireland"},
+                         {"Apple Operations Limited", "Ireland"},
+                         {"Apple Operations Mexico, S.A. de C.V.", "Mexico"},
+                         {"Apple Pty Limited", "Australia"},
+                         {"Apple Services Pte. Ltd.", "Singapore"},
+                         {"Apple South Asia (Thailand) Limited", "Thailand"},
+                         {"Apple South Asia Pte. Ltd.", "Singapore"},
+                         {"Apple Vietnam Limited Liability Company", "Vietnam"},
+                         {"Braeburn Capital, Inc.", "Nevada, U.S."},
+                         {"iTunes K.K.", "Japan"},
+                     }));
+
+    const auto xom = ex::parse_subsidiaries(read_file(dir / "ex21-xom.html"));
+    EXPECT_EQ(xom.size(), 116u);  // every row of the three table pages, no header row or note
+    auto find = [&](std::string_view name) -> std::string {
+        for (const auto& e : xom)
+            if (e.name == name) return e.jurisdiction;
+        return "<absent>";
+    };
+    EXPECT_EQ(find("AKG Marketing Company Limited"), "Bahamas");
+    EXPECT_EQ(find("Caspian Pipeline Consortium (5)"), "Russia/Kazakhstan");
+    EXPECT_EQ(find("Denbury Green Pipeline-Texas, LLC"), "Delaware");
+    EXPECT_EQ(find("ExxonMobil Oil Corporation"), "New York");
+    EXPECT_EQ(find("ExxonMobil PNG Limited"), "Papua New Guinea");
+    EXPECT_EQ(find("QatarEnergy LNG S (2) (5)"), "Qatar");
+    EXPECT_EQ(find("QatarEnergy LNG S (3) (5)"), "Qatar");
+    EXPECT_EQ(find("XTO Permian Operating LLC"), "Texas");
+    for (const auto& e : xom) {
+        EXPECT_FALSE(e.jurisdiction.empty()) << e.name;
+        EXPECT_EQ(e.name.find("Percentage"), std::string::npos) << e.name;
+        EXPECT_FALSE(e.name.starts_with("(")) << e.name;
+        EXPECT_FALSE(e.name.starts_with("NOTES")) << e.name;
+    }
 }
 
 TEST(ParseSubsidiariesRealData, EveryAttachmentListsSortedDistinctNames) {
