@@ -111,7 +111,9 @@ std::expected<std::uint64_t, SodirError> fetch_dataset(const ClientHandle& handl
     }
 
     std::vector<DatasetRow> rows;
-    json previous_features;
+    // First and last feature of the previous full page: a server that ignores
+    // the offset sends the same page again (real pages differ at least in OBJECTID).
+    json previous_first, previous_last;
     for (std::uint64_t page = 0, offset = 0;; ++page, offset += PAGE_SIZE) {
         const std::string url = page_url(*endpoint, offset);
         if (page >= MAX_PAGES)
@@ -126,10 +128,15 @@ std::expected<std::uint64_t, SodirError> fetch_dataset(const ClientHandle& handl
         json& features = *features_it;
         if (features.empty()) break;
         // A server that ignores the offset answers the same page again and again.
-        if (features.size() >= PAGE_SIZE && features == previous_features)
+        const bool full = features.size() >= PAGE_SIZE;
+        if (full && page > 0 && features.front() == previous_first && features.back() == previous_last)
             return std::unexpected(SodirError::malformed(
                 core::format("{}: page at offset {} repeats the previous page; the server ignores the offset",
                              stem, offset)));
+        if (full) {
+            previous_first = features.front();
+            previous_last = features.back();
+        }
         for (auto& feature : features) {
             DatasetRow row;
             if (feature.is_object()) {
@@ -145,8 +152,6 @@ std::expected<std::uint64_t, SodirError> fetch_dataset(const ClientHandle& handl
             }
             rows.push_back(std::move(row));
         }
-        const bool full = features.size() >= PAGE_SIZE;
-        if (full) previous_features = std::move(features);
         if (server_count && rows.size() > *server_count + PAGE_SIZE)
             return std::unexpected(SodirError::malformed(core::format(
                 "{}: {} rows read but the server counts {}; the server does not seem to honour the offset", stem,

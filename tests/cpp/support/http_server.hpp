@@ -79,6 +79,7 @@ inline const char* reason(int status) {
 struct Request {
     std::string method;
     std::string path;  // target without the query
+    std::string query;  // what follows '?' in the target, without it
     std::vector<std::pair<std::string, std::string>> headers;
     int remote_port = 0;
 
@@ -206,6 +207,7 @@ private:
             req.method = std::string(line.substr(0, sp1));
             std::string target(line.substr(sp1 + 1, sp2 - sp1 - 1));
             req.path = target.substr(0, target.find('?'));
+            if (auto q = target.find('?'); q != std::string::npos) req.query = target.substr(q + 1);
             while (!rest.empty()) {
                 eol = rest.find("\r\n");
                 std::string_view h = rest.substr(0, eol);

@@ -1,0 +1,332 @@
+// Whole refreshes against a fake FeatureServer: stem mapping, classification
+// and the report lists, cooldowns written into sodir_index.json, job order,
+// worker counts giving the same files, pacing across workers, set-up failures.
+#include "sodir/refresh.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "sodir/clock.hpp"
+#include "sodir/index.hpp"
+#include "tests/cpp/sodir_refresh/fake_feature_server.hpp"
+#include "tests/cpp/support/files.hpp"
+
+namespace {
+
+using nlohmann::json;
+using sodir::DatasetEntry;
+using sodir::SodirIndex;
+using sodir_test::FakeFeatureServer;
+using sodir_test::numbered_features;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+sodir::RefreshSettings settings_for(const FakeFeatureServer& server) {
+    sodir::RefreshSettings s;
+    s.urls = server.urls();
+    s.client.connect_timeout = std::chrono::milliseconds(2000);
+    s.client.timeout = std::chrono::milliseconds(20000);
+    s.client.initial_backoff_ms = 1;
+    s.client.rate_per_sec = 0;
+    return s;
+}
+
+std::string ago(double days) {
+    return sodir::clock::format_rfc3339(sodir::clock::now() -
+                                        std::chrono::seconds(static_cast<std::int64_t>(days * 86400.0)));
+}
+
+SodirIndex saved_index(const sodir::Workdir& wd) {
+    auto idx = sodir::load_index(wd);
+    EXPECT_TRUE(idx);
+    return idx ? *idx : SodirIndex{};
+}
+
+TEST(SodirRefresh, StemMapping) {
+    struct Case {
+        Strings given;
+        Strings datasets;
+        Strings temporal;
+        Strings derived;
+    };
+    const std::vector<Case> cases = {
+        {{"wellbore"}, {"wellbore"}, {}, {}},
+        {{"_derived_temporal_licence_licensee_hst"}, {"licence_licensee_hst"}, {"licence_licensee_hst"}, {}},
+        {{"_derived_wellbore_status_hst"}, {"wellbore"}, {}, {"_derived_wellbore_status_hst"}},
+        {{"_derived_temporal_wellbore"}, {"_derived_temporal_wellbore"}, {}, {}},
+        {{"_derived_discovery_play"}, {"_derived_discovery_play"}, {}, {}},
+        {{"licence_licensee_hst", "_derived_temporal_licence_licensee_hst"},
+         {"licence_licensee_hst"},
+         {"licence_licensee_hst"},
+         {}},
+        {{"wellbore", "_derived_wellbore_status_hst", "wellbore", "_derived_wellbore_status_hst"},
+         {"wellbore"},
+         {},
+         {"_derived_wellbore_status_hst", "_derived_wellbore_status_hst"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.front());
+        auto plan = sodir::map_stems(c.given);
+        EXPECT_EQ(plan.dataset_stems, c.datasets);
+        EXPECT_EQ(plan.temporal_tables, c.temporal);
+        EXPECT_EQ(plan.derived_names, c.derived);
+    }
+}
+
+TEST(SodirRefresh, WorkerCountIsBounded) {
+    EXPECT_EQ(sodir::orchestrator::worker_count(0), 1u);
+    EXPECT_EQ(sodir::orchestrator::worker_count(1), 1u);
+    EXPECT_EQ(sodir::orchestrator::worker_count(10), 10u);
+    EXPECT_EQ(sodir::orchestrator::worker_count(64), 64u);
+    EXPECT_EQ(sodir::orchestrator::worker_count(1u << 31), 64u);
+}
+
+TEST(SodirRefresh, FirstRunClassifiesFetchesAndRecordsEverything) {
+    FakeFeatureServer server;
+    server.layer("block").features = numbered_features(1200);
+    server.layer("licence_licensee_hst").features = numbered_features(3);
+    server.layer("field").first_statuses = {404};
+    server.start();
+    TempDir dir;
+    sodir::Workdir wd{dir.path()};
+    write_file(dir.file("csv/my_table.csv"), "a,b\n1,2\n3,4\n");
+    fs::create_directories(dir.file("csv/a_directory.csv"));
+    fs::create_directories(dir.file("secret"));
+    write_file(dir.file("secret.csv"), "x\n1\n");  // outside csv/: must never be adopted
+
+    const Strings stems = {"_derived_temporal_licence_licensee_hst", "a_directory", "block", "field", "my_table",
+                           "nothing_here", "../secret", "..\\secret"};
+    auto report = sodir::refresh_datasets(wd, stems, settings_for(server));
+    ASSERT_TRUE(report) << report.error().render();
+
+    Strings fetched = report->fetched;
+    std::sort(fetched.begin(), fetched.end());
+    EXPECT_EQ(fetched, (Strings{"block", "licence_licensee_hst"}));
+    EXPECT_TRUE(report->unchanged.empty());
+    EXPECT_EQ(report->user_supplied, Strings{"my_table"});
+    EXPECT_TRUE(report->cached.empty());
+    EXPECT_EQ(report->unfetchable, (Strings{"../secret", "..\\secret", "a_directory", "nothing_here"}));
+    ASSERT_EQ(report->errors.size(), 1u);
+    EXPECT_EQ(report->errors[0].first, "field");
+    EXPECT_TRUE(report->errors[0].second.starts_with("bad response: 404 for http://127.0.0.1:")) << report->errors[0].second;
+
+    EXPECT_EQ(test_support::read_file(dir.file("csv/block.csv")).substr(0, 21), "id,name,wkt_geometry\n");
+    auto idx = saved_index(wd);
+    ASSERT_TRUE(idx.last_full_check_iso);
+    EXPECT_TRUE(sodir::clock::parse_rfc3339(*idx.last_full_check_iso));
+    EXPECT_EQ(idx.datasets.size(), 3u);
+    const auto& block = idx.datasets.at("block");
+    EXPECT_EQ(block.kind, "layer");
+    EXPECT_EQ(block.layer_id, 1001u);
+    EXPECT_EQ(block.base_url, server.urls().dataservice);
+    EXPECT_EQ(block.csv_path, "csv/block.csv");
+    EXPECT_EQ(block.row_count, 1200u);
+    EXPECT_EQ(block.fetched_at_iso, block.count_checked_at_iso);
+    EXPECT_TRUE(block.fetch_duration_secs);
+    EXPECT_EQ(idx.datasets.at("licence_licensee_hst").kind, "table");
+    const auto& mine = idx.datasets.at("my_table");
+    EXPECT_EQ(mine.kind, "user_supplied");
+    EXPECT_EQ(mine.row_count, 2u);
+    EXPECT_FALSE(mine.layer_id);
+    EXPECT_FALSE(idx.datasets.contains("field"));
+    EXPECT_FALSE(idx.datasets.contains("../secret"));
+    EXPECT_FALSE(fs::exists(dir.file("sodir_index.json.tmp")));
+    EXPECT_TRUE(fs::is_directory(dir.file("graph")));
+    // Every dataset stem stands in exactly one list.
+    std::size_t listed = report->fetched.size() + report->unchanged.size() + report->user_supplied.size() +
+                         report->cached.size() + report->unfetchable.size() + report->errors.size();
+    EXPECT_EQ(listed, 8u);
+
+    // A second run inside both cooldowns sends nothing at all.
+    const int before = server.requests();
+    write_file(dir.file("csv/my_table.csv"), "a,b\n1,2\n3,4\n5,6\n");  // later edits are not counted again
+    report = sodir::refresh_datasets(wd, stems, settings_for(server));
+    ASSERT_TRUE(report);
+    // Only the dataset that failed is tried again (now an empty layer: one page and its description).
+    EXPECT_EQ(server.requests(), before + 2);
+    EXPECT_EQ(report->cached, (Strings{"block", "licence_licensee_hst"}));
+    EXPECT_EQ(report->fetched, Strings{"field"});
+    EXPECT_TRUE(report->errors.empty());
+    EXPECT_EQ(saved_index(wd).datasets.at("my_table").row_count, 2u);
+}
+
+TEST(SodirRefresh, FullCheckCountsThenDownloadsOnlyWhatChanged) {
+    FakeFeatureServer server;
+    server.layer("block").features = numbered_features(5);
+    server.layer("company").features = numbered_features(7);
+    server.start();
+    TempDir dir;
+    sodir::Workdir wd{dir.path()};
+    write_file(dir.file("csv/block.csv"), "id\n1\n2\n3\n4\n5\n");
+    write_file(dir.file("csv/company.csv"), "id\n1\n");
+    SodirIndex idx;
+    idx.last_full_check_iso = ago(20);  // older than the index cooldown of 14 days
+    const std::string old_time = ago(2);
+    idx.datasets["block"] = DatasetEntry::fetched("layer", 1001, "b", "block", 5, old_time, 1.0);
+    idx.datasets["company"] = DatasetEntry::fetched("table", 1200, "b", "company", 1, old_time, 1.0);
+    ASSERT_TRUE(sodir::save_index(wd, idx));
+
+    auto report = sodir::refresh_datasets(wd, {"block", "company"}, settings_for(server));
+    ASSERT_TRUE(report) << report.error().render();
+    EXPECT_EQ(report->unchanged, Strings{"block"});
+    EXPECT_EQ(report->fetched, Strings{"company"});
+    EXPECT_EQ(read_file(dir.file("csv/block.csv")), "id\n1\n2\n3\n4\n5\n");  // untouched
+    auto after = saved_index(wd);
+    EXPECT_EQ(after.datasets.at("block").fetched_at_iso, old_time);
+    EXPECT_NE(after.datasets.at("block").count_checked_at_iso, old_time);
+    EXPECT_EQ(after.datasets.at("company").row_count, 7u);
+    ASSERT_TRUE(after.last_full_check_iso);
+    EXPECT_NE(*after.last_full_check_iso, *idx.last_full_check_iso);
+    // block: one count request; company: count, then one page.
+    EXPECT_EQ(server.requests(), 3);
+}
+
+TEST(SodirRefresh, CooldownsAreUsedAsGiven) {
+    FakeFeatureServer server;
+    server.layer("block").features = numbered_features(2);
+    server.start();
+    TempDir dir;
+    sodir::Workdir wd{dir.path()};
+    auto s = settings_for(server);
+    ASSERT_TRUE(sodir::refresh_datasets(wd, {"block"}, s));
+    EXPECT_EQ(server.requests(), 1);
+    // A negative dataset cooldown makes every cached CSV stale.
+    s.dataset_cooldown_days = -1;
+    auto report = sodir::refresh_datasets(wd, {"block"}, s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->fetched, Strings{"block"});
+    EXPECT_EQ(server.requests(), 2);
+    // A negative index cooldown makes the full check due on every run.
+    s.dataset_cooldown_days = 30;
+    s.index_cooldown_days = -1;
+    report = sodir::refresh_datasets(wd, {"block"}, s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->unchanged, Strings{"block"});
+    EXPECT_EQ(server.requests(), 3);
+}
+
+TEST(SodirRefresh, JobsStartLargestFirst) {
+    FakeFeatureServer server;
+    for (const char* stem : {"block", "company", "field", "wellbore"}) server.layer(stem).features = numbered_features(1);
+    server.start();
+    TempDir dir;
+    sodir::Workdir wd{dir.path()};
+    SodirIndex idx;
+    idx.last_full_check_iso = ago(0);
+    const std::string stale = ago(100);
+    idx.datasets["block"] = DatasetEntry::fetched("layer", 1001, "b", "block", 10, stale, 1);
+    idx.datasets["company"] = DatasetEntry::fetched("table", 1200, "b", "company", 500, stale, 1);
+    idx.datasets["field"] = DatasetEntry::fetched("layer", 7100, "b", "field", 500, stale, 1);
+    ASSERT_TRUE(sodir::save_index(wd, idx));
+    auto s = settings_for(server);
+    s.concurrency = 1;
+    auto report = sodir::refresh_datasets(wd, {"wellbore", "field", "company", "block"}, s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->fetched, (Strings{"company", "field", "block", "wellbore"}));
+    auto log = server.log();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_TRUE(log[0].starts_with("/ds/FeatureServer/1200/"));
+    EXPECT_TRUE(log[1].starts_with("/ds/FeatureServer/7100/"));
+    EXPECT_TRUE(log[2].starts_with("/ds/FeatureServer/1001/"));
+    EXPECT_TRUE(log[3].starts_with("/ds/FeatureServer/5000/"));
+}
+
+TEST(SodirRefresh, WorkerCountsGiveTheSameFiles) {
+    const Strings stems = {"block", "company", "field", "wellbore", "wellbore_all", "play", "licence"};
+    std::map<std::string, std::string> first;
+    for (std::uint64_t concurrency : {0, 1, 8}) {
+        SCOPED_TRACE(concurrency);
+        FakeFeatureServer server;
+        std::size_t n = 1;
+        for (const auto& stem : stems) server.layer(stem).features = numbered_features(n++ * 700);
+        server.start();
+        TempDir dir;
+        sodir::Workdir wd{dir.path()};
+        auto s = settings_for(server);
+        s.concurrency = concurrency;
+        auto report = sodir::refresh_datasets(wd, stems, s);
+        ASSERT_TRUE(report) << report.error().render();
+        EXPECT_EQ(report->fetched.size(), stems.size());
+        for (const auto& stem : stems) {
+            std::string text = read_file(wd.dataset_csv_path(stem));
+            if (first.size() < stems.size()) first[stem] = text;
+            else EXPECT_EQ(text, first[stem]) << stem;
+        }
+        EXPECT_EQ(saved_index(wd).datasets.size(), stems.size());
+    }
+}
+
+TEST(SodirRefresh, PacingHoldsAcrossWorkers) {
+    FakeFeatureServer server;
+    const Strings stems = {"block", "company", "field", "wellbore", "play", "licence"};
+    for (const auto& stem : stems) server.layer(stem).features = numbered_features(2);
+    server.start();
+    TempDir dir;
+    sodir::Workdir wd{dir.path()};
+    auto s = settings_for(server);
+    s.client.rate_per_sec = 5;
+    s.concurrency = 6;
+    const auto start = std::chrono::steady_clock::now();
+    auto report = sodir::refresh_datasets(wd, stems, s);
+    ASSERT_TRUE(report);
+    auto arrivals = server.arrivals();
+    ASSERT_EQ(arrivals.size(), stems.size());
+    // Six request starts at most five per second: the last cannot begin before
+    // five intervals of 200 ms have passed since the call began.
+    auto last = *std::max_element(arrivals.begin(), arrivals.end());
+    EXPECT_GE(last - start, std::chrono::milliseconds(1000) - std::chrono::milliseconds(1));
+}
+
+TEST(SodirRefresh, SetUpFailures) {
+    FakeFeatureServer server;
+    server.layer("block").features = numbered_features(1);
+    server.start();
+    {
+        TempDir dir;
+        write_file(dir.file("csv"), "a file");
+        auto r = sodir::refresh_datasets(sodir::Workdir{dir.path()}, {"block"}, settings_for(server));
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, sodir::SodirError::Kind::Io);
+        EXPECT_FALSE(fs::exists(dir.file("graph")));
+    }
+    {
+        TempDir dir;
+        write_file(dir.file("sodir_index.json"), "{\"schema_version\": 1,");
+        auto r = sodir::refresh_datasets(sodir::Workdir{dir.path()}, {"block"}, settings_for(server));
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, sodir::SodirError::Kind::Decode);
+        EXPECT_EQ(read_file(dir.file("sodir_index.json")), "{\"schema_version\": 1,");
+    }
+    EXPECT_EQ(server.requests(), 0);
+    {
+        // The index cannot be saved after the first result: the run ends with that error.
+        TempDir dir;
+        fs::create_directories(dir.file("sodir_index.json.tmp"));
+        auto r = sodir::refresh_datasets(sodir::Workdir{dir.path()}, {"block"}, settings_for(server));
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, sodir::SodirError::Kind::Io);
+        EXPECT_EQ(server.requests(), 1);
+    }
+}
+
+TEST(SodirRefresh, EmptyStemListStillSavesAndPreprocesses) {
+    FakeFeatureServer server;
+    server.start();
+    TempDir dir;
+    sodir::Workdir wd{dir.path()};
+    auto r = sodir::refresh_datasets(wd, {}, settings_for(server));
+    ASSERT_TRUE(r) << r.error().render();
+    EXPECT_TRUE(r->fetched.empty() && r->cached.empty() && r->errors.empty());
+    EXPECT_TRUE(saved_index(wd).last_full_check_iso);
+    EXPECT_FALSE(r->preprocess.petreg_licence_pk);
+    EXPECT_EQ(server.requests(), 0);
+}
+
+}  // namespace
