@@ -18,7 +18,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/format.hpp"
+#include "core/temp_file.hpp"
 #include "http/cancel.hpp"
+#include "http/gzip.hpp"
 #include "json/nesting.hpp"
 
 namespace http {
@@ -62,12 +64,26 @@ struct Transfer {
     bool discard = false;          // status of 400 or more: body dropped unread
     bool aborted_by_caller = false;
     bool stopped = false;          // ended on a stop request (Ctrl-C)
+    bool encoding_known = false;   // the body's Content-Encoding has been looked at
+    std::unique_ptr<GzipDecoder> gzip;  // set for a gzip-encoded body
+    std::string failure;           // why the transfer was ended from here
 };
 
+std::size_t header_line(Transfer* t, std::string_view line);
+
+// Nothing may be thrown back through libcurl: a failure here ends the transfer.
 std::size_t header_callback(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    std::size_t n = size * count;
-    std::string_view line(data, n);
+    try {
+        return header_line(t, std::string_view(data, size * count));
+    } catch (...) {
+        t->failure = "out of memory reading the response head";
+        return 0;
+    }
+}
+
+std::size_t header_line(Transfer* t, std::string_view line) {
+    const std::size_t n = line.size();
     if (line.starts_with("HTTP/")) {
         // A new response begins (redirect hop, 100 Continue or the final one).
         t->head.headers.clear();
@@ -102,16 +118,52 @@ bool deliver_head(Transfer& t) {
     return true;
 }
 
+bool deliver_body(Transfer& t, std::span<const char> chunk) {
+    if (t.on_body && *t.on_body && !(*t.on_body)(chunk)) {
+        t.aborted_by_caller = true;
+        return false;
+    }
+    return true;
+}
+
+// Bodies are asked for as gzip and decoded here rather than by libcurl, which
+// takes a gzip stream cut before its trailer as complete.
+bool choose_decoding(Transfer& t) {
+    t.encoding_known = true;
+    std::string coding(trim_http_space(t.head.header("Content-Encoding").value_or("")));
+    for (char& c : coding)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (coding.empty() || coding == "identity") return true;
+    if (coding == "gzip" || coding == "x-gzip") {
+        t.gzip = std::make_unique<GzipDecoder>();
+        return true;
+    }
+    t.failure = core::format("unsupported content encoding `{}`", coding);
+    return false;
+}
+
+std::size_t write_body(Transfer& t, std::span<const char> chunk) {
+    if (!t.head_seen && !deliver_head(t)) return 0;
+    if (t.discard) return chunk.size();
+    if (!t.encoding_known && !choose_decoding(t)) return 0;
+    if (!t.gzip) return deliver_body(t, chunk) ? chunk.size() : 0;
+    if (t.gzip->feed(chunk, [&t](std::span<const char> piece) { return deliver_body(t, piece); })) return chunk.size();
+    if (!t.aborted_by_caller) t.failure = t.gzip->error();
+    return 0;
+}
+
+// Nothing may be thrown back through libcurl: a receiver that runs out of
+// memory ends the transfer with a failure instead of ending the process.
 std::size_t write_callback(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    std::size_t n = size * count;
-    if (!t->head_seen && !deliver_head(*t)) return 0;
-    if (t->discard) return n;
-    if (t->on_body && *t->on_body && !(*t->on_body)(std::span<const char>(data, n))) {
-        t->aborted_by_caller = true;
-        return 0;
+    try {
+        return write_body(*t, std::span<const char>(data, size * count));
+    } catch (const std::bad_alloc&) {
+        t->failure = "out of memory receiving the body";
+    } catch (...) {
+        t->failure = "the body's receiver failed";
     }
-    return n;
+    return 0;
 }
 
 // Called often while data flows and about once a second while the peer is silent,
@@ -233,7 +285,8 @@ std::expected<ResponseHead, std::string> Agent::request(std::string_view method,
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");  // every decoding libcurl has, gzip included
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip");
+    curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);  // decoded in write_body
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 65536L);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &header_callback);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
@@ -258,10 +311,13 @@ std::expected<ResponseHead, std::string> Agent::request(std::string_view method,
     // A refusal is a refusal whatever happened to the body we were dropping anyway.
     if (t.head.status >= 400) return std::move(t.head);
     if (rc != CURLE_OK) {
+        if (!t.failure.empty()) return std::unexpected(std::move(t.failure));
         if (t.aborted_by_caller) return std::unexpected(std::string("transfer aborted by the receiver"));
         std::string text = errbuf[0] != '\0' ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
         return std::unexpected(std::move(text));
     }
+    if (t.gzip && !t.gzip->complete())
+        return std::unexpected(std::string("gzip body ends before its trailer: transfer cut short"));
     if (!t.head_seen && !deliver_head(t)) return std::unexpected(std::string("transfer aborted by the receiver"));
     return std::move(t.head);
 }
@@ -328,13 +384,22 @@ std::expected<void, HttpError> DatasetClient::with_retry(
 
 std::expected<std::string, HttpError> DatasetClient::get_with_retry(const std::string& url) const {
     std::string body;
-    const BodySink sink = [&body](std::span<const char> chunk) {
+    bool too_large = false;
+    const BodySink sink = [&body, &too_large](std::span<const char> chunk) {
+        if (chunk.size() > MAX_BODY_BYTES - body.size()) {
+            too_large = true;
+            return false;
+        }
         body.append(chunk.data(), chunk.size());
         return true;
     };
     auto r = with_retry([&]() -> std::expected<void, HttpError> {
         body.clear();
+        too_large = false;
         auto res = agent_->request("GET", url, {}, sink);
+        if (too_large)
+            return std::unexpected(HttpError::transport(
+                core::format("response body from {} larger than {} bytes", url, MAX_BODY_BYTES)));
         if (!res) return std::unexpected(HttpError::transport(std::move(res.error())));
         if (res->status >= 400) return std::unexpected(HttpError::status_error(res->status, url));
         return {};
@@ -358,10 +423,12 @@ std::expected<nlohmann::json, HttpError> DatasetClient::get_json(const std::stri
 
 namespace {
 
-// The temporary sibling a download streams into, written through one buffer.
+// The temporary sibling a download streams into, written through one buffer:
+// a name of its own beside the destination, created exclusively on the first
+// attempt and held (locked) until the download ends.
 class TempFile {
 public:
-    explicit TempFile(std::filesystem::path path) : path_(std::move(path)) { buffer_.reserve(CAPACITY); }
+    explicit TempFile(std::filesystem::path dest) : dest_(std::move(dest)) { buffer_.reserve(CAPACITY); }
     ~TempFile() { close_quietly(); }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -370,12 +437,20 @@ public:
     bool created() const { return created_; }
     const std::error_code& error() const { return error_; }
 
-    // Create or truncate: every attempt starts the file from zero.
+    // Create, or truncate what an earlier attempt wrote: every attempt starts the file from zero.
     bool restart() {
-        close_quietly();
         buffer_.clear();
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd_ < 0) return fail(errno);
+        if (fd_ >= 0) {
+            if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return fail(errno);
+            return true;
+        }
+        auto made = core::create_temp_beside(dest_);
+        if (!made) {
+            error_ = made.error();
+            return false;
+        }
+        path_ = std::move(made->path);
+        fd_ = made->fd;
         created_ = true;
         return true;
     }
@@ -387,10 +462,12 @@ public:
         return true;
     }
 
-    bool finish() {
-        if (!flush()) return false;
+    // Writes out the buffer; the file stays open (and locked) until close().
+    bool finish() { return flush(); }
+
+    bool close() {
         int fd = std::exchange(fd_, -1);
-        if (::close(fd) != 0) return fail(errno);
+        if (fd >= 0 && ::close(fd) != 0) return fail(errno);
         return true;
     }
 
@@ -423,6 +500,7 @@ private:
         fd_ = -1;
     }
 
+    std::filesystem::path dest_;
     std::filesystem::path path_;
     std::vector<char> buffer_;
     int fd_ = -1;
@@ -445,20 +523,42 @@ std::expected<FetchOutcome, HttpError> DatasetClient::fetch_to_file(const std::s
         fs::create_directories(dest.parent_path(), ec);
         if (ec) return std::unexpected(HttpError::io(ec));
     }
+    // Temporaries a killed run left in this folder go the first time it is written.
+    core::sweep_stale_temps(dest.parent_path());
 
-    TempFile tmp(fs::path(dest).replace_extension("tmp"));
+    TempFile tmp(dest);
     bool io_failed = false;
-    const HeadSink on_head = [&](const ResponseHead&) {
+    bool too_large = false;
+    std::uint64_t received = 0;
+    const HeadSink on_head = [&](const ResponseHead& head) {
+        received = 0;
+        if (auto length = head.header("Content-Length")) {
+            std::uint64_t n = 0;
+            auto [end, ec] = std::from_chars(length->data(), length->data() + length->size(), n);
+            if (ec == std::errc{} && end == length->data() + length->size() && n > MAX_DOWNLOAD_BYTES) {
+                too_large = true;
+                return false;
+            }
+        }
         if (!tmp.restart()) io_failed = true;
         return !io_failed;
     };
     const BodySink on_body = [&](std::span<const char> chunk) {
+        received += chunk.size();
+        if (received > MAX_DOWNLOAD_BYTES) {
+            too_large = true;
+            return false;
+        }
         if (!tmp.append(chunk)) io_failed = true;
         return !io_failed;
     };
     auto r = with_retry([&]() -> std::expected<void, HttpError> {
+        too_large = false;
         auto res = agent_->request("GET", url, {}, on_head, on_body);
         if (io_failed) return std::unexpected(HttpError::io(tmp.error()));
+        if (too_large)
+            return std::unexpected(
+                HttpError::transport(core::format("download from {} larger than {} bytes", url, MAX_DOWNLOAD_BYTES)));
         if (!res) return std::unexpected(HttpError::transport(std::move(res.error())));
         if (res->status >= 400) return std::unexpected(HttpError::status_error(res->status, url));
         if (!tmp.finish()) {
@@ -476,9 +576,11 @@ std::expected<FetchOutcome, HttpError> DatasetClient::fetch_to_file(const std::s
         }
         return std::unexpected(std::move(r.error()));
     }
+    // Renamed while still held, so no sweep can take it in between.
     std::error_code ec;
     fs::rename(tmp.path(), dest, ec);
     if (ec) return std::unexpected(HttpError::io(ec));
+    if (!tmp.close()) return std::unexpected(HttpError::io(tmp.error()));
     return FetchOutcome::Downloaded;
 }
 

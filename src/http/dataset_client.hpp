@@ -74,15 +74,24 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The largest decoded body held in memory, and the largest download written
+// to a file: far above any SEC or Sodir response, so only a hostile or broken
+// server reaches them (a transport failure). The Wikidata dump, larger, is
+// fetched through the agent and not bound by them.
+inline constexpr std::size_t MAX_BODY_BYTES = std::size_t{256} << 20;
+inline constexpr std::uint64_t MAX_DOWNLOAD_BYTES = std::uint64_t{16} << 30;
+
 class DatasetClient {
 public:
     explicit DatasetClient(DatasetClientConfig config);
 
     // Whole body of a successful GET; retries transport failures and 429/5xx.
+    // A body over MAX_BODY_BYTES fails.
     std::expected<std::string, HttpError> get_with_retry(const std::string& url) const;
     std::expected<nlohmann::json, HttpError> get_json(const std::string& url) const;
-    // Streams into `dest` with its extension replaced by "tmp", renamed into place
-    // only after a complete transfer.
+    // Streams into a temporary file of its own beside `dest` ("<name>.<random>.vxtmp",
+    // see core/temp_file.hpp), renamed into place only after a complete transfer;
+    // over MAX_DOWNLOAD_BYTES fails. Stale temporaries in the folder are swept first.
     std::expected<FetchOutcome, HttpError> fetch_to_file(const std::string& url, const std::filesystem::path& dest,
                                                          bool skip_if_exists) const;
 

@@ -43,6 +43,18 @@ http::DatasetClientConfig fast_config(std::uint64_t max_retries = 0, std::uint32
     return c;
 }
 
+// The temporary files beside `dest` ("<name>.<random>.vxtmp"), by path.
+std::vector<fs::path> temps_of(const fs::path& dest) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dest.parent_path())) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with(dest.filename().string() + ".") && name.ends_with(".vxtmp") &&
+            name.size() == dest.filename().string().size() + 1 + 8 + 6)
+            out.push_back(e.path());
+    }
+    return out;
+}
+
 }  // namespace
 
 // --- retry ---------------------------------------------------------------
@@ -412,7 +424,7 @@ TEST_F(FetchToFile, ReplacesAnExistingFileAndCreatesParents) {
     ASSERT_TRUE(r) << r.error().render();
     EXPECT_EQ(*r, http::FetchOutcome::Downloaded);
     EXPECT_EQ(read_file(dest), "fresh body");
-    EXPECT_FALSE(fs::exists(dir.path() / "have.tmp"));
+    EXPECT_TRUE(temps_of(dest).empty());
 
     const fs::path nested = dir.path() / "a" / "b" / "c.json";
     ASSERT_TRUE(client.fetch_to_file(srv.url("/doc"), nested, true));
@@ -420,26 +432,19 @@ TEST_F(FetchToFile, ReplacesAnExistingFileAndCreatesParents) {
 }
 
 // A directory at dest is not skipped; the rename fails and the temporary file,
-// named by replacing the last extension, stays beside it with the whole body.
+// named after the whole destination name, stays beside it with the whole body.
 TEST_F(FetchToFile, DirectoryAtDestFailsTheRenameAndShowsTheTempName) {
-    struct Case {
-        std::string dest;
-        std::string temp;
-    };
-    const std::vector<Case> cases = {
-        {"form4.xml", "form4.tmp"},
-        {"master.2024_QTR1.idx", "master.2024_QTR1.tmp"},
-        {"noext", "noext.tmp"},
-    };
-    for (const auto& c : cases) {
-        const fs::path dest = dir.path() / c.dest;
+    for (std::string name : {"form4.xml", "master.2024_QTR1.idx", "noext"}) {
+        const fs::path dest = dir.path() / name;
         fs::create_directories(dest);
         auto r = client.fetch_to_file(srv.url("/doc"), dest, /*skip_if_exists=*/true);
-        ASSERT_FALSE(r) << c.dest;
-        EXPECT_EQ(r.error().kind, http::HttpError::Kind::Io) << c.dest;
+        ASSERT_FALSE(r) << name;
+        EXPECT_EQ(r.error().kind, http::HttpError::Kind::Io) << name;
         EXPECT_TRUE(r.error().render().starts_with("io error: "));
         EXPECT_TRUE(fs::is_directory(dest));
-        EXPECT_EQ(read_file(dir.path() / c.temp), "fresh body") << c.dest;
+        auto temps = temps_of(dest);
+        ASSERT_EQ(temps.size(), 1u) << name;
+        EXPECT_EQ(read_file(temps[0]), "fresh body") << name;
     }
 }
 
@@ -464,7 +469,7 @@ TEST_F(FetchToFile, FailedTransfersLeaveDestUntouched) {
     EXPECT_EQ(r.error().kind, http::HttpError::Kind::Transport);
     EXPECT_EQ(cut.connections(), 2);
     EXPECT_EQ(read_file(dest), "precious");
-    EXPECT_FALSE(fs::exists(dir.path() / "keep.tmp"));
+    EXPECT_TRUE(temps_of(dest).empty());
 }
 
 // Each attempt starts the temporary file from zero: a cut-short first attempt
@@ -508,5 +513,7 @@ TEST_F(FetchToFile, WriteFailureIsAnIoFailureAndNotRetried) {
     EXPECT_EQ(r.error().kind, http::HttpError::Kind::Io);
     EXPECT_EQ(hits.load(), 1);
     EXPECT_EQ(read_file(dest), "precious");
-    EXPECT_EQ(read_file(dir.path() / "w.tmp"), "fres");
+    auto temps = temps_of(dest);
+    ASSERT_EQ(temps.size(), 1u);
+    EXPECT_EQ(read_file(temps[0]), "fres");
 }

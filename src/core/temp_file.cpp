@@ -1,0 +1,98 @@
+// Names draw on the system's random source; O_EXCL makes a clash a retry,
+// never a shared file.
+#include "core/temp_file.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace core {
+
+namespace {
+
+constexpr std::string_view SUFFIX = ".vxtmp";
+constexpr std::size_t RANDOM_CHARS = 8;
+constexpr std::string_view ALPHABET = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+std::string random_part() {
+    unsigned char bytes[RANDOM_CHARS];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got < sizeof bytes) {
+        // No random source: the clock and the process still differ between writers.
+        auto seed = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                    (static_cast<unsigned long long>(::getpid()) << 20);
+        for (auto& b : bytes) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            b = static_cast<unsigned char>(seed >> 56);
+        }
+    }
+    std::string out;
+    for (unsigned char b : bytes) out += ALPHABET[b % ALPHABET.size()];
+    return out;
+}
+
+}  // namespace
+
+bool is_temp_name(std::string_view name) {
+    if (!name.ends_with(SUFFIX)) return false;
+    name.remove_suffix(SUFFIX.size());
+    if (name.size() < RANDOM_CHARS + 2 || name[name.size() - RANDOM_CHARS - 1] != '.') return false;
+    for (char c : name.substr(name.size() - RANDOM_CHARS))
+        if (ALPHABET.find(c) == std::string_view::npos) return false;
+    return true;
+}
+
+std::expected<TempBeside, std::error_code> create_temp_beside(const std::filesystem::path& dest) {
+    const std::string base = dest.filename().string();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::filesystem::path path = dest;
+        path.replace_filename(base + "." + random_part() + std::string(SUFFIX));
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno == EEXIST || errno == EINTR)) continue;
+        if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        return TempBeside{std::move(path), fd};
+    }
+    return std::unexpected(std::error_code(EEXIST, std::generic_category()));
+}
+
+void sweep_stale_temps(const std::filesystem::path& folder, std::chrono::seconds min_age) {
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> swept;
+    {
+        std::lock_guard lock(mutex);
+        if (!swept.insert(folder.empty() ? std::filesystem::path(".") : folder).second) return;
+    }
+    std::error_code ec;
+    const std::time_t now = std::time(nullptr);
+    for (auto it = std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::filesystem::path& p = it->path();
+        if (!is_temp_name(p.filename().string())) continue;
+        int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st {};
+        // Unlocked and unchanged for a while: its writer is gone.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= min_age.count() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(p.c_str());
+        ::close(fd);
+    }
+}
+
+}  // namespace core

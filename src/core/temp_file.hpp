@@ -1,0 +1,33 @@
+// Temporary files beside a destination, for writes that must never leave a
+// partial file under the final name: each one unique and created exclusively,
+// held locked while written, and swept once its writer is gone.
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace core {
+
+// An open, exclusively created and locked file "<dest name>.<8 letters or
+// digits>.vxtmp" in the destination's folder. The lock (flock) lasts as long
+// as the descriptor, so a sweep never takes a file that a live writer holds.
+struct TempBeside {
+    std::filesystem::path path;
+    int fd = -1;
+};
+
+std::expected<TempBeside, std::error_code> create_temp_beside(const std::filesystem::path& dest);
+
+// Whether a file name has the form create_temp_beside gives.
+bool is_temp_name(std::string_view filename);
+
+// Removes the temporaries of that form in `folder` that no writer holds and
+// that have not changed for `min_age` (a killed or crashed writer's leftovers).
+// Each folder is swept once per process; errors are ignored.
+inline constexpr std::chrono::seconds STALE_TEMP_AGE{60};
+void sweep_stale_temps(const std::filesystem::path& folder, std::chrono::seconds min_age = STALE_TEMP_AGE);
+
+}  // namespace core
