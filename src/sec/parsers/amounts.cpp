@@ -1,8 +1,10 @@
 // Reading the dollar amount a filing sentence or window states.
 #include "sec/parsers/amounts.hpp"
 
+#include "text/html.hpp"
 #include "text/unicode.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -32,6 +34,41 @@ std::optional<DollarAmount> read_dollar_amount(std::string_view text) {
     const auto r = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
     if (r.ec != std::errc{} || r.ptr != number.data() + number.size()) return std::nullopt;
     return DollarAmount{value, pos};
+}
+
+std::optional<double> read_cell_amount(std::string_view cell) {
+    cell = ::text::trim(cell);
+    if (cell.starts_with('$')) cell = ::text::trim(cell.substr(1));
+    bool negative = false;
+    if (cell.starts_with('(')) {
+        negative = true;
+        cell = ::text::trim(cell.substr(1));
+        if (cell.ends_with(')')) cell = ::text::trim(cell.substr(0, cell.size() - 1));
+        if (cell.starts_with('$')) cell = ::text::trim(cell.substr(1));
+    }
+    std::string number;
+    for (const char c : cell) {
+        if (::text::is_ascii_digit(c) || c == '.') number.push_back(c);
+        else if (c != ',') return std::nullopt;
+    }
+    if (number.empty()) return std::nullopt;
+    double value = 0;
+    const auto r = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
+    if (r.ec != std::errc{} || r.ptr != number.data() + number.size()) return std::nullopt;
+    return negative && value != 0 ? -value : value;
+}
+
+double table_unit(const ::text::html::Document& doc, const ::text::html::Table& table, std::size_t pos) {
+    constexpr std::size_t CAPTION_REACH = 400;
+    const std::size_t from = table.span.begin > CAPTION_REACH ? table.span.begin - CAPTION_REACH : 0;
+    const std::size_t to = std::min(pos, doc.lower.size());
+    if (to <= from) return 1;
+    const std::string_view caption = std::string_view(doc.lower).substr(from, to - from);
+    const std::size_t thousands = caption.rfind("in thousands");
+    const std::size_t millions = caption.rfind("in millions");
+    if (thousands == std::string_view::npos && millions == std::string_view::npos) return 1;
+    if (millions == std::string_view::npos || (thousands != std::string_view::npos && thousands > millions)) return 1e3;
+    return 1e6;
 }
 
 }  // namespace sec::parsers::amounts

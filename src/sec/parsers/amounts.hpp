@@ -1,10 +1,15 @@
-// Reading the dollar amount a filing sentence or window states, shared by the
-// parsers that pick amounts out of converted filing text.
+// Reading the dollar amounts a filing sentence, window or table cell states,
+// shared by the parsers that pick amounts out of filing text.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
+
+namespace text::html {
+struct Document;
+struct Table;
+}
 
 namespace sec::parsers::amounts {
 
@@ -18,5 +23,14 @@ struct DollarAmount {
 // other byte. Nothing when there is no '$', no digit, or the digits and dots do
 // not form one decimal number ("1.2.3"). No scale word is applied.
 std::optional<DollarAmount> read_dollar_amount(std::string_view text);
+
+// The amount a table cell holds: "2,150,000", "$ 1,234.5", "(56)" (negative);
+// nothing for a dash, a blank, a lone "$" or any other text.
+std::optional<double> read_cell_amount(std::string_view cell);
+
+// The unit a financial table states once above its figures ("(Amounts in
+// thousands ...)", "(in millions)"), looked for in the text just before the
+// table up to `pos`: 1000, 1000000, or 1 when none is stated.
+double table_unit(const text::html::Document& doc, const text::html::Table& table, std::size_t pos);
 
 }  // namespace sec::parsers::amounts

@@ -3,6 +3,7 @@
 // statement tables supply per-share rows the prose does not label.
 #include "sec/parsers/earnings_release.hpp"
 
+#include "sec/parsers/amounts.hpp"
 #include "sec/parsers/month_names.hpp"
 #include "text/html.hpp"
 #include "text/unicode.hpp"
@@ -61,20 +62,10 @@ std::optional<double> amount_after_dollar(std::string_view text, std::size_t dol
     return parse_decimal(digits);
 }
 
-// Financial tables state their unit once ("(Amounts in Thousands ...)") above
-// the figures; an amount read from such a table is scaled by it.
-double table_scale(const text::html::Document* doc, std::string_view lower, std::size_t at) {
-    constexpr std::size_t CAPTION_REACH = 400;
+double table_scale(const text::html::Document* doc, std::size_t at) {
     if (!doc) return 1;
     const text::html::Table* table = text::html::table_at(*doc, at);
-    if (!table) return 1;
-    const std::size_t from = table->span.begin > CAPTION_REACH ? table->span.begin - CAPTION_REACH : 0;
-    const std::string_view caption = lower.substr(from, at - from);
-    const std::size_t thousands = caption.rfind("in thousands");
-    const std::size_t millions = caption.rfind("in millions");
-    if (thousands == std::string_view::npos && millions == std::string_view::npos) return 1;
-    if (millions == std::string_view::npos || (thousands != std::string_view::npos && thousands > millions)) return 1e3;
-    return 1e6;
+    return table ? amounts::table_unit(*doc, *table, at) : 1;
 }
 
 // Every occurrence of every label, the labels in order: a label's first
@@ -95,7 +86,7 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
             const std::string_view scale = lower.substr(pos, scale_end - pos);
             if (contains(scale, "billion")) *value *= 1e9;
             else if (contains(scale, "million")) *value *= 1e6;
-            else *value *= table_scale(doc, lower, dollar);
+            else *value *= table_scale(doc, dollar);
             return LabeledAmount{*value, i};
         }
     }

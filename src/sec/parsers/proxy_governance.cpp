@@ -1,9 +1,10 @@
-// Proxy governance parsers: phrases are found in an ASCII-lowercased copy of the
-// compacted text, amounts and years are read from the text at the same offsets.
+// Proxy governance parsers over the visible text: sections found past the
+// table of contents, phrases searched in the lower-cased copy, amounts and
+// years read from the text at the same offsets or from the fee table's rows.
 #include "sec/parsers/proxy_governance.hpp"
 
 #include "sec/parsers/amounts.hpp"
-#include "sec/parsers/html_text.hpp"
+#include "text/html.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
@@ -24,7 +25,8 @@ constexpr double MAX_RATIO = 100000;
 
 constexpr std::string_view PROPOSAL_WORD = "proposal ";
 constexpr std::size_t PROPOSAL_WINDOW_END = 169;  // from the start of "proposal "
-constexpr std::size_t PROPOSAL_BLOCK = 700;
+// A proposal's section reaches at most this far when no later proposal ends it.
+constexpr std::size_t PROPOSAL_BLOCK_MAX = 3000;
 constexpr std::size_t DESCRIPTION_BYTES = 110;
 constexpr std::uint32_t MAX_PROPOSAL_NUMBER = 20;
 
@@ -33,13 +35,6 @@ constexpr std::size_t AUDIT_YEAR_BACK = 300;
 constexpr std::size_t AUDIT_YEAR_WINDOW = 360;
 
 constexpr char32_t EM_DASH = 0x2014;
-
-// The conversion decodes only these; the no-break spaces fold into the white space around them.
-constexpr std::array CONVERSION_ENTITIES = {
-    html_text::Entity{"&amp;", '&'},
-    html_text::Entity{"&nbsp;", ' '},
-    html_text::Entity{"&#160;", ' '},
-};
 
 std::size_t saturating_add(std::size_t a, std::size_t b) {
     return b > std::numeric_limits<std::size_t>::max() - a ? std::numeric_limits<std::size_t>::max() : a + b;
@@ -72,13 +67,13 @@ std::optional<std::string_view> exact_window(std::string_view s, std::size_t sta
 
 bool is_ratio_char(char c) { return text::is_ascii_digit(c) || c == ',' || c == '.'; }
 
-std::optional<double> find_ratio(std::string_view text, std::string_view lower) {
+std::optional<double> find_ratio(std::string_view text, std::string_view lower, std::size_t from) {
     // The next occurrence of each separator at or after the window start. Window
     // starts only grow, so each is searched again only once passed: a text full
     // of words like "corporation" costs one pass per separator, not one per word.
     std::array<std::size_t, PAY_RATIO_SEPARATORS.size()> next{};
-    for (std::size_t k = 0; k < next.size(); ++k) next[k] = lower.find(PAY_RATIO_SEPARATORS[k]);
-    for (std::size_t m = lower.find("ratio"); m != std::string_view::npos; m = lower.find("ratio", m + 5)) {
+    for (std::size_t k = 0; k < next.size(); ++k) next[k] = lower.find(PAY_RATIO_SEPARATORS[k], from);
+    for (std::size_t m = lower.find("ratio", from); m != std::string_view::npos; m = lower.find("ratio", m + 5)) {
         const std::size_t end = window_end(text, m, RATIO_WINDOW);
         for (std::size_t k = 0; k < next.size(); ++k) {
             const std::string_view sep = PAY_RATIO_SEPARATORS[k];
@@ -98,11 +93,23 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower) 
     return std::nullopt;
 }
 
-std::optional<double> amount_after(std::string_view text, std::string_view lower, std::string_view phrase,
-                                   std::size_t window) {
-    const std::size_t at = lower.find(phrase);
-    if (at == std::string_view::npos) return std::nullopt;
-    return first_dollar_amount(text, at, window);
+// The amount after the first occurrence of `phrase` at or after `from` that
+// is no contents entry and has a '$' amount in reach.
+std::optional<double> amount_after(const text::html::Document& doc, std::string_view phrase, std::size_t window,
+                                   std::size_t from = 0) {
+    const std::string_view lower = doc.lower;
+    for (std::size_t at = lower.find(phrase, from); at != std::string_view::npos; at = lower.find(phrase, at + 1)) {
+        if (text::html::is_contents_entry(doc, {at, at + phrase.size()})) continue;
+        if (auto v = first_dollar_amount(doc.text, at, window)) return v;
+    }
+    return std::nullopt;
+}
+
+// The same, trying the section from `from` first and then the whole text.
+std::optional<double> amount_near(const text::html::Document& doc, std::string_view phrase, std::size_t window,
+                                  std::size_t from) {
+    if (auto v = amount_after(doc, phrase, window, from)) return v;
+    return from == 0 ? std::nullopt : amount_after(doc, phrase, window, 0);
 }
 
 // Leading characters that stand between "proposal" and its number or title.
@@ -138,52 +145,77 @@ std::optional<std::string> read_proposal_number(std::string_view rest) {
     return std::nullopt;
 }
 
-std::string read_description(std::string_view window, std::string_view number) {
+// The proposal's title on its heading's line: after the number and the
+// punctuation around it, up to a sentence end or the line's end; the next
+// line when the number stands alone ("Proposal 2" above its title).
+std::string read_description(std::string_view text, std::size_t after_word, std::size_t line_end,
+                             std::string_view number) {
+    const std::string_view window = text.substr(after_word, line_end - after_word);
     const std::size_t at = window.find(number);
-    std::size_t pos = at == std::string_view::npos ? 0 : at + number.size();
-    pos = skip_proposal_punct(window, pos, true);
-    const std::size_t start = pos;
-    while (pos < window.size() && pos - start < DESCRIPTION_BYTES) {
-        const char c = window[pos];
-        if (c == '.' || c == '\n' || c == '\r') break;
-        pos += std::max<std::size_t>(1, text::decode_at(window, pos).length);
+    std::size_t pos = skip_proposal_punct(window, at == std::string_view::npos ? 0 : at + number.size(), true);
+    std::string_view rest = window.substr(pos);
+    if (rest.empty() && line_end < text.size()) {
+        const std::size_t next_end = text::html::line_end(text, line_end + 1);
+        rest = text.substr(line_end + 1, next_end - line_end - 1);
+        rest = rest.substr(skip_proposal_punct(rest, 0, true));
     }
-    return std::string(text::trim(window.substr(start, pos - start)));
+    std::size_t end = 0;
+    while (end < rest.size() && end < DESCRIPTION_BYTES) {
+        const char c = rest[end];
+        if (c == '\n' || c == '\r') break;
+        // A period ends the title unless it belongs to an abbreviation ("Inc.", "U.S.").
+        if (c == '.' && (end + 1 >= rest.size() || rest[end + 1] == ' ') && end >= 3 &&
+            text::is_ascii_alpha(rest[end - 1]) && text::is_ascii_alpha(rest[end - 2]) &&
+            text::is_ascii_alpha(rest[end - 3]))
+            break;
+        if (c == '.' && end + 1 < rest.size() && rest[end + 1] == ' ' && end >= 1 && text::is_ascii_digit(rest[end - 1]))
+            break;
+        end += std::max<std::size_t>(1, text::decode_at(rest, end).length);
+    }
+    std::string_view title = text::trim(rest.substr(0, end));
+    while (!title.empty() && (title.back() == '.' || title.back() == ':')) title = text::trim(title.substr(0, title.size() - 1));
+    return std::string(title);
 }
 
-// "recommends that you vote AGAINST": the clause after "recommends that", up to
-// its sentence end, whose vote is cast against rather than for.
-bool recommends_that_against(std::string_view block) {
-    constexpr std::string_view THAT = "recommends that";
-    constexpr std::size_t CLAUSE = 100;
-    for (std::size_t at = block.find(THAT); at != std::string_view::npos; at = block.find(THAT, at + THAT.size())) {
-        std::string_view clause = block.substr(at + THAT.size(), CLAUSE);
-        clause = clause.substr(0, clause.find('.'));
-        const std::size_t vote = clause.find("vote");
-        if (vote == std::string_view::npos) continue;
-        // Quotes around the word, raw or as entities, stand between "vote" and it.
-        const std::string_view rest = clause.substr(vote);
-        const std::size_t against = rest.find("against");
-        if (against != std::string_view::npos && against < rest.find("for")) return true;
-    }
-    return false;
-}
-
+// The board's recommendation nearest after a proposal's heading: the first
+// "recommend" of its section whose clause says how to vote.
 std::string board_recommendation(std::string_view block) {
-    if (contains(block, "recommends a vote against") || contains(block, "recommends you vote against") ||
-        recommends_that_against(block))
-        return "AGAINST";
-    if (contains(block, "recommends a vote for") || contains(block, "recommends you vote for") ||
-        contains(block, "recommends that"))
-        return "FOR";
+    constexpr std::string_view WORD = "recommend";
+    constexpr std::size_t CLAUSE = 120;
+    for (std::size_t at = block.find(WORD); at != std::string_view::npos; at = block.find(WORD, at + WORD.size())) {
+        std::string_view clause = block.substr(at + WORD.size(), CLAUSE);
+        clause = clause.substr(0, clause.find(". "));
+        // The first of the two words standing as a word of its own decides;
+        // quotes around it ("AGAINST") are no letters and leave it whole.
+        std::size_t best = std::string_view::npos;
+        std::string verdict;
+        for (const auto& [w, v] : {std::pair<std::string_view, std::string_view>{"against", "AGAINST"}, {"for", "FOR"}}) {
+            for (std::size_t p = clause.find(w); p != std::string_view::npos; p = clause.find(w, p + 1)) {
+                const bool start_ok = p == 0 || !text::is_ascii_alpha(clause[p - 1]);
+                const bool end_ok = p + w.size() >= clause.size() || !text::is_ascii_alpha(clause[p + w.size()]);
+                if (start_ok && end_ok) {
+                    if (p < best) {
+                        best = p;
+                        verdict = v;
+                    }
+                    break;
+                }
+            }
+        }
+        if (!verdict.empty()) return verdict;
+    }
     return "";
 }
 
-}  // namespace
+// Where a proposal is announced: its number read after "proposal".
+struct ProposalMention {
+    std::size_t at;          // the word "proposal"
+    std::size_t after_word;  // just past "proposal "
+    std::string number;
+    bool heading;            // it starts its line and is no contents entry
+};
 
-std::string html_to_text(std::string_view in) {
-    return html_text::strip_markup(in, CONVERSION_ENTITIES, html_text::Spacing::Collapse);
-}
+}  // namespace
 
 std::optional<double> first_dollar_amount(std::string_view text, std::size_t start, std::size_t length) {
     const std::optional<std::string_view> window = exact_window(text, start, length);
@@ -217,92 +249,206 @@ std::optional<std::string> find_year_in_window(std::string_view text, std::size_
 }
 
 std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document) {
-    const std::string converted = html_to_text(document);
-    const std::string lower_copy = text::ascii_lower(converted);
-    const std::string_view text = converted;
-    const std::string_view lower = lower_copy;
+    const text::html::Document doc = text::html::parse(document);
+    const std::string_view text = doc.text;
+    const std::string_view lower = doc.lower;
     const std::size_t pay_ratio_at = lower.find("pay ratio");
     if (pay_ratio_at == std::string_view::npos && !contains(lower, "median employee")) return std::nullopt;
 
+    // The disclosure's own section, past any contents entry naming it.
+    constexpr std::string_view HEADINGS[] = {"pay ratio"};
+    const std::optional<text::html::Span> section = text::html::find_heading(doc, HEADINGS);
+    const std::size_t from = section ? text::html::line_start(text, section->begin) : 0;
+
     CeoPayRatio out;
-    out.ratio = find_ratio(text, lower);
-    out.median_employee_comp = amount_after(text, lower, "median employee", COMP_WINDOW);
-    out.ceo_total_comp = lower.find("our ceo") != std::string_view::npos
-                             ? amount_after(text, lower, "our ceo", COMP_WINDOW)
-                             : amount_after(text, lower, "chief executive officer", COMP_WINDOW);
+    out.ratio = find_ratio(text, lower, from);
+    if (!out.ratio && from != 0) out.ratio = find_ratio(text, lower, 0);
+    out.median_employee_comp = amount_near(doc, "median employee", COMP_WINDOW, from);
+    out.ceo_total_comp = amount_near(doc, "our ceo", COMP_WINDOW, from);
+    if (!out.ceo_total_comp) out.ceo_total_comp = amount_near(doc, "chief executive officer", COMP_WINDOW, from);
     if (!out.median_employee_comp && !out.ratio) return std::nullopt;
-    if (pay_ratio_at != std::string_view::npos) {
-        const std::size_t from = pay_ratio_at < PAY_RATIO_YEAR_BACK ? 0 : pay_ratio_at - PAY_RATIO_YEAR_BACK;
-        out.fiscal_year = find_year_in_window(text, from, PAY_RATIO_YEAR_WINDOW).value_or("");
+    const std::size_t year_at = section ? section->begin : pay_ratio_at;
+    if (year_at != std::string_view::npos) {
+        const std::size_t begin = text::floor_char_boundary(text, year_at < PAY_RATIO_YEAR_BACK ? 0 : year_at - PAY_RATIO_YEAR_BACK);
+        const std::size_t length = text::ceil_char_boundary(text, begin + PAY_RATIO_YEAR_WINDOW) - begin;
+        out.fiscal_year = find_year_in_window(text, begin, length).value_or("");
     }
     return out;
 }
 
 std::vector<ProxyProposal> parse_proposals(std::string_view document) {
     std::vector<ProxyProposal> out;
-    const std::string converted = html_to_text(document);
-    const std::string lower_copy = text::ascii_lower(converted);
-    const std::string_view text = converted;
-    const std::string_view lower = lower_copy;
-    std::array<bool, MAX_PROPOSAL_NUMBER + 1> used{};
+    const text::html::Document doc = text::html::parse(document);
+    const std::string_view text = doc.text;
+    const std::string_view lower = doc.lower;
 
+    // Every mention of a numbered proposal; for each number its heading in
+    // the body is preferred over contents lines and references in prose.
+    std::vector<ProposalMention> mentions;
     for (std::size_t o = lower.find(PROPOSAL_WORD); o != std::string_view::npos;
          o = lower.find(PROPOSAL_WORD, o + PROPOSAL_WORD.size())) {
-        const std::size_t start = o + PROPOSAL_WORD.size();
-        const std::string_view window = text.substr(start, window_end(text, o, PROPOSAL_WINDOW_END) - start);
+        if (o > 0 && text::is_ascii_alpha(lower[o - 1])) continue;
+        std::size_t start = o + PROPOSAL_WORD.size();
+        // "Proposal No. 2", "Proposal Number 2"
+        for (const std::string_view marker : {std::string_view("no. "), std::string_view("no "), std::string_view("number ")})
+            if (lower.substr(start, marker.size()) == marker) start += marker.size();
+        const std::size_t end = window_end(text, o, PROPOSAL_WINDOW_END);
+        const std::string_view window = text.substr(start, end - start);
         const std::size_t lead = skip_proposal_punct(window, 0, false);
         if (lead == window.size()) continue;
-
-        const std::optional<std::string> number = read_proposal_number(window.substr(lead));
+        std::optional<std::string> number = read_proposal_number(window.substr(lead));
         if (!number) continue;
-        unsigned value = 0;
-        std::from_chars(number->data(), number->data() + number->size(), value);
-        if (used[value]) continue;
+        const std::size_t ls = text::html::line_start(text, o);
+        const bool at_line_start = text::trim(text.substr(ls, o - ls)).empty();
+        const std::size_t number_end = start + lead + 1;
+        const bool heading = at_line_start && !text::html::is_contents_entry(doc, {o, number_end});
+        mentions.push_back(ProposalMention{o, start, std::move(*number), heading});
+    }
 
-        std::string description = read_description(window, *number);
-        if (description.size() <= 3) continue;
+    struct Chosen {
+        const ProposalMention* mention;
+        std::string description;
+    };
+    std::vector<Chosen> chosen;
+    std::array<bool, MAX_PROPOSAL_NUMBER + 1> used{};
+    // Headings first, then any other mention for numbers no heading gave.
+    for (const bool headings : {true, false}) {
+        for (const ProposalMention& m : mentions) {
+            if (m.heading != headings) continue;
+            unsigned value = 0;
+            std::from_chars(m.number.data(), m.number.data() + m.number.size(), value);
+            if (used[value]) continue;
+            const std::size_t line_end = headings ? text::html::line_end(text, m.after_word)
+                                                  : std::min(text::html::line_end(text, m.after_word),
+                                                             window_end(text, m.at, PROPOSAL_WINDOW_END));
+            std::string description = read_description(text, m.after_word, line_end, m.number);
+            if (description.size() <= 3) continue;
+            used[value] = true;
+            chosen.push_back(Chosen{&m, std::move(description)});
+        }
+    }
+    std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.mention->at < b.mention->at; });
 
-        const std::string_view block = lower.substr(o, window_end(lower, o, PROPOSAL_BLOCK) - o);
+    for (std::size_t i = 0; i < chosen.size() && out.size() < MAX_PROPOSALS; ++i) {
+        const ProposalMention& m = *chosen[i].mention;
+        // The proposal's section ends where the next chosen proposal begins, so
+        // a later proposal's recommendation never spreads back to this one.
+        std::size_t block_end = window_end(lower, m.at, PROPOSAL_BLOCK_MAX);
+        if (i + 1 < chosen.size()) block_end = std::min(block_end, chosen[i + 1].mention->at);
+        const std::string_view block = lower.substr(m.at, block_end - m.at);
+        // The type comes from the heading (its line, or the next when the
+        // number stands alone).
+        const std::size_t heading_end = text::html::line_end(lower, m.after_word);
+        std::string_view heading = lower.substr(m.at, heading_end - m.at);
+        if (lower.substr(m.after_word, heading_end - m.after_word).size() <= m.number.size() + 2 && heading_end < lower.size())
+            heading = lower.substr(m.at, text::html::line_end(lower, heading_end + 1) - m.at);
         ProxyProposal p;
-        p.proposal_number = *number;
-        p.description = std::move(description);
+        p.proposal_number = m.number;
+        p.description = chosen[i].description;
         p.board_recommendation = board_recommendation(block);
         p.proposal_type =
-            contains(block, "shareholder proposal") || contains(block, "stockholder proposal") ? "shareholder"
-                                                                                                : "company";
-        used[value] = true;
+            contains(heading, "shareholder proposal") || contains(heading, "stockholder proposal") ? "shareholder"
+                                                                                                    : "company";
         out.push_back(std::move(p));
-        if (out.size() == MAX_PROPOSALS) break;
     }
     return out;
 }
 
+namespace {
+
+struct FeeRow {
+    std::string_view label;
+    std::string_view alternative;
+};
+
+// The fee table's rows, by the label of their first cell.
+std::optional<double> fee_row_value(const text::html::Document& doc, const text::html::Table& table,
+                                    std::string_view label, std::string_view alternative = {}) {
+    for (const text::html::Row& row : table.rows) {
+        const text::html::Row cells = text::html::non_empty(row);
+        if (cells.size() < 2) continue;
+        const std::string first = text::ascii_lower(cells[0]);
+        if (!first.starts_with(label) && (alternative.empty() || !first.starts_with(alternative))) continue;
+        for (std::size_t i = 1; i < cells.size(); ++i) {
+            if (auto v = amounts::read_cell_amount(cells[i])) {
+                const std::size_t at = doc.lower.find(first, table.span.begin);
+                return *v * amounts::table_unit(doc, table, at == std::string::npos ? table.span.begin : at);
+            }
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The first year (2010-2099) of the table's first row that names one: the
+// column the first figures stand in.
+std::string fee_table_year(const text::html::Table& table) {
+    for (const text::html::Row& row : table.rows) {
+        for (const std::string& cell : row) {
+            for (std::size_t p = 0; p + 4 <= cell.size(); ++p) {
+                if (!text::is_ascii_digit(cell[p]) || (p > 0 && text::is_ascii_digit(cell[p - 1]))) continue;
+                if (p + 4 < cell.size() && text::is_ascii_digit(cell[p + 4])) continue;
+                if (!std::all_of(cell.begin() + p, cell.begin() + p + 4, [](char c) { return text::is_ascii_digit(c); }))
+                    continue;
+                const int year = std::stoi(cell.substr(p, 4));
+                if (year >= 2010 && year <= 2099) return cell.substr(p, 4);
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 std::optional<AuditFees> parse_audit_fees(std::string_view document) {
-    const std::string converted = html_to_text(document);
-    const std::string lower_copy = text::ascii_lower(converted);
-    const std::string_view text = converted;
-    const std::string_view lower = lower_copy;
-    const std::size_t at = lower.find("audit fees");
-    if (at == std::string_view::npos) return std::nullopt;
-    const std::optional<double> fees = first_dollar_amount(text, at, FEE_WINDOW);
-    if (!fees || *fees < MIN_AUDIT_FEES) return std::nullopt;
+    const text::html::Document doc = text::html::parse(document);
+    const std::string_view text = doc.text;
+    const std::string_view lower = doc.lower;
+    const std::size_t first_at = lower.find("audit fees");
+    if (first_at == std::string_view::npos) return std::nullopt;
 
     AuditFees out;
-    out.audit_fees = *fees;
-    out.audit_related_fees = contains(lower, "audit-related fees")
-                                 ? amount_after(text, lower, "audit-related fees", FEE_WINDOW)
-                                 : amount_after(text, lower, "audit related fees", FEE_WINDOW);
-    out.tax_fees = amount_after(text, lower, "tax fees", FEE_WINDOW);
-    out.other_fees = contains(lower, "all other fees") ? amount_after(text, lower, "all other fees", FEE_WINDOW)
-                                                       : amount_after(text, lower, "other fees", FEE_WINDOW);
+    bool found = false;
+    // The fee table: a row labelled "Audit Fees" with its figure in the row.
+    for (const text::html::Table& table : doc.tables) {
+        const std::optional<double> fees = fee_row_value(doc, table, "audit fees");
+        if (!fees || *fees < MIN_AUDIT_FEES) continue;
+        out.audit_fees = *fees;
+        out.audit_related_fees = fee_row_value(doc, table, "audit-related fees", "audit related fees");
+        out.tax_fees = fee_row_value(doc, table, "tax fees");
+        out.other_fees = fee_row_value(doc, table, "all other fees", "other fees");
+        out.fiscal_year = fee_table_year(table);
+        found = true;
+        break;
+    }
+    if (!found) {
+        // The fees in prose: the first "audit fees" with a figure in reach that
+        // is no contents entry; the other fees after it.
+        std::size_t at = std::string_view::npos;
+        for (std::size_t c = first_at; c != std::string_view::npos; c = lower.find("audit fees", c + 1)) {
+            if (text::html::is_contents_entry(doc, {c, c + 10})) continue;
+            const std::optional<double> fees = first_dollar_amount(text, c, FEE_WINDOW);
+            if (!fees || *fees < MIN_AUDIT_FEES) continue;
+            out.audit_fees = *fees;
+            at = c;
+            break;
+        }
+        if (at == std::string_view::npos) return std::nullopt;
+        out.audit_related_fees = amount_near(doc, "audit-related fees", FEE_WINDOW, at);
+        if (!out.audit_related_fees) out.audit_related_fees = amount_near(doc, "audit related fees", FEE_WINDOW, at);
+        out.tax_fees = amount_near(doc, "tax fees", FEE_WINDOW, at);
+        out.other_fees = amount_near(doc, "all other fees", FEE_WINDOW, at);
+        if (!out.other_fees) out.other_fees = amount_near(doc, "other fees", FEE_WINDOW, at);
+        const std::size_t from = text::floor_char_boundary(text, at < AUDIT_YEAR_BACK ? 0 : at - AUDIT_YEAR_BACK);
+        const std::size_t length = text::ceil_char_boundary(text, from + AUDIT_YEAR_WINDOW) - from;
+        out.fiscal_year = find_year_in_window(text, from, length).value_or("");
+    }
     for (std::string_view firm : AUDIT_FIRMS) {
         if (contains(text, firm)) {
             out.auditor_name = std::string(firm);
             break;
         }
     }
-    const std::size_t from = at < AUDIT_YEAR_BACK ? 0 : at - AUDIT_YEAR_BACK;
-    out.fiscal_year = find_year_in_window(text, from, AUDIT_YEAR_WINDOW).value_or("");
     return out;
 }
 

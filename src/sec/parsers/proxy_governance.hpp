@@ -66,13 +66,21 @@ inline constexpr std::array<std::string_view, 4> PAY_RATIO_SEPARATORS = {" to 1"
 inline constexpr std::size_t MAX_PROPOSALS = 20;
 inline constexpr double MIN_AUDIT_FEES = 50000;
 
+// The ratio, the median employee's and the CEO's pay and the year, read in
+// the disclosure's own section (past any contents entry), else anywhere.
 std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document);
-std::vector<ProxyProposal> parse_proposals(std::string_view document);
-std::optional<AuditFees> parse_audit_fees(std::string_view document);
 
-// Markup dropped ('>' becomes a blank), "&amp;", "&nbsp;" and "&#160;" decoded,
-// every run of white space collapsed to one blank and none at either end.
-std::string html_to_text(std::string_view document);
+// Numbered proposals ("Proposal 2", "Proposal No. 2", "PROPOSAL TWO"), at most
+// 20 in document order. Each number's heading in the body is preferred over
+// contents lines and mentions in prose: the description is the heading's
+// title, the type comes from the heading, and the recommendation is the first
+// one of the proposal's own section, which ends where the next proposal starts.
+std::vector<ProxyProposal> parse_proposals(std::string_view document);
+
+// The fees from the fee table's rows ("Audit Fees", "Audit-Related Fees",
+// "Tax Fees", "All Other Fees", in the table's stated unit; the year of its
+// first figure column), else from the prose past any contents entry.
+std::optional<AuditFees> parse_audit_fees(std::string_view document);
 
 // The two window readers of the parsers above. The window is `length` bytes
 // from `start` (cut at the text's end); one that would split a character gives

@@ -8,6 +8,7 @@
 
 #include "proxy_excerpt_fixture.hpp"
 #include "tests/cpp/support/fuzz.hpp"
+#include "text/html.hpp"
 #include "text/unicode.hpp"
 
 #include <gtest/gtest.h>
@@ -137,12 +138,14 @@ void check_all(std::string_view doc) {
         }
     }
 
-    const std::string compact = pg::html_to_text(doc);
-    EXPECT_LE(compact.size(), doc.size());
-    EXPECT_EQ(compact.find("  "), std::string::npos);
-    EXPECT_EQ(compact.find('\n'), std::string::npos);
-    if (!compact.empty()) {
-        EXPECT_EQ(text::trim(compact).size(), compact.size());
+    // The visible text the parsers read: no doubled blank or empty line, and
+    // no blank at either end of the text.
+    const std::string visible = text::html::visible_text(doc);
+    EXPECT_EQ(visible.find("  "), std::string::npos);
+    EXPECT_EQ(visible.find("\n\n"), std::string::npos);
+    if (!visible.empty()) {
+        EXPECT_NE(visible.front(), ' ');
+        EXPECT_NE(visible.back(), ' ');
     }
 }
 

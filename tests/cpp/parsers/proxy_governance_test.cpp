@@ -35,26 +35,6 @@ using test_support::realdata_dir;
 
 namespace {
 
-TEST(ProxyGovernance, HtmlToText) {
-    struct Case {
-        std::string html;
-        std::string text;
-    };
-    const std::vector<Case> cases = {
-        {"", ""},
-        {"<p>Audit&nbsp;Fees</p>\n<td>$1,000</td>", "Audit Fees $1,000"},
-        {"a>b", "a b"},
-        {"Ernst &amp; Young", "Ernst & Young"},
-        {"&amp;nbsp; it&#8217;s &lt;x&gt; &#160;", "&nbsp; it&#8217;s &lt;x&gt;"},
-        {"x <b", "x"},                                        // an unclosed tag drops the rest
-        {"\u00a0 a\u2003\u3000b \u0085\t", "a b"},            // the whole White_Space set collapses
-        {"<a href='x&amp;y'>T</a>", "T"},
-        {"a\tb\r\n\nc", "a b c"},
-        {"\xff\xfe<b>\xe2\x80", "\xff\xfe \xe2\x80"},         // stray bytes are kept, not dropped
-    };
-    for (const Case& c : cases) EXPECT_EQ(pg::html_to_text(c.html), c.text) << c.html;
-}
-
 TEST(ProxyGovernance, WindowReaders) {
     struct AmountCase {
         std::string text;
@@ -137,8 +117,9 @@ TEST(ProxyGovernance, CeoPayRatio) {
         {"largest year around the first 'pay ratio'",
          "For 2022 and 2023 our <b>pay ratio</b> was 76&nbsp;to&nbsp;1, down from 2019.",
          pg::CeoPayRatio{"2023", std::nullopt, std::nullopt, 76}},
-        {"year window starting inside a character gives no year", split_window(193),
-         pg::CeoPayRatio{"", std::nullopt, std::nullopt, 76}},
+        // Windows in visible text are moved to whole characters, so no year is lost to one.
+        {"year window starting inside a character moves to it", split_window(193),
+         pg::CeoPayRatio{"2023", std::nullopt, std::nullopt, 76}},
         {"year window starting on the character", split_window(192),
          pg::CeoPayRatio{"2023", std::nullopt, std::nullopt, 76}},
         {"no phrase", "the ratio was 76 to 1", std::nullopt},
@@ -161,7 +142,7 @@ TEST(ProxyGovernance, Proposals) {
         {"worked example",
          "Proposal 1 \u2014 Election of Directors. The Board recommends a vote FOR each nominee.",
          {{"1", "Election of Directors", "FOR", "company"}}},
-        {"'No.' is no number word", "Proposal No. 2 Ratify the auditors.", {}},
+        {"'No.' before the number", "Proposal No. 2 Ratify the auditors.", {{"2", "Ratify the auditors", "", "company"}}},
         {"number word, title keeps it", "PROPOSAL TWO: Ratify the Appointment of Auditors.",
          {{"2", "TWO: Ratify the Appointment of Auditors", "", "company"}}},
         {"out of range", "Proposal 21 Something else. Proposal 0 Other thing. Proposal 99999999999 Big one.", {}},
@@ -230,17 +211,16 @@ TEST(ProxyGovernance, ProxyExcerpt) {
     const auto proposals = pg::parse_proposals(doc);
     ASSERT_EQ(proposals.size(), 4u);
     const std::vector<std::tuple<std::string, std::string, std::string, std::string>> expected = {
-        {"1", "ELECTION OF DIRECTORS Our Board", "FOR", "company"},
-        {"2", "ADVISORY VOTE TO APPROVE EXECUTIVE COMPENSATION As required", "FOR", "company"},
-        {"3", "RATIFICATION OF THE APPOINTMENT OF KPMG LLP The Audit Committee", "FOR", "company"},
-        {"4", "STOCKHOLDER PROPOSAL REGARDING AN INDEPENDENT BOARD CHAIR A stockholder", "AGAINST", "shareholder"},
+        {"1", "ELECTION OF DIRECTORS", "FOR", "company"},
+        {"2", "ADVISORY VOTE TO APPROVE EXECUTIVE COMPENSATION", "FOR", "company"},
+        {"3", "RATIFICATION OF THE APPOINTMENT OF KPMG LLP", "FOR", "company"},
+        {"4", "STOCKHOLDER PROPOSAL REGARDING AN INDEPENDENT BOARD CHAIR", "AGAINST", "shareholder"},
     };
     for (std::size_t i = 0; i < proposals.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(proposals[i].proposal_number, std::get<0>(expected[i]));
-        // Headings carry no period, so the title runs on into the text below it.
-        EXPECT_TRUE(proposals[i].description.starts_with(std::get<1>(expected[i]))) << proposals[i].description;
-        EXPECT_LE(proposals[i].description.size(), 110u);
+        // The title ends with its heading's block.
+        EXPECT_EQ(proposals[i].description, std::get<1>(expected[i]));
         EXPECT_EQ(proposals[i].board_recommendation, std::get<2>(expected[i]));
         EXPECT_EQ(proposals[i].proposal_type, std::get<3>(expected[i]));
     }
@@ -258,6 +238,71 @@ TEST(ProxyGovernanceRealData, IndexPageYieldsNothing) {
         EXPECT_FALSE(pg::parse_audit_fees(doc));
         EXPECT_TRUE(pg::parse_proposals(doc).empty());
     }
+}
+
+// A proxy statement whose contents page names every section before the body,
+// as filing agents lay them out: linked entries with page numbers in cells.
+constexpr std::string_view PROXY_WITH_CONTENTS = R"HTML(<html><body>
+<p style="text-align:center"><b>TABLE OF CONTENTS</b></p>
+<table>
+<tr><td><a href="#p1">Proposal 1 &#8212; Election of Directors</a></td><td>19</td></tr>
+<tr><td><a href="#bc">Board Committees</a></td><td>24</td></tr>
+<tr><td><a href="#p2">Proposal 2 &#8212; Ratification of Independent Auditors</a></td><td>41</td></tr>
+<tr><td><a href="#af">Audit Fees</a></td><td>42</td></tr>
+<tr><td><a href="#p3">Proposal 3 &#8212; Shareholder Proposal on Political Spending</a></td><td>45</td></tr>
+<tr><td><a href="#pr">CEO Pay Ratio 2023</a></td><td>38</td></tr>
+</table>
+<p>Proposal 1 Election of Directors 19 Board Committees 24 Audit Matters 31</p>
+<h2 id="p1">PROPOSAL&nbsp;1&nbsp;&#8212;&nbsp;ELECTION OF DIRECTORS</h2>
+<p>Ten directors stand for election this year, each for a term of one year.</p>
+<p><b>The Board recommends a vote &#8220;FOR&#8221; each nominee.</b></p>
+<h3 id="pr">CEO Pay Ratio</h3>
+<p>For fiscal 2024, the annual total compensation of our median employee was $<ix:nonFraction name="ecd:MedianPay" contextRef="c1" unitRef="usd" decimals="0">84,312</ix:nonFraction>.
+The annual total compensation of our CEO was $<ix:nonFraction name="ecd:CeoPay" contextRef="c1" unitRef="usd" decimals="0">12,345,678</ix:nonFraction>.
+The ratio of these amounts was 146&#8201;to&#8201;1.</p>
+<h2 id="p2">Proposal 2</h2>
+<p><b>Ratification of the Appointment of Ernst &amp; Young LLP</b></p>
+<p>The Audit Committee has appointed Ernst &amp; Young LLP. The Board recommends that you vote FOR this proposal.</p>
+<p id="af"><b>Audit Fees</b></p>
+<p>Fees billed (in thousands):</p>
+<table>
+<tr><td></td><td>2024</td><td></td><td>2023</td></tr>
+<tr><td>Audit Fees<sup>(1)</sup></td><td>$</td><td>4,210</td><td>$</td><td>3,980</td></tr>
+<tr><td>Audit-Related Fees</td><td>$</td><td>310</td><td>$</td><td>290</td></tr>
+<tr><td>Tax Fees</td><td>$</td><td>95</td><td>$</td><td>120</td></tr>
+<tr><td>All Other Fees</td><td>&#8212;</td><td>&#8212;</td></tr>
+</table>
+<h2 id="p3">PROPOSAL 3 &#8212; SHAREHOLDER PROPOSAL ON POLITICAL SPENDING</h2>
+<p>A shareholder has submitted the proposal below.</p>
+<p><b>The Board recommends a vote AGAINST this proposal.</b></p>
+</body></html>)HTML";
+
+TEST(ProxyGovernance, SectionsFoundPastTheContents) {
+    const auto proposals = pg::parse_proposals(PROXY_WITH_CONTENTS);
+    const std::vector<pg::ProxyProposal> expected = {
+        {"1", "ELECTION OF DIRECTORS", "FOR", "company"},
+        // Title in the block below the number; the later AGAINST stays with proposal 3.
+        {"2", "Ratification of the Appointment of Ernst & Young LLP", "FOR", "company"},
+        {"3", "SHAREHOLDER PROPOSAL ON POLITICAL SPENDING", "AGAINST", "shareholder"},
+    };
+    EXPECT_EQ(proposals, expected);
+    // Figures inside inline-XBRL markup; the year from the section, not the contents line.
+    EXPECT_EQ(pg::parse_ceo_pay_ratio(PROXY_WITH_CONTENTS), (pg::CeoPayRatio{"2024", 12345678, 84312, 146}));
+    // The fee table in thousands; its first column is 2024.
+    EXPECT_EQ(pg::parse_audit_fees(PROXY_WITH_CONTENTS),
+              (pg::AuditFees{"2024", "Ernst & Young", 4210000, 310000, 95000, std::nullopt}));
+}
+
+TEST(ProxyGovernance, RecommendationStaysWithItsProposal) {
+    const std::string doc =
+        "<h2>Proposal 4: Approve the Equity Plan</h2><p>We ask you to approve the plan.</p>"
+        "<h2>Proposal 5: Stockholder Proposal on Board Declassification</h2>"
+        "<p>The Board recommends a vote AGAINST this proposal.</p>";
+    const std::vector<pg::ProxyProposal> expected = {
+        {"4", "Approve the Equity Plan", "", "company"},
+        {"5", "Stockholder Proposal on Board Declassification", "AGAINST", "shareholder"},
+    };
+    EXPECT_EQ(pg::parse_proposals(doc), expected);
 }
 
 }  // namespace
