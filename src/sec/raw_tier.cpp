@@ -1,11 +1,13 @@
 // Raw-tier downloads and their skip rules.
 #include "sec/raw_tier.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <limits>
 
 #include "core/format.hpp"
+#include "core/time.hpp"
 
 namespace sec {
 
@@ -65,13 +67,11 @@ std::expected<bool, SecError> fetch_submissions_bulk(const SecClient& client, co
     if (auto r = workdir.ensure_layout(); !r) return std::unexpected(SecError::io(r.error()));
     const fs::path dest = workdir.submissions_zip();
     if (!force_refetch && is_present(dest)) {
-        std::error_code ec;
-        const fs::file_time_type mtime = fs::last_write_time(dest, ec);
-        if (ec) return std::unexpected(SecError::io(ec));
-        const auto modified = std::chrono::file_clock::to_sys(mtime);
-        const auto now = std::chrono::system_clock::now();
-        if (modified <= now) {
-            const auto age_s = std::chrono::duration_cast<std::chrono::seconds>(now - modified).count();
+        const auto modified = core::file_mtime(dest);
+        if (!modified) return std::unexpected(SecError::io(std::error_code(errno, std::generic_category())));
+        const auto now = core::now_utc();
+        if (*modified <= now) {
+            const auto age_s = std::chrono::duration_cast<std::chrono::seconds>(now - *modified).count();
             // Saturate: a huge staleness_hours means "never stale", not a wrapped small limit.
             constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
             const std::uint64_t limit_s = staleness_hours > max / 3600 ? max : staleness_hours * 3600;

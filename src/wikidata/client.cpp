@@ -13,15 +13,13 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <locale>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
-#include <date/date.h>
 #include <nlohmann/json.hpp>
 
 #include "core/format.hpp"
+#include "core/time.hpp"
 #include "json/nesting.hpp"
 
 namespace wikidata {
@@ -44,12 +42,10 @@ std::string fixed(double v, int decimals) {
     return std::string(buf, r.ptr);
 }
 
-UtcTime now_utc() { return time_point_cast<nanoseconds>(system_clock::now()); }
+using core::now_utc;
 
 // Whole seconds since `t`, truncated toward zero, in days.
-double age_days(UtcTime t) {
-    return static_cast<double>(duration_cast<seconds>(now_utc() - t).count()) / 86400.0;
-}
+double age_days(UtcTime t) { return core::age_days(t, now_utc()); }
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
@@ -158,12 +154,6 @@ http::DatasetClientConfig client_config() {
     return c;
 }
 
-std::optional<UtcTime> file_mtime(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    return UtcTime(seconds(st.st_mtim.tv_sec) + nanoseconds(st.st_mtim.tv_nsec));
-}
-
 std::string format_bytes(std::optional<std::uint64_t> n) {
     if (!n) return "?";
     constexpr double KIB = 1024.0, MIB = KIB * 1024, GIB = MIB * 1024, TIB = GIB * 1024;
@@ -181,121 +171,6 @@ std::optional<std::uint64_t> parse_content_length(std::string_view text) {
     auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     if (r.ec != std::errc{} || r.ptr != text.data() + text.size()) return std::nullopt;
     return v;
-}
-
-// The date library's seconds field trips a false maybe-uninitialized warning when inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-std::optional<UtcTime> parse_http_date(std::string_view text) {
-    std::istringstream in{std::string(text)};
-    in.imbue(std::locale::classic());
-    date::sys_seconds t;
-    in >> date::parse("%a, %d %b %Y %H:%M:%S GMT", t);
-    if (in.fail()) return std::nullopt;
-    if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
-    return UtcTime(t);
-}
-#pragma GCC diagnostic pop
-
-std::string format_http_date(UtcTime t) {
-    return date::format("%a, %d %b %Y %H:%M:%S GMT", time_point_cast<seconds>(t));
-}
-
-namespace {
-
-// A small strict scanner: digits are counted exactly, so "2024-5-1" is refused.
-struct Rfc3339Scanner {
-    std::string_view s;
-    std::size_t i = 0;
-    std::string error;
-
-    bool digits(std::size_t n, int& out) {
-        if (i + n > s.size()) return fail("premature end of input");
-        out = 0;
-        for (std::size_t k = 0; k < n; ++k) {
-            char c = s[i + k];
-            if (c < '0' || c > '9') return fail(core::format("expected a digit at offset {}", i + k));
-            out = out * 10 + (c - '0');
-        }
-        i += n;
-        return true;
-    }
-    bool literal(std::string_view options) {
-        if (i >= s.size()) return fail("premature end of input");
-        if (options.find(s[i]) == std::string_view::npos) {
-            return fail(core::format("unexpected character '{}' at offset {}", s[i], i));
-        }
-        ++i;
-        return true;
-    }
-    bool fail(std::string message) {
-        if (error.empty()) error = std::move(message);
-        return false;
-    }
-};
-
-}  // namespace
-
-std::expected<UtcTime, std::string> parse_rfc3339(std::string_view text) {
-    Rfc3339Scanner sc{text, 0, {}};
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
-    if (!(sc.digits(4, y) && sc.literal("-") && sc.digits(2, mo) && sc.literal("-") && sc.digits(2, d) &&
-          sc.literal("Tt ") && sc.digits(2, h) && sc.literal(":") && sc.digits(2, mi) && sc.literal(":") &&
-          sc.digits(2, se))) {
-        return std::unexpected(sc.error);
-    }
-    std::int64_t frac_ns = 0;
-    if (sc.i < text.size() && text[sc.i] == '.') {
-        ++sc.i;
-        std::size_t start = sc.i, n = 0;
-        while (sc.i < text.size() && text[sc.i] >= '0' && text[sc.i] <= '9') {
-            if (n < 9) {
-                frac_ns = frac_ns * 10 + (text[sc.i] - '0');
-                ++n;
-            }  // digits beyond nanoseconds are dropped
-            ++sc.i;
-        }
-        if (sc.i == start) return std::unexpected(core::format("expected a digit at offset {}", start));
-        for (; n < 9; ++n) frac_ns *= 10;
-    }
-    minutes offset{0};
-    if (sc.i >= text.size()) return std::unexpected(std::string("premature end of input"));
-    char z = text[sc.i];
-    if (z == 'Z' || z == 'z') {
-        ++sc.i;
-    } else if (z == '+' || z == '-') {
-        ++sc.i;
-        int oh = 0, om = 0;
-        if (!(sc.digits(2, oh) && sc.literal(":") && sc.digits(2, om))) return std::unexpected(sc.error);
-        if (oh > 23 || om > 59) return std::unexpected(std::string("offset out of range"));
-        offset = hours(oh) + minutes(om);
-        if (z == '-') offset = -offset;
-    } else {
-        return std::unexpected(core::format("unexpected character '{}' at offset {}", z, sc.i));
-    }
-    if (sc.i != text.size()) return std::unexpected(core::format("trailing input at offset {}", sc.i));
-
-    const date::year_month_day ymd{date::year{y}, date::month{static_cast<unsigned>(mo)},
-                                   date::day{static_cast<unsigned>(d)}};
-    if (!ymd.ok()) return std::unexpected(std::string("date out of range"));
-    if (h > 23 || mi > 59 || se > 59) return std::unexpected(std::string("time out of range"));
-    auto local = date::sys_days(ymd) + hours(h) + minutes(mi) + seconds(se) + nanoseconds(frac_ns);
-    return UtcTime(local - offset);
-}
-
-std::string format_rfc3339(UtcTime t) {
-    auto secs = floor<seconds>(t);
-    auto frac = (t - secs).count();  // 0 .. 999'999'999
-    std::string out = date::format("%Y-%m-%dT%H:%M:%S", secs);
-    if (frac != 0) {
-        char digits[10];
-        std::snprintf(digits, sizeof digits, "%09lld", static_cast<long long>(frac));
-        std::size_t keep = frac % 1000000 == 0 ? 3 : (frac % 1000 == 0 ? 6 : 9);
-        out += '.';
-        out.append(digits, keep);
-    }
-    out += "+00:00";
-    return out;
 }
 
 std::expected<RemoteInfo, WikidataError> head_remote(const http::DatasetClient& client, const std::string& url) {

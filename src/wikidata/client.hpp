@@ -11,13 +11,19 @@
 #include <string>
 #include <string_view>
 
+#include "core/time.hpp"
 #include "http/dataset_client.hpp"
 #include "wikidata/error.hpp"
 
 namespace wikidata {
 
-// A UTC instant with nanosecond precision.
-using UtcTime = std::chrono::sys_time<std::chrono::nanoseconds>;
+// Times are the system's UTC instants (core/time).
+using core::UtcTime;
+using core::file_mtime;
+using core::format_http_date;
+using core::format_rfc3339;
+using core::parse_http_date;
+using core::parse_rfc3339;
 
 inline constexpr std::string_view DUMP_URL = "https://dumps.wikimedia.org/wikidatawiki/entities/latest-truthy.nt.bz2";
 inline constexpr std::string_view DUMP_FILE_NAME = "latest-truthy.nt.bz2";
@@ -60,22 +66,11 @@ std::expected<void, WikidataError> download_with_resume(const http::DatasetClien
                                                         const std::filesystem::path& partial,
                                                         const RemoteInfo& remote, const DownloadOptions& options);
 
-std::optional<UtcTime> file_mtime(const std::filesystem::path& path);
-
 // "?" for unknown, else KB/MB with one decimal, GB/TB with two.
 std::string format_bytes(std::optional<std::uint64_t> n);
 
 // Content-Length as an unsigned decimal with an optional '+'; anything else is none.
 std::optional<std::uint64_t> parse_content_length(std::string_view text);
-
-// "%a, %d %b %Y %H:%M:%S GMT"; the day name must agree with the date.
-std::optional<UtcTime> parse_http_date(std::string_view text);
-std::string format_http_date(UtcTime t);
-
-// RFC 3339 with any offset, converted to UTC; the failure is the parser's message.
-std::expected<UtcTime, std::string> parse_rfc3339(std::string_view text);
-// UTC with "+00:00"; a fraction only when not zero, in 3, 6 or 9 digits.
-std::string format_rfc3339(UtcTime t);
 
 enum class CacheAction : std::uint8_t { Build, Load, Rebuild };
 
