@@ -23,8 +23,10 @@ struct OfferingTerms {
 
 // Fields in the column order of the `underwriter` table.
 struct UnderwriterEntry {
-    std::string underwriter_name;              // a row of UNDERWRITER_BANKS as spelt there
-    std::optional<double> shares_underwritten;  // never read from the document
+    // As the syndicate table writes it ("Keefe, Bruyette & Woods, Inc."); a
+    // row of UNDERWRITER_BANKS as spelt there when the document has no such table.
+    std::string underwriter_name;
+    std::optional<double> shares_underwritten;  // the table's count, when it gives one
 
     friend bool operator==(const UnderwriterEntry&, const UnderwriterEntry&) = default;
 };
@@ -49,17 +51,25 @@ struct SellingStockholderRow {
     friend bool operator==(const SellingStockholderRow&, const SellingStockholderRow&) = default;
 };
 
-// The banks looked for after the underwriting heading, in this order; the two
-// spellings of one bank are separate rows.
-inline constexpr std::array<std::string_view, 19> UNDERWRITER_BANKS = {
-    "Goldman Sachs",          "Morgan Stanley", "J.P. Morgan",         "JPMorgan",       "BofA Securities",
-    "Merrill Lynch",          "Citigroup",      "Barclays",            "Credit Suisse",  "Deutsche Bank",
-    "Wells Fargo Securities", "Jefferies",      "Cowen",               "Evercore",       "RBC Capital Markets",
-    "UBS Securities",         "Piper Sandler",  "Raymond James",       "Allen & Company",
+// The banks looked for after the underwriting heading when the document has
+// no syndicate table, in this order; the two spellings of one bank are
+// separate rows.
+inline constexpr std::array<std::string_view, 36> UNDERWRITER_BANKS = {
+    "Goldman Sachs",          "Morgan Stanley",       "J.P. Morgan",          "JPMorgan",
+    "BofA Securities",        "Merrill Lynch",        "Citigroup",            "Barclays",
+    "Credit Suisse",          "Deutsche Bank",        "Wells Fargo Securities", "Jefferies",
+    "Cowen",                  "Evercore",             "RBC Capital Markets",  "UBS Securities",
+    "Piper Sandler",          "Raymond James",        "Allen & Company",      "Keefe, Bruyette & Woods",
+    "Stifel",                 "William Blair",        "Truist Securities",    "Oppenheimer",
+    "B. Riley",               "Needham",              "BMO Capital Markets",  "Mizuho",
+    "TD Securities",          "KeyBanc Capital Markets", "Baird",             "Canaccord Genuity",
+    "Guggenheim Securities",  "Cantor Fitzgerald",    "Leerink Partners",     "H.C. Wainwright",
 };
 
 // All parsers take the whole document (HTML or plain text, UTF-8, any length)
-// and never fail: what they cannot find is absent or an empty list.
+// and never fail: what they cannot find is absent or an empty list. They read
+// the text a reader of the rendered page sees, and sections past the table of
+// contents.
 std::optional<OfferingTerms> parse_offering_terms(std::string_view document);
 std::vector<UnderwriterEntry> parse_underwriters(std::string_view document);
 std::optional<UseOfProceedsItem> parse_use_of_proceeds(std::string_view document);

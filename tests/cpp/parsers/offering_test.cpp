@@ -99,9 +99,9 @@ TEST(ParseOfferingTerms, GateTypeSharesPriceAndProceeds) {
         {"shares_under_1000", "Prospectus. We are offering 500 shares. Net proceeds $1.", terms("", {}, {}, {}, 1.0)},
         {"letter_before_shares", "Prospectus. We are offering up to 5,000,000 of our shares. Net proceeds $1.",
          terms("", {}, {}, {}, 1.0)},
-        {"shares_beyond_window", "Prospectus. We are offering" + std::string(109, ' ') + "5,000 shares. Net proceeds $1.",
+        {"shares_beyond_window", "Prospectus. We are offering" + std::string(109, 'x') + "5,000 shares. Net proceeds $1.",
          terms("", {}, {}, {}, 1.0)},
-        {"shares_at_window_end", "Prospectus. We are offering" + std::string(108, ' ') + "5,000 shares",
+        {"shares_at_window_end", "Prospectus. We are offering" + std::string(108, 'x') + "5,000 shares",
          terms("", 5000.0, {}, {}, {})},
         {"no_break_space_before_shares", "Prospectus. We are offering 2,000,000\xC2\xA0shares",
          terms("", 2e6, {}, {}, {})},
@@ -115,10 +115,28 @@ TEST(ParseOfferingTerms, GateTypeSharesPriceAndProceeds) {
         {"price_falls_back_to_offering_price",
          "Prospectus. Net proceeds $2 million in total, or roughly one dollar and ten cents per share. The offering price is $21.50.",
          terms("", {}, 21.5, {}, 2e6)},
-        {"dollar_outside_40_bytes", "Prospectus. Gross proceeds $9 million." + std::string(40, ' ') + "per share",
+        {"dollar_outside_40_bytes", "Prospectus. Gross proceeds $9 million." + std::string(40, 'x') + "per share",
          terms("", {}, {}, 9e6, {})},
-        {"par_value_is_read_as_price", "Prospectus. Common stock, $0.01 par value per share. Gross proceeds $1 billion.",
-         terms("", {}, 0.01, 1e9, {})},
+        // The par value, the market's last price and a dealer's concession are no offering price.
+        {"par_value_is_no_price", "Prospectus. Common stock, $0.01 par value per share. Gross proceeds $1 billion.",
+         terms("", {}, {}, 1e9, {})},
+        {"closing_price_is_no_price",
+         "Prospectus. We are offering 2,000,000 shares. The last reported closing price on May 1 was $17.41 per share.",
+         terms("", 2e6, {}, {}, {})},
+        // Thresholds of the filer-status text are not the offering's proceeds.
+        {"filer_status_thresholds_are_no_proceeds",
+         "Prospectus. We are a smaller reporting company: our public float is less than $250 million and our gross "
+         "proceeds test uses annual revenues of less than $100 million. We are offering 1,000,000 shares. "
+         "We estimate the gross proceeds to us will be $12.5 million.",
+         terms("", 1e6, {}, 1.25e7, {})},
+        {"threshold_words_skip_an_amount", "Prospectus. Net proceeds in excess of $5 million are held; the net proceeds "
+         "to us will be $3.2 million.", terms("", {}, {}, {}, 3.2e6)},
+        // Cover share counts without "we are offering".
+        {"cover_count_line", "<p>PROSPECTUS</p><p>4,250,000 Shares</p><p>Common Stock</p><p>Net proceeds $1.</p>",
+         terms("", 4.25e6, {}, {}, 1.0)},
+        {"summary_offered_by_us",
+         "<p>Prospectus</p><table><tr><td>Shares of common stock offered by us</td><td>3,100,000 shares</td></tr></table>",
+         terms("", 3.1e6, {}, {}, {})},
     };
     for (const auto& c : cases) EXPECT_EQ(of::parse_offering_terms(c.document), c.terms) << c.name;
 }
@@ -137,8 +155,8 @@ TEST(ParseUnderwriters, BanksInTableOrderWithin6000BytesOfTheHeading) {
         {"case_sensitive", "Underwriting: goldman sachs and MORGAN STANLEY", {}},
         {"underwriter_when_no_underwriting", "The underwriter is Jefferies LLC.", {"Jefferies"}},
         {"underwriting_preferred", "Underwriters: Cowen.\n" + std::string(7000, ' ') + "UNDERWRITING Evercore", {"Evercore"}},
-        {"name_ending_at_byte_6000", "Underwriting" + std::string(5983, ' ') + "Cowen", {"Cowen"}},
-        {"name_past_byte_6000", "Underwriting" + std::string(5984, ' ') + "Cowen", {}},
+        {"name_ending_at_byte_6000", "Underwriting" + std::string(5982, 'x') + " Cowen", {"Cowen"}},
+        {"name_past_byte_6000", "Underwriting" + std::string(5983, 'x') + " Cowen", {}},
         {"entity_decoded", "<p>Underwriting</p><p>Allen &amp; Company LLC</p>", {"Allen & Company"}},
     };
     for (const auto& c : cases) {
@@ -258,6 +276,70 @@ TEST(OfferingParsers, RealisticProspectus) {
     // cell has a digit and is no name; the blank spacer cell vanishes.
     EXPECT_EQ(of::parse_selling_stockholders(FIXTURE_PROSPECTUS),
               (std::vector<of::SellingStockholderRow>{{"Elena R. Marsh", 650000.0, 500000.0, 150000.0}}));
+}
+
+// A contents page names every section before the body does; the syndicate
+// table lists four banks with their share counts.
+constexpr std::string_view FIXTURE_SYNDICATE = R"(<html><body>
+<p>PROSPECTUS SUPPLEMENT</p><p>5,000,000 Shares</p><p>Common Stock</p>
+<p>The public offering price is $20.00 per share.</p>
+<p><b>TABLE OF CONTENTS</b></p>
+<table>
+<tr><td><a href="#uop">Use of Proceeds</a></td><td>S-8</td></tr>
+<tr><td><a href="#uw">Underwriting</a></td><td>S-14</td></tr>
+</table>
+<p>The underwriters named below have agreed to buy the shares. See &#8220;Underwriting.&#8221;</p>
+<h2 id="uop">USE OF PROCEEDS</h2>
+<p>We estimate that the net proceeds to us will be approximately $94.3 million, which we will use to repay our revolving credit facility.</p>
+<h2 id="uw">UNDERWRITING</h2>
+<p>Subject to the terms of the underwriting agreement, each underwriter below has severally agreed to purchase the number of shares set forth opposite its name.</p>
+<table>
+<tr><td><b>Underwriter</b></td><td></td><td><b>Number of Shares</b></td></tr>
+<tr><td>Morgan Stanley &amp; Co. LLC</td><td></td><td>2,000,000</td></tr>
+<tr><td>Keefe, Bruyette &amp; Woods, Inc.</td><td></td><td>1,250,000</td></tr>
+<tr><td>Piper Sandler &amp; Co.</td><td></td><td>1,000,000</td></tr>
+<tr><td>Hovde&nbsp;Group, LLC</td><td></td><td>750,000</td></tr>
+<tr><td><b>Total</b></td><td></td><td>5,000,000</td></tr>
+</table>
+</body></html>
+)";
+
+TEST(OfferingParsers, SyndicateTableAndBodySections) {
+    const auto banks = of::parse_underwriters(FIXTURE_SYNDICATE);
+    EXPECT_EQ(banks, (std::vector<of::UnderwriterEntry>{
+                         {"Morgan Stanley & Co. LLC", 2e6},
+                         {"Keefe, Bruyette & Woods, Inc.", 1.25e6},
+                         {"Piper Sandler & Co.", 1e6},
+                         {"Hovde Group, LLC", 7.5e5},
+                     }));
+    const auto proceeds = of::parse_use_of_proceeds(FIXTURE_SYNDICATE);
+    ASSERT_TRUE(proceeds.has_value());
+    EXPECT_EQ(proceeds->amount_usd, 9.43e7);
+    EXPECT_TRUE(proceeds->narrative.starts_with("We estimate that the net proceeds")) << proceeds->narrative;
+    EXPECT_EQ(of::parse_offering_terms(FIXTURE_SYNDICATE), terms("", 5e6, 20.0, {}, 9.43e7));
+}
+
+// A preliminary prospectus supplement leaves its figures blank: no share
+// count, price or proceeds; the three banks of its syndicate table; the use
+// of proceeds from the body section, not from the contents or the summary.
+TEST(OfferingParsersRealData, PreliminarySupplementAsAReaderSeesIt) {
+    const std::filesystem::path path = realdata_dir() / "sec" / "offering" / "flushing-424b4.html";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real document at " << path;
+    const std::string doc = read_file(path);
+    EXPECT_EQ(of::parse_offering_terms(doc), std::nullopt);
+    EXPECT_EQ(of::parse_underwriters(doc), (std::vector<of::UnderwriterEntry>{
+                                                {"Keefe, Bruyette & Woods, Inc.", std::nullopt},
+                                                {"Piper Sandler & Co.", std::nullopt},
+                                                {"Raymond James & Associates, Inc.", std::nullopt},
+                                            }));
+    const auto proceeds = of::parse_use_of_proceeds(doc);
+    ASSERT_TRUE(proceeds.has_value());
+    EXPECT_EQ(proceeds->amount_usd, std::nullopt);
+    EXPECT_TRUE(proceeds->narrative.starts_with(
+        "We estimate that the net proceeds from this offering will be approximately $ after deducting the "
+        "underwriting discount"))
+        << proceeds->narrative;
+    EXPECT_TRUE(of::parse_selling_stockholders(doc).empty());
 }
 
 TEST(OfferingParsersRealData, ProspectusNamesUnderwritersAndProceeds) {
