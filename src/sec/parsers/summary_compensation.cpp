@@ -1,12 +1,13 @@
-// Summary Compensation Table reader: finds the table by its title, cuts the HTML
-// after it into rows of cell texts and reads year, name and amounts from each row.
+// Summary Compensation Table reader: finds the table its title announces in the
+// visible text and reads year, name and amounts from each of its rows.
 #include "sec/parsers/summary_compensation.hpp"
 
+#include "text/html.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <limits>
 #include <vector>
 
 namespace sec::parsers::summary_compensation {
@@ -14,20 +15,15 @@ namespace sec::parsers::summary_compensation {
 namespace {
 
 constexpr std::string_view TABLE_TITLE = "summary compensation table";
-constexpr std::size_t TITLE_CHECK_WINDOW = 6000;
-constexpr std::size_t TABLE_REGION = 40000;
+// How far after its title the table may start, in visible characters (an
+// introductory paragraph or two).
+constexpr std::size_t TITLE_REACH = 3000;
 constexpr std::size_t FEWEST_CELLS = 3;
 constexpr int FIRST_YEAR = 1995;
 constexpr int LAST_YEAR = 2099;
 constexpr std::size_t FEWEST_NAME_WORDS = 2;
 constexpr std::size_t MOST_NAME_WORDS = 6;
 constexpr std::size_t FULL_AMOUNT_COUNT = 8;
-
-std::size_t window_end(std::string_view s, std::size_t start, std::size_t length) {
-    const std::size_t end =
-        length > std::numeric_limits<std::size_t>::max() - start ? std::numeric_limits<std::size_t>::max() : start + length;
-    return text::ceil_char_boundary(s, end);
-}
 
 std::optional<double> parse_decimal(std::string_view s) {
     double v = 0;
@@ -36,87 +32,29 @@ std::optional<double> parse_decimal(std::string_view s) {
     return v;
 }
 
-// The title test, answered from the raw text. Tags become blanks and entities
-// decode to no letters, so a letter word survives the conversion of a window
-// exactly where it stands outside markup. Before the window's first '<' all
-// text counts (the window's own walk starts outside markup); from that '<' on,
-// the window's markup is the document's, so the occurrences outside markup in
-// one walk from the document's start serve every window. This keeps a text
-// that repeats the title everywhere linear in its length.
-struct WordIndex {
-    std::vector<std::size_t> anywhere;        // every occurrence
-    std::vector<std::size_t> outside_markup;  // those outside markup in a walk from the start
-};
-
-WordIndex index_word(std::string_view lower, std::string_view word) {
-    WordIndex index;
-    for (std::size_t at = lower.find(word); at != std::string_view::npos; at = lower.find(word, at + 1))
-        index.anywhere.push_back(at);
-    // Walk the text segments between tags as the conversion does: '<' opens
-    // markup up to the next '>', and with no '>' left nothing after it is text.
-    std::size_t seg_start = 0;
-    std::size_t seg_end = std::min(lower.find('<'), lower.size());
-    for (const std::size_t at : index.anywhere) {
-        while (at >= seg_end && seg_end < lower.size()) {
-            const std::size_t gt = lower.find('>', seg_end + 1);
-            if (gt == std::string_view::npos) return index;
-            seg_start = gt + 1;
-            seg_end = std::min(lower.find('<', seg_start), lower.size());
-        }
-        if (at >= seg_start && at + word.size() <= seg_end) index.outside_markup.push_back(at);
-    }
-    return index;
-}
-
-// Whether the converted window [start, end) holds the word; `first_lt` is the
-// window's first '<' (or its end).
-bool window_holds(const WordIndex& index, std::size_t length, std::size_t start, std::size_t first_lt,
-                  std::size_t end) {
-    const auto before = std::lower_bound(index.anywhere.begin(), index.anywhere.end(), start);
-    if (before != index.anywhere.end() && *before + length <= first_lt) return true;
-    const auto after = std::lower_bound(index.outside_markup.begin(), index.outside_markup.end(), first_lt);
-    return after != index.outside_markup.end() && *after + length <= end;
-}
-
-struct TitleIndex {
-    WordIndex salary;
-    WordIndex total;
-    std::size_t next_lt;  // the first '<' at or after the last window start
-};
-
-TitleIndex index_title_words(std::string_view lower) {
-    return {index_word(lower, "salary"), index_word(lower, "total"), std::min(lower.find('<'), lower.size())};
-}
-
-// Window starts only grow, so the cached '<' is found again only once passed.
-bool title_window_passes(TitleIndex& index, std::string_view lower, std::size_t start, std::size_t end) {
-    if (index.next_lt < start) index.next_lt = std::min(lower.find('<', start), lower.size());
-    const std::size_t first_lt = std::min(index.next_lt, end);
-    return window_holds(index.salary, 6, start, first_lt, end) && window_holds(index.total, 5, start, first_lt, end);
-}
-
-// Title occurrences tested by converting their window, as the title test is
-// stated, before the index above is worth building.
-constexpr int DIRECT_TITLE_CHECKS = 4;
-
-// Offset of the first title occurrence whose following text has the columns of
-// a compensation table; a table-of-contents entry fails the test and is passed.
-std::optional<std::size_t> find_table_in(std::string_view document, std::string_view lower) {
-    std::optional<TitleIndex> indexed;
-    int direct = 0;
+// The table a title announces: the table holding the title (a caption row) or
+// the first one after it within reach, whose text names salary and total. A
+// contents entry naming the table is passed over. Distances count visible
+// characters, so inline-XBRL markup around the figures never hides them.
+const text::html::Table* find_table_in(const text::html::Document& doc) {
+    const std::string_view lower = doc.lower;
+    const auto has_columns = [&](const text::html::Table& t) {
+        const std::string_view body = lower.substr(t.span.begin, t.span.end - t.span.begin);
+        return body.find("salary") != std::string_view::npos && body.find("total") != std::string_view::npos;
+    };
     for (std::size_t m = lower.find(TABLE_TITLE); m != std::string_view::npos;
          m = lower.find(TABLE_TITLE, m + TABLE_TITLE.size())) {
-        const std::size_t end = window_end(document, m, TITLE_CHECK_WINDOW);
-        if (direct < DIRECT_TITLE_CHECKS) {
-            ++direct;
-            const std::string head = text::ascii_lower(html_to_text(document.substr(m, end - m)));
-            if (head.find("salary") != std::string::npos && head.find("total") != std::string::npos) return m;
-            continue;
+        if (text::html::is_contents_entry(doc, {m, m + TABLE_TITLE.size()})) continue;
+        if (const text::html::Table* t = text::html::table_at(doc, m); t && has_columns(*t)) {
+            // A title inside a table of its own ("Summary Compensation Table"
+            // in a one-cell box) is no caption; the table after it is meant.
+            if (t->rows.size() > 1) return t;
         }
-        if (!indexed) indexed = index_title_words(lower);
-        if (title_window_passes(*indexed, lower, m, end)) return m;
+        const text::html::Table* next = text::html::table_after(doc, m + TABLE_TITLE.size());
+        if (!next || next->span.begin - m > TITLE_REACH) continue;
+        if (has_columns(*next)) return next;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 std::size_t count_if_char(std::string_view s, bool (*pred)(char)) {
@@ -134,6 +72,31 @@ bool is_year_cell(std::string_view cell) {
     return year >= FIRST_YEAR && year <= LAST_YEAR;
 }
 
+// Footnote marks after a name or title ("Jane Doe (1)", "Officer(3)", "Roe*")
+// are the table's notes, not part of the name.
+std::string_view without_footnote_marks(std::string_view s) {
+    s = text::trim(s);
+    for (;;) {
+        if (s.ends_with('*')) {
+            s = text::trim(s.substr(0, s.size() - 1));
+            continue;
+        }
+        if (s.ends_with(')')) {
+            const std::size_t open = s.rfind('(');
+            if (open != std::string_view::npos && s.size() - open <= 4) {
+                const std::string_view inner = s.substr(open + 1, s.size() - open - 2);
+                if (!inner.empty() && std::all_of(inner.begin(), inner.end(), [](char c) {
+                        return text::is_ascii_digit(c) || (c >= 'a' && c <= 'z');
+                    }) && (inner.size() <= 2)) {
+                    s = text::trim(s.substr(0, open));
+                    continue;
+                }
+            }
+        }
+        return s;
+    }
+}
+
 struct Person {
     std::string name;
     std::string title;
@@ -141,15 +104,35 @@ struct Person {
 
 // A cell that reads as "Name, Title": two to six words before the first comma,
 // more than three letters and at most one digit in the whole cell.
+// Words that open an officer's title: a name cell written "Jane Doe<br>Chief
+// Executive Officer" reads "Jane Doe Chief Executive Officer" with no comma.
+constexpr std::array<std::string_view, 14> TITLE_OPENERS = {
+    "Chief", "President", "Executive", "Senior", "Vice", "General", "Former", "Chairman",
+    "Chair", "Treasurer", "Secretary", "Controller", "Interim", "Group",
+};
+
+// Where the title starts in a name cell without a comma: the first title
+// opener after at least two name words; npos when none.
+std::size_t title_start(std::string_view cell) {
+    const std::vector<std::string_view> words = text::split_white_space(cell);
+    for (std::size_t i = 2; i < words.size(); ++i)
+        if (std::find(TITLE_OPENERS.begin(), TITLE_OPENERS.end(), words[i]) != TITLE_OPENERS.end())
+            return std::size_t(words[i].data() - cell.data());
+    return std::string_view::npos;
+}
+
 std::optional<Person> read_name_cell(std::string_view cell) {
-    const std::size_t comma = cell.find(',');
+    std::size_t comma = cell.find(',');
+    std::size_t title_at = comma == std::string_view::npos ? std::string_view::npos : comma + 1;
+    if (comma == std::string_view::npos) comma = title_at = title_start(cell);
     const std::string_view before = cell.substr(0, comma);
     const std::size_t words = text::split_white_space(before).size();
     if (words < FEWEST_NAME_WORDS || words > MOST_NAME_WORDS) return std::nullopt;
     if (count_if_char(cell, is_letter) <= 3 || count_if_char(cell, is_digit) >= 2) return std::nullopt;
     Person p;
-    p.name = std::string(text::trim(before));
-    if (comma != std::string_view::npos) p.title = std::string(text::trim(cell.substr(comma + 1)));
+    p.name = std::string(without_footnote_marks(before));
+    if (title_at != std::string_view::npos) p.title = std::string(without_footnote_marks(cell.substr(title_at)));
+    if (p.name.empty()) return std::nullopt;
     return p;
 }
 
@@ -187,7 +170,7 @@ std::optional<double> read_amount(std::string_view t) {
 
 // The value of the next cell from `pos` on that reads as an amount, with `pos`
 // moved past it; nothing when no such cell is left.
-std::optional<double> next_amount_cell(const TableRow& cells, std::size_t& pos) {
+std::optional<double> next_amount_cell(const text::html::Row& cells, std::size_t& pos) {
     while (pos < cells.size()) {
         const std::optional<double> v = read_amount(text::trim(cells[pos++]));
         if (v) return v;
@@ -197,20 +180,19 @@ std::optional<double> next_amount_cell(const TableRow& cells, std::size_t& pos) 
 
 }  // namespace
 
-std::optional<std::size_t> find_table(std::string_view document) {
-    return find_table_in(document, text::ascii_lower(document));
-}
-
 std::vector<CompensationRow> parse_summary_compensation(std::string_view document) {
     std::vector<CompensationRow> out;
-    const std::string lower = text::ascii_lower(document);
-    const std::optional<std::size_t> start = find_table_in(document, lower);
-    if (!start) return out;
-    const std::size_t end = window_end(document, *start, TABLE_REGION);
-    const std::vector<TableRow> rows = split_table_rows(document.substr(*start, end - *start));
+    const text::html::Document doc = text::html::parse(document);
+    const text::html::Table* table = find_table_in(doc);
+    if (!table) return out;
+    // Spacer and "$" columns come and go from row to row: cells are read in
+    // order without their empty ones.
+    std::vector<text::html::Row> rows;
+    rows.reserve(table->rows.size());
+    for (const text::html::Row& row : table->rows) rows.push_back(text::html::non_empty(row));
 
     std::optional<Person> remembered;
-    for (const TableRow& cells : rows) {
+    for (const text::html::Row& cells : rows) {
         if (cells.size() < FEWEST_CELLS) continue;
         const auto year_it = std::find_if(cells.begin(), cells.end(), [](const std::string& c) { return is_year_cell(c); });
         if (year_it == cells.end()) continue;

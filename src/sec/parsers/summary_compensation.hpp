@@ -1,9 +1,6 @@
 // Summary Compensation Table of a proxy statement: one record per executive and
-// fiscal year. The row and cell splitters it reads the table with are declared
-// in html_text.hpp, in this same namespace.
+// fiscal year.
 #pragma once
-
-#include "sec/parsers/html_text.hpp"
 
 #include <optional>
 #include <string>
@@ -30,12 +27,10 @@ struct CompensationRow {
     friend bool operator==(const CompensationRow&, const CompensationRow&) = default;
 };
 
-// The rows of the first "summary compensation table" whose first 6000 bytes
-// mention both salary and total, in table order.
+// The rows of the table the first "summary compensation table" title (any
+// letter case, not a contents entry) announces: the table holding it, or the
+// first after it within 3000 visible characters, whose text names salary and
+// total. In table order; footnote marks dropped from names and titles.
 std::vector<CompensationRow> parse_summary_compensation(std::string_view document);
-
-// Where that table's title stands: the first "summary compensation table" (any
-// letter case) whose 6000 bytes, converted, mention salary and total.
-std::optional<std::size_t> find_table(std::string_view document);
 
 }  // namespace sec::parsers::summary_compensation

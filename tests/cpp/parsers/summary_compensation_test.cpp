@@ -96,13 +96,14 @@ TEST(SummaryCompensation, RowsToRecords) {
          {{"John Roe", "2023", "N/A", "5%", "1.2.3", "$", "700", "12 k"}}, {partial("John Roe", "2023", "", 700, 700)}},
         {"name cells",
          {{"Jane Doe (1)", "2023", "10"},
-          {"Jane Doe 2024", "2022", "20"},     // two digits or more: not a name, Jane Doe (1) carried over
+          {"Jane Doe 2024", "2022", "20"},     // two digits or more: not a name, Jane Doe carried over
           {"Ms. Doe", "2021", "30"},
           {"Doe", "2020", "40"},               // one word: Ms. Doe carried over
           {"Doe, Jane", "2019", "50"},         // one word before the comma
           {"A B C D E F G", "2018", "60"},     // seven words
           {"Al Bo", "2017", "70"}},            // four letters are enough
-         {partial("Jane Doe (1)", "2023", "", 10, 10), partial("Jane Doe (1)", "2022", "", 20, 20),
+         // The footnote mark "(1)" is no part of the name.
+         {partial("Jane Doe", "2023", "", 10, 10), partial("Jane Doe", "2022", "", 20, 20),
           partial("Ms. Doe", "2021", "", 30, 30), partial("Ms. Doe", "2020", "", 40, 40),
           partial("Ms. Doe", "2019", "", 50, 50), partial("Ms. Doe", "2018", "", 60, 60),
           partial("Al Bo", "2017", "", 70, 70)}},
@@ -141,71 +142,56 @@ TEST(SummaryCompensation, FindsTheTable) {
     };
     for (const Case& c : cases) EXPECT_EQ(sc::parse_summary_compensation(c.doc).size(), c.records) << c.name;
 
-    // A check window ending inside a multi-byte character takes that character
-    // whole and stops there: the word after it stays outside.
-    std::string tight = "summary compensation table salary";
-    tight += std::string(6000 - tight.size() - 1, ' ');
-    tight += "\u00e9total";
-    EXPECT_TRUE(sc::parse_summary_compensation(tight).empty());
 }
 
-// The title test stated plainly: convert the 6000 bytes after each title and
-// look for both words.
-std::optional<std::size_t> reference_find_table(std::string_view doc) {
-    std::string lower(doc);
-    for (char& c : lower) c = text::ascii_lower(c);
-    for (std::size_t m = lower.find("summary compensation table"); m != std::string::npos;
-         m = lower.find("summary compensation table", m + 26)) {
-        const std::size_t end = text::ceil_char_boundary(doc, m + 6000);
-        std::string head = sc::html_to_text(doc.substr(m, end - m));
-        for (char& c : head) c = text::ascii_lower(c);
-        if (head.find("salary") != std::string::npos && head.find("total") != std::string::npos) return m;
-    }
-    return std::nullopt;
+// An inline-XBRL proxy: every figure wrapped in its own tagged element, so the
+// table's header lies far beyond any byte window after the title; and a
+// contents page naming the table first.
+std::string inline_xbrl_doc() {
+    const auto fact = [](std::string_view name, std::string_view value) {
+        return "<td style=\"padding:0 1pt;text-align:right;vertical-align:bottom\"><span style=\"font-family:Arial;"
+               "font-size:9pt;color:#000000\"><ix:nonFraction unitRef=\"usd\" contextRef=\"c-2024-ceo\" decimals=\"0\" "
+               "name=\"ecd:" + std::string(name) + "\" format=\"ixt:num-dot-decimal\" scale=\"0\">" +
+               std::string(value) + "</ix:nonFraction></span></td>";
+    };
+    std::string doc = "<html><body><div style=\"display:none\"><ix:header><ix:hidden>Summary Compensation Table "
+                      "Salary Total 2024</ix:hidden></ix:header></div>"
+                      "<table><tr><td><a href=\"#sct\">Summary Compensation Table</a></td><td>52</td></tr>"
+                      "<tr><td><a href=\"#pr\">Pay Ratio</a></td><td>60</td></tr></table>";
+    for (int i = 0; i < 40; ++i) doc += "<p style=\"margin:0\"><span style=\"font-size:10pt\">Discussion.</span></p>";
+    doc += "<p id=\"sct\"><b>SUMMARY COMPENSATION TABLE</b></p><table>";
+    std::string header = "<tr>";
+    for (const char* h : {"Name and Principal Position", "Year", "Salary<br>($)", "Bonus<br>($)", "Stock Awards<br>($)",
+                          "Option Awards<br>($)", "Non-Equity Incentive Plan Compensation<br>($)",
+                          "Change in Pension Value<br>($)", "All Other Compensation<br>($)", "Total<br>($)"})
+        header += "<td style=\"padding:0 1pt;border-bottom:1px solid #000000;vertical-align:bottom\"><span "
+                  "style=\"font-family:Arial;font-size:7pt;font-weight:700\">" + std::string(h) + "</span></td>";
+    // Padding markup between the title and the header, as filing agents emit it.
+    for (int i = 0; i < 150; ++i) doc += "<tr style=\"height:1pt\"><td colspan=\"10\" style=\"padding:0\"></td></tr>";
+    doc += header + "</tr><tr><td>Jane&#160;Doe<br>Chief&#160;Executive&#160;Officer<sup>(1)</sup></td><td>2024</td>";
+    doc += fact("Salary", "1,000,000") + fact("Bonus", "&#8212;") + fact("Stock", "5,000,000") +
+           fact("Option", "&#8212;") + fact("Nonequity", "2,000,000") + fact("Pension", "&#8212;") +
+           fact("Other", "50,000") + fact("Total", "8,050,000");
+    doc += "</tr></table></body></html>";
+    return doc;
 }
 
-// Many refused titles: from the fifth on the test is answered from an index of
-// the words outside markup, which must agree with converting every window.
-TEST(SummaryCompensation, RepeatedTitlesAgreeWithTheStatedTest) {
-    std::string refused;
-    for (int i = 0; i < 6; ++i) refused += "<p>See the Summary Compensation Table.</p>" + std::string(6000, ' ');
-    struct Case {
-        std::string name;
-        std::string doc;
+TEST(SummaryCompensation, InlineXbrlTableAfterContents) {
+    const std::string doc = inline_xbrl_doc();
+    ASSERT_GT(doc.find("Name and Principal"), doc.find("SUMMARY COMPENSATION TABLE") + 6000);
+    const std::vector<sc::CompensationRow> expected = {
+        // "Jane Doe<br>Chief Executive Officer<sup>(1)</sup>": name and title apart, the mark dropped.
+        full("Jane Doe", "2024", "Chief Executive Officer", {1000000, 0, 5000000, 0, 2000000, 0, 50000, 8050000}),
     };
-    const std::vector<Case> cases = {
-        {"words only inside a tag", refused + "Summary Compensation Table<a title='salary total'>x</a>"},
-        {"title inside an attribute, words before the first '<'",
-         refused + "<a title='Summary Compensation Table salary total'>x</a>"},
-        {"title inside an attribute, words after the tag closes",
-         refused + "<a title='Summary Compensation Table'>Salary</a> Total"},
-        {"words split by a tag", refused + "Summary Compensation Table sal<b>ary</b> total"},
-        {"word after an unclosed tag", refused + "Summary Compensation Table <b salary total"},
-        {"word just past the window", refused + "Summary Compensation Table salary" + std::string(5968, ' ') + "total"},
-        {"word just inside the window", refused + "Summary Compensation Table salary" + std::string(5966, ' ') + "total"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(sc::find_table(c.doc), reference_find_table(c.doc)) << c.name;
-
-    std::mt19937_64 rng(0x5c7ab1e);
-    const std::vector<std::string> pieces = {
-        "Summary Compensation Table", "SUMMARY COMPENSATION TABLE", "salary", "SALARY", "Total", "total", "<", ">",
-        "<b>", "</td>", "<a title='", "'>", "&amp;", "&nbsp;", "sal", "ary", "\u00e9", "\xE2\x80", " ", "\n"};
-    for (int i = 0; i < 500; ++i) {
-        std::string doc;
-        const int n = std::uniform_int_distribution<int>(5, 120)(rng);
-        for (int k = 0; k < n; ++k) {
-            if (rng() % 4 == 0) doc.append(std::uniform_int_distribution<std::size_t>(0, 3000)(rng), ' ');
-            else doc.append(pieces[rng() % pieces.size()]);
-        }
-        EXPECT_EQ(sc::find_table(doc), reference_find_table(doc)) << i;
-    }
+    EXPECT_EQ(sc::parse_summary_compensation(doc), expected);
 }
 
 TEST(SummaryCompensation, ProxyExcerpt) {
     const std::vector<sc::CompensationRow> expected = {
         full("Jane Doe", "2023", "Chief Executive Officer", {900000, 0, 2500000, 0, 1200000, 0, 45000, 4645000}),
         full("Jane Doe", "2022", "Chief Executive Officer", {850000, 100000, 2000000, 0, 1000000, 0, 40000, 3990000}),
-        full("John Roe", "2023", "Chief Financial Officer (3)", {520000, 0, 800000, 0, 400000, 12500, 18000, 1750500}),
+        // "Chief Financial Officer<sup>(3)</sup>": the footnote mark is no part of the title.
+        full("John Roe", "2023", "Chief Financial Officer", {520000, 0, 800000, 0, 400000, 12500, 18000, 1750500}),
     };
     EXPECT_EQ(sc::parse_summary_compensation(test_fixtures::PROXY_EXCERPT), expected);
 }
