@@ -6,6 +6,8 @@
 #include <chrono>
 
 #include "sec/extract/filing_index_step.hpp"
+#include "sec/extract/form13f_phase.hpp"
+#include "sec/extract/ownership_phase.hpp"
 #include "sec/extract/writers.hpp"
 
 namespace sec::extract {
@@ -25,8 +27,8 @@ Millis millis_since(Clock::time_point start) {
 // Steps whose phase has not been built yet run nothing, like the four steps
 // that never run anything; they keep their place so durations stay in order.
 constexpr std::array<RunStep, 13> STEPS = {{
-    {"ownership", &ExtractSummary::form4, nullptr},
-    {"form13f", &ExtractSummary::form13f, nullptr},
+    {"ownership", &ExtractSummary::form4, ownership_step},
+    {"form13f", &ExtractSummary::form13f, form13f_step},
     {"schedule13", &ExtractSummary::schedule13, nullptr},
     {"def14a", &ExtractSummary::def14a, nullptr},
     {"eightk", &ExtractSummary::eightk, nullptr},

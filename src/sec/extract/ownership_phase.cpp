@@ -1,0 +1,87 @@
+// Listing, parsing on the pool and consuming the ownership documents.
+#include "sec/extract/ownership_phase.hpp"
+
+#include <unordered_set>
+
+#include "csv/utf8.hpp"
+#include "sec/ids.hpp"
+#include "sec/parsers/xml.hpp"
+#include "sec/parsers/xml_reader.hpp"
+
+namespace sec::extract {
+
+namespace fs = std::filesystem;
+namespace own = parsers::ownership;
+
+namespace {
+
+// What a document's job hands back: the reader's outcome, and for an
+// unreadable one whether it is in fact a 13F information table.
+struct OwnershipOutcome {
+    own::XmlFormDocument document;
+    bool information_table = false;
+};
+
+}  // namespace
+
+bool is_xml_document_name(std::string_view name) { return name.ends_with(".xml") && csv::valid_utf8(name); }
+
+bool is_information_table(const fs::path& path) {
+    auto reader = parsers::xml_reader::Reader::open(path);
+    if (!reader) return false;
+    for (;;) {
+        auto event = reader->next();
+        if (!event || event->kind == parsers::xml_reader::EventKind::Eof) return false;
+        if (event->kind == parsers::xml_reader::EventKind::Start || event->kind == parsers::xml_reader::EventKind::Empty)
+            return parsers::xml::local_name(event->name) == "informationTable";
+    }
+}
+
+std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun& run) {
+    OwnershipStats stats;
+    auto root = filings_root(run.workdir);
+    if (!root) return stats;
+    const FilingIndexMap index = load_filing_index(run.filing_index);
+    std::vector<fs::path> docs;
+    if (!index.empty())
+        for (fs::path& p : list_filing_files(*root, is_xml_document_name))
+            if (index.contains(document_accession(p))) docs.push_back(std::move(p));
+    if (docs.empty()) return stats;
+
+    std::optional<own::CikSet> requested;
+    if (run.filter.ciks) requested.emplace(run.filter.ciks->begin(), run.filter.ciks->end());
+    const own::CikSet* wanted = requested ? &*requested : nullptr;
+
+    auto job = [wanted](const fs::path& p) {
+        OwnershipOutcome out{own::parse_ownership_file(wanted, p), false};
+        if (out.document.kind == own::XmlFormDocument::Kind::Unreadable) out.information_table = is_information_table(p);
+        return DocumentResult<OwnershipOutcome>::found(std::move(out), {});
+    };
+    auto consume = [&](const fs::path& p, DocumentResult<OwnershipOutcome>& r, FormStats&) -> std::expected<void, SecError> {
+        OwnershipOutcome& o = *r.record;
+        switch (o.document.kind) {
+            case own::XmlFormDocument::Kind::NotWanted: return {};
+            case own::XmlFormDocument::Kind::Unreadable:
+                // An information table is no ownership document: counted nowhere here.
+                if (!o.information_table) ++stats.form4.parse_errors;
+                return {};
+            default: return emit_ownership_document(o.document, p, run.writers, run.sets, run.extracted_at, stats);
+        }
+    };
+    auto done = run_chunked<OwnershipOutcome>(docs, run, job, consume);
+    if (!done) return std::unexpected(std::move(done.error()));
+    return stats;
+}
+
+std::expected<void, SecError> ownership_step(const PhaseRun& run, ExtractSummary& summary) {
+    auto stats = extract_ownership_filings(run);
+    if (!stats) return std::unexpected(std::move(stats.error()));
+    summary.form3 = stats->form3;
+    summary.form4 = stats->form4;
+    summary.form5 = stats->form5;
+    summary.form144 = stats->form144;
+    summary.formd = stats->formd;
+    return {};
+}
+
+}  // namespace sec::extract
