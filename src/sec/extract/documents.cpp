@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/whole_file.hpp"
 #include "csv/utf8.hpp"
 #include "sec/filing_index.hpp"
 #include "sec/ids.hpp"
@@ -148,30 +149,14 @@ std::vector<fs::path> list_financials_dir(const fs::path& financials_dir) {
     return out;
 }
 
+// Filings larger than this are not real documents: refused unread.
+constexpr std::size_t MAX_DOCUMENT_FILE_BYTES = std::size_t{256} << 20;
+
 std::optional<std::string> read_whole_file(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
     std::string out;
-    out.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    for (;;) {
-        if (got == out.size()) out.resize(out.size() + 4096);  // the file may have grown
-        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    out.resize(got);
+    auto bytes = core::read_whole_file(path, out, MAX_DOCUMENT_FILE_BYTES);
+    if (!bytes) return std::nullopt;
+    out.resize(bytes->size());
     return out;
 }
 

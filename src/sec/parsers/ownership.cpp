@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/whole_file.hpp"
 #include "text/numbers.hpp"
 
 namespace sec::parsers::ownership {
@@ -106,27 +107,13 @@ std::optional<XmlFormDocument> form_d_result(const CikSet* requested, formd::For
 constexpr std::size_t FILE_BUFFER_START = 64 * 1024;
 constexpr std::size_t FILE_BUFFER_KEPT = 1 << 20;
 
-// The whole file in `buffer` (grown as needed); nothing when it cannot be read.
+// The whole file in `buffer` (grown as needed); nothing when it cannot be
+// read, is not a regular file or is larger than the XML reader takes.
 std::optional<std::string_view> read_whole_file(const std::filesystem::path& path, std::string& buffer) {
-    const std::string& native = path.native();
-    if (native.find('\0') != std::string::npos) return std::nullopt;
-    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
     if (buffer.size() < FILE_BUFFER_START) buffer.resize(FILE_BUFFER_START);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == buffer.size()) buffer.resize(buffer.size() * 2);
-        ssize_t n = ::read(fd, buffer.data() + used, buffer.size() - used);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        used += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return std::string_view(buffer.data(), used);
+    auto bytes = core::read_whole_file(path, buffer, xml_reader::MAX_DOCUMENT_BYTES);
+    if (!bytes) return std::nullopt;
+    return *bytes;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sec/parsers/ownership.hpp"
 #include "sec/parsers/xml_reader.hpp"
 #include "tests/cpp/support/files.hpp"
 
@@ -155,6 +156,11 @@ TEST(XmlHostile, DocumentsAndFilesRefusedUnread) {
         auto reader = Reader::open(c.path);
         ASSERT_FALSE(reader) << c.path;
         EXPECT_NE(reader.error().find(c.message), std::string::npos) << reader.error();
+        // The ownership entry reads whole files: it refuses the same ones
+        // rather than filling memory or waiting on a pipe forever.
+        using sec::parsers::ownership::XmlFormDocument;
+        EXPECT_EQ(sec::parsers::ownership::parse_ownership_file(nullptr, c.path).kind, XmlFormDocument::Kind::Unreadable)
+            << c.path;
     }
 }
 
