@@ -3,6 +3,8 @@
 #include "sec/parsers/ownership_table.hpp"
 
 #include "core/format.hpp"
+#include "text/html.hpp"
+#include "text/numbers.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
@@ -25,15 +27,6 @@ constexpr std::array TAG_PREFIXES = {
     TagPrefix{"br", "\n"},   TagPrefix{"BR", "\n"},   TagPrefix{"/div", "\n"}, TagPrefix{"/DIV", "\n"},
     TagPrefix{"/h1", "\n"},  TagPrefix{"/h2", "\n"},  TagPrefix{"/h3", "\n"},
     TagPrefix{"hr", "\n<<PAGE>>\n"}, TagPrefix{"HR", "\n<<PAGE>>\n"},
-};
-
-struct Entity {
-    std::string_view pattern;
-    char replacement;
-};
-
-constexpr std::array ENTITIES = {
-    Entity{"&amp;", '&'}, Entity{"&nbsp;", ' '}, Entity{"&#160;", ' '}, Entity{"&quot;", '"'}, Entity{"&apos;", '\''},
 };
 
 std::string_view left_behind_by(std::string_view after_lt) {
@@ -76,19 +69,9 @@ Cleaned clean_token(std::string_view token) {
     return c;
 }
 
-std::optional<double> parse_decimal(std::string_view s) {
-    double v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
-    if (r.ec != std::errc{} || r.ptr != s.data() + s.size()) return std::nullopt;
-    return v;
-}
+std::optional<double> parse_decimal(std::string_view s) { return text::parse_decimal(s); }
 
-std::optional<std::uint64_t> parse_count(std::string_view s) {
-    std::uint64_t v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc{} || r.ptr != s.data() + s.size()) return std::nullopt;
-    return v;
-}
+std::optional<std::uint64_t> parse_count(std::string_view s) { return text::parse_unsigned(s); }
 
 // Steps through the converted text line by line: a line feed ends a line, a
 // carriage return right before it is dropped, and a final line feed opens no
@@ -133,6 +116,8 @@ std::optional<BeneficialOwnerRow> read_row(std::string_view line) {
             continue;
         }
         const std::optional<std::uint64_t> n = parse_count(c.digits);
+        // "as of March 1, 2024": a year is no share count.
+        if (n && tokens[i].size() == 4 && is_year(tokens[i])) continue;
         if (n && *n >= SMALLEST_SHARE_COUNT) {
             shares = *n;
             count_at = i;
@@ -160,6 +145,58 @@ std::optional<BeneficialOwnerRow> read_row(std::string_view line) {
     return row;
 }
 
+// A contents entry ends in a page number ("18", "S-8", "iv"), on its own line
+// or on the next.
+bool is_page_number(std::string_view s) {
+    s = text::trim(s);
+    if (s.empty() || s.size() > 6) return false;
+    if (text::digit_run_length(s) == s.size()) return true;
+    const std::size_t dash = s.find('-');
+    if (dash != std::string_view::npos && dash > 0 && text::digit_run_length(s, dash + 1) == s.size() - dash - 1 &&
+        dash + 1 < s.size())
+        return true;
+    return s.find_first_not_of("ivxlcIVXLC") == std::string_view::npos;
+}
+
+// The offset of the first heading that heads a line of its own and is neither
+// prose nor a contents entry; npos when there is none.
+std::size_t find_heading_line(std::string_view text_view, std::string_view lower) {
+    // Every occurrence of every heading, in document order: each heading's
+    // next occurrence is searched again only once the scan has passed it.
+    std::array<std::size_t, TABLE_HEADINGS.size()> next{};
+    for (std::size_t i = 0; i < TABLE_HEADINGS.size(); ++i) next[i] = lower.find(TABLE_HEADINGS[i]);
+    for (;;) {
+        std::size_t at = std::string_view::npos;
+        for (std::size_t n : next) at = std::min(at, n);
+        if (at == std::string_view::npos) return at;
+        for (std::size_t i = 0; i < next.size(); ++i)
+            if (next[i] == at) next[i] = lower.find(TABLE_HEADINGS[i], at + 1);
+
+        const std::size_t before_nl = text_view.rfind('\n', at);
+        const std::size_t line_start = before_nl == std::string_view::npos ? 0 : before_nl + 1;
+        std::size_t line_end = text_view.find('\n', at);
+        if (line_end == std::string_view::npos) line_end = text_view.size();
+        const std::string_view line = text::trim(text_view.substr(line_start, line_end - line_start));
+        const std::size_t indent = at - std::size_t(line.data() - text_view.data());
+        if (line.size() > LONGEST_HEADING_LINE || indent > HEADING_INDENT) continue;  // prose
+        // The words after the heading on its line, and the next non-empty line.
+        const std::string_view tail = text::trim(text_view.substr(at, line_end - at));
+        const std::size_t last_blank = tail.find_last_of(" \t");
+        if (last_blank != std::string_view::npos && is_page_number(tail.substr(last_blank + 1))) continue;
+        std::size_t next_start = line_end + 1;
+        std::string_view next_line;
+        while (next_start < text_view.size()) {
+            std::size_t next_end = text_view.find('\n', next_start);
+            if (next_end == std::string_view::npos) next_end = text_view.size();
+            next_line = text::trim(text_view.substr(next_start, next_end - next_start));
+            if (!next_line.empty()) break;
+            next_start = next_end + 1;
+        }
+        if (is_page_number(next_line)) continue;
+        return at;
+    }
+}
+
 }  // namespace
 
 std::string html_to_lines(std::string_view in) {
@@ -167,26 +204,38 @@ std::string html_to_lines(std::string_view in) {
     out.reserve(in.size());
     const std::size_t n = in.size();
     std::size_t pos = 0;
+    bool in_row = false;
     // '<', '>' and '&' never occur inside a multi-byte character, so a byte walk
     // sees the same markup a walk by character would.
     while (pos < n) {
         const char c = in[pos];
         if (c == '<') {
-            const std::string_view leave = left_behind_by(in.substr(pos + 1));
+            const std::string_view after = in.substr(pos + 1);
+            std::string_view leave = left_behind_by(after);
             const std::size_t gt = in.find('>', pos + 1);
             if (gt == std::string_view::npos) break;  // a tag open at the end leaves nothing
+            const bool row_start = after.size() >= 2 && text::ascii_lower(after[0]) == 't' &&
+                                   text::ascii_lower(after[1]) == 'r' &&
+                                   (after.size() == 2 || !text::is_ascii_alpha(after[2]));
+            const bool row_end = after.starts_with("/tr") || after.starts_with("/TR");
+            // A cell's paragraphs and breaks are no lines of their own.
+            if (in_row && !row_end && leave == "\n") leave = " ";
+            if (row_start) in_row = true;
+            if (row_end || after.starts_with("/table") || after.starts_with("/TABLE")) in_row = false;
             out.append(leave);
             pos = gt + 1;
         } else if (c == '&') {
-            const std::string_view rest = in.substr(pos);
-            const auto e = std::find_if(ENTITIES.begin(), ENTITIES.end(),
-                                        [&](const Entity& ent) { return rest.starts_with(ent.pattern); });
-            if (e != ENTITIES.end()) {
-                out.push_back(e->replacement);
-                pos += e->pattern.size();
-            } else {
+            std::size_t consumed = 0;
+            char scratch[4];
+            const std::string_view decoded = text::html::decode_reference(in.substr(pos), consumed, scratch);
+            if (consumed == 0) {
                 out.push_back('&');
                 ++pos;
+            } else {
+                const text::CodePoint cp = text::decode_at(decoded, 0);
+                if (decoded.size() == cp.length && text::is_white_space(cp.value)) out.push_back(' ');
+                else out.append(decoded);
+                pos += consumed;
             }
         } else {
             std::size_t end = pos + 1;
@@ -196,6 +245,11 @@ std::string html_to_lines(std::string_view in) {
         }
     }
     return out;
+}
+
+bool is_year(std::string_view digits) {
+    if (digits.size() != 4 || text::digit_run_length(digits) != 4) return false;
+    return digits.starts_with("19") || digits.starts_with("20");
 }
 
 HolderKind classify_holder(std::string_view name) {
@@ -221,12 +275,10 @@ std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document)
     const std::string lower_copy = text::ascii_lower(converted);
     const std::string_view lower = lower_copy;
 
-    // The first line holding any heading is the line of the earliest heading match.
-    std::size_t heading_at = std::string_view::npos;
-    for (std::string_view h : TABLE_HEADINGS) heading_at = std::min(heading_at, lower.find(h));
+    const std::string_view text_view = converted;
+    const std::size_t heading_at = find_heading_line(text_view, lower);
     if (heading_at == std::string_view::npos) return rows;
 
-    const std::string_view text_view = converted;
     const std::size_t before_nl = text_view.rfind('\n', heading_at);
     const std::size_t heading_line_start = before_nl == std::string_view::npos ? 0 : before_nl + 1;
 

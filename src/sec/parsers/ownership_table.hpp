@@ -33,13 +33,23 @@ struct BeneficialOwnerRow {
 // What the table-aware conversion writes for a horizontal rule.
 inline constexpr std::string_view PAGE_MARKER = "<<PAGE>>";
 
-// Searched in the ASCII-lowercased line; the first line holding any one is the heading.
-inline constexpr std::array<std::string_view, 4> TABLE_HEADINGS = {
-    "security ownership of certain beneficial owners",
-    "beneficial ownership of common stock",
+// Searched in the ASCII-lowercased text; the first line holding one as a
+// heading is the heading: a short line that begins with it (perhaps after an
+// item number), not a sentence of prose, not an entry of the contents.
+inline constexpr std::array<std::string_view, 7> TABLE_HEADINGS = {
+    "security ownership of",
+    "beneficial ownership of",
+    "stock ownership of",
+    "beneficial stock ownership",
     "principal stockholders",
-    "security ownership of management",
+    "principal shareholders",
+    "security ownership",
 };
+
+// A heading line is at most this long, and its heading begins within the
+// first bytes of the line ("Item 12. Security Ownership of ...").
+inline constexpr std::size_t LONGEST_HEADING_LINE = 160;
+inline constexpr std::size_t HEADING_INDENT = 24;
 
 // A short line holding one of these (lowercased) ends the table.
 inline constexpr std::array<std::string_view, 5> TABLE_END_PHRASES = {
@@ -80,7 +90,13 @@ HolderKind classify_holder(std::string_view name);
 bool is_boilerplate_row(std::string_view name);
 
 // The table-aware conversion: row, paragraph and heading ends become line
-// feeds, horizontal rules become page markers on a line of their own.
+// feeds, horizontal rules become page markers on a line of their own. Inside
+// a table row, paragraphs and line breaks are blanks, so a row's cells stay on
+// its one line. Every character reference is decoded; white space a
+// reference stands for is a blank.
 std::string html_to_lines(std::string_view document);
+
+// True when a four-digit token is a year (1900-2099) rather than a share count.
+bool is_year(std::string_view digits);
 
 }  // namespace sec::parsers::ownership_table

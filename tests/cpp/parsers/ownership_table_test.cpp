@@ -122,10 +122,28 @@ TEST(OwnershipTable, TableBoundsPagesAndOffsets) {
         {"repeated row after a page break kept once",
          std::string(HEADING) + "Jane Doe 5,000 1%\n<hr>\nJane Doe 5,000 1%\nJane Doe 6,000\n",
          {{"Jane Doe", 1, 1}, {"Jane Doe", 2, 6}}},
-        {"table of contents heading reads the contents list",
+        // The contents entry (a page number after it, or on the next line) is
+        // passed over; the body's heading opens the table.
+        {"table of contents entries are passed over",
          "Security Ownership of Certain Beneficial Owners 18\nExecutive Compensation 25\n"
-         "Security Ownership of Certain Beneficial Owners\nJane Doe 5,000\n",
+         "Stock Ownership of Directors\nS-9\nSecurity Ownership of Certain Beneficial Owners\nJane Doe 5,000\n",
+         {{"Jane Doe", 1, 1}}},
+        // A heading named in a sentence is no table heading.
+        {"heading in prose is no table",
+         "The following discussion of the beneficial ownership of our common stock is based on filings with the "
+         "SEC and on information the holders gave us as of March 1.\nJane Doe 5,000\n",
          {}},
+        {"usual wordings",
+         "<p>Beneficial Stock Ownership of Directors and Officers</p><p>Jane Doe 5,000</p>"
+         "<p>Item 13. Other</p><p>Stock Ownership of Management</p><p>John Roe 6,000</p>",
+         {{"Jane Doe", 1, 1}}},
+        {"item number before the heading", "ITEM 12: SECURITY OWNERSHIP OF CERTAIN BENEFICIAL OWNERS\nJane Doe 5,000\n",
+         {{"Jane Doe", 1, 1}}},
+        // Cells holding paragraphs stay on their row's line; a year is no count.
+        {"cells with paragraphs and years",
+         "<p>Principal Shareholders</p><table><tr><td><p>Name</p></td><td><p>Shares owned as of</p><p>March 1, 2024</p></td></tr>"
+         "<tr><td><p>Jane</p><p>Doe</p></td><td><p>5,000</p></td><td><p>1.2%</p></td></tr></table>",
+         {{"Jane Doe", 1, 2}}},
         {"no heading", "Jane Doe 5,000\nJohn Roe 6,000\n", {}},
         {"heading is the last line", "Beneficial Ownership of Common Stock", {}},
         {"carriage returns and blank lines count as lines",
@@ -161,7 +179,9 @@ TEST(OwnershipTable, LineConversion) {
         {"x <b", "x "},                                           // an unclosed tag leaves nothing
         {"<a <b>>c", " >c"},                                      // '<' inside markup is dropped
         {"Smith &amp; Co.&nbsp;&#160;&quot;x&quot; &apos;y&apos;", "Smith & Co.  \"x\" 'y'"},
-        {"&amp;nbsp; &#8217; &lt; &AMP; &amp", "&nbsp; &#8217; &lt; &AMP; &amp"},
+        // Every character reference is decoded, once.
+        {"&amp;nbsp; &#8217; &lt; &AMP; &amp", "&nbsp; \u2019 < & &"},
+        {"<tr><td><p>Jane</p><p>Doe</p></td><td>5<br>000</td></tr>x", "   Jane  Doe   5 000 \nx"},
         {"<p title='a&amp;b'>t</p>", " t\n"},                      // '&' inside a tag goes with it
     };
     for (const Case& c : cases) EXPECT_EQ(ot::html_to_lines(c.html), c.text) << c.html;
