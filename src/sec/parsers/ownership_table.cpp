@@ -172,10 +172,16 @@ std::size_t find_heading_line(std::string_view text_view, std::string_view lower
         for (std::size_t i = 0; i < next.size(); ++i)
             if (next[i] == at) next[i] = lower.find(TABLE_HEADINGS[i], at + 1);
 
-        const std::size_t before_nl = text_view.rfind('\n', at);
-        const std::size_t line_start = before_nl == std::string_view::npos ? 0 : before_nl + 1;
-        std::size_t line_end = text_view.find('\n', at);
-        if (line_end == std::string_view::npos) line_end = text_view.size();
+        // Only a short line can be a heading line, so the search for its ends
+        // looks no further than that: long lines of prose cost no rescans.
+        const std::size_t reach_back = at > LONGEST_HEADING_LINE ? at - LONGEST_HEADING_LINE : 0;
+        const std::size_t back_nl = text_view.substr(reach_back, at - reach_back).find_last_of('\n');
+        if (back_nl == std::string_view::npos && reach_back > 0) continue;  // the line began further back
+        const std::size_t line_start = back_nl == std::string_view::npos ? 0 : reach_back + back_nl + 1;
+        const std::string_view ahead = text_view.substr(at, LONGEST_HEADING_LINE + 1);
+        const std::size_t ahead_nl = ahead.find('\n');
+        if (ahead_nl == std::string_view::npos && at + ahead.size() < text_view.size()) continue;
+        const std::size_t line_end = ahead_nl == std::string_view::npos ? text_view.size() : at + ahead_nl;
         const std::string_view line = text::trim(text_view.substr(line_start, line_end - line_start));
         const std::size_t indent = at - std::size_t(line.data() - text_view.data());
         if (line.size() > LONGEST_HEADING_LINE || indent > HEADING_INDENT) continue;  // prose
@@ -184,8 +190,9 @@ std::size_t find_heading_line(std::string_view text_view, std::string_view lower
         const std::size_t last_blank = tail.find_last_of(" \t");
         if (last_blank != std::string_view::npos && is_page_number(tail.substr(last_blank + 1))) continue;
         std::size_t next_start = line_end + 1;
+        const std::size_t next_reach = std::min(text_view.size(), next_start + LONGEST_HEADING_LINE);
         std::string_view next_line;
-        while (next_start < text_view.size()) {
+        while (next_start < next_reach) {
             std::size_t next_end = text_view.find('\n', next_start);
             if (next_end == std::string_view::npos) next_end = text_view.size();
             next_line = text::trim(text_view.substr(next_start, next_end - next_start));
