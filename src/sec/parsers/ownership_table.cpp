@@ -193,8 +193,8 @@ std::size_t find_heading_line(std::string_view text_view, std::string_view lower
         const std::size_t next_reach = std::min(text_view.size(), next_start + LONGEST_HEADING_LINE);
         std::string_view next_line;
         while (next_start < next_reach) {
-            std::size_t next_end = text_view.find('\n', next_start);
-            if (next_end == std::string_view::npos) next_end = text_view.size();
+            std::size_t next_end = text_view.substr(0, next_reach).find('\n', next_start);
+            if (next_end == std::string_view::npos) next_end = next_reach;
             next_line = text::trim(text_view.substr(next_start, next_end - next_start));
             if (!next_line.empty()) break;
             next_start = next_end + 1;
