@@ -272,6 +272,9 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"YoungPartialResumes", Mode::Normal, 31, {}, When{When::DaysAgo, 0}, 100000, {}, Time::Remote,
                  Content::Body, Content::Absent, "bytes=100000-",
                  {"  Resuming 293.0 KB ...", "  Download complete: 293.0 KB"}},
+        DumpCase{"OneBytePartialResumes", Mode::Normal, 31, {}, When{When::DaysAgo, 0}, 1, {}, Time::Remote,
+                 Content::Body, Content::Absent, "bytes=1-",
+                 {"  Resuming 293.0 KB ...", "  Download complete: 293.0 KB"}},
         DumpCase{"ServerIgnoresRangeRestarts", Mode::IgnoreRange, 31, {}, When{When::DaysAgo, 0}, 100000, {},
                  Time::Remote, Content::Body, Content::Absent, "bytes=100000-",
                  {"  Downloading 293.0 KB ...", "  Download complete: 293.0 KB"}},
@@ -361,6 +364,34 @@ TEST(EnsureDumpFailures, UncreatableWorkdirIsAnIoError) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, WikidataError::Kind::Io);
     EXPECT_TRUE(r.error().render().starts_with("io error: "));
+}
+
+// Local file failures are I/O errors, never a transport error or a success: a
+// partial file that cannot be opened for writing, and a final rename that fails.
+TEST(EnsureDumpFailures, LocalFileFailuresAreIoErrors) {
+    struct Case {
+        std::string name;
+        bool partial_is_folder;  // else the dump's name is a non-empty folder
+    };
+    for (const Case& c : {Case{"unwritable partial", true}, Case{"failed rename", false}}) {
+        DumpServer server(Mode::Normal);
+        TempDir dir;
+        const fs::path dump = dir.path() / "latest-truthy.nt.bz2";
+        const fs::path blocker = c.partial_is_folder ? fs::path(dump.string() + ".part") : dump;
+        fs::create_directories(blocker / "keep");
+        write_file(blocker / "keep" / "f", "x");
+        // Old enough that a newer remote dump is fetched (cooldown 0).
+        fs::last_write_time(blocker, fs::file_time_type::clock::now() - hours(24 * 100));
+        auto r = wikidata::ensure_dump(dir.path(), c.partial_is_folder ? 31 : 0, false, server.url());
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().kind, WikidataError::Kind::Io) << c.name << ": " << r.error().render();
+        EXPECT_TRUE(r.error().render().starts_with("io error: ")) << c.name;
+        EXPECT_TRUE(fs::is_directory(blocker)) << c.name;
+        if (!c.partial_is_folder) {
+            // The whole body waits under the partial name for the next call.
+            EXPECT_TRUE(read_file(dump.string() + ".part") == server.body) << c.name;
+        }
+    }
 }
 
 // A cut transfer leaves its bytes; the next call resumes from them and completes.
@@ -478,6 +509,31 @@ TEST(HeadProbe, LastModifiedMustParseWithAMatchingDayName) {
     EXPECT_EQ(wikidata::remote_last_modified(srv.url("/absent")), std::nullopt);
     EXPECT_EQ(wikidata::remote_last_modified("http://127.0.0.1:" + std::to_string(test_support::unused_port())),
               std::nullopt);
+}
+
+// A refusal carries no usable date even when it sends one: 400 is the first refusal.
+TEST(HeadProbe, StatusFromFourHundredIsABadResponse) {
+    int status = 200;
+    HttpServer srv;
+    srv.on("/h", [&](const Request&, Response& res) {
+        res.status = status;
+        res.set("Last-Modified", "Wed, 01 May 2024 12:00:00 GMT");
+    });
+    srv.start();
+    http::DatasetClient client(wikidata::client_config());
+    for (int s : {200, 399, 400, 404, 500}) {
+        status = s;
+        auto r = wikidata::head_last_modified(client, srv.url("/h"));
+        if (s < 400) {
+            ASSERT_TRUE(r) << s;
+            EXPECT_TRUE(r->has_value()) << s;
+        } else {
+            ASSERT_FALSE(r) << s;
+            EXPECT_EQ(r.error().kind, WikidataError::Kind::BadResponse) << s;
+            EXPECT_EQ(r.error().render(), "bad response: " + std::to_string(s) + " for " + srv.url("/h"));
+            EXPECT_EQ(wikidata::remote_last_modified(srv.url("/h")), std::nullopt) << s;
+        }
+    }
 }
 
 // --- text helpers --------------------------------------------------------
