@@ -24,6 +24,32 @@ void remove_quietly(const std::filesystem::path& p) {
     std::filesystem::remove(p, ec);
 }
 
+template <class Cells>
+bool same_fields(const csv::Record& record, const Cells& cells) {
+    if (record.size() != cells.size()) return false;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (record[i] != cells[i]) return false;
+    return true;
+}
+
+// True when the file at `path` already holds exactly this header and these
+// rows, cell for cell and row for row (no padding). Any failure reads as "no".
+bool file_holds(const std::filesystem::path& path, const SodirTable& table) {
+    if (!is_regular_file_at(path)) return false;
+    csv::ReadOptions options;
+    options.validate_utf8 = false;  // compared byte for byte with valid cells anyway
+    auto reader = csv::Reader::open(path, options);
+    if (!reader || !reader->read_header()) return false;
+    if (!same_fields(reader->header(), table.headers)) return false;
+    csv::Record record;
+    for (const auto& row : table.rows) {
+        auto more = reader->next(record);
+        if (!more || !*more || !same_fields(record, row)) return false;
+    }
+    auto more = reader->next(record);
+    return more && !*more;
+}
+
 }  // namespace
 
 std::expected<SodirTable, SodirError> SodirTable::read(const std::filesystem::path& path) {
@@ -69,6 +95,10 @@ std::expected<void, SodirError> SodirTable::write(const std::filesystem::path& p
                 core::format("found record with {} fields, but the first record has {} fields", row.size(),
                              headers.size())));
     }
+
+    // A file that already holds this table is left alone: reruns over an
+    // unchanged folder rewrite nothing.
+    if (file_holds(path, *this)) return {};
 
     csv::WriteOptions options;
     options.buffer_size = csv::DEFAULT_BUFFER;

@@ -32,7 +32,8 @@ struct SodirTable {
 
     // Writes the table through a temporary sibling that is then renamed over
     // `path`. Every row's width is checked before anything is created, so a
-    // refused write leaves an earlier file whole. Csv errors "open {}: {}",
+    // refused write leaves an earlier file whole; a file that already holds
+    // exactly this header and these rows is not rewritten. Csv errors "open {}: {}",
     // "header {}: {}", "row {}: {}"; a failed flush or rename is SodirError::Io.
     std::expected<void, SodirError> write(const std::filesystem::path& path) const;
 

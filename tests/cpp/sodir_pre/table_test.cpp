@@ -158,3 +158,43 @@ TEST(CompareNumericThenBytes, Order) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SodirTableWrite, FileHoldingTheSameTableIsNotRewritten) {
+    using namespace std::chrono_literals;
+    TempDir dir;
+    SodirTable t = SodirTable::create({"a", "b"});
+    t.rows = {{"1", "x,y"}, {"2", ""}};
+    ASSERT_TRUE(t.write(dir.file("t.csv")).has_value());
+    const auto old_time = std::filesystem::file_time_type::clock::now() - 24h;
+    std::filesystem::last_write_time(dir.file("t.csv"), old_time);
+    ASSERT_TRUE(t.write(dir.file("t.csv")).has_value());
+    EXPECT_EQ(std::filesystem::last_write_time(dir.file("t.csv")), old_time);
+
+    struct Case {
+        const char* name;
+        Rows rows;
+    };
+    const std::vector<Case> changed = {
+        {"one cell differs", {{"1", "x,y"}, {"2", "z"}}},
+        {"a row fewer", {{"1", "x,y"}}},
+        {"a row more", {{"1", "x,y"}, {"2", ""}, {"3", ""}}},
+    };
+    for (const auto& c : changed) {
+        SodirTable u = t;
+        u.rows = c.rows;
+        std::filesystem::last_write_time(dir.file("t.csv"), old_time);
+        ASSERT_TRUE(u.write(dir.file("t.csv")).has_value());
+        EXPECT_NE(std::filesystem::last_write_time(dir.file("t.csv")), old_time) << c.name;
+        ASSERT_TRUE(t.write(dir.file("t.csv")).has_value());
+    }
+    // Short rows in the file are not the padded rows of the table.
+    write_file(dir.file("short.csv"), "a,b\n1\n");
+    SodirTable padded = SodirTable::create({"a", "b"});
+    padded.rows = {{"1", ""}};
+    ASSERT_TRUE(padded.write(dir.file("short.csv")).has_value());
+    EXPECT_EQ(read_file(dir.file("short.csv")), "a,b\n1,\n");
+}
+
+}  // namespace
