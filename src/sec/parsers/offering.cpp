@@ -8,7 +8,6 @@
 #include "text/unicode.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <span>
 
 namespace sec::parsers::offering {
@@ -58,13 +57,7 @@ std::string_view byte_window(std::string_view s, std::size_t start, std::size_t 
 
 // Reads a run of ASCII digits (other characters already excluded by the caller)
 // as a number; the runs are share counts, so a double holds them exactly enough.
-std::optional<double> digits_value(std::string_view digits) {
-    if (digits.empty()) return std::nullopt;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    return value;
-}
+std::optional<double> digits_value(std::string_view digits) { return text::parse_decimal(digits); }
 
 // Byte length of the white-space character that ends just before `pos`, 0 when none.
 std::size_t white_space_length_before(std::string_view s, std::size_t pos) {
@@ -245,9 +238,10 @@ std::optional<double> parse_scaled_amount(std::string_view text) {
         }
     }
     if (!any_digit) return std::nullopt;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec != std::errc()) return std::nullopt;
+    // Digits with at most one '.', so the whole run parses unless it is "." alone.
+    const std::optional<double> parsed = text::parse_decimal(number);
+    if (!parsed) return std::nullopt;
+    double value = *parsed;
 
     const std::string scale = text::ascii_lower(text::take_chars(text.substr(pos), SCALE_WORD_CHARS));
     if (contains(scale, "billion")) value *= 1000000000.0;

@@ -8,7 +8,6 @@
 #include "text/unicode.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <unordered_set>
 

@@ -8,7 +8,6 @@
 #include "text/unicode.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 namespace sec::parsers::sc13d {
@@ -107,10 +106,9 @@ std::optional<std::uint32_t> amendment_number(std::string_view upper) {
     while (pos < upper.size() && text::is_ascii_digit(upper[pos])) ++pos;
     if (pos == first) return std::nullopt;
     // "(Amendment No. _4_)": the number filled into the form's blank.
-    std::uint32_t value = 0;
-    const auto [end, ec] = std::from_chars(upper.data() + first, upper.data() + pos, value);
-    if (ec != std::errc() || end != upper.data() + pos) return std::nullopt;
-    return value;
+    const auto value = text::parse_unsigned(upper.substr(first, pos - first));
+    if (!value || *value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    return static_cast<std::uint32_t>(*value);
 }
 
 // The rows of a cover page in form order. Schedule 13D numbers them (1)-(14);
