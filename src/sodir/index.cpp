@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "core/format.hpp"
+#include "core/whole_file.hpp"
 #include "csv/utf8.hpp"
 #include "json/strict.hpp"
 #include "json/write_string.hpp"
@@ -158,11 +159,14 @@ Status read_index(od::value v, SodirIndex& out) {
     return {};
 }
 
+// Only regular files, and none past any real table: a bounded read.
+constexpr std::size_t MAX_WHOLE_FILE_BYTES = std::size_t{4} << 30;
+
 bool read_whole(const fs::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    auto bytes = core::read_whole_file(p, out, MAX_WHOLE_FILE_BYTES);
+    if (!bytes) return false;
+    out.resize(bytes->size());
+    return true;
 }
 
 std::string end_position(std::string_view text) {
