@@ -41,6 +41,40 @@ def extract_sample() -> None:
         print((processed / "filing_index.csv").read_text(), end="")
 
 
+# ---- Sodir refresh on the sample workdir -------------------------------------
+def refresh_sample() -> None:
+    """Runs a Sodir refresh on a copy of examples/sample/sodir: a blueprint and a
+    csv/ cache of three small datasets and one file placed by hand. The index is
+    written with the current time, so every dataset is fresh and no request is
+    sent; the preprocessing then runs over the cache."""
+    import json
+    import shutil
+    from datetime import datetime, timezone
+
+    from vormel_datasets import _sodir_internal
+
+    sample = Path(__file__).resolve().parent / "sample" / "sodir"
+    with tempfile.TemporaryDirectory() as tmp:
+        workdir = Path(tmp) / "sodir"
+        shutil.copytree(sample, workdir)
+        blueprint = (workdir / "blueprint.json").read_text()
+        now = datetime.now(timezone.utc).isoformat()
+        datasets = {}
+        for stem, kind in (("wellbore", "layer"), ("field", "layer"), ("licence_licensee_hst", "table")):
+            rows = len((workdir / "csv" / f"{stem}.csv").read_text().splitlines()) - 1
+            datasets[stem] = {"kind": kind, "csv_path": f"csv/{stem}.csv", "row_count": rows,
+                              "fetched_at_iso": now, "count_checked_at_iso": now}
+        (workdir / "sodir_index.json").write_text(json.dumps(
+            {"schema_version": 1, "endpoint": "sample", "last_full_check_iso": now, "datasets": datasets}))
+        print("blueprint datasets:", _sodir_internal.datasets_for_blueprint(blueprint))
+        report = _sodir_internal.refresh(str(workdir), blueprint)
+        for key in ("fetched", "unchanged", "user_supplied", "cached", "unfetchable", "errors"):
+            print(f"  {key}: {report[key]}")
+        counters = {k: v for k, v in report["preprocess"].items() if v}
+        print("  preprocess (non-zero):", counters)
+
+
 if __name__ == "__main__":
     main()
     extract_sample()
+    refresh_sample()
