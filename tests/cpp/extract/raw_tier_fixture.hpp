@@ -6,11 +6,13 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "sec/ids.hpp"
 #include "sec/workdir.hpp"
 #include "tests/cpp/support/files.hpp"
 
@@ -105,5 +107,40 @@ struct RawTier {
 };
 
 inline std::string entry_name(std::uint64_t cik) { return "CIK" + sec::cik10(cik) + ".json"; }
+
+// A downloaded document and the form its filing is indexed under.
+struct DocSpec {
+    std::string cik_dir, accession18, file, text, form;
+};
+
+// Writes the documents and a bulk archive whose submissions index every
+// document's filing, so the run's own filing index lists them.
+inline void lay_out(const RawTier& t, const std::vector<DocSpec>& docs) {
+    std::map<std::uint64_t, Company> companies;
+    for (const DocSpec& d : docs) {
+        t.document(d.cik_dir, d.accession18, d.file, d.text);
+        const std::uint64_t cik = sec::parse_cik(d.cik_dir).value_or(0);
+        Company& c = companies[cik];
+        c.cik_json = std::to_string(cik);
+        c.name = "Company " + std::to_string(cik);
+        c.filings.push_back({sec::dashed_accession(d.accession18), d.form, "2024-01-01", "", d.file});
+    }
+    std::vector<std::pair<std::string, std::string>> entries = {{"unrelated.txt", "x"}};
+    for (const auto& [cik, c] : companies) entries.emplace_back(entry_name(cik), submission_json(c));
+    t.archive(entries);
+}
+
+// The data lines of a table (header dropped) that contain `part`.
+inline std::vector<std::string> rows_with(const RawTier& t, std::string_view table, std::string_view part = "") {
+    std::vector<std::string> out;
+    const std::string text = t.read(table);
+    for (std::size_t at = text.find('\n') + 1; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end - at);
+        if (line.find(part) != std::string::npos) out.push_back(std::move(line));
+        at = end + 1;
+    }
+    return out;
+}
 
 }  // namespace extract_test

@@ -1,0 +1,263 @@
+// Rows, ids, lots and counters of the ownership phase over small written
+// documents: Forms 3, 4 and 5 with amendments, Form 144, Form D, joint filers,
+// documents that are not for this phase.
+#include <gtest/gtest.h>
+
+#include "sec/extract/ownership_rows.hpp"
+#include "sec/extract/run.hpp"
+#include "tests/cpp/extract/raw_tier_fixture.hpp"
+
+namespace ex = sec::extract;
+using namespace extract_test;
+
+namespace {
+
+constexpr std::string_view STAMP = "2026-12-12T21:00:00Z";
+
+struct Tx {
+    bool derivative;
+    std::string title, date, code, ad, shares, price, following, di;
+};
+
+struct Owner {
+    std::string cik, name;
+    bool director, officer;
+    std::string title;
+};
+
+std::string value(std::string_view tag, std::string_view v) {
+    return "<" + std::string(tag) + "><value>" + std::string(v) + "</value></" + std::string(tag) + ">";
+}
+
+std::string report(std::string_view type, std::string_view issuer, const std::vector<Owner>& owners,
+                   const std::vector<Tx>& txs, const std::vector<Tx>& holdings, std::string_view period = "2024-03-15") {
+    std::string x = "<?xml version=\"1.0\"?>\n<ownershipDocument><schemaVersion>X0508</schemaVersion><documentType>" +
+                    std::string(type) + "</documentType><periodOfReport>" + std::string(period) +
+                    "</periodOfReport><issuer><issuerCik>" + std::string(issuer) +
+                    "</issuerCik><issuerName>Acme</issuerName></issuer>";
+    for (const Owner& o : owners)
+        x += "<reportingOwner><reportingOwnerId><rptOwnerCik>" + o.cik + "</rptOwnerCik><rptOwnerName>" + o.name +
+             "</rptOwnerName></reportingOwnerId><reportingOwnerRelationship><isDirector>" + (o.director ? "1" : "0") +
+             "</isDirector><isOfficer>" + (o.officer ? "1" : "0") + "</isOfficer><officerTitle>" + o.title +
+             "</officerTitle></reportingOwnerRelationship></reportingOwner>";
+    auto table = [&](bool derivative) {
+        std::string t;
+        for (const Tx& tx : txs) {
+            if (tx.derivative != derivative) continue;
+            const char* el = derivative ? "derivativeTransaction" : "nonDerivativeTransaction";
+            t += std::string("<") + el + ">" + value("securityTitle", tx.title) + value("transactionDate", tx.date) +
+                 "<transactionCoding><transactionCode>" + tx.code + "</transactionCode></transactionCoding>" +
+                 "<transactionAmounts>" + value("transactionShares", tx.shares) +
+                 value("transactionPricePerShare", tx.price) + value("transactionAcquiredDisposedCode", tx.ad) +
+                 "</transactionAmounts><postTransactionAmounts>" + value("sharesOwnedFollowingTransaction", tx.following) +
+                 "</postTransactionAmounts><ownershipNature>" + value("directOrIndirectOwnership", tx.di) +
+                 "</ownershipNature></" + el + ">";
+        }
+        for (const Tx& h : holdings) {
+            if (h.derivative != derivative) continue;
+            const char* el = derivative ? "derivativeHolding" : "nonDerivativeHolding";
+            t += std::string("<") + el + ">" + value("securityTitle", h.title) + "<postTransactionAmounts>" +
+                 value("sharesOwnedFollowingTransaction", h.following) + "</postTransactionAmounts><ownershipNature>" +
+                 value("directOrIndirectOwnership", h.di) + "</ownershipNature></" + el + ">";
+        }
+        return t;
+    };
+    x += "<nonDerivativeTable>" + table(false) + "</nonDerivativeTable>";
+    x += "<derivativeTable>" + table(true) + "</derivativeTable>";
+    return x + "</ownershipDocument>\n";
+}
+
+const Owner JANE{"0001000001", "Doe Jane", true, true, "Chief Financial Officer"};
+
+std::string prov(std::string_view form, std::string_view acc, std::string_view cik, std::string_view acc18,
+                 std::string_view file, std::string_view lot) {
+    return std::string(form) + "," + std::string(acc) + "," + std::string(file) + ",/Archives/edgar/data/" +
+           std::string(cik) + "/" + std::string(acc18) + "/" + std::string(file) + "," + std::string(lot) + ",,," +
+           std::string(STAMP);
+}
+
+ex::ExtractSummary run(const RawTier& t, const ex::ExtractFilter& filter = {}) {
+    auto s = ex::run_all(t.wd, filter, true, STAMP);
+    if (!s) ADD_FAILURE() << s.error().render();
+    return s ? *s : ex::ExtractSummary{};
+}
+
+}  // namespace
+
+TEST(ExtractOwnership, Form4Rows) {
+    RawTier t;
+    const std::string acc18 = "000012345624000001", acc = "0000123456-24-000001";
+    lay_out(t, {{"123456", acc18, "wk-form4.xml",
+                 report("4", "0000123456", {JANE},
+                        {{false, "Common Stock", "2024-03-15", "S", "D", "1000", "12.5", "3000", "D"},
+                         {false, "Common Stock", "2024-03-16", "J", "a", "200", "0", "3200", "D"},
+                         {true, "Option", "2024-03-17", "M", "A", "50", "2.25", "50", "I"}},
+                        {{false, "Common Stock", "", "", "", "", "", "999", "I"}}),
+                 "4"}});
+    const auto s = run(t);
+    const std::string p = prov("4", acc, "1000001", acc18, "wk-form4.xml", "");
+    EXPECT_EQ(rows_with(t, "person"), (std::vector<std::string>{"cik-1000001,Doe Jane,1000001"}));
+    EXPECT_EQ(rows_with(t, "role"),
+              (std::vector<std::string>{"1000001-123456-director,cik-1000001,123456,director,,," + p,
+                                        "1000001-123456-officer,cik-1000001,123456,officer,Chief Financial Officer,," + p}));
+    EXPECT_EQ(rows_with(t, "insider_transaction"),
+              (std::vector<std::string>{
+                  acc + "-0-sale,cik-1000001,123456,sale,Common Stock,2024-03-15,S,1000,12.5,12500,D,0,,," +
+                      prov("4", acc, "1000001", acc18, "wk-form4.xml", "0"),
+                  // the second transaction has no direction ("a"), but keeps its number
+                  acc + "-2-purchase,cik-1000001,123456,purchase,Option,2024-03-17,M,50,2.25,112.5,I,1,,," +
+                      prov("4", acc, "1000001", acc18, "wk-form4.xml", "2")}));
+    EXPECT_EQ(rows_with(t, "holding"),
+              (std::vector<std::string>{
+                  acc + "-0-h,cik-1000001,123456,Common Stock,2024-03-15,3000,,D,0," +
+                      prov("4", acc, "1000001", acc18, "wk-form4.xml", "0"),
+                  acc + "-1-h,cik-1000001,123456,Common Stock,2024-03-16,3200,,D,0," +
+                      prov("4", acc, "1000001", acc18, "wk-form4.xml", "1"),
+                  acc + "-2-h,cik-1000001,123456,Option,2024-03-17,50,,I,1," +
+                      prov("4", acc, "1000001", acc18, "wk-form4.xml", "2")}));
+    EXPECT_EQ(s.form4.files_read, 1u);
+    EXPECT_EQ(s.form4.rows_written, 2u + 2u + 3u);
+    EXPECT_EQ(s.people, 1u);
+    EXPECT_EQ(s.form3.files_read + s.form5.files_read + s.form144.files_read + s.formd.files_read, 0u);
+}
+
+TEST(ExtractOwnership, Forms3And5AndAmendments) {
+    RawTier t;
+    const Owner bob{"77", "Roe Bob", true, false, ""};
+    lay_out(t, {{"5", "000000000524000003", "f3.xml",
+                 report("3/A", "5", {bob}, {}, {{false, "Common", "", "", "", "", "", "400", "D"}}, "2024-01-31"), "3/A"},
+                {"5", "000000000524000004", "f3none.xml", report("3", "5", {bob}, {}, {}), "3"},
+                {"5", "000000000524000005", "f5.xml",
+                 report("5", "5", {bob}, {{false, "Common", "2023-06-01", "G", "D", "10", "", "390", "D"}},
+                        {{false, "Common", "", "", "", "", "", "100", "I"}, {true, "Warrant", "", "", "", "", "", "7", "D"}},
+                        "2023-12-31"),
+                 "5"},
+                {"5", "000000000524000006", "f4a.xml",
+                 report("4/A", "5", {bob}, {{false, "Common", "2024-02-01", "P", "A", "5", "10", "395", "D"}}, {}), "4/A"}});
+    const auto s = run(t);
+    EXPECT_EQ(s.form3.files_read, 2u);
+    EXPECT_EQ(s.form5.files_read, 1u);
+    EXPECT_EQ(s.form4.files_read, 1u);
+    EXPECT_EQ(s.people, 1u);
+    EXPECT_EQ(rows_with(t, "role", "f3.xml"),
+              (std::vector<std::string>{"77-5-initial-director,cik-77,5,director,,2024-01-31," +
+                                        prov("3/A", "0000000005-24-000003", "77", "000000000524000003", "f3.xml", "")}));
+    EXPECT_EQ(rows_with(t, "holding", "-h-0"),
+              (std::vector<std::string>{"0000000005-24-000003-h-0,cik-77,5,Common,2024-01-31,400,,D,0," +
+                                        prov("3/A", "0000000005-24-000003", "77", "000000000524000003", "f3.xml", "0")}));
+    EXPECT_TRUE(rows_with(t, "holding", "f3none.xml").empty());
+    EXPECT_EQ(rows_with(t, "holding", "f5.xml"),
+              (std::vector<std::string>{
+                  "0000000005-24-000005-0-h,cik-77,5,Common,2023-06-01,390,,D,0," +
+                      prov("5", "0000000005-24-000005", "77", "000000000524000005", "f5.xml", "0"),
+                  "0000000005-24-000005-sh-0,cik-77,5,Common,2023-12-31,100,,I,0," +
+                      prov("5", "0000000005-24-000005", "77", "000000000524000005", "f5.xml", "1"),
+                  "0000000005-24-000005-sh-1,cik-77,5,Warrant,2023-12-31,7,,D,1," +
+                      prov("5", "0000000005-24-000005", "77", "000000000524000005", "f5.xml", "2")}));
+    EXPECT_EQ(rows_with(t, "insider_transaction", "f4a.xml"),
+              (std::vector<std::string>{"0000000005-24-000006-0-purchase,cik-77,5,purchase,Common,2024-02-01,P,5,10,50,D,0,,," +
+                                        prov("4/A", "0000000005-24-000006", "77", "000000000524000006", "f4a.xml", "0")}));
+    EXPECT_EQ(rows_with(t, "role", "77-5-director").size(), 2u);  // Form 5 and Form 4/A, never de-duplicated
+}
+
+TEST(ExtractOwnership, JointFilersEachNamed) {
+    RawTier t;
+    const Owner fund{"0000000900", "Fund LP", false, false, ""};
+    Owner gp{"901", "Fund GP LLC", true, false, ""};
+    lay_out(t, {{"9", "000000000924000001", "joint.xml",
+                 report("4", "9", {fund, gp}, {{false, "Common", "2024-01-02", "P", "A", "10", "1", "10", "I"}}, {}), "4"}});
+    const auto s = run(t);
+    EXPECT_EQ(rows_with(t, "person"), (std::vector<std::string>{"cik-900,Fund LP,900", "cik-901,Fund GP LLC,901"}));
+    EXPECT_EQ(rows_with(t, "role").size(), 1u);
+    EXPECT_TRUE(rows_with(t, "role")[0].starts_with("901-9-director,cik-901,9,director,"));
+    ASSERT_EQ(rows_with(t, "insider_transaction").size(), 1u);
+    EXPECT_TRUE(rows_with(t, "insider_transaction")[0].starts_with("0000000009-24-000001-0-purchase,cik-900,9,"));
+    EXPECT_EQ(s.people, 2u);
+}
+
+TEST(ExtractOwnership, Form144AndFormD) {
+    RawTier t;
+    const std::string notice =
+        "<?xml version=\"1.0\"?><ns2:edgarSubmission xmlns:ns2=\"http://www.sec.gov/edgar/ownership\">"
+        "<ns2:headerData><ns2:submissionType>144</ns2:submissionType><ns2:filerInfo><ns2:filer><ns2:filerCredentials>"
+        "<ns2:cik>0000000042</ns2:cik></ns2:filerCredentials></ns2:filer></ns2:filerInfo></ns2:headerData>"
+        "<ns2:formData><ns2:issuerInfo><ns2:issuerCik>0000000007</ns2:issuerCik><ns2:issuerName>Issuer Co</ns2:issuerName>"
+        "<ns2:nameOfPersonForWhoseAccountTheSecuritiesAreToBeSold>Seller Sam</ns2:nameOfPersonForWhoseAccountTheSecuritiesAreToBeSold>"
+        "</ns2:issuerInfo>"
+        "<ns2:securitiesSoldInPast3Months><ns2:sellerDetails><ns2:name>Seller Sam</ns2:name></ns2:sellerDetails>"
+        "<ns2:securitiesClassTitle>Common</ns2:securitiesClassTitle><ns2:saleDate>01/02/2024</ns2:saleDate>"
+        "<ns2:amountOfSecuritiesSold>300</ns2:amountOfSecuritiesSold><ns2:grossProceeds>4500.5</ns2:grossProceeds>"
+        "</ns2:securitiesSoldInPast3Months>"
+        "<ns2:securitiesSoldInPast3Months><ns2:sellerDetails><ns2:name>Seller Sam</ns2:name></ns2:sellerDetails>"
+        "<ns2:securitiesClassTitle>Common</ns2:securitiesClassTitle><ns2:saleDate>01/09/2024</ns2:saleDate>"
+        "<ns2:amountOfSecuritiesSold>100</ns2:amountOfSecuritiesSold><ns2:grossProceeds>1500</ns2:grossProceeds>"
+        "</ns2:securitiesSoldInPast3Months></ns2:formData></ns2:edgarSubmission>";
+    const std::string form_d =
+        "<?xml version=\"1.0\"?><edgarSubmission><submissionType>D</submissionType><primaryIssuer><cik>0000000008</cik>"
+        "<entityName>Venture Fund I</entityName></primaryIssuer><offeringData><offeringSalesAmounts>"
+        "<totalOfferingAmount>1000000</totalOfferingAmount><totalAmountSold>0</totalAmountSold>"
+        "</offeringSalesAmounts><useOfProceeds><grossProceedsUsed><dollarAmount>0</dollarAmount></grossProceedsUsed>"
+        "<clarificationOfResponse>Working capital</clarificationOfResponse></useOfProceeds>"
+        "<investors><totalNumberAlreadyInvested>3</totalNumberAlreadyInvested></investors></offeringData></edgarSubmission>";
+    lay_out(t, {{"7", "000000000724000001", "primary_doc.xml", notice, "144"},
+                {"8", "000000000824000001", "primary_doc.xml", form_d, "D"}});
+    const auto s = run(t);
+    EXPECT_EQ(s.form144.files_read, 1u);
+    EXPECT_EQ(s.form144.rows_written, 2u);
+    EXPECT_EQ(rows_with(t, "person"), (std::vector<std::string>{"cik-42,Seller Sam,42"}));
+    EXPECT_EQ(rows_with(t, "insider_transaction"),
+              (std::vector<std::string>{
+                  "0000000007-24-000001-hist-0,cik-42,7,sale,Common,01/02/2024,S,300,,4500.5,,0,,," +
+                      prov("144", "0000000007-24-000001", "42", "000000000724000001", "primary_doc.xml", "0"),
+                  "0000000007-24-000001-hist-1,cik-42,7,sale,Common,01/09/2024,S,100,,1500,,0,,," +
+                      prov("144", "0000000007-24-000001", "42", "000000000724000001", "primary_doc.xml", "1")}));
+    EXPECT_TRUE(rows_with(t, "planned_sale").empty());
+
+    EXPECT_EQ(s.formd.files_read, 1u);
+    EXPECT_EQ(rows_with(t, "offering"),
+              (std::vector<std::string>{"0000000008-24-000001-d,8,private_placement,,,1000000,,USD,0," +
+                                        prov("D", "0000000008-24-000001", "8", "000000000824000001", "primary_doc.xml", "")}));
+    const auto uop = rows_with(t, "use_of_proceeds");
+    EXPECT_EQ(s.formd.rows_written, 1u + uop.size());
+}
+
+TEST(ExtractOwnership, DocumentsNotForThisPhase) {
+    RawTier t;
+    const std::string form4 = report("4", "11", {JANE}, {{false, "C", "2024-01-01", "S", "D", "1", "1", "0", "D"}}, {});
+    const std::string info_table =
+        "<?xml version=\"1.0\"?><n1:informationTable xmlns:n1=\"x\"><n1:infoTable><n1:cusip>123456789</n1:cusip>"
+        "<n1:value>5</n1:value></n1:infoTable></n1:informationTable>";
+    lay_out(t, {{"11", "000000001124000001", "upper.XML", form4, "4"},             // upper-case extension: never read
+                {"11", "000000001124000002", "any-name.xml", form4, "4"},          // any .xml name is read
+                {"11", "000000001124000003", "13f-infotable.xml", info_table, "13F-HR"},
+                {"11", "000000001124000004", "broken.xml", "<ownershipDocument><a></b>", "4"},
+                {"11", "000000001124000005", "other.xml", "<html/>", "8-K"}});
+    // A valid Form 4 whose accession is not indexed is ignored.
+    t.document("11", "000000001124000099", "lost.xml", form4);
+    const auto s = run(t);
+    EXPECT_EQ(s.form4.files_read, 1u);
+    EXPECT_EQ(s.form4.parse_errors, 2u);  // broken.xml and other.xml; the information table counts nowhere here
+    EXPECT_EQ(s.form13f.files_read, 1u);
+    EXPECT_EQ(s.form13f.rows_written, 1u);
+    EXPECT_EQ(rows_with(t, "insider_transaction").size(), 1u);
+
+    // The CIK filter acts on the issuer, not on the folder: issuer 11 outside the set writes nothing and counts nothing.
+    const auto f = run(t, ex::ExtractFilter::from_python_args(std::vector<std::uint64_t>{11, 12}, std::nullopt, std::nullopt));
+    EXPECT_EQ(f.form4.files_read, 1u);
+    RawTier u;
+    lay_out(u, {{"12", "000000001224000001", "a.xml", form4, "4"}});
+    const auto g = run(u, ex::ExtractFilter::from_python_args(std::vector<std::uint64_t>{12}, std::nullopt, std::nullopt));
+    EXPECT_EQ(g.form4.files_read + g.form4.parse_errors + g.form4.rows_written, 0u);
+    EXPECT_EQ(g.people, 0u);
+}
+
+TEST(ExtractOwnership, AmountText) {
+    struct Case {
+        double v;
+        std::string text;
+    };
+    const std::vector<Case> cases = {{0, ""},         {-0.0, ""},        {2500, "2500"},  {-3, "-3"},
+                                     {12.75, "12.75"}, {0.0001, "0.0001"}, {1e21, "1000000000000000000000"},
+                                     {1.5e-7, "0.00000015"}};
+    for (const Case& c : cases) EXPECT_EQ(ex::amount_text(c.v), c.text) << c.v;
+}
