@@ -148,7 +148,10 @@ struct PreprocessFolder {
         make_preprocess_folder(pristine);
         restore();
     }
+    // The generated inputs only: earlier copies and rejects are removed.
     void restore() const {
+        fs::remove_all(dir);
+        fs::create_directory(dir);
         for (const auto& e : fs::directory_iterator(pristine))
             fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
     }

@@ -61,9 +61,17 @@ bool iequals_ascii(std::string_view a, std::string_view b) { return text::ascii_
 
 }  // namespace
 
+std::string_view trim_cell(std::string_view cell) {
+    // White space is an ASCII byte up to the blank or a non-ASCII character:
+    // a cell that starts and ends with any other byte needs no trimming.
+    auto plain = [](char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x80; };
+    if (cell.empty() || (plain(cell.front()) && plain(cell.back()))) return cell;
+    return text::trim(cell);
+}
+
 std::string_view Column::operator()(const std::vector<std::string>& row) const {
     if (!index || *index >= row.size()) return {};
-    return text::trim(row[*index]);
+    return trim_cell(row[*index]);
 }
 
 std::optional<Date> Column::date(const std::vector<std::string>& row, Cutoff cutoff) const {

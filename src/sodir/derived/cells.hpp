@@ -20,6 +20,9 @@ using temporal::Date;
 // Whether a builder treats dates before HISTORY_CUTOFF as no date.
 enum class Cutoff : std::uint8_t { Keep, Apply };
 
+// `cell` without leading and trailing Unicode white space.
+std::string_view trim_cell(std::string_view cell);
+
 // One column of a table, found by its first exact header name (or missing).
 struct Column {
     std::optional<std::size_t> index;

@@ -9,9 +9,9 @@ namespace sodir::derived {
 
 namespace {
 
-bool has_non_lower_ascii_only(std::string_view s) {
+bool is_ascii(std::string_view s) {
     for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80 || (c >= 'a' && c <= 'z')) return false;
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
 
@@ -23,9 +23,11 @@ void uppercase_main_area_columns(SodirTable& table) {
             continue;
         for (auto& row : table.rows) {
             if (i >= row.size()) continue;
-            // Most cells are already upper-case ASCII; they need no case mapping.
-            if (has_non_lower_ascii_only(row[i])) continue;
-            row[i] = text::to_upper(row[i]);
+            // Full case mapping changes no ASCII letter but a-z, and those one to one.
+            if (is_ascii(row[i]))
+                for (char& c : row[i]) c = text::ascii_upper(c);
+            else
+                row[i] = text::to_upper(row[i]);
         }
     }
 }

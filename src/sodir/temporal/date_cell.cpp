@@ -69,7 +69,7 @@ const std::int64_t LAST_DAY = sys_days{year{9999} / 12 / 31}.time_since_epoch().
 }  // namespace
 
 std::optional<Date> parse_date_cell(std::string_view cell) {
-    std::string_view t = text::trim(cell);
+    std::string_view t = derived::trim_cell(cell);
     if (t.size() >= 10 && t[4] == '-') return parse_iso_prefix(t);
 
     std::optional<std::int64_t> v = read_integer(t);
