@@ -708,6 +708,32 @@ bool is_contents_entry(const Document& doc, Span at) {
     const std::size_t end = short_line_end(from);
     if (end < text.size() && text[end] != '\n') return false;  // a long line is prose
     if (ends_in_page_number(text.substr(from, end - from))) return true;
+    // A run of headings: a line opening with the heading's first word (the
+    // next "Item", the next "Proposal") follows within two lines, and what
+    // stands between is a short title, no sentence.
+    std::size_t word_end = at.begin;
+    while (word_end < at.end && is_ascii_alpha(doc.lower[word_end])) ++word_end;
+    const std::string_view word = std::string_view(doc.lower).substr(at.begin, word_end - at.begin);
+    // A heading whose line runs on into a sentence ("Item 13. Related
+    // Transactions. During 2023 we paid ...") is the body's.
+    const std::string_view rest = trim(text.substr(from, end - from));
+    bool prose = false;
+    if (rest.ends_with('.'))
+        for (std::size_t dot = rest.find(". "); dot != std::string_view::npos && !prose; dot = rest.find(". ", dot + 1))
+            prose = dot + 2 < rest.size() && is_ascii_alpha(rest[dot + 2]);
+    if (word.size() >= 3 && !prose) {
+        std::size_t q = end;
+        for (int i = 0; i < 3 && q < text.size(); ++i) {
+            const std::size_t s = q + 1;
+            const std::size_t e = short_line_end(s);
+            const std::string_view line = std::string_view(doc.lower).substr(s, e - s);
+            if (line.starts_with(word) && line.size() > word.size() &&
+                (line[word.size()] == ' ' || is_ascii_digit(line[word.size()])))
+                return true;
+            if (i == 2 || (e < text.size() && text[e] != '\n') || line.ends_with('.')) break;
+            q = e;
+        }
+    }
     // A contents list whose entries carry their page numbers: the next two
     // lines both short and ending in page numbers.
     std::size_t p = end;

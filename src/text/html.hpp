@@ -88,8 +88,9 @@ std::string_view decode_reference(std::string_view s, std::size_t& consumed, cha
 // True when the occurrence of a heading at `at` in doc.text is an entry of a
 // table of contents rather than the heading of the body: it lies inside a
 // link to the same document, or the rest of its line or cell is a page number,
-// or the text after it runs straight into further headings that themselves
-// end in page numbers (a contents list without links).
+// or within two lines a line opens with the heading's first word again ("Item
+// 13." / title / "Item 14.") with only a short title between, or the text
+// after it runs into further lines that end in page numbers.
 bool is_contents_entry(const Document& doc, Span at);
 
 // The first occurrence at or after `from` of any of `needles` (lower-case

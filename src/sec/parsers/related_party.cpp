@@ -4,9 +4,10 @@
 #include "sec/parsers/related_party.hpp"
 
 #include "sec/parsers/amounts.hpp"
-#include "sec/parsers/html_text.hpp"
+#include "text/html.hpp"
 #include "text/unicode.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 namespace sec::parsers::related_party {
@@ -15,15 +16,15 @@ namespace {
 
 constexpr std::string_view ITEM_NUMBER = "13";
 
-// Used only when the document has no Item 13; the first phrase found anywhere
-// wins, in this order, wherever the others stand.
+// Used only when the document has no Item 13; the first phrase found (past
+// any contents entry) wins, in this order, wherever the others stand.
 constexpr std::array<std::string_view, 4> SECTION_PHRASES = {
     "transactions with related persons",
     "related person transactions",
     "related party transactions",
     "certain relationships and related",
 };
-constexpr std::size_t PHRASE_WINDOW_BYTES = 4000;
+constexpr std::size_t PHRASE_WINDOW_CHARS = 4000;
 
 // A section that only points to the proxy statement has nothing to read.
 constexpr std::array<std::string_view, 2> VOID_PHRASES = {
@@ -31,7 +32,6 @@ constexpr std::array<std::string_view, 2> VOID_PHRASES = {
     "incorporated herein by reference",
 };
 
-constexpr std::string_view SENTENCE_SEPARATOR = ". ";
 
 struct ScaleWord {
     std::string_view word;
@@ -52,17 +52,56 @@ constexpr std::size_t MAX_RECORDS = 30;
 
 bool contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
+// Where a section of the visible text lies: [begin, end).
+struct Section {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+constexpr std::size_t ITEM_SECTION_FALLBACK_CHARS = 2000;
+
+bool at_line_start(std::string_view t, std::size_t pos) {
+    return text::trim(t.substr(text::html::line_start(t, pos), pos - text::html::line_start(t, pos))).empty();
+}
+
+// The next item heading at or after `from`: a line that starts with "item"
+// and a number, or the signatures.
+std::size_t next_heading(std::string_view lower, std::size_t from) {
+    for (std::size_t at = lower.find('\n', from); at != std::string_view::npos; at = lower.find('\n', at + 1)) {
+        const std::string_view line = lower.substr(at + 1, 16);
+        if (line.starts_with("signature")) return at;
+        if (line.starts_with("item ") && line.size() > 5 && text::is_ascii_digit(line[5])) return at;
+    }
+    return std::string_view::npos;
+}
+
+// Item 13's heading in the body (a line starting "Item 13", not a contents
+// entry, not "Item 130"); the section runs to the next item heading.
+std::optional<Section> item_section(const text::html::Document& doc) {
+    const std::string_view t = doc.text;
+    const std::string_view lower = doc.lower;
+    const std::string marker = "item " + std::string(ITEM_NUMBER);
+    for (std::size_t at = lower.find(marker); at != std::string_view::npos; at = lower.find(marker, at + 1)) {
+        const std::size_t after = at + marker.size();
+        if (after < lower.size() && text::is_ascii_digit(lower[after])) continue;
+        if (!at_line_start(t, at) || text::html::is_contents_entry(doc, {at, after})) continue;
+        std::size_t end = next_heading(lower, after);
+        if (end == std::string_view::npos) end = text::advance_chars(t, after, ITEM_SECTION_FALLBACK_CHARS);
+        return Section{after, end};
+    }
+    return std::nullopt;
+}
+
 // The section to read: Item 13 when the document has one (whatever it holds),
-// else a window after the first section phrase found.
-std::optional<std::string_view> locate_section(std::string_view text) {
-    if (auto section = html_text::find_item_section(text, ITEM_NUMBER)) return section;
-    const std::string lower = text::ascii_lower(text);
+// else a window after the first section phrase (in table order) that is no
+// contents entry.
+std::optional<Section> locate_section(const text::html::Document& doc) {
+    if (auto section = item_section(doc)) return section;
     for (std::string_view phrase : SECTION_PHRASES) {
-        const std::size_t at = std::string_view(lower).find(phrase);
-        if (at == std::string_view::npos) continue;
-        const std::size_t start = at + phrase.size();
-        const std::size_t end = text::floor_char_boundary(text, start + PHRASE_WINDOW_BYTES);
-        return text.substr(start, end - start);
+        const std::string_view one[] = {phrase};
+        const std::optional<text::html::Span> at = text::html::find_heading(doc, one);
+        if (!at) continue;
+        return Section{at->end, text::advance_chars(doc.text, at->end, PHRASE_WINDOW_CHARS)};
     }
     return std::nullopt;
 }
@@ -114,35 +153,124 @@ std::string_view year_of(std::string_view sentence) {
 
 }  // namespace
 
-std::vector<RelatedPartyTransaction> parse_transactions(std::string_view document) {
-    std::vector<RelatedPartyTransaction> out;
-    const std::string converted = html_text::html_to_text(document);
-    const std::optional<std::string_view> found = locate_section(converted);
-    if (!found) return out;
-    const std::string_view section = *found;
+namespace {
 
-    const std::string lower_section = text::ascii_lower(section);
-    for (std::string_view phrase : VOID_PHRASES)
-        if (contains(lower_section, phrase)) return out;
+struct Found {
+    std::size_t at;  // where in the visible text, for document order
+    RelatedPartyTransaction record;
+};
 
+// The end of the sentence starting at `start` and the length of what ends it:
+// ". ", a period at a line end, or a line end after a piece with no word (a
+// lone "$" or figure of a table). A plain-text filing wraps its sentences over
+// lines, so a line end alone ends nothing else.
+std::pair<std::size_t, std::size_t> sentence_end(std::string_view s, std::size_t start) {
+    bool letters = false;
+    for (std::size_t i = start; i < s.size(); ++i) {
+        const char c = s[i];
+        if (text::is_ascii_alpha(c)) letters = true;
+        if (c == '.' && i + 1 < s.size() && (s[i + 1] == ' ' || s[i + 1] == '\n')) return {i, 2};
+        if (c == '\n' && !letters) return {i, 1};
+    }
+    return {s.size(), 0};
+}
+
+void read_sentences(std::string_view section, std::string_view lower_section, std::size_t offset,
+                    std::vector<Found>& out) {
     std::size_t start = 0;
-    while (start <= section.size() && out.size() < MAX_RECORDS) {
-        const std::size_t sep = section.find(SENTENCE_SEPARATOR, start);
-        const std::size_t end = sep == std::string_view::npos ? section.size() : sep;
+    while (start <= section.size()) {
+        const auto [end, sep_len] = sentence_end(section, start);
         const std::string_view sentence = section.substr(start, end - start);
-        start = end + SENTENCE_SEPARATOR.size();
+        start = end + (sep_len == 0 ? 1 : sep_len);
 
         const std::optional<double> amount = read_amount(sentence);
         if (!amount || *amount < SMALLEST_AMOUNT) continue;
-        // The lowered section shares offsets with the section.
-        const std::string_view lower_sentence = std::string_view(lower_section).substr(sentence.data() - section.data(), sentence.size());
+        const std::size_t rel = std::size_t(sentence.data() - section.data());
+        const std::string_view lower_sentence = lower_section.substr(rel, sentence.size());
 
         RelatedPartyTransaction record;
         record.relationship = std::string(relationship_of(lower_sentence));
         record.year = std::string(year_of(sentence));
         record.amount_usd = amount;
         record.description = text::truncate_with_ellipsis(text::collapse_white_space(sentence), DESCRIPTION_CHARS);
-        out.push_back(std::move(record));
+        out.push_back(Found{offset + rel, std::move(record)});
+    }
+}
+
+// A table of the section whose rows carry their amounts in cells of their own
+// ("$" | "110,000"): one record per row with the first amount (the column of
+// the latest year), the year its header names, the row's text as description.
+void read_table_rows(const text::html::Document& doc, const text::html::Table& table, std::vector<Found>& out) {
+    std::string header_year;
+    for (const text::html::Row& row : table.rows) {
+        const text::html::Row cells = text::html::non_empty(row);
+        std::optional<double> amount;
+        std::size_t amount_cell = 0;
+        for (std::size_t i = 0; i < cells.size() && !amount; ++i) {
+            const bool dollar = cells[i].find('$') != std::string::npos;
+            if (dollar) {
+                if (auto v = amounts::read_cell_amount(cells[i])) amount = v;
+                else if (i + 1 < cells.size() && text::trim(cells[i]) == "$") amount = amounts::read_cell_amount(cells[i + 1]);
+                amount_cell = i;
+            }
+        }
+        if (!amount) {
+            // Rows before the figures name the columns' years.
+            if (header_year.empty()) {
+                for (const std::string& c : cells) {
+                    const std::string_view y = year_of(c);
+                    if (!y.empty()) {
+                        header_year = std::string(y);
+                        break;
+                    }
+                }
+            }
+            continue;
+        }
+        if (*amount < SMALLEST_AMOUNT || amount_cell == 0) continue;
+        std::string label;
+        for (std::size_t i = 0; i < amount_cell; ++i) {
+            if (!label.empty()) label += " ";
+            label += cells[i];
+        }
+        const std::string lower_label = text::ascii_lower(label);
+        RelatedPartyTransaction record;
+        record.relationship = std::string(relationship_of(lower_label));
+        record.year = header_year;
+        record.amount_usd = *amount;
+        record.description = text::truncate_with_ellipsis(label, DESCRIPTION_CHARS);
+        // The row's place: where its longest label cell stands in the table.
+        std::size_t longest = 0;
+        for (std::size_t i = 1; i < amount_cell; ++i)
+            if (cells[i].size() > cells[longest].size()) longest = i;
+        const std::size_t at = doc.text.find(cells[longest], table.span.begin);
+        out.push_back(Found{at == std::string::npos ? table.span.begin : at, std::move(record)});
+    }
+}
+
+}  // namespace
+
+std::vector<RelatedPartyTransaction> parse_transactions(std::string_view document) {
+    std::vector<RelatedPartyTransaction> out;
+    const text::html::Document doc = text::html::parse(document);
+    const std::optional<Section> found = locate_section(doc);
+    if (!found) return out;
+    const std::string_view section = std::string_view(doc.text).substr(found->begin, found->end - found->begin);
+    const std::string_view lower_section = std::string_view(doc.lower).substr(found->begin, found->end - found->begin);
+    for (std::string_view phrase : VOID_PHRASES)
+        if (contains(lower_section, phrase)) return out;
+
+    std::vector<Found> records;
+    read_sentences(section, lower_section, found->begin, records);
+    for (const text::html::Table& table : doc.tables) {
+        if (table.span.begin < found->begin) continue;
+        if (table.span.begin >= found->end) break;
+        read_table_rows(doc, table, records);
+    }
+    std::stable_sort(records.begin(), records.end(), [](const Found& a, const Found& b) { return a.at < b.at; });
+    for (Found& f : records) {
+        if (out.size() == MAX_RECORDS) break;
+        out.push_back(std::move(f.record));
     }
     return out;
 }

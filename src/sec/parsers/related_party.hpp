@@ -1,6 +1,6 @@
 // Transactions between a company and its related persons, read from the
 // related-party section (Item 13) of a 10-K or proxy statement: one record per
-// sentence that states a dollar amount.
+// sentence or table row that states a dollar amount.
 #pragma once
 
 #include <array>
@@ -18,7 +18,7 @@ struct RelatedPartyTransaction {
     std::string relationship;          // from RELATED_PARTY_RELATIONSHIPS, or empty
     std::string year;                  // four digits, 1990 to 2099, or empty
     std::optional<double> amount_usd;  // scaled, never below 1000 in a record
-    std::string description;           // the sentence, white space collapsed, at most 240 chars + U+2026
+    std::string description;           // the sentence (or the row's text), white space collapsed, at most 240 chars + U+2026
 };
 
 struct RelationshipPhrase {
@@ -40,8 +40,12 @@ inline constexpr std::array RELATED_PARTY_RELATIONSHIPS = {
     RelationshipPhrase{"greater than 5%", "5% holder"},
 };
 
-// At most 30 records, in sentence order; empty when the document has no
-// related-party section or the section only points to another document.
+// At most 30 records, in document order: one per sentence of the section that
+// states an amount, and one per row of a table in the section whose amount
+// stands in a cell of its own (the year from the table's header). The section
+// is Item 13's heading in the body (contents entries passed over) up to the
+// next item heading, else 4000 visible characters after a section phrase.
+// Empty when there is none or the section only points to another document.
 std::vector<RelatedPartyTransaction> parse_transactions(std::string_view document);
 
 }  // namespace sec::parsers::related_party

@@ -116,10 +116,20 @@ TEST(RelatedPartySection, ItemThirteenOrTheFirstListedPhrase) {
          "reference to our Proxy Statement. We paid $50,000 to a director. \nItem 14.",
          {}},
         {"incorporated_any_case", "ITEM 13. Incorporated By Reference. We paid $50,000. \nITEM 14.", {}},
-        {"item_section_wins_even_empty",
+        // A contents line naming Item 13 is passed over; with no Item 13 in the body the phrase is read.
+        {"contents_item_passed_over",
          "Item 13. Certain Relationships 45\nItem 14. Fees 46\n\nRelated party transactions. We paid $50,000 "
          "to a director. ",
+         {50000}},
+        {"item_section_wins_even_empty",
+         "Item 13. Certain Relationships. None.\nItem 14. Fees\n\nRelated party transactions. We paid $50,000 "
+         "to a director. ",
          {}},
+        {"contents_without_page_numbers",
+         "<table><tr><td>Item 13.</td><td>Certain Relationships</td></tr><tr><td>Item 14.</td><td>Fees</td></tr></table>"
+         "<p>ITEM 13: CERTAIN RELATIONSHIPS</p><p>We paid $60,000 to a director, as defined in Item 10. We also paid "
+         "$70,000 to an affiliate.</p><p>ITEM 14: FEES</p><p>We paid $80,000 to our auditor.</p>",
+         {60000, 70000}},
         {"first_phrase_in_table_order",
          "CERTAIN RELATIONSHIPS AND RELATED TRANSACTIONS. We paid $9,000 to a director. Our policy on related "
          "party transactions: we paid $50,000 to an affiliate. ",
@@ -187,22 +197,38 @@ TEST(RelatedPartySample, TenKItemThirteenExcerpt) {
                    "sample");
 }
 
-// The 10-Ks here incorporate Item 13 from the proxy statement; every document
-// must still be read without failing and give only well-formed records.
+// Three of the 10-Ks incorporate Item 13 from the proxy statement (their
+// contents lines naming it are passed over); the 2016 partnership report has
+// its own: a table of fees paid to the General Partner and its affiliates for
+// 2015 and 2014, with the waived fees stated in the rows' text.
 TEST(RelatedPartyRealData, AnnualReportsAndProxies) {
     const auto root = realdata_dir() / "sec";
     if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "real documents not present";
-    for (const char* folder : {"10k", "def14a"}) {
-        if (!std::filesystem::is_directory(root / folder)) continue;
-        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
-            const auto got = rp::parse_transactions(read_file(entry.path()));
-            EXPECT_LE(got.size(), 30u);
-            for (const auto& r : got) {
-                ASSERT_TRUE(r.amount_usd);
-                EXPECT_GE(*r.amount_usd, 1000);
-                EXPECT_LE(text::count_chars(r.description), 241u);
-            }
-        }
+    for (const char* name : {"10k/aapl-10k-2024.html", "10k/meta-10k-2025.html", "10k/smallcap-10k-1999.html",
+                             "def14a/troweprice-def14a.html"})
+        EXPECT_TRUE(rp::parse_transactions(read_file(root / name)).empty()) << name;
+
+    const auto got = rp::parse_transactions(read_file(root / "10k" / "smallcap-10k-2016.html"));
+    struct Row {
+        double amount;
+        std::string_view relationship, year, description_start;
+    };
+    const std::vector<Row> expected = {
+        {110000, "affiliate", "2015", "The General Partner and its Affiliates Reimbursable Expenses."},
+        {11000, "", "2015", "For the years ended December 31, 2015 and 2014, approximately $11,000 and $2,000"},
+        {3000, "", "2015", "During the years ended December 31, 2015 and 2014, the General Partner earned but waived approximately $3,000"},
+        {23000, "", "2015", "The General Partner Equipment Management Fee."},
+        {1000, "", "2015", "During the years ended December 31, 2015 and 2014, the General Partner earned but waived approximately $1,000"},
+        {20000, "", "2015", "The General Partner Partnership Interest."},
+        {1000, "", "", "The General Partner has a present and continuing one percent interest of $1,000"},
+    };
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(got[i].amount_usd.value_or(0), expected[i].amount);
+        EXPECT_EQ(got[i].relationship, expected[i].relationship);
+        EXPECT_EQ(got[i].year, expected[i].year);
+        EXPECT_TRUE(got[i].description.starts_with(expected[i].description_start)) << got[i].description;
     }
 }
 

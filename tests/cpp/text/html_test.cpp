@@ -137,6 +137,12 @@ TEST(HtmlSections, HeadingsPassOverContents) {
          "<p>Election of Directors</p><p>Body.</p>",
          "\nBody."},
         {"only contents", "<p>Election of Directors 19</p><p>Audit 20</p>", ""},
+        {"run of headings without numbers or links",
+         "<p>Election of Directors</p><p>Election of Directors and Officers</p><p>Election of Directors</p>"
+         "<p>The board nominates ten directors.</p>",
+         "\nThe board"},
+        {"heading running into a sentence is the body's",
+         "<p>Election of Directors. The board nominates ten.</p><p>Election of Directors</p>", ". The board"},
         {"years and amounts are no page numbers",
          "<p>Election of Directors 2024</p><p>x</p>", " 2024"},
     };
