@@ -1,15 +1,17 @@
 // Building filing_index.csv, the company rows and sic.csv.
 #include "sec/extract/filing_index_step.hpp"
 
+#include <tbb/task_group.h>
+
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <set>
 #include <variant>
 #include <vector>
 
 #include "core/format.hpp"
-#include "csv/utf8.hpp"
 #include "sec/extract/documents.hpp"
 #include "sec/extract/zip_archive.hpp"
 #include "sec/filing_index.hpp"
@@ -94,34 +96,48 @@ private:
     std::optional<ZipArchive> archive_;
 };
 
-class Indexer {
-public:
-    Indexer(const ExtractFilter& filter, OutputWriters& writers, IdentitySets& sets, csv::Writer& index, SicMap& sic,
-            std::uint64_t& errors, const StopCheck* stop)
-        : filter_(filter), writers_(writers), sets_(sets), index_(index), sic_(sic), errors_(errors), stop_(stop) {}
+// Fills `sources` with the next chunk; false when there is none. Runs on the
+// calling thread, which alone touches the archive.
+using PrepareChunk = std::function<std::expected<bool, SecError>(std::vector<Source>&)>;
 
-    // Parses the chunk's sources on the pool and consumes them in order.
-    std::expected<void, SecError> run_chunk(std::vector<Source>& sources) {
-        if (stop_ && *stop_ && (*stop_)()) return std::unexpected(interrupted_error());
-        std::vector<Parsed> parsed(sources.size());
-        parallel_indices(sources.size(), [&](std::size_t i) { parsed[i] = parse_source(sources[i]); });
-        for (Parsed& p : parsed) {
-            if (p.kind == Parsed::Kind::Error) ++errors_;
+// The chunks in a pipeline: while the pool parses chunk k, the calling thread
+// writes the rows of chunk k-1 and takes chunk k+1 out of the archive. Rows
+// are still written in chunk order, and at most three chunks are alive.
+std::expected<void, SecError> index_chunks(const PrepareChunk& prepare, const ExtractFilter& filter,
+                                           OutputWriters& writers, IdentitySets& sets, csv::Writer& index,
+                                           SicMap& sic, std::uint64_t& errors, const StopCheck* stop) {
+    std::vector<Source> next, current;
+    std::vector<Parsed> parsed, previous;
+    bool have_previous = false;
+    auto consume = [&](std::vector<Parsed>& done) -> std::expected<void, SecError> {
+        for (Parsed& p : done) {
+            if (p.kind == Parsed::Kind::Error) ++errors;
             if (p.kind != Parsed::Kind::Record) continue;
-            if (auto r = index_company_submission(*p.record, filter_, writers_, sets_, index_, sic_); !r) return r;
+            if (auto r = index_company_submission(*p.record, filter, writers, sets, index, sic); !r) return r;
         }
+        done.clear();
         return {};
+    };
+    auto more = prepare(next);
+    if (!more) return std::unexpected(std::move(more.error()));
+    while (*more) {
+        if (stop && *stop && (*stop)()) return std::unexpected(interrupted_error());
+        std::swap(current, next);
+        parsed.assign(current.size(), Parsed{});
+        tbb::task_group parsing;
+        parsing.run([&] { parallel_indices(current.size(), [&](std::size_t i) { parsed[i] = parse_source(current[i]); }); });
+        std::expected<void, SecError> consumed;
+        if (have_previous) consumed = consume(previous);
+        if (consumed) more = prepare(next);
+        parsing.wait();
+        if (!consumed) return consumed;
+        if (!more) return std::unexpected(std::move(more.error()));
+        std::swap(previous, parsed);
+        have_previous = true;
     }
-
-private:
-    const ExtractFilter& filter_;
-    OutputWriters& writers_;
-    IdentitySets& sets_;
-    csv::Writer& index_;
-    SicMap& sic_;
-    std::uint64_t& errors_;
-    const StopCheck* stop_;
-};
+    if (have_previous) return consume(previous);
+    return {};
+}
 
 }  // namespace
 
@@ -202,65 +218,69 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
     if (auto h = write_filing_index_header(out.index); !h)
         return std::unexpected(SecError::malformed(core::format("filing_index.csv header: {}", h.error().render())));
 
-    Indexer indexer(filter, writers, sets, out.index, out.sic, out.submission_parse_errors, stop);
     LazyArchive archive(zip_path);
-    std::vector<Source> sources;
-    sources.reserve(CHUNK_SIZE);
-
     const std::vector<std::uint64_t> ciks =
         filter.ciks ? std::vector<std::uint64_t>(filter.ciks->begin(), filter.ciks->end()) : raw_tier_ciks(workdir);
-    if (!ciks.empty()) {
-        for (std::size_t begin = 0; begin < ciks.size(); begin += CHUNK_SIZE) {
-            sources.clear();
-            const std::size_t end = std::min(ciks.size(), begin + CHUNK_SIZE);
-            for (std::size_t k = begin; k < end; ++k) {
-                Source& src = sources.emplace_back();
-                const std::string name = core::format("CIK{}.json", cik10(ciks[k]));
-                fs::path loose = workdir.root / "raw" / "submissions" / name;
-                if (is_present(loose)) {
-                    src.kind = Source::Kind::Loose;
-                    src.loose = std::move(loose);
-                    continue;
-                }
-                auto a = archive.get();
-                if (!a) return std::unexpected(std::move(a.error()));
-                auto at = (*a)->find(name);
-                if (!at) continue;  // no document for this CIK: passed over uncounted
-                auto data = (*a)->read(*at);
-                if (!data) {
-                    src.kind = Source::Kind::Unreadable;
-                    continue;
-                }
-                src.kind = Source::Kind::Entry;
-                src.entry = std::move(*data);
+    const bool walk_archive = ciks.empty() && !filter.ciks;
+    std::uint64_t position = 0;  // next CIK of the list, or next archive entry
+
+    // One chunk of the CIK list: a loose file when there is one, else the
+    // archive entry of that name.
+    auto by_cik = [&](std::vector<Source>& sources) -> std::expected<bool, SecError> {
+        sources.clear();
+        const std::uint64_t end = std::min<std::uint64_t>(ciks.size(), position + CHUNK_SIZE);
+        for (; position < end; ++position) {
+            Source& src = sources.emplace_back();
+            const std::string name = core::format("CIK{}.json", cik10(ciks[position]));
+            fs::path loose = workdir.root / "raw" / "submissions" / name;
+            if (is_present(loose)) {
+                src.kind = Source::Kind::Loose;
+                src.loose = std::move(loose);
+                continue;
             }
-            if (auto r = indexer.run_chunk(sources); !r) return std::unexpected(std::move(r.error()));
+            auto a = archive.get();
+            if (!a) return std::unexpected(std::move(a.error()));
+            auto at = (*a)->find(name);
+            if (!at) continue;  // no document for this CIK: passed over uncounted
+            auto data = (*a)->read(*at);
+            if (!data) {
+                src.kind = Source::Kind::Unreadable;
+                continue;
+            }
+            src.kind = Source::Kind::Entry;
+            src.entry = std::move(*data);
         }
-    } else if (!filter.ciks) {
+        return !sources.empty();
+    };
+    // One chunk of the archive's entries in directory order.
+    auto by_entry = [&](std::vector<Source>& sources) -> std::expected<bool, SecError> {
+        sources.clear();
         auto a = archive.get();
         if (!a) return std::unexpected(std::move(a.error()));
-        const std::uint64_t n = (*a)->size();
-        for (std::uint64_t begin = 0; begin < n; begin += CHUNK_SIZE) {
-            sources.clear();
-            const std::uint64_t end = std::min<std::uint64_t>(n, begin + CHUNK_SIZE);
-            for (std::uint64_t k = begin; k < end; ++k) {
-                Source& src = sources.emplace_back();
-                auto name = (*a)->name(k);
-                if (!name) {
-                    src.kind = Source::Kind::Unreadable;
-                    continue;
-                }
-                if (!name->starts_with("CIK") || !name->ends_with(".json")) continue;
-                auto data = (*a)->read(k);
-                if (!data) {
-                    src.kind = Source::Kind::Unreadable;
-                    continue;
-                }
-                src.kind = Source::Kind::Entry;
-                src.entry = std::move(*data);
+        const std::uint64_t end = std::min<std::uint64_t>((*a)->size(), position + CHUNK_SIZE);
+        for (; position < end; ++position) {
+            Source& src = sources.emplace_back();
+            auto name = (*a)->name(position);
+            if (!name) {
+                src.kind = Source::Kind::Unreadable;
+                continue;
             }
-            if (auto r = indexer.run_chunk(sources); !r) return std::unexpected(std::move(r.error()));
+            if (!name->starts_with("CIK") || !name->ends_with(".json")) continue;
+            auto data = (*a)->read(position);
+            if (!data) {
+                src.kind = Source::Kind::Unreadable;
+                continue;
+            }
+            src.kind = Source::Kind::Entry;
+            src.entry = std::move(*data);
         }
+        return !sources.empty();
+    };
+    if (!ciks.empty() || walk_archive) {
+        const PrepareChunk prepare = walk_archive ? PrepareChunk(by_entry) : PrepareChunk(by_cik);
+        if (auto r = index_chunks(prepare, filter, writers, sets, out.index, out.sic, out.submission_parse_errors, stop);
+            !r)
+            return std::unexpected(std::move(r.error()));
     }
 
     if (auto f = out.index.flush(); !f) return std::unexpected(SecError::io(f.error().code));
