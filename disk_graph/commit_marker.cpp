@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "text/utf8.hpp"
+
 namespace disk_graph {
 
 namespace {
@@ -16,31 +18,6 @@ namespace fs = std::filesystem;
 bool is_regular(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(fs::status(p, ec)) && !ec;
-}
-
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = s[i];
-        std::size_t n;
-        char32_t cp;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { n = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { n = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { n = 3; cp = c & 0x07; }
-        else return false;
-        if (i + n >= s.size()) return false;
-        for (std::size_t k = 1; k <= n; ++k) {
-            unsigned char cc = s[i + k];
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += n + 1;
-    }
-    return true;
 }
 
 // Unicode White_Space, as UTF-8 sequences.
@@ -98,7 +75,7 @@ std::optional<fs::path> commit_marker(const fs::path& graph_dir) {
         std::ifstream in(current, std::ios::binary);
         if (!in) return std::nullopt;
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad() || !valid_utf8(text)) return std::nullopt;
+        if (in.bad() || !text::valid_utf8(text)) return std::nullopt;
         const std::string_view name = trim_unicode(text);
         if (name.empty() || component_count(name) != 1) return std::nullopt;
         if (is_regular(graph_dir / "generations" / fs::path(std::string(name)) / "disk_graph_meta.json"))

@@ -17,7 +17,7 @@
 #endif
 
 #include "core/format.hpp"
-#include "csv/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace csv {
 
@@ -86,9 +86,9 @@ inline BlockScan scan_quoted(const char* p) {
 std::optional<std::size_t> first_invalid_field(const Record& r) {
     // The separators between fields are ASCII, so a character split across two
     // fields makes the joined bytes invalid as well.
-    if (valid_utf8(r.bytes)) return std::nullopt;
+    if (text::valid_utf8(r.bytes)) return std::nullopt;
     for (std::size_t i = 0; i < r.size(); ++i)
-        if (!valid_utf8(r[i])) return i;
+        if (!text::valid_utf8(r[i])) return i;
     return std::nullopt;  // unreachable: some field must be the invalid one
 }
 

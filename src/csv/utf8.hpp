@@ -1,12 +1,10 @@
-// UTF-8 validation for CSV fields: the readers refuse a record whose cells are
-// not valid UTF-8, and some callers check single fields themselves.
+// The CSV layer's name for the one UTF-8 validator, text::valid_utf8 (text/utf8.hpp).
 #pragma once
 
-#include <string_view>
+#include "text/utf8.hpp"
 
 namespace csv {
 
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool valid_utf8(std::string_view bytes);
+using text::valid_utf8;
 
 }  // namespace csv

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <span>
 
-#include "csv/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace sec {
 
@@ -31,7 +31,7 @@ std::optional<FilingIndexRow> decode_filing_index_row(const csv::Record& rec, co
                        cols.primary_document ? rec[*cols.primary_document] : std::string_view{},
                        rec[cols.accession_number]};
     for (std::string_view f : {row.cik, row.filed_date, row.form_type, row.primary_document, row.accession_number})
-        if (!csv::valid_utf8(f)) return std::nullopt;
+        if (!text::valid_utf8(f)) return std::nullopt;
     return row;
 }
 

@@ -11,11 +11,11 @@
 
 #include "core/format.hpp"
 #include "core/whole_file.hpp"
-#include "csv/utf8.hpp"
 #include "json/strict.hpp"
 #include "json/write_string.hpp"
 #include "sodir/clock.hpp"
 #include "sodir/dataset_csv.hpp"
+#include "text/utf8.hpp"
 
 namespace sodir {
 
@@ -214,7 +214,7 @@ std::expected<SodirIndex, SodirError> load_index(const Workdir& workdir) {
     if (::stat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return SodirIndex{};
     std::string text;
     if (!read_whole(path, text)) return std::unexpected(SodirError::io(core::format("read {}", path.string())));
-    if (!csv::valid_utf8(text)) return std::unexpected(SodirError::io("stream did not contain valid UTF-8"));
+    if (!text::valid_utf8(text)) return std::unexpected(SodirError::io("stream did not contain valid UTF-8"));
     auto parsed = parse_index(text);
     if (!parsed) return std::unexpected(SodirError::decode("sodir_index.json: " + parsed.error()));
     return std::move(*parsed);
@@ -314,7 +314,7 @@ CacheDecision decide_dataset_cache(const DatasetEntry* entry, const fs::path& cs
 
 std::uint64_t count_data_rows(const fs::path& path) {
     std::string text;
-    if (!read_whole(path, text) || !csv::valid_utf8(text)) return 0;
+    if (!read_whole(path, text) || !text::valid_utf8(text)) return 0;
     if (text.empty()) return 0;
     std::uint64_t lines = 0;
     for (char c : text) lines += c == '\n';

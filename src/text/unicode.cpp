@@ -14,38 +14,7 @@ namespace {
 
 constexpr bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-constexpr bool in_range(unsigned char b, unsigned char lo, unsigned char hi) { return b >= lo && b <= hi; }
-
 }  // namespace
-
-CodePoint decode_at(std::string_view s, std::size_t pos) {
-    if (pos >= s.size()) return {0, 0};
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + pos;
-    const std::size_t left = s.size() - pos;
-    const unsigned char b0 = p[0];
-    if (b0 < 0x80) return {b0, 1};
-    constexpr CodePoint bad{REPLACEMENT_CHARACTER, 1};
-    if (in_range(b0, 0xC2, 0xDF)) {
-        if (left < 2 || !is_continuation(p[1])) return bad;
-        return {char32_t((b0 & 0x1F) << 6 | (p[1] & 0x3F)), 2};
-    }
-    if (in_range(b0, 0xE0, 0xEF)) {
-        if (left < 3) return bad;
-        // Second-byte limits exclude overlong forms (E0) and surrogates (ED).
-        const unsigned char lo = b0 == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char hi = b0 == 0xED ? 0x9F : 0xBF;
-        if (!in_range(p[1], lo, hi) || !is_continuation(p[2])) return bad;
-        return {char32_t((b0 & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F)), 3};
-    }
-    if (in_range(b0, 0xF0, 0xF4)) {
-        if (left < 4) return bad;
-        const unsigned char lo = b0 == 0xF0 ? 0x90 : 0x80;
-        const unsigned char hi = b0 == 0xF4 ? 0x8F : 0xBF;
-        if (!in_range(p[1], lo, hi) || !is_continuation(p[2]) || !is_continuation(p[3])) return bad;
-        return {char32_t((b0 & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F)), 4};
-    }
-    return bad;
-}
 
 bool is_char_boundary(std::string_view s, std::size_t pos) {
     if (pos == 0 || pos >= s.size()) return true;

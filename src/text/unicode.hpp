@@ -7,21 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "text/utf8.hpp"
+
 namespace text {
 
 // ---- UTF-8 stepping -------------------------------------------------------
 // Inputs are meant to be UTF-8, but the parsers must survive any bytes: a byte
-// that does not start a well-formed sequence reads as U+FFFD of length 1.
-
-struct CodePoint {
-    char32_t value;
-    std::size_t length;  // bytes taken from the text, 1 to 4; 0 only at the end
-};
-
-inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
-
-// The character starting at byte `pos` (value 0, length 0 when pos >= size).
-CodePoint decode_at(std::string_view s, std::size_t pos);
+// that does not start a well-formed sequence reads as U+FFFD of length 1
+// (text::decode_at, in text/utf8.hpp).
 
 // True at 0, at the end, and before any byte that is not a UTF-8 continuation byte.
 bool is_char_boundary(std::string_view s, std::size_t pos);

@@ -8,7 +8,6 @@
 
 #include "core/format.hpp"
 #include "csv/reader.hpp"
-#include "csv/utf8.hpp"
 
 namespace sec::dispatch {
 

@@ -9,9 +9,9 @@
 #include <cerrno>
 
 #include "core/whole_file.hpp"
-#include "csv/utf8.hpp"
 #include "sec/filing_index.hpp"
 #include "sec/ids.hpp"
+#include "text/utf8.hpp"
 
 namespace sec::extract {
 
@@ -91,7 +91,7 @@ std::vector<fs::path> list_filing_files(const fs::path& filings_dir, bool (*keep
 }
 
 bool is_text_document_name(std::string_view name) {
-    return csv::valid_utf8(name) && has_text_suffix(lower(name));
+    return text::valid_utf8(name) && has_text_suffix(lower(name));
 }
 
 std::vector<fs::path> list_filing_documents(const FilingIndexMap& index, const fs::path& filings_dir,
@@ -100,7 +100,7 @@ std::vector<fs::path> list_filing_documents(const FilingIndexMap& index, const f
     if (index.empty()) return out;
     for (fs::path& p : list_filing_files(filings_dir, is_text_document_name)) {
         const std::string folder = p.parent_path().filename().native();
-        if (!csv::valid_utf8(folder)) continue;
+        if (!text::valid_utf8(folder)) continue;
         auto hit = index.find(dashed_accession(folder));
         if (hit == index.end()) continue;
         if (std::find(forms.begin(), forms.end(), std::string_view(hit->second)) == forms.end()) continue;
@@ -113,19 +113,19 @@ std::optional<std::string> cik_dir_name(const fs::path& document) {
     const fs::path dir = document.parent_path().parent_path();
     if (!dir.has_filename()) return std::nullopt;
     std::string name = dir.filename().native();
-    if (name.empty() || name == "." || name == ".." || !csv::valid_utf8(name)) return std::nullopt;
+    if (name.empty() || name == "." || name == ".." || !text::valid_utf8(name)) return std::nullopt;
     return name;
 }
 
 std::string document_accession(const fs::path& document) {
     const std::string folder = document.parent_path().filename().native();
-    if (!csv::valid_utf8(folder)) return {};
+    if (!text::valid_utf8(folder)) return {};
     return dashed_accession(folder);
 }
 
 std::string document_name(const fs::path& document) {
     std::string name = document.filename().native();
-    if (!csv::valid_utf8(name)) return {};
+    if (!text::valid_utf8(name)) return {};
     return name;
 }
 
@@ -162,7 +162,7 @@ std::optional<std::string> read_whole_file(const fs::path& path) {
 
 std::optional<std::string> read_document_text(const fs::path& path) {
     auto bytes = read_whole_file(path);
-    if (!bytes || !csv::valid_utf8(*bytes)) return std::nullopt;
+    if (!bytes || !text::valid_utf8(*bytes)) return std::nullopt;
     return bytes;
 }
 

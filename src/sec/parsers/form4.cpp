@@ -6,6 +6,7 @@
 
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
+#include "text/utf8.hpp"
 
 namespace sec::parsers::form4 {
 
@@ -202,7 +203,7 @@ std::string trim_cik(std::string_view text) {
 
 std::optional<std::string_view> id_attribute(std::string_view tag) {
     auto value = xml_reader::raw_attribute(tag, "id");
-    if (!value || !xml::is_utf8(*value)) return std::nullopt;
+    if (!value || !::text::valid_utf8(*value)) return std::nullopt;
     return value;
 }
 

@@ -9,6 +9,7 @@
 #include "core/format.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
+#include "text/utf8.hpp"
 
 namespace sec::parsers::xml {
 
@@ -69,7 +70,7 @@ std::expected<void, XmlError> resolve_name(std::string& out, std::string_view na
         append_utf8(out, *c);
         return {};
     }
-    if (!is_utf8(name)) return std::unexpected(XmlError{core::format("{}: entity name is not valid UTF-8", context)});
+    if (!::text::valid_utf8(name)) return std::unexpected(XmlError{core::format("{}: entity name is not valid UTF-8", context)});
     for (const auto& e : PREDEFINED_ENTITIES) {
         if (e.name == name) {
             out.push_back(e.value);
@@ -97,49 +98,9 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-bool is_utf8(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        // Skip ASCII eight bytes at a time; element texts and names are mostly
-        // ASCII, and short, so an ASCII tail is settled in one pass too.
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if (word & 0x8080808080808080ull) break;
-            p += 8;
-        }
-        if (end - p < 8) {
-            unsigned char high = 0;
-            for (const auto* q = p; q < end; ++q) high |= *q;
-            if (high < 0x80) return true;
-        }
-        unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        std::size_t len;
-        char32_t min;
-        char32_t value;
-        if ((c & 0xE0) == 0xC0) { len = 2; min = 0x80; value = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; min = 0x800; value = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; min = 0x10000; value = c & 0x07; }
-        else return false;
-        if (static_cast<std::size_t>(end - p) < len) return false;
-        for (std::size_t i = 1; i < len; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
-            value = (value << 6) | (p[i] & 0x3F);
-        }
-        if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-        p += len;
-    }
-    return true;
-}
-
 std::expected<void, XmlError> text_of(std::string& buffer, const xml_reader::Event& event, std::string_view context) {
     std::string_view raw = event.raw;
-    if (!is_utf8(raw)) return std::unexpected(XmlError{core::format("{}: text is not valid UTF-8", context)});
+    if (!::text::valid_utf8(raw)) return std::unexpected(XmlError{core::format("{}: text is not valid UTF-8", context)});
     std::size_t amp = raw.find('&');
     if (amp == std::string_view::npos) {
         buffer.append(raw);

@@ -40,9 +40,6 @@ inline std::string_view local_name(std::string_view name) {
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-// True when `bytes` is well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
-bool is_utf8(std::string_view bytes);
-
 // The names of the open elements, outermost first, kept in one string so that
 // pushing and popping a name allocates nothing once the document has warmed it up.
 class ElementPath {
