@@ -185,7 +185,6 @@ void Args::note(std::size_t i) const {
         note(i);                                        \
         return false;                                   \
     }
-VORMEL_CONVERT(text, std::string, text)
 VORMEL_CONVERT(u8, std::uint8_t, u8)
 VORMEL_CONVERT(u16, std::uint16_t, u16)
 VORMEL_CONVERT(u32, std::uint32_t, u32)
@@ -195,10 +194,38 @@ VORMEL_CONVERT(f64, double, f64)
 VORMEL_CONVERT(boolean, bool, boolean)
 #undef VORMEL_CONVERT
 
+// Paths refused the way the os module refuses them, before any body acts on one.
+bool Args::check_path(std::size_t i, std::string_view value) {
+    const PathRole role = def_.params[i].path;
+    if (role == PathRole::None) return true;
+    if (value.find('\0') != std::string_view::npos) {
+        raise_value_error("embedded null byte");
+    } else if (role == PathRole::Workdir && value.empty()) {
+        raise_value_error(core::format("{} must not be empty", def_.params[i].name));
+    } else {
+        return true;
+    }
+    note(i);
+    return false;
+}
+
+bool Args::text(std::size_t i, std::string& out) {
+    if (!bound_[i]) return true;
+    std::string v;
+    if (!convert::text(bound_[i], v)) {
+        note(i);
+        return false;
+    }
+    if (!check_path(i, v)) return false;
+    out = std::move(v);
+    return true;
+}
+
 bool Args::opt_text(std::size_t i, std::optional<std::string>& out) {
     if (!given(i)) return true;
     std::string v;
     if (!convert::text(bound_[i], v)) { note(i); return false; }
+    if (!check_path(i, v)) return false;
     out = std::move(v);
     return true;
 }

@@ -4,6 +4,7 @@
 // note "while processing '<param>'") and the body returns nullptr.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,10 +18,18 @@
 
 namespace bindings {
 
+// What a text parameter names on disk, for the checks every body gets for free.
+enum class PathRole : std::uint8_t {
+    None,     // not a path
+    Path,     // a path: no NUL byte (the system would act on a truncated path)
+    Workdir,  // a working folder: a path, and not empty (that would be the current folder)
+};
+
 struct Param {
     std::string_view name;
     bool keyword_only = false;
     bool required = true;
+    PathRole path = PathRole::None;
 };
 
 class Args;
@@ -68,6 +77,9 @@ public:
     void note(std::size_t i) const;
 
 private:
+    // ValueError (with the note) when parameter i is a path and `value` is not one.
+    bool check_path(std::size_t i, std::string_view value);
+
     const FunctionDef& def_;
     std::vector<PyObject*> bound_;
 };
@@ -166,9 +178,12 @@ PyObject* call(const FunctionDef& def, PyObject* const* args, Py_ssize_t nargs, 
 template <class T, class F>
 bool convert::list_of(PyObject* o, std::vector<T>& out, F element) {
     if (!check_sequence(o)) return false;
+    // __len__ is only a hint (a sequence may claim any length): the vector grows
+    // past this bound as items actually arrive.
+    constexpr Py_ssize_t RESERVE_CAP = 1 << 16;
     Py_ssize_t n = PySequence_Size(o);
     if (n < 0) PyErr_Clear();
-    else out.reserve(static_cast<std::size_t>(n));
+    else out.reserve(static_cast<std::size_t>(std::min(n, RESERVE_CAP)));
     PyObject* it = PyObject_GetIter(o);
     if (!it) return false;
     while (PyObject* item = PyIter_Next(it)) {

@@ -12,36 +12,40 @@ namespace {
 
 constexpr Param P(std::string_view name, bool required = true) { return {name, false, required}; }
 constexpr Param K(std::string_view name, bool required = true) { return {name, true, required}; }
+// A working folder (positional) and another path (positional or keyword-only).
+constexpr Param W(std::string_view name) { return {name, false, true, PathRole::Workdir}; }
+constexpr Param PATH(std::string_view name) { return {name, false, true, PathRole::Path}; }
+constexpr Param KPATH(std::string_view name) { return {name, true, true, PathRole::Path}; }
 
 // ---- parameter lists, in signature order --------------------------------------------
 
-constexpr std::array GRAPH_DIR_PARAMS = {P("graph_dir")};
-constexpr std::array FETCH_RAW_PARAMS = {P("workdir"), K("user_agent"), K("years"), K("current_year"),
+constexpr std::array GRAPH_DIR_PARAMS = {PATH("graph_dir")};
+constexpr std::array FETCH_RAW_PARAMS = {W("workdir"), K("user_agent"), K("years"), K("current_year"),
                                          K("current_quarter"), K("force_refetch", false),
                                          K("staleness_hours", false)};
-constexpr std::array BATCH_PARAMS = {P("workdir"), K("user_agent"), K("batch"), K("progress", false)};
-constexpr std::array FILING_BATCH_PARAMS = {P("workdir"), K("user_agent"), K("batch"), K("phase", false),
+constexpr std::array BATCH_PARAMS = {W("workdir"), K("user_agent"), K("batch"), K("progress", false)};
+constexpr std::array FILING_BATCH_PARAMS = {W("workdir"), K("user_agent"), K("batch"), K("phase", false),
                                             K("label", false), K("progress", false)};
-constexpr std::array CIK_BATCH_PARAMS = {P("workdir"), K("user_agent"), K("ciks"), K("force_refetch", false),
+constexpr std::array CIK_BATCH_PARAMS = {W("workdir"), K("user_agent"), K("ciks"), K("force_refetch", false),
                                          K("progress", false)};
-constexpr std::array EXTRACT_PARAMS = {P("workdir"), K("force", false), K("cik_list", false),
+constexpr std::array EXTRACT_PARAMS = {W("workdir"), K("force", false), K("cik_list", false),
                                        K("form_types", false), K("year_range", false)};
 constexpr std::array PREDICT_PARAMS = {P("years"), P("detailed"), P("cik_count", false),
                                        P("include_subsidiaries", false), P("include_xbrl_metrics", false),
                                        P("include_8k_events", false)};
 constexpr std::array PICK_PARAMS = {P("predicted_gb")};
-constexpr std::array WORKDIR_MODE_PARAMS = {P("workdir"), P("mode")};
+constexpr std::array WORKDIR_MODE_PARAMS = {W("workdir"), P("mode")};
 constexpr std::array FORM_TYPES_PARAMS = {P("form_types", false)};
 constexpr std::array JSON_PARAMS = {P("json")};
-constexpr std::array PLAN_PARAMS = {P("workdir"), K("companies", false), K("year_lo"), K("year_hi")};
-constexpr std::array REFRESH_PARAMS = {P("workdir"), P("blueprint_json"), K("index_cooldown_days", false),
+constexpr std::array PLAN_PARAMS = {W("workdir"), K("companies", false), K("year_lo"), K("year_hi")};
+constexpr std::array REFRESH_PARAMS = {W("workdir"), P("blueprint_json"), K("index_cooldown_days", false),
                                        K("dataset_cooldown_days", false), K("concurrency", false),
                                        K("enhance_discovery_play", false)};
 constexpr std::array MERGE_PARAMS = {P("base_json"), P("complement_json", false), P("complement_overrides", false)};
 constexpr std::array BLUEPRINT_PARAMS = {P("blueprint_json")};
-constexpr std::array WORKDIR_PARAMS = {P("workdir")};
-constexpr std::array ENSURE_DUMP_PARAMS = {P("workdir"), K("cooldown_days", false), K("verbose", false)};
-constexpr std::array DECIDE_PARAMS = {K("force_rebuild"), K("graph_meta_path"), K("source_meta_path"),
+constexpr std::array WORKDIR_PARAMS = {W("workdir")};
+constexpr std::array ENSURE_DUMP_PARAMS = {W("workdir"), K("cooldown_days", false), K("verbose", false)};
+constexpr std::array DECIDE_PARAMS = {K("force_rebuild"), KPATH("graph_meta_path"), KPATH("source_meta_path"),
                                       K("cooldown_days"), K("remote_mtime_iso", false)};
 constexpr std::span<const Param> NO_PARAMS{};
 

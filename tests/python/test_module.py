@@ -239,3 +239,63 @@ def test_one_build_imports_under_every_interpreter():
         tried += 1
     if tried == 0:
         pytest.skip("no other CPython >= 3.10 on this machine")
+
+
+# ---- path arguments -------------------------------------------------------------------
+
+_UA = "Test Co test@example.com"
+
+# (call with the path in place, parameter name, whether the path is a working folder)
+PATH_TAKERS = [
+    (lambda p: dg.commit_marker(p), "graph_dir", False),
+    (lambda p: dg.exists(p), "graph_dir", False),
+    (lambda p: sec.fetch_raw(p, user_agent=_UA, years=0, current_year=2024, current_quarter=1), "workdir", True),
+    (lambda p: sec.fetch_form4_batch(p, user_agent=_UA, batch=[]), "workdir", True),
+    (lambda p: sec.fetch_13f_batch(p, user_agent=_UA, batch=[]), "workdir", True),
+    (lambda p: sec.fetch_filing_batch(p, user_agent=_UA, batch=[]), "workdir", True),
+    (lambda p: sec.fetch_exhibit21_batch(p, user_agent=_UA, batch=[]), "workdir", True),
+    (lambda p: sec.fetch_company_facts_batch(p, user_agent=_UA, ciks=[]), "workdir", True),
+    (lambda p: sec.fetch_company_submissions_batch(p, user_agent=_UA, ciks=[]), "workdir", True),
+    (lambda p: sec.extract_all_py(p), "workdir", True),
+    (lambda p: sec.graph_dir(p, "memory"), "workdir", True),
+    (lambda p: sec.graph_exists(p, "memory"), "workdir", True),
+    (lambda p: sec.prepare_dispatch_plan_py(p, year_lo=2020, year_hi=2021), "workdir", True),
+    (lambda p: sodir.refresh(p, "{}"), "workdir", True),
+    (lambda p: sodir.graph_dir(p), "workdir", True),
+    (lambda p: sodir.graph_exists(p), "workdir", True),
+    (lambda p: sodir.disk_graph_age_days(p), "workdir", True),
+    (lambda p: wd.ensure_dump(p, verbose=False), "workdir", True),
+    (lambda p: wd.decide_cache_freshness(force_rebuild=False, graph_meta_path=p, source_meta_path="s",
+                                          cooldown_days=1), "graph_meta_path", False),
+    (lambda p: wd.decide_cache_freshness(force_rebuild=False, graph_meta_path="g", source_meta_path=p,
+                                          cooldown_days=1), "source_meta_path", False),
+]
+
+
+def _refused(call, path):
+    try:
+        call(path)
+    except NotImplementedError:
+        pytest.skip("function not built yet")
+    except ValueError as e:
+        return e
+    pytest.fail(f"{path!r} was accepted")
+
+
+@pytest.mark.parametrize("call, name, workdir", PATH_TAKERS)
+@pytest.mark.parametrize("where", ["a\0b", "\0", "ok/\0"])
+def test_a_nul_byte_in_any_path_is_refused(tmp_path, monkeypatch, call, name, workdir, where):
+    monkeypatch.chdir(tmp_path)
+    e = _refused(call, str(tmp_path / where) if where.startswith("ok") else where)
+    assert str(e) == "embedded null byte"
+    assert e.__notes__ == [f"while processing '{name}'"]
+    assert list(tmp_path.iterdir()) == []  # nothing was created, not even a truncated path
+
+
+@pytest.mark.parametrize("call, name, workdir", [c for c in PATH_TAKERS if c[2]])
+def test_an_empty_workdir_is_refused(tmp_path, monkeypatch, call, name, workdir):
+    monkeypatch.chdir(tmp_path)
+    e = _refused(call, "")
+    assert str(e) == "workdir must not be empty"
+    assert e.__notes__ == ["while processing 'workdir'"]
+    assert list(tmp_path.iterdir()) == []  # no raw/ or processed/ in the current folder

@@ -314,3 +314,28 @@ def test_unknown_storage_mode(tmp_path, mode):
         with pytest.raises(ValueError) as info:
             fn(str(tmp_path), mode)
         assert str(info.value) == f"unknown storage mode '{mode}'; expected memory|mapped|disk"
+
+
+class _Boastful:
+    """A sequence whose __len__ claims far more items than it yields."""
+
+    def __init__(self, items, claimed):
+        self.items, self.claimed = items, claimed
+
+    def __len__(self):
+        return self.claimed
+
+    def __getitem__(self, i):
+        return self.items[i]
+
+    def __iter__(self):
+        return iter(self.items)
+
+
+@pytest.mark.parametrize("claimed", [0, 10**9, 2**62])
+def test_a_sequence_length_is_only_a_hint(tmp_path, claimed):
+    put(tmp_path, FOLDER / "form4.xml")
+    batch = _Boastful([(320, ACC, "d.xml")] * 2, claimed)
+    assert sec.fetch_form4_batch(str(tmp_path), user_agent=UA, batch=batch) == (0, 2)
+    assert sec.fetch_company_facts_batch(str(tmp_path / "w"), user_agent=UA,
+                                         ciks=_Boastful([], claimed)) == (0, 0)
