@@ -344,6 +344,16 @@ void BM_DerivedAllFifteen(benchmark::State& state) {
 }
 BENCHMARK(BM_DerivedAllFifteen)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void BM_DerivedEach(benchmark::State& state) {
+    // One registry row at a time, to see where the time of the fifteen goes.
+    const auto& f = derived_folder(1);
+    const std::vector<std::string> one = {FIFTEEN[std::size_t(state.range(0))]};
+    state.SetLabel(one[0]);
+    for (auto _ : state)
+        if (!sodir::derived::run_requested(f.dir, one)) std::abort();
+}
+BENCHMARK(BM_DerivedEach)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 BENCHMARK_MAIN();
