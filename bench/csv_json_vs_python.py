@@ -6,6 +6,8 @@ document into a scratch folder and times the C++ readers), then times Python's c
 module and json.loads on those same files, and prints MB/s side by side.
 
 usage: bench/csv_json_vs_python.py [path/to/bench_csv_json_readers] [scratch folder]
+(the binary defaults to build/bench/bench/bench_csv_json_readers under the checkout,
+where the README's benchmark build puts it, from whatever folder this is run)
 """
 import csv
 import json
@@ -29,7 +31,11 @@ def best_of(runs, fn):
 
 
 def main():
-    binary = sys.argv[1] if len(sys.argv) > 1 else "build/bench/bench_csv_json_readers"
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    default = os.path.join(root, "build", "bench", "bench", "bench_csv_json_readers")
+    binary = sys.argv[1] if len(sys.argv) > 1 else default
+    if not os.path.isfile(binary):
+        sys.exit(f"{binary} not found: build the benchmarks first (see the README) or pass its path")
     folder = sys.argv[2] if len(sys.argv) > 2 else os.path.join(tempfile.gettempdir(), "vormel-bench")
     os.makedirs(folder, exist_ok=True)
     env = dict(os.environ, VORMEL_BENCH_DIR=folder)
