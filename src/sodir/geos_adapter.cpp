@@ -4,6 +4,7 @@
 
 #include <geos_c.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,39 +97,57 @@ Owned to_geos(GEOSContextHandle_t h, const Geometry& g) {
     return {};
 }
 
+// A converted shape with its prepared form; validity is asked of GEOS only
+// when an answer depends on it, as the check costs more than most tests.
 struct Prepared {
     Owned geom;
     const GEOSPreparedGeometry* prepared = nullptr;
-    bool valid = false;
+    bool has_holes = false;
+    mutable signed char valid = -1;  // unknown until asked
     Prepared() = default;
-    Prepared(Prepared&& o) noexcept : geom(std::move(o.geom)), prepared(o.prepared), valid(o.valid) { o.prepared = nullptr; }
+    Prepared(Prepared&& o) noexcept
+        : geom(std::move(o.geom)), prepared(o.prepared), has_holes(o.has_holes), valid(o.valid) {
+        o.prepared = nullptr;
+    }
     ~Prepared() {
         if (prepared) GEOSPreparedGeom_destroy_r(geom.h, prepared);
     }
+    bool is_valid() const {
+        if (valid < 0) valid = GEOSisValid_r(geom.h, geom.g) == 1 ? 1 : 0;
+        return valid == 1;
+    }
 };
 
-std::optional<Prepared> prepare(GEOSContextHandle_t h, Owned geom) {
+std::optional<Prepared> prepare(GEOSContextHandle_t h, Owned geom, bool has_holes) {
     if (!geom.g) return std::nullopt;
     Prepared p;
     p.prepared = GEOSPrepare_r(h, geom.g);
     if (!p.prepared) return std::nullopt;
-    p.valid = GEOSisValid_r(h, geom.g) == 1;
     p.geom = std::move(geom);
+    p.has_holes = has_holes;
     return p;
 }
+
+bool any_holes(const Polygon& p) { return p.rings.size() > 1; }
 
 // GEOS predicates answer 0, 1, or 2 on failure; only 1 is "yes".
 bool yes(char answer) { return answer == 1; }
 
+constexpr const char* CONTAINS = "T*****FF*";
+constexpr const char* WITHIN = "T*F**F***";
+
+// Prepared and unprepared tests agree on valid shapes. The prepared point
+// locator counts ray crossings over all rings, the unprepared one takes the
+// shell and then each hole, so the two can part only when holes are present
+// and the polygon is invalid; there the unprepared answer stands.
 bool point_in_interior(GEOSContextHandle_t h, const Prepared& area, Coord c) {
     Owned pt(h, GEOSGeom_createPointFromXY_r(h, c.x, c.y));
     if (!pt.g) return false;
     // A point is contained exactly when it lies in the interior.
-    return yes(area.valid ? GEOSPreparedContains_r(h, area.prepared, pt.g) : GEOSContains_r(h, area.geom.g, pt.g));
+    const bool prepared = yes(GEOSPreparedContains_r(h, area.prepared, pt.g));
+    if (!area.has_holes || area.is_valid()) return prepared;
+    return yes(GEOSContains_r(h, area.geom.g, pt.g));
 }
-
-constexpr const char* CONTAINS = "T*****FF*";
-constexpr const char* WITHIN = "T*F**F***";
 
 }  // namespace
 
@@ -140,9 +159,11 @@ struct PreparedArea::Impl {
     // border two members share still counts as inside one of them.
     std::vector<Prepared> members;
 
-    bool contains(GEOSGeometry* candidate, bool candidate_valid) const {
+    // The prepared answer where both shapes are valid, else the relate
+    // pattern the rule names (which GEOS may fail on: no).
+    bool contains(GEOSGeometry* candidate, const std::function<bool()>& candidate_valid) const {
         if (!candidate) return false;
-        if (whole.valid && candidate_valid) return yes(GEOSPreparedContains_r(h, whole.prepared, candidate));
+        if (whole.is_valid() && candidate_valid()) return yes(GEOSPreparedContains_r(h, whole.prepared, candidate));
         return yes(multi ? GEOSRelatePattern_r(h, candidate, whole.geom.g, WITHIN)
                          : GEOSRelatePattern_r(h, whole.geom.g, candidate, CONTAINS));
     }
@@ -154,16 +175,18 @@ PreparedArea& PreparedArea::operator=(PreparedArea&&) noexcept = default;
 PreparedArea::~PreparedArea() = default;
 
 std::optional<PreparedArea> PreparedArea::make(const Geometry& area) {
-    if (area.kind() != GeometryKind::Polygon && area.kind() != GeometryKind::MultiPolygon) return std::nullopt;
-    GEOSContextHandle_t h = context();
-    auto whole = prepare(h, to_geos(h, area));
-    if (!whole) return std::nullopt;
+    const auto* poly = area.as<Polygon>();
     const auto* mp = area.as<MultiPolygon>();
+    if (!poly && !mp) return std::nullopt;
+    GEOSContextHandle_t h = context();
+    bool holes = poly && any_holes(*poly);
+    auto whole = prepare(h, to_geos(h, area), holes);
+    if (!whole) return std::nullopt;
     auto impl = std::make_unique<Impl>(Impl{h, mp != nullptr, std::move(*whole), {}});
     if (mp) {
         impl->members.reserve(mp->polygons.size());
-        for (const auto& poly : mp->polygons) {
-            auto m = prepare(h, Owned(h, make_polygon(h, poly)));
+        for (const auto& member : mp->polygons) {
+            auto m = prepare(h, Owned(h, make_polygon(h, member)), any_holes(member));
             if (!m) return std::nullopt;
             impl->members.push_back(std::move(*m));
         }
@@ -178,12 +201,12 @@ bool PreparedArea::interior_contains(Coord p) const {
     return false;
 }
 
-bool PreparedArea::contains(const Polygon& candidate, bool candidate_valid) const {
+bool PreparedArea::contains(const Polygon& candidate, const std::function<bool()>& candidate_valid) const {
     Owned b(impl_->h, make_polygon(impl_->h, candidate));
     return impl_->contains(b.g, candidate_valid);
 }
 
-bool PreparedArea::contains(const Geometry& candidate, bool candidate_valid) const {
+bool PreparedArea::contains(const Geometry& candidate, const std::function<bool()>& candidate_valid) const {
     Owned b = to_geos(impl_->h, candidate);
     return impl_->contains(b.g, candidate_valid);
 }

@@ -3,6 +3,7 @@
 // A GEOS failure (an invalid shape it cannot relate) answers "no".
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -33,9 +34,10 @@ public:
     // For a Polygon area: whether it contains the polygon (DE-9IM T*****FF*);
     // for a MultiPolygon area: whether the polygon lies within it (T*F**F***
     // seen from the candidate). Equal shapes and shapes touching the outline
-    // from inside count. `candidate_valid` is what is_valid said of it.
-    bool contains(const Polygon& candidate, bool candidate_valid) const;
-    bool contains(const Geometry& candidate, bool candidate_valid) const;
+    // from inside count. `candidate_valid` answers is_valid for the
+    // candidate; it is called only when the answer depends on it.
+    bool contains(const Polygon& candidate, const std::function<bool()>& candidate_valid) const;
+    bool contains(const Geometry& candidate, const std::function<bool()>& candidate_valid) const;
 
 private:
     struct Impl;

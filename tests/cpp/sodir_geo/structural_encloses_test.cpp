@@ -230,6 +230,16 @@ TEST(EnclosingPairs, IndexedParallelSearchGivesThePlainLoopsRowsInOrder) {
             g.value = sodir::MultiPolygon{{star(rng, cx, cy, 8, 10), star(rng, cx + 4, cy, 8, 10)}};
         } else if (i % 11 == 0) {
             g.value = sodir::LineString{{{cx, cy}, {cx + 10, cy + 10}}};
+        } else if (i % 13 == 0) {  // a self-crossing ring
+            g.value = sodir::Polygon{{{{cx, cy}, {cx + 10, cy + 10}, {cx + 10, cy}, {cx, cy + 10}, {cx, cy}}}};
+        } else if (i % 7 == 0) {  // a hole, valid
+            auto p = star(rng, cx, cy, 9, 24);
+            p.rings.push_back(star(rng, cx, cy, 3, 8).rings[0]);
+            g.value = std::move(p);
+        } else if (i % 17 == 0) {  // a hole outside the shell, invalid
+            auto p = star(rng, cx, cy, 6, 24);
+            p.rings.push_back(star(rng, cx + 30, cy, 3, 8).rings[0]);
+            g.value = std::move(p);
         } else {
             g.value = star(rng, cx, cy, 4 + pos(rng) / 8, 8 + int(rng() % 40));
         }
@@ -241,6 +251,8 @@ TEST(EnclosingPairs, IndexedParallelSearchGivesThePlainLoopsRowsInOrder) {
         const double cx = pos(rng), cy = pos(rng);
         if (i % 3 == 0)
             g.value = star(rng, cx, cy, 0.5 + pos(rng) / 40, 6);
+        else if (i % 50 == 1)  // a self-crossing candidate
+            g.value = sodir::Polygon{{{{cx, cy}, {cx + 1, cy + 1}, {cx + 1, cy}, {cx, cy + 1}, {cx, cy}}}};
         else if (i % 7 == 0)
             g.value = sodir::MultiPolygon{{star(rng, cx, cy, 0.5, 5), star(rng, cx + 1.5, cy, 0.5, 5)}};
         else

@@ -7,6 +7,10 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <optional>
 
 #include "core/format.hpp"
 #include "sodir/geos_adapter.hpp"
@@ -35,7 +39,7 @@ bool can_be_contained(const Geometry& g) {
 
 // The exact test with the container prepared; the same rule as geometry_contains.
 bool prepared_encloses(const geos_adapter::PreparedArea& area, const Geometry& container, const Geometry& candidate,
-                       bool candidate_valid) {
+                       const std::function<bool()>& candidate_valid) {
     if (const auto* pt = candidate.as<Point>()) return area.interior_contains(pt->coord);
     if (container.kind() == GeometryKind::Polygon) {
         if (const auto* poly = candidate.as<Polygon>()) return area.contains(*poly, candidate_valid);
@@ -47,6 +51,26 @@ bool prepared_encloses(const geos_adapter::PreparedArea& area, const Geometry& c
     }
     return area.contains(candidate, candidate_valid);
 }
+
+// Whether each candidate is valid, asked of GEOS at most about once per
+// candidate and only for those an answer depends on; shared by the workers.
+class ValidityCache {
+public:
+    explicit ValidityCache(std::span<const SpatialFeature> candidates)
+        : candidates_(candidates), state_(candidates.size()) {}
+    bool operator()(std::size_t c) const {
+        signed char s = state_[c].load(std::memory_order_relaxed);
+        if (s == 0) {
+            s = geos_adapter::is_valid(candidates_[c].geometry) ? 1 : 2;
+            state_[c].store(s, std::memory_order_relaxed);
+        }
+        return s == 1;
+    }
+
+private:
+    std::span<const SpatialFeature> candidates_;
+    mutable std::vector<std::atomic<signed char>> state_;  // 0 unknown, 1 valid, 2 invalid
+};
 
 // Candidate positions sorted by their rectangle's minimum x.
 struct RectIndex {
@@ -149,33 +173,56 @@ EnclosePairs enclosing_pairs_all_pairs(std::span<const SpatialFeature> container
     return out;
 }
 
-EnclosePairs enclosing_pairs(std::span<const SpatialFeature> containers, std::span<const SpatialFeature> candidates) {
-    const RectIndex index(candidates);
-    std::vector<char> valid(candidates.size(), 1);
-    tbb::parallel_for(std::size_t(0), index.order.size(), [&](std::size_t i) {
-        const std::size_t c = index.order[i];
-        if (candidates[c].geometry.kind() != GeometryKind::Point) valid[c] = geos_adapter::is_valid(candidates[c].geometry);
-    });
-    std::vector<std::vector<std::size_t>> found(containers.size());
+std::vector<EnclosePairs> enclosing_pairs_each(std::span<const SpatialFeature> containers,
+                                               std::span<const std::span<const SpatialFeature>> candidate_lists) {
+    std::vector<RectIndex> indexes;
+    std::vector<ValidityCache> valid;
+    indexes.reserve(candidate_lists.size());
+    valid.reserve(candidate_lists.size());
+    for (const auto& list : candidate_lists) {
+        indexes.emplace_back(list);
+        valid.emplace_back(list);
+    }
+    // found[list][container]: candidate positions in list order.
+    std::vector<std::vector<std::vector<std::size_t>>> found(
+        candidate_lists.size(), std::vector<std::vector<std::size_t>>(containers.size()));
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, containers.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
         std::vector<std::size_t> near;
         for (std::size_t a = r.begin(); a != r.end(); ++a) {
             const SpatialFeature& container = containers[a];
             if (!can_contain(container.geometry)) continue;
-            index.within(container.bbox, candidates, near);
-            if (near.empty()) continue;
-            // Prepared on this thread and dropped before the task ends.
-            auto area = geos_adapter::PreparedArea::make(container.geometry);
-            if (!area) continue;
-            for (std::size_t c : near)
-                if (prepared_encloses(*area, container.geometry, candidates[c].geometry, valid[c] != 0))
-                    found[a].push_back(c);
+            // Prepared at most once, on this thread, and dropped before the task ends.
+            std::optional<geos_adapter::PreparedArea> area;
+            bool refused = false;
+            for (std::size_t l = 0; l < candidate_lists.size() && !refused; ++l) {
+                const auto& candidates = candidate_lists[l];
+                indexes[l].within(container.bbox, candidates, near);
+                if (near.empty()) continue;
+                if (!area) {
+                    area = geos_adapter::PreparedArea::make(container.geometry);
+                    if (!area) {
+                        refused = true;
+                        continue;
+                    }
+                }
+                for (std::size_t c : near) {
+                    const std::function<bool()> candidate_valid = [&v = valid[l], c] { return v(c); };
+                    if (prepared_encloses(*area, container.geometry, candidates[c].geometry, candidate_valid))
+                        found[l][a].push_back(c);
+                }
+            }
         }
     });
-    EnclosePairs out;
-    for (std::size_t a = 0; a < found.size(); ++a)
-        for (std::size_t c : found[a]) out.emplace_back(a, c);
+    std::vector<EnclosePairs> out(candidate_lists.size());
+    for (std::size_t l = 0; l < candidate_lists.size(); ++l)
+        for (std::size_t a = 0; a < containers.size(); ++a)
+            for (std::size_t c : found[l][a]) out[l].emplace_back(a, c);
     return out;
+}
+
+EnclosePairs enclosing_pairs(std::span<const SpatialFeature> containers, std::span<const SpatialFeature> candidates) {
+    const std::array<std::span<const SpatialFeature>, 1> one{candidates};
+    return std::move(enclosing_pairs_each(containers, one).front());
 }
 
 std::expected<SodirTable, SodirError> build_structural_encloses(const std::filesystem::path& csv_dir,
@@ -185,17 +232,25 @@ std::expected<SodirTable, SodirError> build_structural_encloses(const std::files
     if (!loaded) return std::unexpected(std::move(loaded.error()));
     const auto elements = element_features(std::move(loaded->elements));
 
-    SodirTable out = SodirTable::create({"STRUCTID", "target_type", "target_id"});
+    // Every present target is read first, so each element is prepared once for all of them.
+    std::vector<const EncloseTarget*> present;
+    std::vector<std::vector<SpatialFeature>> features;
     for (const auto& target : STRUCTURAL_ENCLOSE_TARGETS) {
         const auto path = csv_dir / core::format("{}.csv", target.stem);
         if (!is_regular_file_at(path)) continue;
         auto table = SodirTable::read(path);
         if (!table) return std::unexpected(std::move(table.error()));
-        const auto features = load_feature_geometries(*table, target.id_column);
-        const auto pairs = enclosing_pairs(elements, features);
-        for (const auto& [e, f] : pairs)
-            out.rows.push_back({elements[e].id, std::string(target.target_type), features[f].id});
-        stats.add(core::format("structural_encloses_{}", target.stem), std::int64_t(pairs.size()));
+        present.push_back(&target);
+        features.push_back(load_feature_geometries(*table, target.id_column));
+    }
+    const std::vector<std::span<const SpatialFeature>> lists(features.begin(), features.end());
+    const auto pairs = enclosing_pairs_each(elements, lists);
+
+    SodirTable out = SodirTable::create({"STRUCTID", "target_type", "target_id"});
+    for (std::size_t t = 0; t < present.size(); ++t) {
+        for (const auto& [e, f] : pairs[t])
+            out.rows.push_back({elements[e].id, std::string(present[t]->target_type), features[t][f].id});
+        stats.add(core::format("structural_encloses_{}", present[t]->stem), std::int64_t(pairs[t].size()));
     }
     return out;
 }

@@ -66,6 +66,11 @@ EnclosePairs enclosing_pairs_all_pairs(std::span<const SpatialFeature> container
 // containers spread over the worker pool (the current task arena).
 EnclosePairs enclosing_pairs(std::span<const SpatialFeature> containers, std::span<const SpatialFeature> candidates);
 
+// enclosing_pairs for several candidate lists at once, each container
+// prepared once for all of them; one result per list.
+std::vector<EnclosePairs> enclosing_pairs_each(std::span<const SpatialFeature> containers,
+                                               std::span<const std::span<const SpatialFeature>> candidate_lists);
+
 // _derived_structural_encloses: STRUCTID, target_type, target_id; adds
 // "structural_encloses_{stem}" per target dataset read.
 std::expected<SodirTable, SodirError> build_structural_encloses(const std::filesystem::path& csv_dir,
