@@ -70,24 +70,35 @@ std::string lower_copy(std::string_view s) {
     return out;
 }
 
-// The jurisdictions lower-cased and sorted, for a binary search per line.
-const std::vector<std::string>& folded_jurisdictions() {
-    static const std::vector<std::string> folded = [] {
-        std::vector<std::string> out;
-        for (std::string_view j : JURISDICTION_NAMES) out.push_back(lower_copy(j));
-        std::sort(out.begin(), out.end());
+// The jurisdictions lower-cased, for one hash lookup per candidate.
+struct FoldedJurisdictions {
+    std::vector<std::string> names;
+    std::unordered_set<std::string_view> set;
+    std::size_t longest = 0;
+};
+
+const FoldedJurisdictions& folded_jurisdictions() {
+    static const FoldedJurisdictions folded = [] {
+        FoldedJurisdictions out;
+        out.names.reserve(std::size(JURISDICTION_NAMES));
+        for (std::string_view j : JURISDICTION_NAMES) out.names.push_back(lower_copy(j));
+        for (const std::string& n : out.names) {
+            out.set.insert(n);
+            out.longest = std::max(out.longest, n.size());
+        }
         return out;
     }();
     return folded;
 }
 
 bool is_folded_jurisdiction(std::string_view lower) {
+    const FoldedJurisdictions& folded = folded_jurisdictions();
     std::string_view s = text::trim(lower);
+    if (s.empty() || s.size() > folded.longest + 1) return false;
     // "Delaware." and "DELAWARE" alike; "U.S." keeps its own periods in the table.
-    const auto& folded = folded_jurisdictions();
-    if (std::binary_search(folded.begin(), folded.end(), s, std::less<>{})) return true;
+    if (folded.set.contains(s)) return true;
     while (!s.empty() && s.back() == '.') s.remove_suffix(1);
-    return std::binary_search(folded.begin(), folded.end(), text::trim(s), std::less<>{});
+    return folded.set.contains(text::trim(s));
 }
 
 // For each byte, the skip phrases that begin with it (bit i for row i), so a
@@ -215,7 +226,7 @@ std::size_t jurisdiction_start(std::string_view line, std::string_view lower) {
         const std::size_t blank = line.find_last_of(' ', at == 0 ? 0 : at - 1);
         if (blank == std::string_view::npos || blank == 0) break;
         at = blank;
-        if (is_place(lower.substr(at + 1)) && ends_with_legal_form(line.substr(0, at))) best = at;
+        if (ends_with_legal_form(line.substr(0, at)) && is_place(lower.substr(at + 1))) best = at;
     }
     return best;
 }
