@@ -41,7 +41,9 @@ TEST(GeojsonWkt, PlainNumbers) {
         auto r = std::from_chars(t.data(), t.data() + t.size(), back);
         EXPECT_EQ(r.ptr, t.data() + t.size());
         EXPECT_EQ(back, c.v);
-        if (c.text) EXPECT_EQ(t, c.text);
+        if (c.text) {
+            EXPECT_EQ(t, c.text);
+        }
     }
 }
 

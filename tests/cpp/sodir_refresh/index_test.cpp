@@ -280,7 +280,9 @@ TEST(RefreshClock, Rfc3339) {
         SCOPED_TRACE(c.text);
         auto t = sodir::clock::parse_rfc3339(c.text);
         EXPECT_EQ(t.has_value(), c.ok);
-        if (c.ok) EXPECT_EQ(t->seconds, base);
+        if (c.ok) {
+            EXPECT_EQ(t->seconds, base);
+        }
     }
 }
 

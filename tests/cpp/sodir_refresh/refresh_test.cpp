@@ -256,8 +256,11 @@ TEST(SodirRefresh, WorkerCountsGiveTheSameFiles) {
         EXPECT_EQ(report->fetched.size(), stems.size());
         for (const auto& stem : stems) {
             std::string text = read_file(wd.dataset_csv_path(stem));
-            if (first.size() < stems.size()) first[stem] = text;
-            else EXPECT_EQ(text, first[stem]) << stem;
+            if (concurrency == 0) {
+                first[stem] = text;
+            } else {
+                EXPECT_EQ(text, first[stem]) << stem;
+            }
         }
         EXPECT_EQ(saved_index(wd).datasets.size(), stems.size());
     }
