@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/cpp/support/files.hpp"
 
 namespace {
 
@@ -83,13 +89,26 @@ void check_all(const char* label) {
 
 TEST(ParseDateCell, Cases) { check_all("C locale"); }
 
+// A decimal-comma numeric locale: an installed one, else one compiled into a
+// scratch folder with localedef (skipped when neither is possible).
+const char* set_decimal_comma_locale(const test_support::TempDir& dir) {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "nb_NO.UTF-8", "fr_FR.UTF-8"})
+        if (const char* got = std::setlocale(LC_NUMERIC, name)) return got;
+    const std::string target = (dir.path() / "de_DE.UTF-8").string();
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + target + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 && !std::filesystem::exists(target)) return nullptr;
+    ::setenv("LOCPATH", dir.path().c_str(), 1);
+    const char* got = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    ::unsetenv("LOCPATH");
+    return got;
+}
+
 TEST(ParseDateCell, SameUnderDecimalCommaLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = previous ? previous : "C";
-    const char* got = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "nb_NO.UTF-8", "fr_FR.UTF-8", "de_DE"})
-        if ((got = std::setlocale(LC_NUMERIC, name)) != nullptr) break;
-    if (got == nullptr) GTEST_SKIP() << "no decimal-comma locale installed";
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    test_support::TempDir dir;
+    const char* got = set_decimal_comma_locale(dir);
+    if (got == nullptr) GTEST_SKIP() << "no decimal-comma locale available";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");  // the C library now reads "1,5" as a number
     check_all(got);
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
