@@ -2,7 +2,9 @@
 // files (one thread, then the oneTBB pool; documents/s and MB/s), with Python's
 // xml.etree.ElementTree timed on the same files in the same run for comparison.
 // The machine may be shared, so the summary gives each side its fastest pass.
+#include "sec/parsers/form13f.hpp"
 #include "sec/parsers/ownership.hpp"
+#include "sec/parsers/xml.hpp"
 
 #include "bench/bench_util.hpp"
 
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -222,6 +225,50 @@ void BM_RealOwnershipDocuments(benchmark::State& state) {
     report(state, docs.size(), bytes);
 }
 BENCHMARK(BM_RealOwnershipDocuments)->Unit(benchmark::kMicrosecond);
+
+// The real 13F information tables read with the element reading loop and the
+// field operation, as the extraction's loop does (local names on the path).
+struct InfoTableVisitor {
+    sec::parsers::xml::ElementPath local;
+    std::optional<sec::parsers::form13f::InfoTableEntry> open;
+    std::size_t entries = 0;
+    void start(const sec::parsers::xml_reader::Event& e, const sec::parsers::xml::ElementPath&) {
+        const std::string_view name = sec::parsers::xml::local_name(e.name);
+        local.push(name);
+        if (name == "infoTable") open.emplace();
+    }
+    void empty(const sec::parsers::xml_reader::Event&, const sec::parsers::xml::ElementPath&) {}
+    void end(std::string_view raw, const sec::parsers::xml::ElementPath&, std::string_view text) {
+        const std::string_view name = sec::parsers::xml::local_name(raw);
+        if (open) sec::parsers::form13f::apply_info_table_field(*open, name, local, text);
+        if (name == "infoTable" && open) {
+            ++entries;
+            open.reset();
+        }
+        local.pop();
+    }
+};
+
+void BM_Real13fTables(benchmark::State& state) {
+    const auto docs = bench_util::read_real_documents("13f");
+    if (docs.empty()) {
+        state.SkipWithError("no real-data folder");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    std::size_t bytes = 0;
+    for (const auto& [name, d] : docs) bytes += d.size();
+    for (auto _ : state) {
+        for (const auto& [name, d] : docs) {
+            InfoTableVisitor visitor;
+            benchmark::DoNotOptimize(sec::parsers::xml::read_elements(d, "13F text", visitor));
+            benchmark::DoNotOptimize(visitor.entries);
+        }
+    }
+    report(state, docs.size(), bytes);
+}
+BENCHMARK(BM_Real13fTables)->Unit(benchmark::kMicrosecond);
 
 // Python's ElementTree over the same files, timed by the script itself: from
 // the files (ElementTree.parse) and from their bytes in memory (fromstring).

@@ -4,6 +4,7 @@
 #include "sec/parsers/exhibit21.hpp"
 #include "sec/parsers/offering.hpp"
 #include "sec/parsers/sc13d.hpp"
+#include "text/html.hpp"
 
 #include "bench/bench_util.hpp"
 
@@ -160,10 +161,20 @@ void BM_real_offering_all_four(benchmark::State& s) {
                                of::parse_use_of_proceeds(doc), of::parse_selling_stockholders(doc));
     });
 }
+// The same four as the extraction would call them: one reading of the page
+// shared by the three that read its text.
+void BM_real_offering_shared_reading(benchmark::State& s) {
+    run_real(s, "offering", [](std::string_view doc) {
+        const text::html::Document page = text::html::parse(doc);
+        return std::make_tuple(of::parse_offering_terms(page), of::parse_underwriters(page),
+                               of::parse_use_of_proceeds(page), of::parse_selling_stockholders(doc));
+    });
+}
 void BM_real_exhibit21(benchmark::State& s) { run_real(s, "ex21", sec::parsers::exhibit21::parse_subsidiaries); }
 
 BENCHMARK(BM_real_sc13d)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_offering_all_four)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_real_offering_shared_reading)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_exhibit21)->Unit(benchmark::kMillisecond);
 
 }  // namespace

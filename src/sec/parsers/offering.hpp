@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/html.hpp"
+
 namespace sec::parsers::offering {
 
 // Fields in the column order of the `offering` table.
@@ -74,6 +76,12 @@ std::optional<OfferingTerms> parse_offering_terms(std::string_view document);
 std::vector<UnderwriterEntry> parse_underwriters(std::string_view document);
 std::optional<UseOfProceedsItem> parse_use_of_proceeds(std::string_view document);
 std::vector<SellingStockholderRow> parse_selling_stockholders(std::string_view document);  // at most 60
+
+// The same three over a document the HTML text layer has already read, so the
+// parsers of one prospectus share one reading of it.
+std::optional<OfferingTerms> parse_offering_terms(const text::html::Document& doc);
+std::vector<UnderwriterEntry> parse_underwriters(const text::html::Document& doc);
+std::optional<UseOfProceedsItem> parse_use_of_proceeds(const text::html::Document& doc);
 
 // The first dollar amount of the text ('$', optional white space, digits with
 // thousands commas and one '.'), times a "billion" or "million" written within

@@ -1,6 +1,7 @@
 // Tests of the offering parsers: dollar amounts, offering terms, underwriters,
 // use of proceeds and the selling-stockholder table.
 #include "sec/parsers/offering.hpp"
+#include "text/html.hpp"
 #include "tests/cpp/support/files.hpp"
 
 #include <gtest/gtest.h>
@@ -317,6 +318,12 @@ TEST(OfferingParsers, SyndicateTableAndBodySections) {
     EXPECT_EQ(proceeds->amount_usd, 9.43e7);
     EXPECT_TRUE(proceeds->narrative.starts_with("We estimate that the net proceeds")) << proceeds->narrative;
     EXPECT_EQ(of::parse_offering_terms(FIXTURE_SYNDICATE), terms("", 5e6, 20.0, {}, 9.43e7));
+
+    // One reading of the page shared by the three gives the same answers.
+    const text::html::Document page = text::html::parse(FIXTURE_SYNDICATE);
+    EXPECT_EQ(of::parse_underwriters(page), banks);
+    EXPECT_EQ(of::parse_use_of_proceeds(page), proceeds);
+    EXPECT_EQ(of::parse_offering_terms(page), of::parse_offering_terms(FIXTURE_SYNDICATE));
 }
 
 // A preliminary prospectus supplement leaves its figures blank: no share
