@@ -192,10 +192,35 @@ static_assert(tag_names_sorted());
 
 constexpr std::size_t LONGEST_TAG = 10;
 
+// The range of TAG_NAMES starting with each letter, so a tag is looked up
+// among the few names sharing its first letter.
+struct LetterRange {
+    std::uint8_t begin = 0;
+    std::uint8_t end = 0;
+};
+
+constexpr std::array<LetterRange, 26> make_letter_ranges() {
+    std::array<LetterRange, 26> r{};
+    for (std::size_t i = 0; i < TAG_NAMES.size(); ++i) {
+        LetterRange& lr = r[std::size_t(TAG_NAMES[i].name[0] - 'a')];
+        if (lr.begin == lr.end) lr.begin = std::uint8_t(i);
+        lr.end = std::uint8_t(i + 1);
+    }
+    return r;
+}
+constexpr std::array<LetterRange, 26> LETTER_RANGES = make_letter_ranges();
+
 Tag classify(std::string_view lower_name) {
-    const auto it = std::lower_bound(TAG_NAMES.begin(), TAG_NAMES.end(), lower_name,
-                                     [](const TagName& t, std::string_view n) { return t.name < n; });
-    return (it != TAG_NAMES.end() && it->name == lower_name) ? it->tag : Tag::Other;
+    if (lower_name.empty() || lower_name[0] < 'a' || lower_name[0] > 'z') return Tag::Other;
+    const LetterRange r = LETTER_RANGES[std::size_t(lower_name[0] - 'a')];
+    for (std::size_t i = r.begin; i < r.end; ++i) {
+        const std::string_view name = TAG_NAMES[i].name;
+        if (name.size() != lower_name.size()) continue;
+        std::size_t k = 1;
+        while (k < name.size() && name[k] == lower_name[k]) ++k;
+        if (k == name.size()) return TAG_NAMES[i].tag;
+    }
+    return Tag::Other;
 }
 
 constexpr bool is_tag_name_char(char c) { return is_name_char(c) || c == ':' || c == '-' || c == '_'; }
@@ -315,15 +340,23 @@ struct OpenTable {
 template <bool Full>
 class Writer {
 public:
-    Writer(std::string_view in, Document& doc) : in_(in), doc_(doc) {
+    Writer(std::string_view in, Document& doc) : in_(in), doc_(doc) {}
+
+    void run() {
         // A decoded reference may be longer than its source ("&nGt;" is six
         // bytes of text for five of markup) and a separator adds one byte, so
-        // size for the worst case and shrink at the end.
-        doc_.text.resize(in.size() + in.size() / 4 + 16);
+        // room is made for the worst case, unfilled, and the text cut to what
+        // was written.
+        doc_.text.resize_and_overwrite(in_.size() + in_.size() / 4 + 16, [this](char* buf, std::size_t) {
+            dst_ = buf;
+            write();
+            return w_;
+        });
         dst_ = doc_.text.data();
     }
 
-    void run() {
+private:
+    void write() {
         keep_lines_ = !has_block_markup();
         const std::size_t n = in_.size();
         const auto* bytes = reinterpret_cast<const unsigned char*>(in_.data());
@@ -371,10 +404,8 @@ public:
             }
         }
         while (!tables_.empty()) close_table();
-        doc_.text.resize(w_);
     }
 
-private:
     void sep(Sep s) {
         if (s > pending_) pending_ = s;
     }
@@ -574,14 +605,10 @@ private:
     void close_cell(OpenTable& t) {
         if (!t.in_cell) return;
         t.in_cell = false;
-        std::string cell;
-        const std::size_t begin = content_start(t.cell_start);
-        cell.reserve(w_ - std::min(begin, w_));
-        for (std::size_t i = begin; i < w_; ++i) {
-            const char c = dst_[i];
-            cell.push_back(c == '\n' || c == '\t' ? ' ' : c);
-        }
-        t.row.push_back(std::move(cell));
+        const std::size_t begin = std::min(content_start(t.cell_start), w_);
+        std::string& cell = t.row.emplace_back(dst_ + begin, w_ - begin);
+        for (char& c : cell)
+            if (c == '\n' || c == '\t') c = ' ';
     }
 
     void close_row(OpenTable& t) {
@@ -669,9 +696,9 @@ std::string_view decode_reference(std::string_view s, std::size_t& consumed, cha
 Document parse(std::string_view document) {
     Document doc;
     Writer<true>(document, doc).run();
+    // Tables take their place in the list when they open, so the list is
+    // already ordered by where they start.
     doc.lower = ascii_lower(doc.text);
-    std::stable_sort(doc.tables.begin(), doc.tables.end(),
-                     [](const Table& a, const Table& b) { return a.span.begin < b.span.begin; });
     return doc;
 }
 
