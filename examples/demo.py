@@ -39,6 +39,9 @@ def extract_sample() -> None:
         tables = sorted(p.name for p in processed.glob("*.csv"))
         print(f"{len(tables)} tables in processed/:", ", ".join(tables))
         print((processed / "filing_index.csv").read_text(), end="")
+        for name in ("person", "insider_transaction", "institutional_holding"):
+            rows = (processed / f"{name}.csv").read_text().splitlines()
+            print(f"{name}.csv:", *rows[1:], sep="\n  ")
 
 
 # ---- Sodir refresh on the sample workdir -------------------------------------
