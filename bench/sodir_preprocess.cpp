@@ -325,6 +325,39 @@ void BM_DerivedFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_DerivedFloor)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The inputs each derived table reads (its source first), as its builder does.
+const std::vector<std::vector<std::string>> INPUTS_PER_TABLE = {
+    {"wellbore"}, {"wellbore"}, {"wellbore"}, {"facility"}, {"pipeline"}, {"facility", "pipeline"},
+    {"field_reserves"}, {"discovery_reserves"}, {"field_reserves_company"},
+    {"field", "field_activity_status_hst", "field_licensee_hst", "field_operator_hst", "field_owner_hst",
+     "field_discoveries_incl_hst", "field_reserves", "profiles"},
+    {"licence"}, {"licence_task"},
+    {"discovery", "wellbore", "discovery_operator_hst", "field_discoveries_incl_hst"},
+    {"seismic_acquisition"}, {"block"}};
+
+void BM_DerivedFloorPerTable(benchmark::State& state) {
+    // Per requested table: every input it reads read once, and its source
+    // written once as a stand-in for its output (same rows, similar width).
+    const auto& f = derived_folder(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        for (const auto& inputs : INPUTS_PER_TABLE) {
+            if (!fs::is_regular_file(f.dir / (inputs[0] + ".csv"))) continue;
+            copy_through_csv(f.dir, {inputs[0]}, f.scratch);
+            csv::Record rec;
+            for (std::size_t i = 1; i < inputs.size(); ++i) {
+                if (!fs::is_regular_file(f.dir / (inputs[i] + ".csv"))) continue;
+                auto r = csv::Reader::open(f.dir / (inputs[i] + ".csv"));
+                if (!r || !r->read_header()) std::abort();
+                while (true) {
+                    auto more = r->next(rec);
+                    if (!more || !*more) break;
+                }
+            }
+        }
+    }
+}
+BENCHMARK(BM_DerivedFloorPerTable)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_DerivedAllFifteen(benchmark::State& state) {
     const auto& f = derived_folder(std::size_t(state.range(0)));
     long peak = 0;
