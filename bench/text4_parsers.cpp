@@ -166,8 +166,8 @@ void BM_real_offering_all_four(benchmark::State& s) {
 void BM_real_offering_shared_reading(benchmark::State& s) {
     run_real(s, "offering", [](std::string_view doc) {
         const text::html::Document page = text::html::parse(doc);
-        return std::make_tuple(of::parse_offering_terms(page), of::parse_underwriters(page),
-                               of::parse_use_of_proceeds(page), of::parse_selling_stockholders(doc));
+        return std::make_tuple(of::offering_terms_of(page), of::underwriters_of(page),
+                               of::use_of_proceeds_of(page), of::parse_selling_stockholders(doc));
     });
 }
 void BM_real_exhibit21(benchmark::State& s) { run_real(s, "ex21", sec::parsers::exhibit21::parse_subsidiaries); }

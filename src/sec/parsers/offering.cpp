@@ -256,10 +256,10 @@ std::optional<double> amount_after_label(std::string_view text, std::string_view
 }
 
 std::optional<OfferingTerms> parse_offering_terms(std::string_view document) {
-    return parse_offering_terms(text::html::parse(document));
+    return offering_terms_of(text::html::parse(document));
 }
 
-std::optional<OfferingTerms> parse_offering_terms(const text::html::Document& doc) {
+std::optional<OfferingTerms> offering_terms_of(const text::html::Document& doc) {
     const std::string_view plain = doc.text;
     const std::string_view lower = doc.lower;
     if (!contains(lower, "prospectus") && !contains(lower, "registration statement")) return std::nullopt;
@@ -350,10 +350,10 @@ std::optional<text::html::Span> use_of_proceeds_heading(const text::html::Docume
 }  // namespace
 
 std::vector<UnderwriterEntry> parse_underwriters(std::string_view document) {
-    return parse_underwriters(text::html::parse(document));
+    return underwriters_of(text::html::parse(document));
 }
 
-std::vector<UnderwriterEntry> parse_underwriters(const text::html::Document& doc) {
+std::vector<UnderwriterEntry> underwriters_of(const text::html::Document& doc) {
     if (auto table = syndicate_table(doc); !table.empty()) return table;
 
     const std::string_view plain = doc.text;
@@ -369,10 +369,10 @@ std::vector<UnderwriterEntry> parse_underwriters(const text::html::Document& doc
 }
 
 std::optional<UseOfProceedsItem> parse_use_of_proceeds(std::string_view document) {
-    return parse_use_of_proceeds(text::html::parse(document));
+    return use_of_proceeds_of(text::html::parse(document));
 }
 
-std::optional<UseOfProceedsItem> parse_use_of_proceeds(const text::html::Document& doc) {
+std::optional<UseOfProceedsItem> use_of_proceeds_of(const text::html::Document& doc) {
     const auto at = use_of_proceeds_heading(doc);
     if (!at) return std::nullopt;
     const std::string collapsed = text::collapse_white_space(byte_window(doc.text, at->end, PROCEEDS_WINDOW_BYTES));

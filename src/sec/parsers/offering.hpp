@@ -77,11 +77,12 @@ std::vector<UnderwriterEntry> parse_underwriters(std::string_view document);
 std::optional<UseOfProceedsItem> parse_use_of_proceeds(std::string_view document);
 std::vector<SellingStockholderRow> parse_selling_stockholders(std::string_view document);  // at most 60
 
-// The same three over a document the HTML text layer has already read, so the
-// parsers of one prospectus share one reading of it.
-std::optional<OfferingTerms> parse_offering_terms(const text::html::Document& doc);
-std::vector<UnderwriterEntry> parse_underwriters(const text::html::Document& doc);
-std::optional<UseOfProceedsItem> parse_use_of_proceeds(const text::html::Document& doc);
+// The first three over a page the HTML text layer has already read, so the
+// parsers of one prospectus share one reading of it (named apart, so the
+// parse_ functions stay single functions one can point to).
+std::optional<OfferingTerms> offering_terms_of(const text::html::Document& doc);
+std::vector<UnderwriterEntry> underwriters_of(const text::html::Document& doc);
+std::optional<UseOfProceedsItem> use_of_proceeds_of(const text::html::Document& doc);
 
 // The first dollar amount of the text ('$', optional white space, digits with
 // thousands commas and one '.'), times a "billion" or "million" written within

@@ -321,9 +321,9 @@ TEST(OfferingParsers, SyndicateTableAndBodySections) {
 
     // One reading of the page shared by the three gives the same answers.
     const text::html::Document page = text::html::parse(FIXTURE_SYNDICATE);
-    EXPECT_EQ(of::parse_underwriters(page), banks);
-    EXPECT_EQ(of::parse_use_of_proceeds(page), proceeds);
-    EXPECT_EQ(of::parse_offering_terms(page), of::parse_offering_terms(FIXTURE_SYNDICATE));
+    EXPECT_EQ(of::underwriters_of(page), banks);
+    EXPECT_EQ(of::use_of_proceeds_of(page), proceeds);
+    EXPECT_EQ(of::offering_terms_of(page), of::parse_offering_terms(FIXTURE_SYNDICATE));
 }
 
 // A preliminary prospectus supplement leaves its figures blank: no share
