@@ -1,34 +1,22 @@
-// RFC 3339 reading and writing on the date library, locale-free.
+// Times of the refresh index. Writing and the clock are the shared ones; reading
+// keeps whole seconds apart from nanoseconds, because an index may hold any
+// four-digit year and the shared nanosecond instant spans only 1678 to 2261
+// (nor would the difference of two such instants fit).
 #include "sodir/clock.hpp"
 
 #include <date/date.h>
 
 #include <charconv>
 
+#include "core/time.hpp"
+
 namespace sodir::clock {
 
 using namespace std::chrono;
 
-UtcTime now() { return time_point_cast<nanoseconds>(system_clock::now()); }
+UtcTime now() { return core::now_utc(); }
 
-std::string format_rfc3339(UtcTime t) {
-    auto secs = floor<seconds>(t);
-    auto frac = (t - secs).count();  // 0 .. 999'999'999
-    std::string out = date::format("%Y-%m-%dT%H:%M:%S", secs);
-    if (frac != 0) {
-        char digits[9];
-        auto v = static_cast<std::uint32_t>(frac);
-        for (int i = 8; i >= 0; --i) {
-            digits[i] = char('0' + v % 10);
-            v /= 10;
-        }
-        std::size_t keep = frac % 1000000 == 0 ? 3 : (frac % 1000 == 0 ? 6 : 9);
-        out += '.';
-        out.append(digits, keep);
-    }
-    out += "+00:00";
-    return out;
-}
+std::string format_rfc3339(UtcTime t) { return core::format_rfc3339(t, core::UtcSuffix::Offset); }
 
 namespace {
 

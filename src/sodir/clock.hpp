@@ -10,7 +10,7 @@
 
 namespace sodir::clock {
 
-using UtcTime = std::chrono::sys_time<std::chrono::nanoseconds>;
+using UtcTime = std::chrono::sys_time<std::chrono::nanoseconds>;  // the same as core::UtcTime
 
 UtcTime now();
 

@@ -8,6 +8,7 @@
 
 #include "core/format.hpp"
 #include "csv/writer.hpp"
+#include "json/write_string.hpp"
 
 namespace sodir {
 
@@ -42,36 +43,6 @@ std::string cell_double(double v) {
     return out;
 }
 
-namespace {
-
-void append_json_string(std::string& out, const std::string& s) {
-    static constexpr char HEX[] = "0123456789abcdef";
-    out += '"';
-    for (char ch : s) {
-        auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += HEX[c >> 4];
-                out += HEX[c & 15];
-            } else {
-                out += ch;
-            }
-        }
-    }
-    out += '"';
-}
-
-}  // namespace
-
 void append_compact_json(std::string& out, const json& v) {
     switch (v.type()) {
     case json::value_t::null:
@@ -80,7 +51,7 @@ void append_compact_json(std::string& out, const json& v) {
     case json::value_t::number_integer: out += core::format("{}", v.get<std::int64_t>()); return;
     case json::value_t::number_unsigned: out += core::format("{}", v.get<std::uint64_t>()); return;
     case json::value_t::number_float: out += cell_double(v.get<double>()); return;
-    case json::value_t::string: append_json_string(out, v.get_ref<const std::string&>()); return;
+    case json::value_t::string: ::json::append_string(out, v.get_ref<const std::string&>()); return;
     case json::value_t::array: {
         out += '[';
         bool first = true;
@@ -98,7 +69,7 @@ void append_compact_json(std::string& out, const json& v) {
         for (const auto& [k, e] : v.items()) {
             if (!first) out += ',';
             first = false;
-            append_json_string(out, k);
+            ::json::append_string(out, k);
             out += ':';
             append_compact_json(out, e);
         }
