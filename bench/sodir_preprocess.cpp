@@ -3,6 +3,7 @@
 // through the CSV module. Peak resident memory is reported against the largest
 // input file.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -179,16 +180,20 @@ void BM_PreprocessAllDue(benchmark::State& state) {
     const auto& f = preprocess_folder();
     const auto temporal = all_temporal();
     long peak = 0;
+    long before = 0;
     for (auto _ : state) {
         state.PauseTiming();
         f.restore();
+        ::malloc_trim(0);  // memory freed by earlier runs must not count as this run's peak
         bench_util::reset_peak_rss();
+        before = bench_util::status_kib("VmRSS:");
         state.ResumeTiming();
         auto r = sodir::preprocess::run_preprocess(f.dir, false, temporal, {});
         if (!r) std::abort();
         peak = std::max(peak, bench_util::status_kib("VmHWM:"));
     }
     state.counters["peak_rss_MB"] = double(peak) / 1000.0;
+    state.counters["rss_before_MB"] = double(before) / 1000.0;
     state.counters["largest_input_MB"] = double(largest_file(f.pristine)) / 1e6;
 }
 BENCHMARK(BM_PreprocessAllDue)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -361,9 +366,12 @@ BENCHMARK(BM_DerivedFloorPerTable)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond
 void BM_DerivedAllFifteen(benchmark::State& state) {
     const auto& f = derived_folder(std::size_t(state.range(0)));
     long peak = 0;
+    long before = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        ::malloc_trim(0);  // memory freed by earlier runs must not count as this run's peak
         bench_util::reset_peak_rss();
+        before = bench_util::status_kib("VmRSS:");
         state.ResumeTiming();
         auto stats = sodir::derived::run_requested(f.dir, FIFTEEN);
         if (!stats) std::abort();
@@ -373,6 +381,7 @@ void BM_DerivedAllFifteen(benchmark::State& state) {
     for (const auto& e : fs::directory_iterator(f.dir))
         if (!e.path().filename().string().starts_with("_derived_")) largest = std::max(largest, e.file_size());
     state.counters["peak_rss_MB"] = double(peak) / 1000.0;
+    state.counters["rss_before_MB"] = double(before) / 1000.0;
     state.counters["largest_input_MB"] = double(largest) / 1e6;
 }
 BENCHMARK(BM_DerivedAllFifteen)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
