@@ -138,7 +138,10 @@ std::unordered_set<std::string>& IdentitySets::of(Table t) {
 std::expected<void, SecError> write_identity(OutputWriters& writers, IdentitySets& sets, Table t,
                                              std::span<const std::string_view> cells) {
     if (cells.empty()) return write_identity_row(writers[t], cells);
-    if (!sets.of(t).emplace(cells.front()).second) return {};
+    auto& set = sets.of(t);
+    const std::string key(cells.front());
+    if (set.contains(key)) return {};  // most keys are met again: no node is built for them
+    set.insert(key);
     return write_identity_row(writers[t], cells);
 }
 

@@ -2,6 +2,7 @@
 // documents: Forms 3, 4 and 5 with amendments, Form 144, Form D, joint filers,
 // documents that are not for this phase.
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
 #include "sec/extract/ownership_rows.hpp"
 #include "sec/extract/run.hpp"
@@ -260,4 +261,34 @@ TEST(ExtractOwnership, AmountText) {
                                      {12.75, "12.75"}, {0.0001, "0.0001"}, {1e21, "1000000000000000000000"},
                                      {1.5e-7, "0.00000015"}};
     for (const Case& c : cases) EXPECT_EQ(ex::amount_text(c.v), c.text) << c.v;
+}
+
+TEST(ExtractOwnership, SameTablesOnOneAndEightThreads) {
+    RawTier t;
+    std::vector<DocSpec> docs;
+    for (int i = 0; i < 300; ++i) {  // two chunks of the ownership phase: 256 and 44
+        const int issuer = 30 + i % 7;
+        const Owner o{std::to_string(5000 + i % 11), "Owner " + std::to_string(i % 11), i % 2 == 0, i % 3 == 0, "VP"};
+        const std::string acc18 = sec::cik10(static_cast<std::uint64_t>(issuer)) + "24" + std::to_string(1000000 + i).substr(1);
+        docs.push_back({std::to_string(issuer), acc18, "doc" + std::to_string(i % 5) + ".xml",
+                        report(i % 10 == 0 ? "5" : "4", std::to_string(issuer), {o},
+                               {{false, "Common", "2024-01-01", "S", i % 4 ? "D" : "A", std::to_string(i + 1), "3.5",
+                                 "100", "D"}},
+                               {}),
+                        "4"});
+    }
+    lay_out(t, docs);
+    std::vector<std::pair<std::string, std::string>> one, eight;
+    {
+        tbb::global_control only(tbb::global_control::max_allowed_parallelism, 1);
+        const auto s = run(t);
+        EXPECT_EQ(s.form4.files_read + s.form5.files_read, 300u);
+        one = t.snapshot();
+    }
+    {
+        tbb::global_control many(tbb::global_control::max_allowed_parallelism, 8);
+        run(t);
+        eight = t.snapshot();
+    }
+    EXPECT_EQ(one, eight);
 }
