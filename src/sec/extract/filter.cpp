@@ -1,11 +1,9 @@
 // Building and applying the run's filters; the run's timestamp.
 #include "sec/extract/filter.hpp"
 
-#include <time.h>
-
 #include <chrono>
-#include <charconv>
 
+#include "core/time.hpp"
 #include "sec/ids.hpp"
 
 namespace sec::extract {
@@ -45,24 +43,8 @@ bool ExtractFilter::cik_matches(std::string_view cik_text) const {
 }
 
 std::string now_rfc3339() {
-    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    ::gmtime_r(&t, &tm);
-    std::string out;
-    auto put = [&out](int v, int width, char after) {
-        char buf[16];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        for (int n = static_cast<int>(r.ptr - buf); n < width; ++n) out.push_back('0');
-        out.append(buf, r.ptr);
-        out.push_back(after);
-    };
-    put(tm.tm_year + 1900, 4, '-');
-    put(tm.tm_mon + 1, 2, '-');
-    put(tm.tm_mday, 2, 'T');
-    put(tm.tm_hour, 2, ':');
-    put(tm.tm_min, 2, ':');
-    put(tm.tm_sec, 2, 'Z');
-    return out;
+    const auto whole = std::chrono::floor<std::chrono::seconds>(core::now_utc());
+    return core::format_rfc3339(core::UtcTime(whole), core::UtcSuffix::Z);
 }
 
 }  // namespace sec::extract
