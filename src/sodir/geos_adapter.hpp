@@ -15,9 +15,11 @@ namespace sodir::geos_adapter {
 // A Polygon or MultiPolygon converted once and prepared for repeated tests.
 // REQUIRES: made, used and dropped on one thread (GEOS prepared geometries
 // build their indexes lazily and are not safe to share).
-// Prepared answers equal the unprepared relate only for valid shapes, so an
-// invalid polygon (overlapping merged parts, a self-crossing ring) on either
-// side is tested unprepared: both ways give the same answers.
+// Prepared answers equal the unprepared relate on valid shapes (and, for a
+// point, on any polygon without holes: both count crossings of its one
+// ring), so where a shape's validity matters and GEOS finds it invalid
+// (overlapping merged parts, a self-crossing ring) the unprepared relate
+// answers: both ways give the same answers.
 class PreparedArea {
 public:
     // None when the geometry is not polygonal or GEOS refuses it.

@@ -96,6 +96,26 @@ TEST(GeometryContains, GeosFailureIsNotYes) {
     EXPECT_TRUE(sodir::geos_adapter::is_valid(b));
 }
 
+// Shapes GEOS refuses (an open ring, a NaN closing) give no area and no
+// answer, and leak nothing (checked under the sanitizer build).
+TEST(GeosAdapter, RefusedShapesGiveNoArea) {
+    const sodir::Polygon open{{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}};
+    const sodir::Polygon nan_ring{{{{0, 0}, {1, 0}, {1, 1}, {std::nan(""), 0}, {0, 0}}}};
+    const sodir::Polygon ok{{sodir::Ring{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}, sodir::Ring{{5, 5}, {6, 5}, {6, 6}, {5, 5}}}};
+    EXPECT_FALSE(sodir::geos_adapter::PreparedArea::make(sodir::Geometry{open}).has_value());
+    EXPECT_FALSE(sodir::geos_adapter::PreparedArea::make(sodir::Geometry{sodir::MultiPolygon{{ok, open}}}).has_value());
+    EXPECT_FALSE(sodir::geos_adapter::polygon_interior_contains(open, {0.5, 0.5}));
+    EXPECT_FALSE(sodir::geos_adapter::relate_pattern(sodir::Geometry{ok}, sodir::Geometry{open}, "T*****FF*"));
+    EXPECT_FALSE(sodir::geos_adapter::is_valid(sodir::Geometry{open}));
+    EXPECT_FALSE(sodir::geos_adapter::is_valid(sodir::Geometry{nan_ring}));
+    // A hole outside its shell: invalid, so points are located the unprepared way.
+    auto area = sodir::geos_adapter::PreparedArea::make(sodir::Geometry{ok});
+    ASSERT_TRUE(area);
+    EXPECT_TRUE(area->interior_contains({1, 1}));
+    EXPECT_FALSE(area->interior_contains({5.8, 5.2}));
+    EXPECT_FALSE(area->interior_contains({4, 2}));
+}
+
 TEST(FeatureLoading, LeavesOutRowsWithoutIdentifierShapeOrFiniteBox) {
     sodir::SodirTable t = sodir::SodirTable::create({"id", "other", "wkt_geometry"});
     t.rows = {
