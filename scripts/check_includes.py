@@ -5,8 +5,9 @@
   core helpers and their own folder (which holds their XML reader), so each
   parser can be built and tested alone;
 - the bindings include public headers only: our own headers (no .cpp, nothing
-  under a detail/ or internal/ folder, no *_impl header), the standard library
-  and Python.h, never a third-party library's header.
+  under a detail/ or internal/ folder, no *_impl header), never the header of a
+  library that one of our adapters wraps (libcurl, expat, simdjson, GEOS, ICU,
+  libzip), so each stays swappable in one place.
 Prints each line that crosses and exits 1 when there is one.
 
 usage: check_includes.py [checkout root]
@@ -43,11 +44,14 @@ def parser_rule(kind, header):
     return None
 
 
+WRAPPED_LIBRARIES = ("curl/", "expat", "simdjson", "geos", "unicode/", "zip.h", "zipconf.h")
+
+
 def bindings_rule(kind, header):
     if kind == "<":
-        if header == "Python.h" or "." not in header:
-            return None
-        return "the bindings include a third-party header"
+        if header.startswith(WRAPPED_LIBRARIES):
+            return "the bindings include a library that an adapter wraps"
+        return None
     if is_private(header):
         return "the bindings include a private header or a source file"
     return None

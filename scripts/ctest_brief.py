@@ -4,7 +4,8 @@ test with its reason, the whole output of each failing test, then one closing li
 "<label>: N passed, N failed, N skipped". ctest's own full log is kept beside the
 build. Exits with ctest's status.
 
-usage: ctest_brief.py LABEL BUILD_DIR [ctest arguments...]
+usage: ctest_brief.py [--counts=FILE] LABEL BUILD_DIR [ctest arguments...]
+(--counts appends "passed failed skipped" to FILE, for the test command's total)
 """
 import os
 import subprocess
@@ -25,13 +26,17 @@ def skip_reason(output: str) -> str:
 
 
 def main() -> int:
-    label, build = sys.argv[1], sys.argv[2]
+    args = sys.argv[1:]
+    counts_file = None
+    if args and args[0].startswith("--counts="):
+        counts_file = args.pop(0)[len("--counts="):]
+    label, build, ctest_args = args[0], args[1], args[2:]
     junit = os.path.join(build, "ctest-results.xml")
     log = os.path.join(build, "ctest.log")
     if os.path.exists(junit):
         os.remove(junit)
     with open(log, "w") as out:
-        rc = subprocess.run(["ctest", "--test-dir", build, "--output-junit", os.path.abspath(junit), *sys.argv[3:]],
+        rc = subprocess.run(["ctest", "--test-dir", build, "--output-junit", os.path.abspath(junit), *ctest_args],
                             stdout=out, stderr=subprocess.STDOUT).returncode
     if not os.path.exists(junit):
         with open(log) as f:
@@ -54,6 +59,9 @@ def main() -> int:
             print(f"FAILED {name}")
             print(output.rstrip()[-8000:])
     print(f"{label}: {passed} passed, {failed} failed, {skipped} skipped")
+    if counts_file:
+        with open(counts_file, "a") as f:
+            f.write(f"{passed} {failed} {skipped}\n")
     if rc != 0 and failed == 0:
         print(f"{label}: ctest exited {rc}; see {log}")
     return rc if rc != 0 else (1 if failed else 0)

@@ -11,6 +11,9 @@ bash scripts/install-deps.sh
 export PATH="$ROOT/.venv/bin:$PATH"
 PY="$ROOT/.venv/bin/python"
 failed=0
+COUNTS="$ROOT/build/test-counts.txt"
+mkdir -p build
+: > "$COUNTS"
 
 # Builds quietly into a log; on failure shows its end and stops (nothing to test).
 build() {
@@ -28,24 +31,24 @@ echo "== include lines"
 
 echo "== C++ tests"
 build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-"$PY" scripts/ctest_brief.py ctest build/test -j "$JOBS" --timeout 900 || failed=1
+"$PY" scripts/ctest_brief.py --counts="$COUNTS" ctest build/test -j "$JOBS" --timeout 900 || failed=1
 
 echo "== Python tests"
 "$PY" -m pip install -q --disable-pip-version-check --no-build-isolation .
 set +e
-(cd tests/python && "$PY" -m pytest -q -rs -p no:cacheprovider --rootdir "$ROOT/tests/python" .)
+rm -f build/pytest.xml
+(cd tests/python && "$PY" -m pytest -q -rs -p no:cacheprovider --rootdir "$ROOT/tests/python" \
+  --junitxml="$ROOT/build/pytest.xml" .)
 rc=$?
 set -e
 # 5: no tests collected, which is not a failure of what exists.
 if [ "$rc" -ne 0 ] && [ "$rc" -ne 5 ]; then failed=1; fi
+[ -f build/pytest.xml ] && "$PY" scripts/test_counts.py junit build/pytest.xml "$COUNTS"
 
 echo "== C++ tests under AddressSanitizer + UBSan"
 build build/asan -DVORMEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$PY" scripts/ctest_brief.py ctest-asan build/asan -j "$JOBS" --timeout 1800 || failed=1
+  "$PY" scripts/ctest_brief.py --counts="$COUNTS" ctest-asan build/asan -j "$JOBS" --timeout 1800 || failed=1
 
-if [ "$failed" -ne 0 ]; then
-  echo "some tests failed"
-  exit 1
-fi
-echo "all tests passed"
+"$PY" scripts/test_counts.py total "$COUNTS"
+exit "$failed"
