@@ -126,9 +126,18 @@ std::expected<FormStats, SecError> extract_13f_holdings(const PhaseRun& run) {
     if (!index.empty())
         for (fs::path& p : list_filing_files(*root, is_13f_document_name))
             if (index.contains(document_accession(p))) docs.push_back(std::move(p));
+    // Information tables run to tens of megabytes; their sizes bound a chunk too.
+    std::vector<std::uint64_t> sizes;
+    sizes.reserve(docs.size());
+    for (const fs::path& p : docs) {
+        std::error_code ec;
+        const std::uintmax_t n = fs::file_size(p, ec);
+        sizes.push_back(ec ? 0 : static_cast<std::uint64_t>(n));
+    }
     return run_chunked<Entries>(
         docs, run, [&](const fs::path& p) { return info_table_job(p, run.filter); },
-        [&](const fs::path& p, DocumentResult<Entries>& r, FormStats& s) { return write_entries(p, r, s, run); });
+        [&](const fs::path& p, DocumentResult<Entries>& r, FormStats& s) { return write_entries(p, r, s, run); },
+        sizes);
 }
 
 std::expected<void, SecError> form13f_step(const PhaseRun& run, ExtractSummary& summary) {

@@ -14,6 +14,16 @@ void parallel_indices(std::size_t n, const std::function<void(std::size_t)>& job
     });
 }
 
+std::size_t chunk_length(std::span<const std::uint64_t> sizes, std::size_t most) {
+    most = std::min(most, sizes.size());
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < most; ++i) {
+        bytes += sizes[i];
+        if (bytes > CHUNK_BYTES) return std::max<std::size_t>(i, 1);
+    }
+    return most;
+}
+
 std::optional<std::filesystem::path> filings_root(const SecWorkdir& workdir) {
     std::filesystem::path root = workdir.filings_dir();
     std::error_code ec;

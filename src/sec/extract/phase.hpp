@@ -18,7 +18,9 @@
 // calls run_chunked with its own job and consumer instead.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -35,6 +37,7 @@
 #include "sec/extract/provenance.hpp"
 #include "sec/extract/summary.hpp"
 #include "sec/extract/writers.hpp"
+#include "sec/ids.hpp"
 #include "sec/workdir.hpp"
 
 namespace sec::extract {
@@ -110,6 +113,13 @@ struct TextPhase {
     std::expected<void, SecError> (*rows)(const Record&, RowSink&);
 };
 
+// Bytes of document files a chunk may take when the phase gives their sizes.
+inline constexpr std::uint64_t CHUNK_BYTES = std::uint64_t{256} << 20;
+
+// How many of the first `most` documents of `sizes` one chunk takes: all of
+// them, or fewer when their sizes would pass CHUNK_BYTES; at least one.
+std::size_t chunk_length(std::span<const std::uint64_t> sizes, std::size_t most);
+
 // Runs `job(i)` for i in [0, n) on the data-parallel pool and waits for all.
 void parallel_indices(std::size_t n, const std::function<void(std::size_t)>& job);
 
@@ -122,14 +132,21 @@ bool document_cik_passes(const ExtractFilter& filter, std::string_view cik_dir);
 // The chunked parse-and-consume loop. `job(path)` runs on the pool and returns
 // a DocumentResult<Record>; `consume(path, result, stats)` runs on the calling
 // thread in document order and may fail, which ends the phase at once.
+//
+// `sizes` (empty, or one file size per document) also ends a chunk before its
+// files pass CHUNK_BYTES, so a chunk of large documents (13F tables of tens
+// of megabytes) holds a bounded amount of parsed data; a chunk always takes
+// at least one document.
 template <class Record, class Job, class Consume>
 std::expected<FormStats, SecError> run_chunked(std::span<const std::filesystem::path> docs, const PhaseRun& run,
-                                               Job&& job, Consume&& consume) {
+                                               Job&& job, Consume&& consume,
+                                               std::span<const std::uint64_t> sizes = {}) {
     FormStats stats;
     std::vector<DocumentResult<Record>> results;
-    for (std::size_t begin = 0; begin < docs.size(); begin += CHUNK_SIZE) {
+    for (std::size_t begin = 0, n = 0; begin < docs.size(); begin += n) {
         if (run.should_stop()) return std::unexpected(interrupted_error());
-        const std::size_t n = std::min(CHUNK_SIZE, docs.size() - begin);
+        n = std::min(CHUNK_SIZE, docs.size() - begin);
+        if (!sizes.empty()) n = chunk_length(sizes.subspan(begin), n);
         results.assign(n, DocumentResult<Record>{});
         parallel_indices(n, [&](std::size_t i) { results[i] = job(docs[begin + i]); });
         for (std::size_t i = 0; i < n; ++i)
