@@ -8,10 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "bindings/bodies.hpp"
 #include "bindings/errors.hpp"
+#include "bindings/interrupt.hpp"
 #include "sodir/blueprint.hpp"
 #include "sodir/refresh.hpp"
 #include "sodir/workdir.hpp"
@@ -28,14 +27,15 @@ constexpr std::array<std::string_view, 4> ENHANCEMENT_OUTPUTS = {
 
 constexpr std::uint64_t ENHANCEMENT_VERSION = 15;
 
-// One JSON value with only white space after it; ValueError "blueprint: ..." otherwise.
-std::optional<nlohmann::json> parse_blueprint_arg(const std::string& text) {
-    auto parsed = ::sodir::blueprint::parse_json(text);
-    if (!parsed) {
-        raise_value_error("blueprint: " + parsed.error());
+// The stems of the blueprint argument: one JSON value with only white space
+// after it, else ValueError "blueprint: ...".
+std::optional<std::vector<std::string>> blueprint_stems_arg(const std::string& text) {
+    auto stems = ::sodir::blueprint::dataset_stems_of_text(text);
+    if (!stems) {
+        raise_value_error("blueprint: " + stems.error());
         return std::nullopt;
     }
-    return std::move(*parsed);
+    return std::move(*stems);
 }
 
 PyObject* optional_count(const std::optional<std::int64_t>& v) { return v ? py_int_signed(*v) : py_none(); }
@@ -78,16 +78,18 @@ PyObject* refresh(Args& a) {
         !a.i64(3, settings.dataset_cooldown_days) || !a.u64(4, settings.concurrency) ||
         !a.boolean(5, settings.enhance_discovery_play))
         return nullptr;
-    auto blueprint = parse_blueprint_arg(blueprint_json);
-    if (!blueprint) return nullptr;
-    std::vector<std::string> stems = ::sodir::blueprint::dataset_stems(*blueprint);
+    auto parsed = blueprint_stems_arg(blueprint_json);
+    if (!parsed) return nullptr;
+    std::vector<std::string> stems = std::move(*parsed);
     if (settings.enhance_discovery_play) {
         std::erase_if(stems, [](const std::string& s) {
             return std::find(ENHANCEMENT_OUTPUTS.begin(), ENHANCEMENT_OUTPUTS.end(), s) != ENHANCEMENT_OUTPUTS.end();
         });
     }
+    InterruptScope interrupt;  // Ctrl-C ends the transfers and the run
     auto report = without_gil(
         [&] { return ::sodir::refresh_datasets(::sodir::Workdir{workdir}, stems, settings); });
+    if (interrupt.stopped()) return interrupt.raise();
     if (!report) return sodir_error_to_pyerr(std::move(report.error()));
     return report_dict(*report);
 }
@@ -106,10 +108,10 @@ PyObject* merge_blueprint(Args& a) {
 PyObject* datasets_for_blueprint(Args& a) {
     std::string blueprint_json;
     if (!a.text(0, blueprint_json)) return nullptr;
-    auto blueprint = parse_blueprint_arg(blueprint_json);
-    if (!blueprint) return nullptr;
+    auto listed = blueprint_stems_arg(blueprint_json);
+    if (!listed) return nullptr;
     std::vector<std::string> stems;
-    for (const auto& stem : ::sodir::blueprint::dataset_stems(*blueprint)) stems.push_back(::sodir::source_dataset(stem));
+    for (const auto& stem : *listed) stems.push_back(::sodir::source_dataset(stem));
     std::sort(stems.begin(), stems.end());
     stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
     return py_str_list(std::span<const std::string>(stems));

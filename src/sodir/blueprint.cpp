@@ -95,4 +95,10 @@ std::vector<std::string> dataset_stems(const json& blueprint) {
     return {stems.begin(), stems.end()};
 }
 
+std::expected<std::vector<std::string>, std::string> dataset_stems_of_text(std::string_view text) {
+    auto parsed = parse_json(text);
+    if (!parsed) return std::unexpected(std::move(parsed.error()));
+    return dataset_stems(*parsed);
+}
+
 }  // namespace sodir::blueprint

@@ -35,4 +35,7 @@ void insert_csv_stem(const nlohmann::json* value, std::set<std::string>& stems);
 // Ascending by bytes, each once.
 std::vector<std::string> dataset_stems(const nlohmann::json& blueprint);
 
+// `parse_json` then `dataset_stems`; the failure is the reader's message.
+std::expected<std::vector<std::string>, std::string> dataset_stems_of_text(std::string_view text);
+
 }  // namespace sodir::blueprint
