@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/bench_util.hpp"
+#include "sec/extract/form13f_phase.hpp"
 #include "sec/extract/run.hpp"
 #include "sec/ids.hpp"
 
@@ -146,6 +147,20 @@ void BM_OwnershipAnd13F(benchmark::State& state) {
     state.counters["peak_rss_growth_MiB"] = static_cast<double>(bench_util::status_kib("VmHWM:") - rss0) / 1024.0;
 }
 BENCHMARK(BM_OwnershipAnd13F)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// One information table read by the 13F job alone (one thread), in MB/s.
+void BM_ReadInfoTable(benchmark::State& state) {
+    const Tier& t = tier();
+    const fs::path table = t.wd.filings_dir() / "900001" / (sec::cik10(900001) + "24000001") / "infotable.xml";
+    const auto bytes = fs::file_size(table);
+    for (auto _ : state) {
+        auto entries = ex::read_info_table(table);
+        if (!entries) state.SkipWithError("table not read");
+        benchmark::DoNotOptimize(entries);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_ReadInfoTable)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

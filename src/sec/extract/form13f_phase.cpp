@@ -107,7 +107,9 @@ std::optional<Entries> read_info_table(const fs::path& path) {
                 break;
             }
             case xr::EventKind::Text:
-                if (!px::text_of(text, *event, CONTEXT)) return std::nullopt;
+                // The reader has checked the bytes as UTF-8 and hands every
+                // reference over as an event of its own, so the text is taken as is.
+                text.append(event->raw);
                 break;
             case xr::EventKind::Reference:
                 if (!px::resolve_entity(text, *event, CONTEXT)) return std::nullopt;
