@@ -8,10 +8,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <variant>
 
+#include "http/cancel.hpp"
 #include "sodir/catalogue.hpp"
 #include "sodir/clock.hpp"
 
@@ -41,10 +43,17 @@ public:
         --senders_;
         ready_.notify_one();
     }
-    // False once the queue is empty and every sender is done.
+    // False once the queue is empty and every sender is done. Waits in short
+    // slices, asking for a stop (Ctrl-C) between them: this thread runs the
+    // probe, and the workers' transfers end on the request it makes.
     bool receive(std::pair<std::string, WorkerResult>& out) {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return !queue_.empty() || senders_ == 0; });
+        while (!ready_.wait_for(lock, std::chrono::milliseconds(100),
+                                [&] { return !queue_.empty() || senders_ == 0; })) {
+            lock.unlock();
+            http::stop_requested();
+            lock.lock();
+        }
         if (queue_.empty()) return false;
         out = std::move(queue_.front());
         queue_.pop_front();
@@ -64,6 +73,10 @@ struct RunState {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     Channel channel;
+    // The first exception a worker let escape (a broken invariant, or memory
+    // exhausted); rethrown once every worker has ended.
+    std::mutex broken_mutex;
+    std::exception_ptr broken;
 };
 
 std::uint64_t previous_count(const SodirIndex& index, const std::string& stem) {
@@ -97,11 +110,18 @@ WorkerResult run_job(const FetchJob& job, const Workdir& workdir, const ClientHa
 
 void fetch_worker(RunState& state, ClientHandle handle) {
     for (;;) {
-        if (state.stop.load(std::memory_order_relaxed)) break;
+        if (state.stop.load(std::memory_order_relaxed) || http::stop_requested()) break;
         std::size_t n = state.next.fetch_add(1, std::memory_order_relaxed);
         if (n >= state.jobs.size()) break;
         const FetchJob& job = state.jobs[n];
-        state.channel.send(job.stem, run_job(job, state.workdir, handle));
+        try {
+            state.channel.send(job.stem, run_job(job, state.workdir, handle));
+        } catch (...) {
+            std::lock_guard lock(state.broken_mutex);
+            if (!state.broken) state.broken = std::current_exception();
+            state.stop = true;
+            break;
+        }
     }
     state.channel.sender_done();
 }
@@ -164,23 +184,24 @@ std::expected<CacheLists, SodirError> refresh_cache(const Workdir& workdir, cons
 
     if (!jobs.empty()) {
         const std::uint64_t workers = worker_count(concurrency);
-        RunState state{jobs, workdir, {}, {}, Channel(static_cast<std::size_t>(workers))};
+        RunState state{jobs, workdir, {}, {}, Channel(static_cast<std::size_t>(workers)), {}, {}};
         std::vector<std::thread> threads;
         threads.reserve(static_cast<std::size_t>(workers));
         std::optional<SodirError> failure;
         for (std::uint64_t i = 0; i < workers; ++i) {
             try {
                 threads.emplace_back(fetch_worker, std::ref(state), handle);
-            } catch (const std::system_error& e) {
+            } catch (...) {
                 // The threads that never started will not report being done.
                 for (std::uint64_t k = i; k < workers; ++k) state.channel.sender_done();
                 state.stop = true;
-                failure = SodirError::malformed(std::string("cannot start a fetch worker: ") + e.what());
+                std::lock_guard lock(state.broken_mutex);
+                if (!state.broken) state.broken = std::current_exception();
                 break;
             }
         }
         std::pair<std::string, WorkerResult> message;
-        while (!failure && state.channel.receive(message)) {
+        while (!failure && !state.stop && state.channel.receive(message)) {
             auto& [stem, result] = message;
             if (auto* err = std::get_if<SodirError>(&result)) {
                 lists.errors.emplace_back(stem, err->render());
@@ -205,6 +226,9 @@ std::expected<CacheLists, SodirError> refresh_cache(const Workdir& workdir, cons
             }
         }
         for (auto& t : threads) t.join();
+        // A worker that could not start or that threw is no failure of one
+        // dataset: it goes up to the caller as a broken invariant.
+        if (state.broken) std::rethrow_exception(state.broken);
         if (failure) return std::unexpected(std::move(*failure));
     }
     if (due) index.last_full_check_iso = clock::format_rfc3339(clock::now());

@@ -42,6 +42,9 @@ bool compare_jobs(const FetchJob& a, const FetchJob& b, const SodirIndex& index)
 // Workers actually started for a requested concurrency: at least 1, at most MAX_WORKERS.
 std::uint64_t worker_count(std::uint64_t concurrency);
 
+// A failed index save ends the run with its error once every worker has ended.
+// A worker that cannot be started or that throws is a broken invariant: the
+// exception is rethrown after the other workers have ended.
 std::expected<CacheLists, SodirError> refresh_cache(const Workdir& workdir, const ClientHandle& handle,
                                                     const std::vector<std::string>& stems, SodirIndex& index,
                                                     std::int64_t index_cooldown_days,
