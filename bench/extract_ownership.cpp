@@ -10,6 +10,7 @@
 
 #include "bench/bench_util.hpp"
 #include "sec/extract/form13f_phase.hpp"
+#include "sec/extract/ownership_phase.hpp"
 #include "sec/extract/run.hpp"
 #include "sec/ids.hpp"
 
@@ -147,6 +148,25 @@ void BM_OwnershipAnd13F(benchmark::State& state) {
     state.counters["peak_rss_growth_MiB"] = static_cast<double>(bench_util::status_kib("VmHWM:") - rss0) / 1024.0;
 }
 BENCHMARK(BM_OwnershipAnd13F)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The ownership phase alone over the tier's filing index, rows written into a
+// scratch workdir's tables.
+void BM_OwnershipPhase(benchmark::State& state) {
+    const Tier& t = tier();
+    if (!sec::is_present(t.wd.processed_csv("filing_index"))) (void)ex::run_all(t.wd, {}, true, "2026-01-01T00:00:00Z");
+    tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(state.range(0)));
+    const sec::SecWorkdir scratch{fs::temp_directory_path() / "vx-bench-ownership-scratch"};
+    const ex::ExtractFilter filter;
+    for (auto _ : state) {
+        auto writers = ex::OutputWriters::open_all(scratch);
+        ex::IdentitySets sets;
+        const ex::PhaseRun run{t.wd, filter, *writers, sets, "2026-01-01T00:00:00Z", t.wd.processed_csv("filing_index")};
+        auto stats = ex::extract_ownership_filings(run);
+        if (!stats) state.SkipWithError(stats.error().render().c_str());
+    }
+    state.counters["docs/s"] = benchmark::Counter(ISSUERS * DOCS_PER_ISSUER, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_OwnershipPhase)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // One information table read by the 13F job alone (one thread), in MB/s.
 void BM_ReadInfoTable(benchmark::State& state) {
