@@ -116,6 +116,22 @@ TEST(ExtractRealData, OwnershipAndInformationTables) {
     EXPECT_TRUE(rows_of(t, "holding", "0000000001-24-000003").empty());
     EXPECT_EQ(rows_of(t, "holding", "0001640147-24-000003-h-").size(), 6u);
 
+    // 374Water: an award of restricted stock units and one of options, both
+    // acquired ("A") at no price, each followed by its holding.
+    EXPECT_EQ(rows_of(t, "insider_transaction", "0000000002-24-000004-"),
+              (std::vector<std::string>{
+                  "0000000002-24-000004-0-purchase,cik-2064133,933972,purchase,Common Stock (restricted stock units),"
+                  "2025-04-30,A,757756,,,D,0,,,4,0000000002-24-000004,form4-374water.xml," +
+                      url("2064133", "000000000224000004", "form4-374water.xml") + ",0,,,2026-12-12T21:00:00Z",
+                  "0000000002-24-000004-1-purchase,cik-2064133,933972,purchase,Stock options (right to buy),"
+                  "2025-04-30,A,757576,,,D,1,,,4,0000000002-24-000004,form4-374water.xml," +
+                      url("2064133", "000000000224000004", "form4-374water.xml") + ",1,,,2026-12-12T21:00:00Z"}));
+    EXPECT_TRUE(rows_of(t, "holding", "0000000002-24-000004-1-h")[0].starts_with(
+        "0000000002-24-000004-1-h,cik-2064133,933972,Stock options (right to buy),2025-04-30,757756,,D,1,"));
+    // Snowflake's Form 3: the first of its six holdings, held indirectly.
+    EXPECT_TRUE(rows_of(t, "holding", "0001640147-24-000003-h-0")[0].starts_with(
+        "0001640147-24-000003-h-0,cik-1246215,1640147,Series E Preferred Stock,2020-09-15,134018,,I,1,3,"));
+
     // Apple's Form 144: the planned sale and the past sale.
     EXPECT_EQ(rows_of(t, "planned_sale", "0000320193-24-000001-plan-"),
               (std::vector<std::string>{"0000320193-24-000001-plan-0,cik-1513362,320193,Common,69996,04/13/2023,"
@@ -123,6 +139,16 @@ TEST(ExtractRealData, OwnershipAndInformationTables) {
                                         "Restricted Stock Units,144,0000320193-24-000001,form144-apple.xml," +
                                         url("1513362", "000032019324000001", "form144-apple.xml") +
                                         ",0,,,2026-12-12T21:00:00Z"}));
+    // The sample notice: two blocks to be sold (each with its own units and
+    // market value) and a past sale of nothing, whose amounts stay empty.
+    const auto plans = rows_of(t, "planned_sale", "0001118676-24-000001-plan-");
+    ASSERT_EQ(plans.size(), 2u);
+    EXPECT_TRUE(plans[0].starts_with("0001118676-24-000001-plan-0,cik-1161286,1118676,Common stock,17087,08/27/2022,"));
+    EXPECT_NE(plans[0].find(",1282000,"), std::string::npos);
+    EXPECT_TRUE(plans[1].starts_with("0001118676-24-000001-plan-1,cik-1161286,1118676,Common stock1,18000,08/27/2022,"));
+    EXPECT_NE(plans[1].find(",126500000,"), std::string::npos);
+    EXPECT_TRUE(rows_of(t, "insider_transaction", "0001118676-24-000001-hist-0")[0].starts_with(
+        "0001118676-24-000001-hist-0,cik-1161286,1118676,sale,Common Stock,08/27/2022,S,,,,,0,,,144,"));
     const auto hist = rows_of(t, "insider_transaction", "0000320193-24-000001-hist-0");
     ASSERT_EQ(hist.size(), 1u);
     EXPECT_TRUE(hist[0].starts_with("0000320193-24-000001-hist-0,cik-1513362,320193,sale,Common,04/06/2023,S,200,,"
