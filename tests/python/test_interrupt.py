@@ -208,3 +208,12 @@ def test_progress_callback_stopping_the_batch(tmp_path, exc, on_kind):
     assert str(info.value) == "fetch interrupted"
     assert events == (["start"] if on_kind == "start" else ["start", "update"])
     assert "complete" not in events
+
+
+def test_sodir_refresh_stops_on_ctrl_c(tmp_path, silent):
+    blueprint = '{"nodes": {"Field": {"csv": "csv/field.csv"}, "Wellbore": {"csv": "csv/wellbore.csv"}}}'
+    child = start_child(f"outcome(lambda: v._sodir_internal.refresh({str(tmp_path)!r}, {blueprint!r}))",
+                        silent.port, tmp_path)
+    out, err = interrupt_when(child, lambda: silent.accepted.wait(GUARD_S))
+    assert out.startswith("KeyboardInterrupt "), (out, err)
+    assert not (tmp_path / "csv" / "field.csv").exists()
