@@ -3,7 +3,6 @@
 #include "wikidata/client.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -370,11 +369,10 @@ std::optional<UtcTime> embedded_remote_mtime(const fs::path& source_meta_path) {
 CacheDecision decide_cache_freshness(const CacheQuery& q) {
     if (q.force_rebuild) return {CacheAction::Build, "force_rebuild"};
 
-    struct stat st {};
-    if (::stat(q.graph_meta_path.c_str(), &st) != 0) return {CacheAction::Build, "no_cache"};
-    const UtcTime graph_mtime(seconds(st.st_mtim.tv_sec) + nanoseconds(st.st_mtim.tv_nsec));
+    const auto graph_mtime = file_mtime(q.graph_meta_path);
+    if (!graph_mtime) return {CacheAction::Build, "no_cache"};
     const double age =
-        static_cast<double>(duration_cast<milliseconds>(now_utc() - graph_mtime).count()) / 86'400'000.0;
+        static_cast<double>(duration_cast<milliseconds>(now_utc() - *graph_mtime).count()) / 86'400'000.0;
     if (age < static_cast<double>(q.cooldown_days)) {
         return {CacheAction::Load, core::format("within_cooldown ({}d < {}d)", fixed(age, 1), q.cooldown_days)};
     }
