@@ -697,7 +697,16 @@ Document parse(std::string_view document) {
     Document doc;
     Writer<true>(document, doc).run();
     // Tables take their place in the list when they open, so the list is
-    // already ordered by where they start.
+    // ordered by where they start; only an empty table nested at the very
+    // start of another may stand before the separator its outer one skips.
+    for (std::size_t i = 1; i < doc.tables.size(); ++i) {
+        Span& s = doc.tables[i].span;
+        const std::size_t floor = doc.tables[i - 1].span.begin;
+        if (s.begin < floor) {
+            s.begin = floor;
+            s.end = std::max(s.end, floor);
+        }
+    }
     doc.lower = ascii_lower(doc.text);
     return doc;
 }
