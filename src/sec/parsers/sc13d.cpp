@@ -246,13 +246,11 @@ std::string row_text(std::string_view block, const RowPlace& place) {
     return {};
 }
 
-CoverPage read_cover_page(std::string_view block, std::string name, bool is_13g) {
+// `upper` is the block's upper-case copy with line and cell breaks as blanks,
+// so captions match across them ("PLACE OF<br>ORGANIZATION").
+CoverPage read_cover_page(std::string_view block, std::string_view upper, std::string name, bool is_13g) {
     CoverPage page;
     page.filer_name = std::move(name);
-    // Captions are matched across line and cell breaks ("PLACE OF<br>ORGANIZATION").
-    std::string upper = text::ascii_upper(block);
-    for (char& c : upper)
-        if (c == '\n' || c == '\t') c = ' ';
     const auto places = locate_rows(block, upper, is_13g);
     for (std::size_t i = 0; i < COVER_ROWS.size(); ++i) {
         const RowPlace& place = places[i];
@@ -325,7 +323,10 @@ Schedule13Document parse_cover_pages(std::string_view document) {
     if (auto section = html_text::find_item_section(plain, "4"))
         result.purpose_text = text::truncate_with_ellipsis(*section, PURPOSE_CHARS);
 
-    const std::string upper = text::ascii_upper(plain);
+    // Upper case, line and cell breaks as blanks: offsets stay those of `plain`.
+    std::string upper = text::ascii_upper(plain);
+    for (char& c : upper)
+        if (c == '\n' || c == '\t') c = ' ';
     const std::string_view text = plain;
     const bool is_13g = upper.find("SCHEDULE 13G") != NPOS;
     HeadingFinder headings{upper};
@@ -346,7 +347,8 @@ Schedule13Document parse_cover_pages(std::string_view document) {
         const std::string_view block = text.substr(start, end - start);
 
         if (std::string name = filer_name(block); name.size() > 2)
-            result.cover_pages.push_back(read_cover_page(block, std::move(name), is_13g));
+            result.cover_pages.push_back(
+                read_cover_page(block, std::string_view(upper).substr(start, end - start), std::move(name), is_13g));
 
         pos = end;
         if (end >= text.size()) break;
