@@ -137,6 +137,10 @@ TEST(RefreshIndex, ReadingRules) {
         {R"({"schema_version":1,"endpoint":"e","datasets":{}} x)", "trailing characters"},
         {"", ""},
         {"   ", ""},
+        // An unknown key's value is skipped, but never by recursion: deep nesting is refused.
+        {R"({"schema_version":1,"endpoint":"e","datasets":{},"x":)" + std::string(100000, '[') +
+             std::string(100000, ']') + "}",
+         "nesting deeper than"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
