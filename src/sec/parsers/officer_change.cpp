@@ -190,15 +190,40 @@ std::size_t distance(std::size_t at, std::size_t len, std::size_t begin, std::si
     return 0;
 }
 
-// The change stem nearest the mention in `range` (a sentence), ties going to
-// table order; none when the range holds no stem outside the name.
-const ChangeStem* nearest_stem(std::string_view lower, std::size_t lo, std::size_t hi, const Mention& m) {
+// Where every change stem and every officer title stands, found once per
+// document: a notice that names many people asks about each one's sentence,
+// and rescanning each sentence for every stem and title would dominate.
+struct Places {
+    std::array<std::vector<std::size_t>, OFFICER_CHANGE_TYPES.size()> stems;
+    std::array<std::vector<std::size_t>, OFFICER_TITLES.size()> titles;
+};
+
+Places find_places(std::string_view text, std::string_view lower) {
+    Places p;
+    for (std::size_t i = 0; i < OFFICER_CHANGE_TYPES.size(); ++i) {
+        const std::string_view stem = OFFICER_CHANGE_TYPES[i].stem;
+        for (std::size_t at = lower.find(stem); at != std::string_view::npos; at = lower.find(stem, at + 1))
+            p.stems[i].push_back(at);
+    }
+    for (std::size_t i = 0; i < OFFICER_TITLES.size(); ++i) {
+        const std::string_view title = OFFICER_TITLES[i];
+        for (std::size_t at = text.find(title); at != std::string_view::npos; at = text.find(title, at + 1))
+            p.titles[i].push_back(at);
+    }
+    return p;
+}
+
+// The change stem nearest the mention in [lo, hi) (its sentence), ties going
+// to table order; none when the range holds no stem outside the name.
+const ChangeStem* nearest_stem(const Places& places, std::size_t lo, std::size_t hi, const Mention& m) {
     const ChangeStem* best = nullptr;
     std::size_t best_distance = std::string_view::npos;
-    const std::string_view range = lower.substr(lo, hi - lo);
-    for (const ChangeStem& s : OFFICER_CHANGE_TYPES) {
-        for (std::size_t at = range.find(s.stem); at != std::string_view::npos; at = range.find(s.stem, at + 1)) {
-            const std::size_t abs = lo + at;
+    for (std::size_t i = 0; i < OFFICER_CHANGE_TYPES.size(); ++i) {
+        const ChangeStem& s = OFFICER_CHANGE_TYPES[i];
+        const std::vector<std::size_t>& at_list = places.stems[i];
+        for (auto it = std::lower_bound(at_list.begin(), at_list.end(), lo);
+             it != at_list.end() && *it + s.stem.size() <= hi; ++it) {
+            const std::size_t abs = *it;
             if (abs < m.end && abs + s.stem.size() > m.begin) continue;  // inside the name itself
             const std::size_t d = distance(abs, s.stem.size(), m.begin, m.end);
             if (d < best_distance) {
@@ -212,10 +237,12 @@ const ChangeStem* nearest_stem(std::string_view lower, std::size_t lo, std::size
 
 // The first officer title in table order that [lo, hi) holds: the specific
 // titles stand before the words they contain.
-std::optional<std::string_view> first_title(std::string_view t, std::size_t lo, std::size_t hi) {
-    const std::string_view range = t.substr(lo, hi - lo);
-    for (const std::string_view title : OFFICER_TITLES)
-        if (range.find(title) != std::string_view::npos) return title;
+std::optional<std::string_view> first_title(const Places& places, std::size_t lo, std::size_t hi) {
+    for (std::size_t i = 0; i < OFFICER_TITLES.size(); ++i) {
+        const std::vector<std::size_t>& at_list = places.titles[i];
+        const auto it = std::lower_bound(at_list.begin(), at_list.end(), lo);
+        if (it != at_list.end() && *it + OFFICER_TITLES[i].size() <= hi) return OFFICER_TITLES[i];
+    }
     return std::nullopt;
 }
 
@@ -287,10 +314,10 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
             mentions.push_back(Mention{std::move(*name), h, name_end, possessive});
         }
     }
-    for (const std::string_view title : OFFICER_TITLES) {
-        for (std::size_t at = text.find(title); at != std::string_view::npos; at = text.find(title, at + 1)) {
+    const Places places = find_places(text, lower);
+    for (const std::vector<std::size_t>& at_list : places.titles) {
+        for (const std::size_t at : at_list)
             if (auto m = name_before_title(text, at)) mentions.push_back(std::move(*m));
-        }
     }
 
     for (const Mention& m : mentions) {
@@ -307,8 +334,8 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
 
         // A sentence about a known person without a change of its own (her
         // past posts, her background) reports nothing new.
-        const ChangeStem* stem = nearest_stem(lower, s_lo, s_hi, m);
-        if (!stem && !known) stem = nearest_stem(lower, begin, end, m);
+        const ChangeStem* stem = nearest_stem(places, s_lo, s_hi, m);
+        if (!stem && !known) stem = nearest_stem(places, begin, end, m);
         if (!stem) continue;
         const auto repeated = std::find_if(changes.begin(), changes.end(), [&](const OfficerChange& c) {
             return c.change_type == stem->change_type && same_person(c);
@@ -319,8 +346,8 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
             continue;
         }
 
-        std::optional<std::string_view> title = first_title(text, s_lo, s_hi);
-        if (!title) title = first_title(text, begin, end);
+        std::optional<std::string_view> title = first_title(places, s_lo, s_hi);
+        if (!title) title = first_title(places, begin, end);
         std::optional<std::string_view> date = change_date(text, lower, s_lo, s_hi, m);
         if (!date) date = change_date(text, lower, begin, end, m);
 
