@@ -223,6 +223,14 @@ Tag classify(std::string_view lower_name) {
     return Tag::Other;
 }
 
+// The static spelling of a known tag name (for keeping it past the buffer it
+// was read into).
+std::string_view classify_name(std::string_view lower_name) {
+    for (const TagName& t : TAG_NAMES)
+        if (t.name == lower_name) return t.name;
+    return {};
+}
+
 constexpr bool is_tag_name_char(char c) { return is_name_char(c) || c == ':' || c == '-' || c == '_'; }
 
 // Position just past the '>' that ends a tag whose attributes start at `p`; a
@@ -530,8 +538,9 @@ private:
                 if (closing) {
                     if (!tables_.empty()) close_table();
                 } else if (tables_.size() < MAX_TABLE_DEPTH) {
+                    const std::size_t parent = tables_.empty() ? std::size_t(-1) : tables_.back().index;
                     tables_.push_back(OpenTable{doc_.tables.size(), w_, {}, false, false, 0});
-                    doc_.tables.emplace_back();
+                    doc_.tables.emplace_back().parent = parent;
                 }
             }
             break;
@@ -566,9 +575,14 @@ private:
     // closed ends where the body starts; an unclosed header of any other kind
     // is read as text rather than lose the rest of the document.
     std::size_t skip_element(std::string_view lower_name, std::size_t after_tag) {
+        // An element found unclosed once is unclosed at every later start too:
+        // remember it, so many unclosed starts cost one search, not one each.
+        for (const std::string_view unclosed : unclosed_)
+            if (unclosed == lower_name) return after_tag;
         std::size_t close = find_end_tag(in_, after_tag, lower_name);
         if (close == std::string_view::npos && lower_name == "head") close = find_tag_start(after_tag, "body");
         if (close == std::string_view::npos) {
+            unclosed_.push_back(classify_name(lower_name));
             if (lower_name == "script" || lower_name == "style") return in_.size();
             return after_tag;
         }
@@ -636,6 +650,7 @@ private:
     bool link_open_ = false;
     std::size_t link_begin_ = 0;
     std::vector<OpenTable> tables_;
+    std::vector<std::string_view> unclosed_;  // names from TAG_NAMES, static
 };
 
 // ---- Contents entries -------------------------------------------------------------
@@ -717,17 +732,19 @@ std::string visible_text(std::string_view document) {
     return std::move(doc.text);
 }
 
-std::size_t line_end(std::string_view text, std::size_t pos) {
+std::size_t line_end(std::string_view text, std::size_t pos, std::size_t max_bytes) {
     if (pos >= text.size()) return text.size();
-    const std::size_t nl = text.find('\n', pos);
-    return nl == std::string_view::npos ? text.size() : nl;
+    const std::size_t limit = max_bytes >= text.size() - pos ? text.size() : pos + max_bytes;
+    const void* nl = std::memchr(text.data() + pos, '\n', limit - pos);
+    return nl ? std::size_t(static_cast<const char*>(nl) - text.data()) : limit;
 }
 
-std::size_t line_start(std::string_view text, std::size_t pos) {
+std::size_t line_start(std::string_view text, std::size_t pos, std::size_t max_bytes) {
     if (pos > text.size()) pos = text.size();
-    if (pos == 0) return 0;
-    const std::size_t nl = text.rfind('\n', pos - 1);
-    return nl == std::string_view::npos ? 0 : nl + 1;
+    const std::size_t floor = max_bytes >= pos ? 0 : pos - max_bytes;
+    for (std::size_t p = pos; p > floor; --p)
+        if (text[p - 1] == '\n') return p;
+    return floor;
 }
 
 bool is_contents_entry(const Document& doc, Span at) {
@@ -826,12 +843,18 @@ const Table* table_after(const Document& doc, std::size_t pos) {
 }
 
 const Table* table_at(const Document& doc, std::size_t pos) {
-    const Table* found = nullptr;
-    for (const Table& t : doc.tables) {
-        if (t.span.begin > pos) break;
-        if (pos < t.span.end) found = &t;  // later starts are nested deeper
+    // Tables nest, so a table holding `pos` holds the last one started before
+    // it or is that one: walk up from there.
+    const auto it = std::upper_bound(doc.tables.begin(), doc.tables.end(), pos,
+                                     [](std::size_t p, const Table& t) { return p < t.span.begin; });
+    if (it == doc.tables.begin()) return nullptr;
+    std::size_t i = std::size_t(it - doc.tables.begin()) - 1;
+    for (;;) {
+        const Table& t = doc.tables[i];
+        if (pos >= t.span.begin && pos < t.span.end) return &t;
+        if (t.parent >= doc.tables.size()) return nullptr;
+        i = t.parent;
     }
-    return found;
 }
 
 Row non_empty(const Row& row) {

@@ -45,6 +45,7 @@ using Row = std::vector<std::string>;
 struct Table {
     std::vector<Row> rows;  // rows that hold at least one cell, in document order
     Span span;              // where the table's text lies in Document::text
+    std::size_t parent = std::size_t(-1);  // index of the enclosing table, or -1
 };
 
 struct Document {
@@ -100,11 +101,14 @@ std::optional<Span> find_heading(const Document& doc, std::span<const std::strin
                                  std::size_t from = 0);
 
 // Offset of the end of the line (the next '\n', or the end of the text) at or
-// after `pos`.
-std::size_t line_end(std::string_view text, std::size_t pos);
+// after `pos`; with `max_bytes`, looked for no further than that (the offset
+// `pos + max_bytes` when the line runs on), so a caller asking per match on
+// one long line stays linear.
+std::size_t line_end(std::string_view text, std::size_t pos, std::size_t max_bytes = std::string_view::npos);
 
-// Offset of the start of the line holding `pos`.
-std::size_t line_start(std::string_view text, std::size_t pos);
+// Offset of the start of the line holding `pos`; with `max_bytes`, looked for
+// no further back than that (the offset `pos - max_bytes` then).
+std::size_t line_start(std::string_view text, std::size_t pos, std::size_t max_bytes = std::string_view::npos);
 
 // At most `max_chars` characters of `text` from byte `pos` (clamped; never
 // splits a character). Windows of a parser are counted in visible characters,

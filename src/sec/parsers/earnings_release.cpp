@@ -100,7 +100,8 @@ std::optional<double> per_share_near(std::string_view text, std::size_t at, std:
 
     std::optional<double> best;
     std::size_t best_distance = 0;
-    for (std::size_t dollar = text.find('$', begin); dollar < end; dollar = text.find('$', dollar + 1)) {
+    const std::string_view reach = text.substr(0, end);
+    for (std::size_t dollar = reach.find('$', begin); dollar < end; dollar = reach.find('$', dollar + 1)) {
         const std::string_view before = text::trim_end(text.substr(begin, dollar - begin));
         const bool negative_before = !before.empty() && before.back() == '(';
 

@@ -54,10 +54,12 @@ std::size_t skip_marker(std::string_view t, std::size_t pos) {
 std::optional<std::string_view> read_title(const text::html::Document& doc, std::size_t pos) {
     const std::string_view t = doc.text;
     pos = skip_marker(t, pos);
-    std::size_t end = text::html::line_end(t, pos);
-    if (pos >= end && end < t.size()) {
+    // Looked at no further than a title can reach, so many headings on one
+    // long line stay linear.
+    std::size_t end = text::html::line_end(t, pos, 2 * LONGEST_TITLE);
+    if (pos >= end && end < t.size() && t[end] == '\n') {
         pos = skip_marker(t, end + 1);
-        end = text::html::line_end(t, pos);
+        end = text::html::line_end(t, pos, 2 * LONGEST_TITLE);
     }
     if (pos >= end || !text::is_ascii_upper(t[pos])) return std::nullopt;
     std::string_view title = t.substr(pos, end - pos);

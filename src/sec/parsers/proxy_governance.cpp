@@ -28,6 +28,9 @@ constexpr std::size_t PROPOSAL_WINDOW_END = 169;  // from the start of "proposal
 // A proposal's section reaches at most this far when no later proposal ends it.
 constexpr std::size_t PROPOSAL_BLOCK_MAX = 3000;
 constexpr std::size_t DESCRIPTION_BYTES = 110;
+// How far a heading's line is looked at, so many mentions on one long line
+// stay linear.
+constexpr std::size_t LINE_REACH = 400;
 constexpr std::uint32_t MAX_PROPOSAL_NUMBER = 20;
 
 constexpr std::size_t FEE_WINDOW = 160;
@@ -155,7 +158,7 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
     std::size_t pos = skip_proposal_punct(window, at == std::string_view::npos ? 0 : at + number.size(), true);
     std::string_view rest = window.substr(pos);
     if (rest.empty() && line_end < text.size()) {
-        const std::size_t next_end = text::html::line_end(text, line_end + 1);
+        const std::size_t next_end = text::html::line_end(text, line_end + 1, LINE_REACH);
         rest = text.substr(line_end + 1, next_end - line_end - 1);
         rest = rest.substr(skip_proposal_punct(rest, 0, true));
     }
@@ -298,7 +301,7 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
         if (lead == window.size()) continue;
         std::optional<std::string> number = read_proposal_number(window.substr(lead));
         if (!number) continue;
-        const std::size_t ls = text::html::line_start(text, o);
+        const std::size_t ls = text::html::line_start(text, o, LINE_REACH);
         const bool at_line_start = text::trim(text.substr(ls, o - ls)).empty();
         const std::size_t number_end = start + lead + 1;
         const bool heading = at_line_start && !text::html::is_contents_entry(doc, {o, number_end});
@@ -318,8 +321,8 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
             unsigned value = 0;
             std::from_chars(m.number.data(), m.number.data() + m.number.size(), value);
             if (used[value]) continue;
-            const std::size_t line_end = headings ? text::html::line_end(text, m.after_word)
-                                                  : std::min(text::html::line_end(text, m.after_word),
+            const std::size_t line_end = headings ? text::html::line_end(text, m.after_word, LINE_REACH)
+                                                  : std::min(text::html::line_end(text, m.after_word, LINE_REACH),
                                                              window_end(text, m.at, PROPOSAL_WINDOW_END));
             std::string description = read_description(text, m.after_word, line_end, m.number);
             if (description.size() <= 3) continue;
@@ -338,10 +341,10 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
         const std::string_view block = lower.substr(m.at, block_end - m.at);
         // The type comes from the heading (its line, or the next when the
         // number stands alone).
-        const std::size_t heading_end = text::html::line_end(lower, m.after_word);
+        const std::size_t heading_end = text::html::line_end(lower, m.after_word, LINE_REACH);
         std::string_view heading = lower.substr(m.at, heading_end - m.at);
         if (lower.substr(m.after_word, heading_end - m.after_word).size() <= m.number.size() + 2 && heading_end < lower.size())
-            heading = lower.substr(m.at, text::html::line_end(lower, heading_end + 1) - m.at);
+            heading = lower.substr(m.at, text::html::line_end(lower, heading_end + 1, LINE_REACH) - m.at);
         ProxyProposal p;
         p.proposal_number = m.number;
         p.description = chosen[i].description;
@@ -371,8 +374,10 @@ std::optional<double> fee_row_value(const text::html::Document& doc, const text:
         if (!first.starts_with(label) && (alternative.empty() || !first.starts_with(alternative))) continue;
         for (std::size_t i = 1; i < cells.size(); ++i) {
             if (auto v = amounts::read_cell_amount(cells[i])) {
-                const std::size_t at = doc.lower.find(first, table.span.begin);
-                return *v * amounts::table_unit(doc, table, at == std::string::npos ? table.span.begin : at);
+                // The unit may also stand in the table's own first rows.
+                constexpr std::size_t HEAD = 400;
+                const std::size_t head_end = table.span.begin + std::min(HEAD, table.span.end - table.span.begin);
+                return *v * amounts::table_unit(doc, table, head_end);
             }
         }
         return std::nullopt;

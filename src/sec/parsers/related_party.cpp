@@ -61,7 +61,9 @@ struct Section {
 constexpr std::size_t ITEM_SECTION_FALLBACK_CHARS = 2000;
 
 bool at_line_start(std::string_view t, std::size_t pos) {
-    return text::trim(t.substr(text::html::line_start(t, pos), pos - text::html::line_start(t, pos))).empty();
+    constexpr std::size_t REACH = 200;
+    const std::size_t start = text::html::line_start(t, pos, REACH);
+    return text::trim(t.substr(start, pos - start)).empty();
 }
 
 // The next item heading at or after `from`: a line that starts with "item"
@@ -202,6 +204,10 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
 // the latest year), the year its header names, the row's text as description.
 void read_table_rows(const text::html::Document& doc, const text::html::Table& table, std::vector<Found>& out) {
     std::string header_year;
+    // Rows are placed by finding their text from where the last one was
+    // found, inside the table: one pass over it in all.
+    const std::string_view table_text = std::string_view(doc.text).substr(0, table.span.end);
+    std::size_t cursor = table.span.begin;
     for (const text::html::Row& row : table.rows) {
         const text::html::Row cells = text::html::non_empty(row);
         std::optional<double> amount;
@@ -243,8 +249,9 @@ void read_table_rows(const text::html::Document& doc, const text::html::Table& t
         std::size_t longest = 0;
         for (std::size_t i = 1; i < amount_cell; ++i)
             if (cells[i].size() > cells[longest].size()) longest = i;
-        const std::size_t at = doc.text.find(cells[longest], table.span.begin);
-        out.push_back(Found{at == std::string::npos ? table.span.begin : at, std::move(record)});
+        const std::size_t at = table_text.find(cells[longest], cursor);
+        if (at != std::string_view::npos) cursor = at;
+        out.push_back(Found{cursor, std::move(record)});
     }
 }
 

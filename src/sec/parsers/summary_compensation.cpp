@@ -38,9 +38,15 @@ std::optional<double> parse_decimal(std::string_view s) {
 // characters, so inline-XBRL markup around the figures never hides them.
 const text::html::Table* find_table_in(const text::html::Document& doc) {
     const std::string_view lower = doc.lower;
+    // Each table is looked at once, however many titles point at it.
+    std::vector<signed char> columns(doc.tables.size(), -1);
     const auto has_columns = [&](const text::html::Table& t) {
-        const std::string_view body = lower.substr(t.span.begin, t.span.end - t.span.begin);
-        return body.find("salary") != std::string_view::npos && body.find("total") != std::string_view::npos;
+        signed char& known = columns[std::size_t(&t - doc.tables.data())];
+        if (known < 0) {
+            const std::string_view body = lower.substr(t.span.begin, t.span.end - t.span.begin);
+            known = body.find("salary") != std::string_view::npos && body.find("total") != std::string_view::npos;
+        }
+        return known == 1;
     };
     for (std::size_t m = lower.find(TABLE_TITLE); m != std::string_view::npos;
          m = lower.find(TABLE_TITLE, m + TABLE_TITLE.size())) {

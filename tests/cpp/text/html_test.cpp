@@ -96,6 +96,13 @@ TEST(HtmlTables, RowsAndCellsKeepStructure) {
     EXPECT_EQ(text::html::table_at(doc, doc.text.find("inner")), &doc.tables[1]);
     EXPECT_EQ(text::html::table_at(doc, doc.text.find("United")), &outer);
     EXPECT_EQ(text::html::table_at(doc, doc.text.find("After")), nullptr);
+    EXPECT_EQ(doc.tables[1].parent, 0u);
+    // After a nested table ends, its outer table holds the text again.
+    const Document sib = parse("<table><tr><td><table><tr><td>in</td></tr></table>mid</td></tr></table>x");
+    ASSERT_EQ(sib.tables.size(), 2u);
+    EXPECT_EQ(text::html::table_at(sib, sib.text.find("mid")), &sib.tables[0]);
+    EXPECT_EQ(text::html::table_at(sib, sib.text.find("in")), &sib.tables[1]);
+    EXPECT_EQ(text::html::table_at(sib, sib.text.find("x")), nullptr);
     EXPECT_EQ(text::html::non_empty(outer.rows[0]), (text::html::Row{"Name", "Jurisdiction"}));
 }
 
@@ -165,6 +172,11 @@ TEST(HtmlSections, WindowsCountVisibleCharacters) {
     EXPECT_EQ(text::html::window(t, 99, 2), "");
     EXPECT_EQ(text::html::line_start("a\nbc\nd", 3), 2u);
     EXPECT_EQ(text::html::line_end("a\nbc\nd", 3), 4u);
+    // Bounded looks stop at their reach.
+    EXPECT_EQ(text::html::line_end("abcdef\ng", 1, 2), 3u);
+    EXPECT_EQ(text::html::line_end("ab\ncdef", 1, 5), 2u);
+    EXPECT_EQ(text::html::line_start("abcdef", 5, 2), 3u);
+    EXPECT_EQ(text::html::line_start("a\nbcdef", 5, 9), 2u);
 }
 
 }  // namespace
