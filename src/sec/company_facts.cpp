@@ -103,7 +103,9 @@ Status read_fact(od::value v, FlatFact* out) {
         switch (i) {
             case 0: return out ? read_string(field, f.start) : check_string(field);
             case 1: return out ? read_string(field, f.end) : check_string(field);
-            case 2: return read_f64(field, f.val);
+            case 2:
+                f.val_given = true;
+                return read_f64(field, f.val);
             case 3: {
                 bool was_null;
                 VX_JSON_TRY(read_null(field, was_null));

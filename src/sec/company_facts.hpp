@@ -23,6 +23,7 @@ struct FlatFact {
     std::string frame;
     double val = 0.0;
     std::int64_t fy = 0;  // 0 when absent or null
+    bool val_given = false;  // the fact has a `val` (an absent one reads as 0 above)
 };
 
 // The concepts the XBRL financials phase asks for, matched under any taxonomy.

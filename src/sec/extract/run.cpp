@@ -9,6 +9,7 @@
 #include "sec/extract/form13f_phase.hpp"
 #include "sec/extract/ownership_phase.hpp"
 #include "sec/extract/writers.hpp"
+#include "sec/extract/xbrl_phase.hpp"
 
 namespace sec::extract {
 
@@ -39,7 +40,7 @@ constexpr std::array<RunStep, 13> STEPS = {{
     {"s4", &ExtractSummary::s4, nullptr},
     {"prospectus", &ExtractSummary::prospectus, nullptr},
     {"npx", &ExtractSummary::npx, nullptr},
-    {"xbrl", &ExtractSummary::xbrl, nullptr},
+    {"xbrl", &ExtractSummary::xbrl, xbrl_step},
 }};
 
 // Removes the run's own temporary index files unless the run put them into place.
