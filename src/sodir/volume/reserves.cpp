@@ -1,0 +1,136 @@
+// Reserves summaries for the volume rows.
+#include "sodir/volume/reserves.hpp"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "json/write_string.hpp"
+#include "sodir/volume/date_cell.hpp"
+#include "sodir/volume/sha256.hpp"
+
+namespace sodir::volume {
+
+RecoverableVolumes row_volumes(const SodirRow& row, bool field_basis) {
+    RecoverableVolumes out;
+    for (std::size_t i = 0; i < RECOVERABLE_COLUMNS.size(); ++i) {
+        const auto cell = row.present(field_basis ? RECOVERABLE_COLUMNS[i].field : RECOVERABLE_COLUMNS[i].discovery);
+        if (cell) out[i] = parse_recoverable_value(*cell);
+    }
+    return out;
+}
+
+std::optional<VolumeEstimate> aggregate_reserves_group(std::span<const SodirRow* const> rows, std::string_view date_column,
+                                                       bool field_basis) {
+    // Rows by normalised date, file order kept within a date.
+    std::map<std::string, std::vector<const SodirRow*>> by_date;
+    for (const SodirRow* row : rows) {
+        const auto cell = row->present(date_column);
+        if (!cell) continue;
+        if (auto date = normalize_date_cell(*cell)) by_date[std::move(*date)].push_back(row);
+    }
+    for (auto it = by_date.rbegin(); it != by_date.rend(); ++it) {
+        struct Keyed {
+            std::string json;
+            const SodirRow* row = nullptr;
+        };
+        std::vector<Keyed> at_date;
+        at_date.reserve(it->second.size());
+        for (const SodirRow* row : it->second) at_date.push_back({row_json_sort_key(*row), row});
+        std::stable_sort(at_date.begin(), at_date.end(), [](const Keyed& a, const Keyed& b) { return a.json < b.json; });
+
+        VolumeEstimate estimate;
+        estimate.source_record_json.push_back('[');
+        for (std::size_t i = 0; i < at_date.size(); ++i) {
+            if (i) estimate.source_record_json.push_back(',');
+            estimate.source_record_json += at_date[i].json;
+        }
+        estimate.source_record_json.push_back(']');
+
+        struct Distinct {
+            RecoverableVolumes volumes;
+            std::string signature;
+            std::optional<std::string_view> resource_class;
+        };
+        std::map<std::string, Distinct> distinct;  // by "{class}|{signature}", first row kept
+        for (const Keyed& k : at_date) {
+            Distinct d{row_volumes(*k.row, field_basis), {}, k.row->present(RESOURCE_CLASS_COLUMN)};
+            d.signature = value_signature(d.volumes);
+            std::string key = field_basis ? std::string() : std::string(d.resource_class.value_or(""));
+            key.push_back('|');
+            key += d.signature;
+            distinct.try_emplace(std::move(key), std::move(d));
+        }
+        estimate.source_duplicate_count = at_date.size() - distinct.size();
+
+        // Two value sets within one class contradict each other.
+        std::map<std::string_view, std::string_view> signature_of_class;
+        bool conflict = false;
+        for (const auto& [key, d] : distinct) {
+            auto [slot, fresh] = signature_of_class.try_emplace(d.resource_class.value_or(""), d.signature);
+            if (!fresh && slot->second != d.signature) {
+                conflict = true;
+                break;
+            }
+        }
+        if (conflict) continue;
+
+        bool any = false;
+        for (std::size_t i = 0; i < estimate.recoverable.size(); ++i) {
+            std::optional<double> sum;
+            for (const auto& [key, d] : distinct) {
+                if (!d.volumes[i]) continue;
+                sum = (sum ? *sum : -0.0) + *d.volumes[i];
+            }
+            estimate.recoverable[i] = sum;
+            any = any || sum.has_value();
+        }
+        if (!any) continue;
+
+        std::set<std::string_view> classes;
+        for (const auto& [key, d] : distinct)
+            if (d.resource_class) classes.insert(*d.resource_class);
+        estimate.resource_class.push_back('[');
+        bool first = true;
+        for (std::string_view c : classes) {
+            if (!first) estimate.resource_class.push_back(',');
+            first = false;
+            json::append_string(estimate.resource_class, c);
+        }
+        estimate.resource_class.push_back(']');
+
+        estimate.estimate_date = it->first;
+        estimate.source_record_identity = sha256_hex(estimate.source_record_json);
+        return estimate;
+    }
+    return std::nullopt;
+}
+
+SummaryMap group_reserves_by_key(const std::vector<SodirRow>& rows, std::string_view key_column,
+                                 std::string_view date_column, bool field_basis) {
+    RowGroups groups;
+    for (const SodirRow& row : rows)
+        if (const auto key = row.present(key_column)) {
+            auto it = groups.find(*key);
+            if (it == groups.end()) it = groups.emplace(std::string(*key), std::vector<const SodirRow*>{}).first;
+            it->second.push_back(&row);
+        }
+    SummaryMap out;
+    for (const auto& [key, group] : groups)
+        if (auto e = aggregate_reserves_group(group, date_column, field_basis)) out.emplace(key, std::move(*e));
+    return out;
+}
+
+SummaryMap summarize_reporting_groups(const RowGroups& groups) {
+    SummaryMap out;
+    for (const auto& [id, group] : groups) {
+        std::vector<const SodirRow*> own;
+        for (const SodirRow* row : group)
+            if (row->present("dscNpdidDiscovery") == std::optional<std::string_view>(id)) own.push_back(row);
+        auto e = aggregate_reserves_group(own.empty() ? group : own, DISCOVERY_DATE_COLUMN, false);
+        if (e) out.emplace(id, std::move(*e));
+    }
+    return out;
+}
+
+}  // namespace sodir::volume
