@@ -86,8 +86,15 @@ void BM_real_proxy_governance(benchmark::State& s) {
     });
 }
 void BM_real_summary_compensation(benchmark::State& s) { run_real(s, sc::parse_summary_compensation); }
+// Each proxy-governance parser reads the document on its own.
+void BM_real_ceo_pay_ratio(benchmark::State& s) { run_real(s, pg::parse_ceo_pay_ratio); }
+void BM_real_proposals(benchmark::State& s) { run_real(s, pg::parse_proposals); }
+void BM_real_audit_fees(benchmark::State& s) { run_real(s, pg::parse_audit_fees); }
 BENCHMARK(BM_real_ownership_table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_proxy_governance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_real_ceo_pay_ratio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_real_proposals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_real_audit_fees)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_summary_compensation)->Unit(benchmark::kMillisecond);
 
 }  // namespace
