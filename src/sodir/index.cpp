@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "core/format.hpp"
 #include "core/whole_file.hpp"
@@ -313,12 +314,33 @@ CacheDecision decide_dataset_cache(const DatasetEntry* entry, const fs::path& cs
 }
 
 std::uint64_t count_data_rows(const fs::path& path) {
-    std::string text;
-    if (!read_whole(path, text) || !text::valid_utf8(text)) return 0;
-    if (text.empty()) return 0;
-    std::uint64_t lines = 0;
-    for (char c : text) lines += c == '\n';
-    if (text.back() != '\n') ++lines;  // the last line has no line feed of its own
+    // Read in blocks so a large user file costs little memory; a line feed never
+    // occurs inside a UTF-8 sequence, so each block is checked up to its last
+    // line feed and the rest carried into the next.
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return 0;
+    std::string pending;
+    std::vector<char> block(1 << 16);
+    std::uint64_t line_feeds = 0;
+    bool any = false;
+    char last = '\n';
+    for (;;) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const auto n = static_cast<std::size_t>(in.gcount());
+        if (n == 0) break;
+        any = true;
+        last = block[n - 1];
+        pending.append(block.data(), n);
+        const auto cut = pending.rfind('\n');
+        if (cut == std::string::npos) continue;
+        std::string_view checked(pending.data(), cut + 1);
+        if (!text::valid_utf8(checked)) return 0;
+        for (char c : checked) line_feeds += c == '\n';
+        pending.erase(0, cut + 1);
+    }
+    if (in.bad() || !text::valid_utf8(pending)) return 0;
+    if (!any) return 0;
+    const std::uint64_t lines = line_feeds + (last != '\n' ? 1 : 0);  // the last line may lack its line feed
     return lines - 1;
 }
 

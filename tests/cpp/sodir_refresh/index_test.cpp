@@ -262,6 +262,15 @@ TEST(RefreshIndex, CountDataRows) {
         EXPECT_EQ(sodir::count_data_rows(dir.file("x.csv")), c.rows);
     }
     EXPECT_EQ(sodir::count_data_rows(dir.file("missing.csv")), 0u);
+    // Larger than one read block, with two-byte characters across the block edges.
+    std::string big = "h\n";
+    for (int i = 0; i < 70000; ++i) big += "\xc3\xb8\xc3\xa6\n";
+    write_file(dir.file("big.csv"), big);
+    EXPECT_EQ(sodir::count_data_rows(dir.file("big.csv")), 70000u);
+    write_file(dir.file("big.csv"), big + "tail without line feed");
+    EXPECT_EQ(sodir::count_data_rows(dir.file("big.csv")), 70001u);
+    write_file(dir.file("big.csv"), big + "\xc3");  // cut inside a character at the very end
+    EXPECT_EQ(sodir::count_data_rows(dir.file("big.csv")), 0u);
 }
 
 TEST(RefreshClock, Rfc3339) {
