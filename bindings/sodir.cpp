@@ -29,7 +29,7 @@ constexpr std::uint64_t ENHANCEMENT_VERSION = 15;
 
 // The stems of the blueprint argument: one JSON value with only white space
 // after it, else ValueError "blueprint: ...".
-std::optional<std::vector<std::string>> blueprint_stems_arg(const std::string& text) {
+std::optional<std::vector<std::string>> parse_blueprint_arg(const std::string& text) {
     auto stems = ::sodir::blueprint::dataset_stems_of_text(text);
     if (!stems) {
         raise_value_error("blueprint: " + stems.error());
@@ -78,7 +78,7 @@ PyObject* refresh(Args& a) {
         !a.i64(3, settings.dataset_cooldown_days) || !a.u64(4, settings.concurrency) ||
         !a.boolean(5, settings.enhance_discovery_play))
         return nullptr;
-    auto parsed = blueprint_stems_arg(blueprint_json);
+    auto parsed = parse_blueprint_arg(blueprint_json);
     if (!parsed) return nullptr;
     std::vector<std::string> stems = std::move(*parsed);
     if (settings.enhance_discovery_play) {
@@ -108,7 +108,7 @@ PyObject* merge_blueprint(Args& a) {
 PyObject* datasets_for_blueprint(Args& a) {
     std::string blueprint_json;
     if (!a.text(0, blueprint_json)) return nullptr;
-    auto listed = blueprint_stems_arg(blueprint_json);
+    auto listed = parse_blueprint_arg(blueprint_json);
     if (!listed) return nullptr;
     std::vector<std::string> stems;
     for (const auto& stem : *listed) stems.push_back(::sodir::source_dataset(stem));
