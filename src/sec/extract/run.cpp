@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 
+#include "sec/extract/eightk_phase.hpp"
 #include "sec/extract/filing_index_step.hpp"
 #include "sec/extract/form13f_phase.hpp"
 #include "sec/extract/ownership_phase.hpp"
@@ -32,7 +33,7 @@ constexpr std::array<RunStep, 13> STEPS = {{
     {"form13f", &ExtractSummary::form13f, form13f_step},
     {"schedule13", &ExtractSummary::schedule13, nullptr},
     {"def14a", &ExtractSummary::def14a, nullptr},
-    {"eightk", &ExtractSummary::eightk, nullptr},
+    {"eightk", &ExtractSummary::eightk, eightk_step},
     {"ten_k", &ExtractSummary::ten_k, nullptr},
     {"ten_q", &ExtractSummary::ten_q, nullptr},
     {"s1", &ExtractSummary::s1, nullptr},

@@ -1,0 +1,98 @@
+// Current reports: corporate_event and officer_change rows (with their
+// persons) from the items pass, earnings_release rows from the earnings pass.
+// Both passes count into one set of counters; the earnings pass adds rows only.
+#include "sec/extract/eightk_phase.hpp"
+
+#include <array>
+
+#include "sec/extract/row_cells.hpp"
+#include "sec/extract/text_pass.hpp"
+#include "sec/parsers/earnings_release.hpp"
+#include "sec/parsers/eightk.hpp"
+#include "sec/parsers/officer_change.hpp"
+
+namespace sec::extract {
+
+namespace {
+
+constexpr std::array<std::string_view, 2> FORMS = {"8-K", "8-K/A"};
+constexpr std::string_view LABEL = "8-K";
+
+struct ItemsRecord {
+    std::vector<parsers::eightk::CorporateEvent> events;
+    std::vector<parsers::officer_change::OfficerChange> changes;
+};
+
+std::optional<ItemsRecord> parse_items_and_changes(std::string_view text) {
+    ItemsRecord r;
+    r.events = parsers::eightk::parse_items(text);
+    if (r.events.empty()) return std::nullopt;
+    r.changes = parsers::officer_change::parse_officer_changes(text);
+    return r;
+}
+
+std::expected<void, SecError> items_rows(const ItemsRecord& r, RowSink& sink) {
+    const std::string& issuer = sink.issuer_cik();
+    const std::string& accession = sink.provenance().accession;
+    for (const auto& e : r.events) {
+        const std::string nid = accession + "-" + e.item_code;
+        const std::array<std::string_view, 5> cells = {nid, issuer, e.item_code, e.description, ""};
+        if (auto w = sink.info(Table::CorporateEvent, cells); !w) return w;
+    }
+    std::size_t i = 0;
+    for (const auto& c : r.changes) {
+        const std::string person = name_person_id("p-", c.person_name);
+        const std::array<std::string_view, 3> identity = {person, c.person_name, ""};
+        if (auto w = sink.identity(Table::Person, identity); !w) return w;
+        const std::string nid = accession + "-oc-" + std::to_string(i++);
+        const std::array<std::string_view, 8> cells = {nid,           issuer,           c.person_name,
+                                                       person,        c.change_type,    c.position_title,
+                                                       c.effective_date, c.reason_summary};
+        if (auto w = sink.info(Table::OfficerChange, cells); !w) return w;
+    }
+    return {};
+}
+
+std::optional<parsers::earnings_release::EarningsRelease> parse_earnings(std::string_view text) {
+    return parsers::earnings_release::parse_earnings_release(text);
+}
+
+std::expected<void, SecError> earnings_rows(const parsers::earnings_release::EarningsRelease& e, RowSink& sink) {
+    const std::string nid = sink.provenance().accession + "-earnings";
+    const std::array<std::string, 8> amounts = {
+        amount_text(e.revenue),          amount_text(e.net_income),           amount_text(e.eps_basic),
+        amount_text(e.eps_diluted),      amount_text(e.guidance_revenue_low), amount_text(e.guidance_revenue_high),
+        amount_text(e.guidance_eps_low), amount_text(e.guidance_eps_high)};
+    const std::array<std::string_view, 12> cells = {nid,        sink.issuer_cik(), e.period_end_date, e.fiscal_period,
+                                                    amounts[0], amounts[1],        amounts[2],        amounts[3],
+                                                    amounts[4], amounts[5],        amounts[6],        amounts[7]};
+    return sink.info(Table::EarningsRelease, cells);
+}
+
+}  // namespace
+
+std::expected<FormStats, SecError> extract_8k_events(const PhaseRun& run) {
+    FormStats stats;
+    if (!filings_root(run.workdir)) return stats;
+    {
+        const auto docs = list_phase_documents(run, FORMS);
+        auto items = run_text_pass<ItemsRecord>(run, docs, parse_items_and_changes, items_rows, LABEL);
+        if (!items) return std::unexpected(std::move(items.error()));
+        stats = *items;
+    }
+    const auto docs = list_phase_documents(run, FORMS);
+    auto earnings = run_text_pass<parsers::earnings_release::EarningsRelease>(run, docs, parse_earnings,
+                                                                               earnings_rows, LABEL);
+    if (!earnings) return std::unexpected(std::move(earnings.error()));
+    stats.rows_written += earnings->rows_written;
+    return stats;
+}
+
+std::expected<void, SecError> eightk_step(const PhaseRun& run, ExtractSummary& summary) {
+    auto stats = extract_8k_events(run);
+    if (!stats) return std::unexpected(std::move(stats.error()));
+    summary.eightk = *stats;
+    return {};
+}
+
+}  // namespace sec::extract

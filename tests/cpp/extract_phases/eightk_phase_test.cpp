@@ -1,0 +1,135 @@
+// The current report phase over written 8-K documents and the real ones:
+// corporate events, officer changes with their persons, earnings releases,
+// the two passes' counters and the 8-K label of amendments.
+#include <gtest/gtest.h>
+
+#include "sec/extract/eightk_phase.hpp"
+#include "tests/cpp/extract_phases/phase_fixture.hpp"
+
+namespace ex = sec::extract;
+using namespace extract_test;
+using namespace phases_test;
+
+namespace {
+
+constexpr std::string_view REPORT = R"(<html><body>
+<p>UNITED STATES SECURITIES AND EXCHANGE COMMISSION</p><p>FORM 8-K</p>
+<p>NORTHWIND TRADERS, INC.</p>
+<p><b>Item 2.02 Results of Operations and Financial Condition.</b></p>
+<p>On May&nbsp;2, 2024, the Company issued a press release announcing its results for the first quarter. A copy is
+furnished as Exhibit 99.1.</p>
+<p><b>Item 5.02 Departure of Directors or Certain Officers; Election of Directors; Appointment of Certain
+Officers.</b></p>
+<p>On April&nbsp;30, 2024, Mr.&nbsp;Samuel Okafor informed the Board of his decision to resign as Chief Operating
+Officer of the Company, effective June&nbsp;1, 2024. His decision was not the result of any disagreement with the
+Company.</p>
+<p><b>Item 9.01 Financial Statements and Exhibits.</b></p>
+<p>99.1 Press release dated May 2, 2024.</p>
+</body></html>
+)";
+
+constexpr std::string_view RELEASE = R"(<html><body>
+<p><b>Northwind Traders Reports First Quarter 2024 Results</b></p>
+<p>SEATTLE, May&nbsp;2, 2024 &#8212; Northwind Traders, Inc. today reported results for the first quarter ended
+March&nbsp;31, 2024.</p>
+<ul><li>Total revenue of $212.5 million, up 4% from the prior-year quarter</li>
+<li>Net income of $18.25 million, or $0.37 per diluted share</li></ul>
+</body></html>
+)";
+
+// An amendment reporting one item, whose person has no letter or digit a slug keeps.
+constexpr std::string_view AMENDMENT = R"(<html><body>
+<p>FORM 8-K/A</p>
+<p><b>Item 5.07 Submission of Matters to a Vote of Security Holders.</b></p>
+<p>The annual meeting was held on May&nbsp;20, 2024.</p>
+</body></html>
+)";
+
+const std::vector<DocSpec> DOCS = {
+    {"0000000042", "000000004224000010", "nw-8k.htm", std::string(REPORT), "8-K"},
+    {"0000000042", "000000004224000010", "nw-ex991.htm", std::string(RELEASE), "8-K"},
+    {"0000000042", "000000004224000011", "nw-8ka.htm", std::string(AMENDMENT), "8-K/A"},
+    {"0000000042", "000000004224000012", "broken.htm", std::string("Item 2.02 \xff\xfe"), "8-K"},
+    // Indexed under another form: read by neither pass.
+    {"0000000042", "000000004224000013", "q.htm", std::string(REPORT), "10-Q"},
+};
+
+}  // namespace
+
+TEST(EightKPhase, RowsIdsAndCounters) {
+    RawTier t;
+    lay_out(t, DOCS);
+    const ex::ExtractSummary s = run_ok(t);
+    EXPECT_EQ(s.eightk.files_read, 2u);     // the report and the amendment; the release has no item
+    EXPECT_EQ(s.eightk.parse_errors, 1u);   // broken.htm, counted once over both passes
+    EXPECT_EQ(s.eightk.rows_written, 6u);   // four events, one officer change, one release
+    const std::string acc = "0000000042-24-000010";
+    const std::string report_tail = tail("8-K", acc, "42", "nw-8k.htm");
+    EXPECT_EQ(rows_with(t, "corporate_event"),
+              (std::vector<std::string>{
+                  acc + "-2.02,42,2.02,Results of Operations and Financial Condition,," + report_tail,
+                  acc + "-5.02,42,5.02,Departure of Directors or Certain Officers; Election of Directors; "
+                        "Appointment of Certain Officers,," + report_tail,
+                  acc + "-9.01,42,9.01,Financial Statements and Exhibits,," + report_tail,
+                  // the amendment's rows carry the 8-K label too
+                  "0000000042-24-000011-5.07,42,5.07,Submission of Matters to a Vote of Security Holders,," +
+                      tail("8-K", "0000000042-24-000011", "42", "nw-8ka.htm"),
+              }));
+    const auto changes = rows_with(t, "officer_change");
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(changes[0].starts_with(acc + "-oc-0,42,Samuel Okafor,p-samuel-okafor,resignation,Chief Operating "
+                                             "Officer,\"June 1, 2024\",\""))
+        << changes[0];
+    EXPECT_TRUE(changes[0].ends_with(report_tail));
+    EXPECT_EQ(rows_with(t, "person"), std::vector<std::string>{"p-samuel-okafor,Samuel Okafor,"});
+    EXPECT_EQ(rows_with(t, "earnings_release"),
+              std::vector<std::string>{acc + "-earnings,42,\"March 31, 2024\",first quarter,212500000,18250000,,0.37,"
+                                             ",,,," + tail("8-K", acc, "42", "nw-ex991.htm")});
+    EXPECT_EQ(s.people, 1u);
+}
+
+TEST(EightKPhase, NoFilingsFolder) {
+    RawTier t;
+    lay_out(t, {});
+    const ex::ExtractSummary s = run_ok(t);
+    EXPECT_EQ(s.eightk.files_read + s.eightk.parse_errors + s.eightk.rows_written, 0u);
+    EXPECT_EQ(rows_with(t, "corporate_event").size(), 0u);
+}
+
+TEST(EightKPhase, RealReports) {
+    const auto dir = real_sec() / "8k";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents";
+    auto real = [&](std::string cik, std::string acc, std::string file) {
+        return DocSpec{cik, acc, file, test_support::read_file(dir / file), "8-K"};
+    };
+    RawTier t;
+    lay_out(t, {real("1084869", "000108486924000001", "1800flowers-8k.html"),
+                real("885245", "000088524524000001", "buckle-8k.html"),
+                real("885245", "000088524524000001", "buckle-8k-ex99-earnings.html"),
+                real("1707920", "000170792024000001", "nextpoint-8k.html"),
+                real("72333", "000007233324000001", "nordstrom-8k.html")});
+    const ex::ExtractSummary s = run_ok(t);
+    // Items as each report heads them.
+    EXPECT_EQ(rows_with(t, "corporate_event", ",72333,5.02,Departure of Directors or Certain Officers; Election of "
+                                              "Directors; Appointment of Certain Officers; Compensatory Arrangements "
+                                              "of Certain Officers,,8-K,").size(),
+              1u);
+    EXPECT_EQ(rows_with(t, "corporate_event", "0000885245-24-000001-2.02,885245,2.02,Results of Operations and "
+                                              "Financial Condition,,").size(),
+              1u);
+    EXPECT_EQ(rows_with(t, "corporate_event", ",1084869,5.07,Submission of Matters to a Vote of Security Holders,,")
+                  .size(),
+              1u);
+    EXPECT_EQ(rows_with(t, "corporate_event", ",1707920,8.01,Other Events,,").size(), 1u);
+    // Buckle's release: net income $44.2 million, $0.89 per share ($0.88 diluted), net sales $293.6 million for
+    // the quarter ended November 2, 2024; the row is the exhibit's.
+    EXPECT_EQ(rows_with(t, "earnings_release"),
+              std::vector<std::string>{"0000885245-24-000001-earnings,885245,\"November 2, 2024\",third quarter,"
+                                       "293600000,44200000,0.89,0.88,,,,," +
+                                       tail("8-K", "0000885245-24-000001", "885245", "buckle-8k-ex99-earnings.html")});
+    // Nordstrom's 5.02 is a compensation table without a change of officers.
+    EXPECT_EQ(rows_with(t, "officer_change").size(), 0u);
+    EXPECT_EQ(s.eightk.files_read, 4u);  // the four reports; the exhibit has no item heading
+    EXPECT_EQ(s.eightk.parse_errors, 0u);
+    EXPECT_EQ(s.eightk.rows_written, 7u);
+}
