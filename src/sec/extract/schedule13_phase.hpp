@@ -1,0 +1,28 @@
+// The Schedule 13D/13G phase: each cover page of a reporting person becomes an
+// activist_filing row and a holding row, the person an institutional manager
+// (an entity) or a person, and the pages of one filing are grouped.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string_view>
+
+#include "sec/extract/phase.hpp"
+
+namespace sec::extract {
+
+// "SC 13G" when the file name (ASCII letters lower-cased) contains "13g",
+// otherwise "SC 13D".
+std::string_view schedule13_label(const std::filesystem::path& document);
+
+// An entity: the type code is exactly one of CO, PN, IA, BD, BK, IC, FI; or
+// the name holds " L.P.", or " LLC", " Inc" or " Corp" as a whole word (also
+// "Incorporated" and "Corporation"), so names like "Incandela" or "Corbett"
+// are persons.
+bool is_entity_filer(std::string_view type_of_reporting_person, std::string_view filer_name);
+
+std::expected<FormStats, SecError> extract_schedule13(const PhaseRun& run);
+
+std::expected<void, SecError> schedule13_step(const PhaseRun& run, ExtractSummary& summary);
+
+}  // namespace sec::extract
