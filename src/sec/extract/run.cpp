@@ -9,6 +9,7 @@
 #include "sec/extract/filing_index_step.hpp"
 #include "sec/extract/form13f_phase.hpp"
 #include "sec/extract/ownership_phase.hpp"
+#include "sec/extract/proxy_phase.hpp"
 #include "sec/extract/schedule13_phase.hpp"
 #include "sec/extract/writers.hpp"
 #include "sec/extract/xbrl_phase.hpp"
@@ -33,7 +34,7 @@ constexpr std::array<RunStep, 13> STEPS = {{
     {"ownership", &ExtractSummary::form4, ownership_step},
     {"form13f", &ExtractSummary::form13f, form13f_step},
     {"schedule13", &ExtractSummary::schedule13, schedule13_step},
-    {"def14a", &ExtractSummary::def14a, nullptr},
+    {"def14a", &ExtractSummary::def14a, proxy_step},
     {"eightk", &ExtractSummary::eightk, eightk_step},
     {"ten_k", &ExtractSummary::ten_k, nullptr},
     {"ten_q", &ExtractSummary::ten_q, nullptr},

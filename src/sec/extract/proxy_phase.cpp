@@ -1,0 +1,141 @@
+// Proxy statement rows in their fixed order per document: holdings (and
+// roles), compensation, proposals, pay ratio, audit fees, related parties.
+#include "sec/extract/proxy_phase.hpp"
+
+#include <array>
+#include <vector>
+
+#include "sec/extract/row_cells.hpp"
+#include "sec/extract/text_pass.hpp"
+#include "sec/parsers/ownership_table.hpp"
+#include "sec/parsers/proxy_governance.hpp"
+#include "sec/parsers/related_party.hpp"
+#include "sec/parsers/summary_compensation.hpp"
+
+namespace sec::extract {
+
+namespace {
+
+namespace own = parsers::ownership_table;
+namespace gov = parsers::proxy_governance;
+
+constexpr std::array<std::string_view, 3> FORMS = {"DEF 14A", "DEFA14A", "PRE 14A"};
+constexpr std::string_view LABEL = "DEF 14A";
+
+struct ProxyRecord {
+    std::vector<own::BeneficialOwnerRow> owners;
+    std::vector<parsers::summary_compensation::CompensationRow> compensation;
+    std::vector<gov::ProxyProposal> proposals;
+    std::optional<gov::CeoPayRatio> pay_ratio;
+    std::optional<gov::AuditFees> audit_fees;
+    std::vector<parsers::related_party::RelatedPartyTransaction> related;
+};
+
+std::optional<ProxyRecord> parse_proxy(std::string_view text) {
+    ProxyRecord r;
+    r.owners = own::parse_ownership_table(text);
+    r.compensation = parsers::summary_compensation::parse_summary_compensation(text);
+    r.proposals = gov::parse_proposals(text);
+    r.pay_ratio = gov::parse_ceo_pay_ratio(text);
+    r.audit_fees = gov::parse_audit_fees(text);
+    r.related = parsers::related_party::parse_transactions(text);
+    if (r.owners.empty() && r.compensation.empty() && r.proposals.empty() && !r.pay_ratio && !r.audit_fees &&
+        r.related.empty())
+        return std::nullopt;
+    return r;
+}
+
+std::expected<void, SecError> person_row(RowSink& sink, const std::string& id, std::string_view name) {
+    const std::array<std::string_view, 3> cells = {id, name, ""};
+    return sink.identity(Table::Person, cells);
+}
+
+std::expected<void, SecError> proxy_rows(const ProxyRecord& r, RowSink& sink) {
+    const std::string& issuer = sink.issuer_cik();
+    const std::string& acc = sink.provenance().accession;
+    for (std::size_t i = 0; i < r.owners.size(); ++i) {
+        const own::BeneficialOwnerRow& o = r.owners[i];
+        const std::string person = name_person_id("p-", o.holder_name);
+        if (auto w = person_row(sink, person, o.holder_name); !w) return w;
+        Provenance p = sink.provenance();
+        p.page = o.page;
+        p.paragraph = o.line_offset;
+        const std::string index = std::to_string(i);
+        const std::string nid = acc + "-" + index;
+        const std::string shares = o.shares ? count_text(*o.shares) : std::string();
+        const std::string percent = percent_text(o.percent_of_class);
+        const std::array<std::string_view, 9> holding = {nid, person, issuer, "Common Stock", "", shares, percent,
+                                                         "",  "0"};
+        if (auto w = sink.info(Table::Holding, holding, p); !w) return w;
+        if (o.holder_kind == own::HOLDER_DIRECTOR_OFFICER) {
+            const std::string role_nid = acc + "-" + index + "-" + person + "-role";
+            const std::array<std::string_view, 6> role = {role_nid, person, issuer, "director_or_officer", "", ""};
+            if (auto w = sink.info(Table::Role, role, p); !w) return w;
+        }
+    }
+    for (std::size_t i = 0; i < r.compensation.size(); ++i) {
+        const auto& c = r.compensation[i];
+        const std::string person = name_person_id("p-", c.person_name);
+        if (auto w = person_row(sink, person, c.person_name); !w) return w;
+        const std::string nid = acc + "-comp-" + std::to_string(i);
+        const std::array<std::string, 8> amounts = {
+            amount_text(c.salary),         amount_text(c.bonus),          amount_text(c.stock_awards),
+            amount_text(c.option_awards),  amount_text(c.non_equity_incentive), amount_text(c.pension_change),
+            amount_text(c.other_compensation), amount_text(c.total)};
+        const std::array<std::string_view, 14> cells = {nid,        c.person_name, person,     issuer,
+                                                        c.fiscal_year, c.position_title, amounts[0], amounts[1],
+                                                        amounts[2], amounts[3],    amounts[4], amounts[5],
+                                                        amounts[6], amounts[7]};
+        if (auto w = sink.info(Table::Compensation, cells); !w) return w;
+    }
+    for (std::size_t i = 0; i < r.proposals.size(); ++i) {
+        const auto& p = r.proposals[i];
+        const std::string nid = acc + "-prop-" + std::to_string(i);
+        const std::array<std::string_view, 7> cells = {nid, issuer, "", p.proposal_number, p.description,
+                                                       p.board_recommendation, p.proposal_type};
+        if (auto w = sink.info(Table::Proposal, cells); !w) return w;
+    }
+    if (r.pay_ratio) {
+        const auto& q = *r.pay_ratio;
+        const std::string nid = acc + "-payratio";
+        const std::string ceo = amount_text(q.ceo_total_comp), median = amount_text(q.median_employee_comp),
+                          ratio = amount_text(q.ratio);
+        const std::array<std::string_view, 6> cells = {nid, issuer, q.fiscal_year, ceo, median, ratio};
+        if (auto w = sink.info(Table::CeoPayRatio, cells); !w) return w;
+    }
+    if (r.audit_fees) {
+        const auto& a = *r.audit_fees;
+        const std::string nid = acc + "-auditfees";
+        const std::string audit = amount_text(std::optional<double>(a.audit_fees)),
+                          related = amount_text(a.audit_related_fees), tax = amount_text(a.tax_fees),
+                          other = amount_text(a.other_fees);
+        const std::array<std::string_view, 8> cells = {nid, issuer, a.fiscal_year, a.auditor_name,
+                                                       audit, related, tax,           other};
+        if (auto w = sink.info(Table::AuditFees, cells); !w) return w;
+    }
+    for (std::size_t i = 0; i < r.related.size(); ++i) {
+        const auto& t = r.related[i];
+        const std::string nid = acc + "-rpt-" + std::to_string(i);
+        const std::string amount = amount_text(t.amount_usd);
+        const std::array<std::string_view, 7> cells = {nid, issuer, t.counterparty_name, t.relationship, t.year,
+                                                       amount, t.description};
+        if (auto w = sink.info(Table::RelatedPartyTransaction, cells); !w) return w;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<FormStats, SecError> extract_proxy_statements(const PhaseRun& run) {
+    const auto docs = list_phase_documents(run, FORMS);
+    return run_text_pass<ProxyRecord>(run, docs, parse_proxy, proxy_rows, LABEL);
+}
+
+std::expected<void, SecError> proxy_step(const PhaseRun& run, ExtractSummary& summary) {
+    auto stats = extract_proxy_statements(run);
+    if (!stats) return std::unexpected(std::move(stats.error()));
+    summary.def14a = *stats;
+    return {};
+}
+
+}  // namespace sec::extract
