@@ -297,7 +297,8 @@ public:
         } else {
             forms_.append(text::to_upper(name));
         }
-        spans_.push_back({begin, forms_.size() - begin});
+        const std::size_t length = forms_.size() - begin;
+        spans_.push_back({begin, length, std::hash<std::string_view>{}(std::string_view(forms_).substr(begin, length))});
         if (set_.insert(spans_.size() - 1).second) return true;
         spans_.pop_back();
         forms_.resize(begin);
@@ -305,18 +306,22 @@ public:
     }
 
 private:
+    // Each form's hash is kept beside it: the set asks for it again whenever it
+    // walks a bucket or grows, and recomputing it would read every form again.
     struct Span {
-        std::size_t begin, length;
+        std::size_t begin, length, hash;
     };
     std::string_view form(std::size_t i) const { return std::string_view(forms_).substr(spans_[i].begin, spans_[i].length); }
 
     struct Hash {
         const SeenNames* self;
-        std::size_t operator()(std::size_t i) const { return std::hash<std::string_view>{}(self->form(i)); }
+        std::size_t operator()(std::size_t i) const { return self->spans_[i].hash; }
     };
     struct Equal {
         const SeenNames* self;
-        bool operator()(std::size_t a, std::size_t b) const { return self->form(a) == self->form(b); }
+        bool operator()(std::size_t a, std::size_t b) const {
+            return self->spans_[a].hash == self->spans_[b].hash && self->form(a) == self->form(b);
+        }
     };
 
     std::string forms_;
