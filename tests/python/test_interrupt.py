@@ -68,8 +68,11 @@ def child_env(proxy_port):
 
 
 def start_child(code, proxy_port, cwd):
+    # The child handles Ctrl-C the default way even when this run was started
+    # with SIGINT ignored (a background job of a non-interactive shell is).
     prelude = textwrap.dedent("""
-        import sys, threading, time
+        import signal, sys, threading, time
+        signal.signal(signal.SIGINT, signal.default_int_handler)
         import vormel_datasets as v
         sec = v._sec_internal
         wd_ = v._wikidata_internal
