@@ -94,7 +94,10 @@ constexpr std::array<std::string_view, 28> NOT_NAME_WORDS = {
 
 template <std::size_t N>
 bool one_of(std::string_view w, const std::array<std::string_view, N>& set) {
-    return std::find(set.begin(), set.end(), w) != set.end();
+    // Asked for every word around every title: the first letter settles most.
+    for (const std::string_view e : set)
+        if (e.size() == w.size() && !w.empty() && e[0] == w[0] && e.substr(1) == w.substr(1)) return true;
+    return false;
 }
 
 // The word that ends just before `end` on the same line (blank-separated),
@@ -198,19 +201,35 @@ struct Places {
     std::array<std::vector<std::size_t>, OFFICER_TITLES.size()> titles;
 };
 
-Places find_places(std::string_view text, std::string_view lower) {
-    Places p;
-    for (std::size_t i = 0; i < OFFICER_CHANGE_TYPES.size(); ++i) {
-        const std::string_view stem = OFFICER_CHANGE_TYPES[i].stem;
-        for (std::size_t at = lower.find(stem); at != std::string_view::npos; at = lower.find(stem, at + 1))
-            p.stems[i].push_back(at);
-    }
+// Titles are looked for in the whole text (a title can name a person);
+// stems only inside the windows around the people named, the only places
+// asked about.
+void find_titles(std::string_view text, Places& p) {
     for (std::size_t i = 0; i < OFFICER_TITLES.size(); ++i) {
         const std::string_view title = OFFICER_TITLES[i];
         for (std::size_t at = text.find(title); at != std::string_view::npos; at = text.find(title, at + 1))
             p.titles[i].push_back(at);
     }
-    return p;
+}
+
+// `windows` sorted by start; overlapping ones are searched once.
+void find_stems(std::string_view lower, std::vector<std::pair<std::size_t, std::size_t>> windows, Places& p) {
+    std::sort(windows.begin(), windows.end());
+    constexpr std::size_t LONGEST_STEM = 12;  // "stepped down"
+    std::size_t done = 0;  // every stem ending at or before this was found
+    for (const auto& [lo, hi] : windows) {
+        if (hi <= done) continue;
+        // A stem crossing the end of the text searched so far is found now;
+        // one lying wholly before it was found then.
+        const std::size_t from = std::max(lo, done > LONGEST_STEM ? done - LONGEST_STEM : 0);
+        const std::string_view range = lower.substr(from, hi - from);
+        for (std::size_t i = 0; i < OFFICER_CHANGE_TYPES.size(); ++i) {
+            const std::string_view stem = OFFICER_CHANGE_TYPES[i].stem;
+            for (std::size_t at = range.find(stem); at != std::string_view::npos; at = range.find(stem, at + 1))
+                if (from + at + stem.size() > done) p.stems[i].push_back(from + at);
+        }
+        done = hi;
+    }
 }
 
 // The change stem nearest the mention in [lo, hi) (its sentence), ties going
@@ -314,11 +333,18 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
             mentions.push_back(Mention{std::move(*name), h, name_end, possessive});
         }
     }
-    const Places places = find_places(text, lower);
+    Places places;
+    find_titles(text, places);
     for (const std::vector<std::size_t>& at_list : places.titles) {
         for (const std::size_t at : at_list)
             if (auto m = name_before_title(text, at)) mentions.push_back(std::move(*m));
     }
+    std::vector<std::pair<std::size_t, std::size_t>> windows;
+    windows.reserve(mentions.size());
+    for (const Mention& m : mentions)
+        windows.emplace_back(text::floor_char_boundary(text, m.begin > WINDOW_BEFORE ? m.begin - WINDOW_BEFORE : 0),
+                             text::ceil_char_boundary(text, m.begin + WINDOW_AFTER));
+    find_stems(lower, std::move(windows), places);
 
     for (const Mention& m : mentions) {
         const std::size_t begin = text::floor_char_boundary(text, m.begin > WINDOW_BEFORE ? m.begin - WINDOW_BEFORE : 0);
