@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 
+#include "sec/extract/annual_report_phase.hpp"
 #include "sec/extract/eightk_phase.hpp"
 #include "sec/extract/filing_index_step.hpp"
 #include "sec/extract/form13f_phase.hpp"
@@ -36,7 +37,7 @@ constexpr std::array<RunStep, 13> STEPS = {{
     {"schedule13", &ExtractSummary::schedule13, schedule13_step},
     {"def14a", &ExtractSummary::def14a, proxy_step},
     {"eightk", &ExtractSummary::eightk, eightk_step},
-    {"ten_k", &ExtractSummary::ten_k, nullptr},
+    {"ten_k", &ExtractSummary::ten_k, ten_k_step},
     {"ten_q", &ExtractSummary::ten_q, nullptr},
     {"s1", &ExtractSummary::s1, nullptr},
     {"s3", &ExtractSummary::s3, nullptr},

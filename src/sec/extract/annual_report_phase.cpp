@@ -1,0 +1,135 @@
+// Annual report rows. Only the Exhibit 21 pass counts documents (read and
+// unreadable); the first two passes add rows only.
+#include "sec/extract/annual_report_phase.hpp"
+
+#include <array>
+#include <vector>
+
+#include "csv/utf8.hpp"
+#include "sec/extract/row_cells.hpp"
+#include "sec/extract/text_pass.hpp"
+#include "sec/parsers/exhibit21.hpp"
+#include "sec/parsers/ownership_table.hpp"
+#include "sec/parsers/related_party.hpp"
+
+namespace sec::extract {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+namespace own = parsers::ownership_table;
+namespace rp = parsers::related_party;
+namespace ex21 = parsers::exhibit21;
+
+constexpr std::array<std::string_view, 2> FORMS = {"10-K", "10-K/A"};
+constexpr std::string_view LABEL = "10-K";
+
+template <class T>
+std::optional<std::vector<T>> non_empty(std::vector<T> v) {
+    if (v.empty()) return std::nullopt;
+    return v;
+}
+
+std::optional<std::vector<own::BeneficialOwnerRow>> parse_owners(std::string_view text) {
+    return non_empty(own::parse_ownership_table(text));
+}
+
+std::optional<std::vector<rp::RelatedPartyTransaction>> parse_related(std::string_view text) {
+    return non_empty(rp::parse_transactions(text));
+}
+
+std::optional<std::vector<ex21::SubsidiaryEntry>> parse_subsidiaries(std::string_view text) {
+    return non_empty(ex21::parse_subsidiaries(text));
+}
+
+std::expected<void, SecError> owner_rows(const std::vector<own::BeneficialOwnerRow>& rows, RowSink& sink) {
+    const std::string& issuer = sink.issuer_cik();
+    const std::string& acc = sink.provenance().accession;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const own::BeneficialOwnerRow& o = rows[i];
+        const std::string person = name_person_id("p-", o.holder_name);
+        const std::array<std::string_view, 3> identity = {person, o.holder_name, ""};
+        if (auto w = sink.identity(Table::Person, identity); !w) return w;
+        Provenance p = sink.provenance();
+        p.page = o.page;
+        p.paragraph = o.line_offset;
+        const std::string nid = acc + "-it12-" + std::to_string(i);
+        const std::string shares = o.shares ? count_text(*o.shares) : std::string();
+        const std::string percent = percent_text(o.percent_of_class);
+        const std::array<std::string_view, 9> cells = {nid, person, issuer, "Common Stock", "", shares, percent, "",
+                                                       "0"};
+        if (auto w = sink.info(Table::Holding, cells, p); !w) return w;
+    }
+    return {};
+}
+
+std::expected<void, SecError> related_rows(const std::vector<rp::RelatedPartyTransaction>& rows, RowSink& sink) {
+    const std::string& issuer = sink.issuer_cik();
+    const std::string& acc = sink.provenance().accession;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const rp::RelatedPartyTransaction& t = rows[i];
+        const std::string nid = acc + "-rpt-" + std::to_string(i);
+        const std::string amount = amount_text(t.amount_usd);
+        const std::array<std::string_view, 7> cells = {nid,    issuer,       t.counterparty_name, t.relationship,
+                                                       t.year, amount,       t.description};
+        if (auto w = sink.info(Table::RelatedPartyTransaction, cells); !w) return w;
+    }
+    return {};
+}
+
+std::expected<void, SecError> subsidiary_rows(const std::vector<ex21::SubsidiaryEntry>& rows, RowSink& sink) {
+    const std::string& cik = sink.issuer_cik();
+    const std::string& acc = sink.provenance().accession;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string nid = cik + "-" + acc + "-" + std::to_string(i);
+        const std::array<std::string_view, 4> cells = {nid, cik, rows[i].name, rows[i].jurisdiction};
+        if (auto w = sink.info(Table::Subsidiary, cells); !w) return w;
+    }
+    return {};
+}
+
+bool exhibit21_file_name(std::string_view name) { return csv::valid_utf8(name) && is_exhibit21_name(name); }
+
+}  // namespace
+
+std::expected<FormStats, SecError> extract_10k(const PhaseRun& run) {
+    FormStats stats;
+    auto root = filings_root(run.workdir);
+    if (!root) return stats;
+    {
+        const auto docs = list_phase_documents(run, FORMS);
+        auto owners = run_text_pass<std::vector<own::BeneficialOwnerRow>>(run, docs, parse_owners, owner_rows, LABEL);
+        if (!owners) return std::unexpected(std::move(owners.error()));
+        stats.rows_written += owners->rows_written;
+    }
+    {
+        const auto docs = list_phase_documents(run, FORMS);
+        auto related =
+            run_text_pass<std::vector<rp::RelatedPartyTransaction>>(run, docs, parse_related, related_rows, LABEL);
+        if (!related) return std::unexpected(std::move(related.error()));
+        stats.rows_written += related->rows_written;
+    }
+    // Exhibit 21 attachments of any indexed filing, whatever its form type.
+    const FilingIndexMap index = load_filing_index(run.filing_index);
+    std::vector<fs::path> docs;
+    if (!index.empty())
+        for (fs::path& p : list_filing_files(*root, exhibit21_file_name))
+            if (index.contains(document_accession(p))) docs.push_back(std::move(p));
+    auto subsidiaries =
+        run_text_pass<std::vector<ex21::SubsidiaryEntry>>(run, docs, parse_subsidiaries, subsidiary_rows, LABEL);
+    if (!subsidiaries) return std::unexpected(std::move(subsidiaries.error()));
+    stats.rows_written += subsidiaries->rows_written;
+    stats.files_read += subsidiaries->files_read;
+    stats.parse_errors += subsidiaries->parse_errors;
+    return stats;
+}
+
+std::expected<void, SecError> ten_k_step(const PhaseRun& run, ExtractSummary& summary) {
+    auto stats = extract_10k(run);
+    if (!stats) return std::unexpected(std::move(stats.error()));
+    summary.ten_k = *stats;
+    return {};
+}
+
+}  // namespace sec::extract
