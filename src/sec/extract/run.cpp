@@ -9,6 +9,7 @@
 #include "sec/extract/eightk_phase.hpp"
 #include "sec/extract/filing_index_step.hpp"
 #include "sec/extract/form13f_phase.hpp"
+#include "sec/extract/offering_phase.hpp"
 #include "sec/extract/ownership_phase.hpp"
 #include "sec/extract/proxy_phase.hpp"
 #include "sec/extract/schedule13_phase.hpp"
@@ -29,8 +30,8 @@ Millis millis_since(Clock::time_point start) {
     return static_cast<Millis>(whole / 1'000'000'000ull) * 1000 + (whole % 1'000'000'000ull) / 1'000'000ull;
 }
 
-// Steps whose phase has not been built yet run nothing, like the four steps
-// that never run anything; they keep their place so durations stay in order.
+// The four steps without a phase (ten_q, s3, s4, npx) run nothing; they keep
+// their place so durations stay in order.
 constexpr std::array<RunStep, 13> STEPS = {{
     {"ownership", &ExtractSummary::form4, ownership_step},
     {"form13f", &ExtractSummary::form13f, form13f_step},
@@ -39,10 +40,10 @@ constexpr std::array<RunStep, 13> STEPS = {{
     {"eightk", &ExtractSummary::eightk, eightk_step},
     {"ten_k", &ExtractSummary::ten_k, ten_k_step},
     {"ten_q", &ExtractSummary::ten_q, nullptr},
-    {"s1", &ExtractSummary::s1, nullptr},
+    {"s1", &ExtractSummary::s1, s1_step},
     {"s3", &ExtractSummary::s3, nullptr},
     {"s4", &ExtractSummary::s4, nullptr},
-    {"prospectus", &ExtractSummary::prospectus, nullptr},
+    {"prospectus", &ExtractSummary::prospectus, prospectus_step},
     {"npx", &ExtractSummary::npx, nullptr},
     {"xbrl", &ExtractSummary::xbrl, xbrl_step},
 }};
