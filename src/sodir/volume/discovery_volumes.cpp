@@ -46,7 +46,7 @@ namespace {
 
 // An optional input: no rows when it is not a regular file.
 std::expected<void, SodirError> read_optional(const std::filesystem::path& path,
-                                              const std::function<void(SodirRow&&)>& on_row) {
+                                              const std::function<void(SodirRow&)>& on_row) {
     if (!is_regular_file_at(path)) return {};
     return for_each_indexed_row(path, on_row);
 }
@@ -56,26 +56,16 @@ std::expected<std::vector<SodirRow>, SodirError> read_optional_rows(const std::f
     return open_csv_indexed(path);
 }
 
-// Both present cells of two columns, the slots looked up once per file.
+// Both present cells of two columns.
 struct PairReader {
-    std::string_view key_column, value_column;
-    const ColumnIndex* index = nullptr;
-    std::optional<std::size_t> key_slot, value_slot;
-
-    PairReader(std::string_view key, std::string_view value) : key_column(key), value_column(value) {}
+    ColumnRef key, value;
 
     std::optional<std::pair<std::string_view, std::string_view>> operator()(const SodirRow& row) {
-        if (row.columns.get() != index) {
-            index = row.columns.get();
-            key_slot = index->slot(key_column);
-            value_slot = index->slot(value_column);
-        }
-        if (!key_slot || !value_slot) return std::nullopt;
-        const auto key = row.cell_at_slot(*key_slot);
-        if (!key || !is_present_text(*key)) return std::nullopt;
-        const auto value = row.cell_at_slot(*value_slot);
-        if (!value || !is_present_text(*value)) return std::nullopt;
-        return std::pair{*key, *value};
+        const auto k = key.present(row);
+        if (!k) return std::nullopt;
+        const auto v = value.present(row);
+        if (!v) return std::nullopt;
+        return std::pair{*k, *v};
     }
 };
 
@@ -129,11 +119,12 @@ std::expected<VolumeReport, SodirError> derive_discovery_volumes(const std::file
     // read them row by row into the two maps, not whole.
     InclusionMap inclusions;
     {
-        PairReader field_date("fldNpdidField", "fldDiscoveryInclFromDate");
-        auto done = read_optional(csv_dir / "field_discoveries_incl_hst.csv", [&](SodirRow&& row) {
+        PairReader field_date{ColumnRef("fldNpdidField"), ColumnRef("fldDiscoveryInclFromDate")};
+        ColumnRef discovery_ref("dscNpdidDiscovery");
+        auto done = read_optional(csv_dir / "field_discoveries_incl_hst.csv", [&](SodirRow& row) {
             const auto fd = field_date(row);
             if (!fd) return;
-            const auto discovery = row.present("dscNpdidDiscovery");
+            const auto discovery = discovery_ref.present(row);
             if (!discovery) return;
             auto date = normalize_date_cell(fd->second);
             if (!date) return;
@@ -146,8 +137,8 @@ std::expected<VolumeReport, SodirError> derive_discovery_volumes(const std::file
     }
     CompletionMap completions;
     {
-        PairReader completion("wlbNpdidWellbore", "wlbCompletionDate");
-        auto done = read_optional(csv_dir / "wellbore.csv", [&](SodirRow&& row) {
+        PairReader completion{ColumnRef("wlbNpdidWellbore"), ColumnRef("wlbCompletionDate")};
+        auto done = read_optional(csv_dir / "wellbore.csv", [&](SodirRow& row) {
             if (const auto p = completion(row)) completions.insert_or_assign(std::string(p->first), std::string(p->second));
         });
         if (!done) return std::unexpected(std::move(done.error()));
@@ -174,18 +165,26 @@ std::expected<VolumeReport, SodirError> derive_discovery_volumes(const std::file
 
     // Reserves summaries.
     RowGroups reporting_groups;
-    for (const SodirRow& row : *discovery_reserves) {
-        const auto id = row_discovery_id(row);
-        if (!id) continue;
-        auto reporting = resolve_redirect(*id, redirects, known_ids);
-        if (!reporting) continue;
-        reporting_groups[std::move(*reporting)].push_back(&row);
+    {
+        ColumnRef id_ref("dscNpdidDiscovery");
+        // Reserves rows repeat their discovery: each chain is followed once.
+        std::map<std::string_view, std::vector<const SodirRow*>*, std::less<>> group_of;
+        for (const SodirRow& row : *discovery_reserves) {
+            const auto id = id_ref.present(row);
+            if (!id) continue;
+            auto it = group_of.find(*id);
+            if (it == group_of.end()) {
+                auto reporting = resolve_redirect(*id, redirects, known_ids);
+                it = group_of.emplace(*id, reporting ? &reporting_groups[std::move(*reporting)] : nullptr).first;
+            }
+            if (it->second) it->second->push_back(&row);
+        }
     }
-    const SummaryMap reporting_estimates = summarize_reporting_groups(reporting_groups);
-    const SummaryMap field_estimates =
-        group_reserves_by_key(*field_reserves, "fldNpdidField", FIELD_DATE_COLUMN, true);
     const SummaryMap discovery_estimates =
         group_reserves_by_key(*discovery_reserves, "dscNpdidDiscovery", DISCOVERY_DATE_COLUMN, false);
+    const SummaryMap reporting_estimates = summarize_reporting_groups(reporting_groups, &discovery_estimates);
+    const SummaryMap field_estimates =
+        group_reserves_by_key(*field_reserves, "fldNpdidField", FIELD_DATE_COLUMN, true);
 
     // The earliest discovery of each field.
     std::map<std::string_view, const DiscoveryChronology*, std::less<>> earliest_entry;

@@ -11,21 +11,45 @@
 
 namespace sodir::volume {
 
-RecoverableVolumes row_volumes(const SodirRow& row, bool field_basis) {
-    RecoverableVolumes out;
-    for (std::size_t i = 0; i < RECOVERABLE_COLUMNS.size(); ++i) {
-        const auto cell = row.present(field_basis ? RECOVERABLE_COLUMNS[i].field : RECOVERABLE_COLUMNS[i].discovery);
-        if (cell) out[i] = parse_recoverable_value(*cell);
+namespace {
+
+// The columns one summary reads, each looked up once per file.
+struct ReservesColumns {
+    ColumnRef date;
+    ColumnRef resource_class{RESOURCE_CLASS_COLUMN};
+    std::array<ColumnRef, 5> values;
+
+    ReservesColumns(std::string_view date_column, bool field_basis)
+        : date(date_column),
+          values{ColumnRef(value_column(0, field_basis)), ColumnRef(value_column(1, field_basis)),
+                 ColumnRef(value_column(2, field_basis)), ColumnRef(value_column(3, field_basis)),
+                 ColumnRef(value_column(4, field_basis))} {}
+
+    static std::string_view value_column(std::size_t i, bool field_basis) {
+        return field_basis ? RECOVERABLE_COLUMNS[i].field : RECOVERABLE_COLUMNS[i].discovery;
     }
-    return out;
+
+    RecoverableVolumes volumes(const SodirRow& row) {
+        RecoverableVolumes out;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (const auto cell = values[i].present(row)) out[i] = parse_recoverable_value(*cell);
+        return out;
+    }
+};
+
+}  // namespace
+
+RecoverableVolumes row_volumes(const SodirRow& row, bool field_basis) {
+    return ReservesColumns(DISCOVERY_DATE_COLUMN, field_basis).volumes(row);
 }
 
 std::optional<VolumeEstimate> aggregate_reserves_group(std::span<const SodirRow* const> rows, std::string_view date_column,
                                                        bool field_basis) {
+    ReservesColumns columns(date_column, field_basis);
     // Rows by normalised date, file order kept within a date.
     std::map<std::string, std::vector<const SodirRow*>> by_date;
     for (const SodirRow* row : rows) {
-        const auto cell = row->present(date_column);
+        const auto cell = columns.date.present(*row);
         if (!cell) continue;
         if (auto date = normalize_date_cell(*cell)) by_date[std::move(*date)].push_back(row);
     }
@@ -54,7 +78,7 @@ std::optional<VolumeEstimate> aggregate_reserves_group(std::span<const SodirRow*
         };
         std::map<std::string, Distinct> distinct;  // by "{class}|{signature}", first row kept
         for (const Keyed& k : at_date) {
-            Distinct d{row_volumes(*k.row, field_basis), {}, k.row->present(RESOURCE_CLASS_COLUMN)};
+            Distinct d{columns.volumes(*k.row), {}, columns.resource_class.present(*k.row)};
             d.signature = value_signature(d.volumes);
             std::string key = field_basis ? std::string() : std::string(d.resource_class.value_or(""));
             key.push_back('|');
@@ -109,8 +133,9 @@ std::optional<VolumeEstimate> aggregate_reserves_group(std::span<const SodirRow*
 SummaryMap group_reserves_by_key(const std::vector<SodirRow>& rows, std::string_view key_column,
                                  std::string_view date_column, bool field_basis) {
     RowGroups groups;
+    ColumnRef key_ref(key_column);
     for (const SodirRow& row : rows)
-        if (const auto key = row.present(key_column)) {
+        if (const auto key = key_ref.present(row)) {
             auto it = groups.find(*key);
             if (it == groups.end()) it = groups.emplace(std::string(*key), std::vector<const SodirRow*>{}).first;
             it->second.push_back(&row);
@@ -121,12 +146,18 @@ SummaryMap group_reserves_by_key(const std::vector<SodirRow>& rows, std::string_
     return out;
 }
 
-SummaryMap summarize_reporting_groups(const RowGroups& groups) {
+SummaryMap summarize_reporting_groups(const RowGroups& groups, const SummaryMap* by_own_id) {
     SummaryMap out;
+    ColumnRef id_ref("dscNpdidDiscovery");
     for (const auto& [id, group] : groups) {
         std::vector<const SodirRow*> own;
         for (const SodirRow* row : group)
-            if (row->present("dscNpdidDiscovery") == std::optional<std::string_view>(id)) own.push_back(row);
+            if (id_ref.present(*row) == std::optional<std::string_view>(id)) own.push_back(row);
+        if (!own.empty() && by_own_id) {
+            // The same rows in the same order as the group of `id` in by_own_id.
+            if (const auto it = by_own_id->find(id); it != by_own_id->end()) out.emplace(id, it->second);
+            continue;
+        }
         auto e = aggregate_reserves_group(own.empty() ? group : own, DISCOVERY_DATE_COLUMN, false);
         if (e) out.emplace(id, std::move(*e));
     }

@@ -62,6 +62,9 @@ SummaryMap group_reserves_by_key(const std::vector<SodirRow>& rows, std::string_
 
 // Each reporting discovery summarised from its own rows when it has any,
 // else from all rows of its group (those of discoveries included in it).
-SummaryMap summarize_reporting_groups(const RowGroups& groups);
+// `by_own_id`, when given, is group_reserves_by_key of the same discovery
+// reserves by dscNpdidDiscovery: a group's own rows are exactly the rows of
+// its id there, so that summary is taken instead of being made again.
+SummaryMap summarize_reporting_groups(const RowGroups& groups, const SummaryMap* by_own_id = nullptr);
 
 }  // namespace sodir::volume

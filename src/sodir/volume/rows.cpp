@@ -53,7 +53,27 @@ std::optional<std::string_view> SodirRow::cell(std::string_view name) const {
     return cell_at_slot(*s);
 }
 
-bool is_present_text(std::string_view cell) { return !text::trim(cell).empty(); }
+bool is_present_text(std::string_view cell) {
+    for (char c : cell)
+        if (c > ' ' && c < 0x7F) return true;  // a visible ASCII byte: present without decoding
+    return !text::trim(cell).empty();
+}
+
+std::optional<std::string_view> ColumnRef::cell(const SodirRow& row) {
+    if (!row.columns) return std::nullopt;
+    if (row.columns.get() != index_) {
+        index_ = row.columns.get();
+        slot_ = index_->slot(name_);
+    }
+    if (!slot_) return std::nullopt;
+    return row.cell_at_slot(*slot_);
+}
+
+std::optional<std::string_view> ColumnRef::present(const SodirRow& row) {
+    auto c = cell(row);
+    if (!c || !is_present_text(*c)) return std::nullopt;
+    return c;
+}
 
 std::optional<std::string_view> SodirRow::present(std::string_view name) const {
     auto c = cell(name);
@@ -62,7 +82,7 @@ std::optional<std::string_view> SodirRow::present(std::string_view name) const {
 }
 
 std::expected<void, SodirError> for_each_indexed_row(const std::filesystem::path& path,
-                                                     const std::function<void(SodirRow&&)>& on_row) {
+                                                     const std::function<void(SodirRow&)>& on_row) {
     csv::ReadOptions options;
     options.bare_cr_ends_record = true;
     options.skip_empty_lines = true;
@@ -73,20 +93,20 @@ std::expected<void, SodirError> for_each_indexed_row(const std::filesystem::path
     if (!reader) return std::unexpected(csv_failure("open", path, reader.error().render()));
     if (auto h = reader->read_header(); !h) return std::unexpected(csv_failure("headers", path, h.error().render()));
     auto columns = std::make_shared<const ColumnIndex>(ColumnIndex::from_header(reader->header()));
+    SodirRow row;
     while (true) {
-        SodirRow row;
         auto got = reader->next(row.cells);
         if (!got) return std::unexpected(csv_failure("row", path, got.error().render()));
         if (!*got) break;
-        row.columns = columns;
-        on_row(std::move(row));
+        if (row.columns != columns) row.columns = columns;
+        on_row(row);
     }
     return {};
 }
 
 std::expected<std::vector<SodirRow>, SodirError> open_csv_indexed(const std::filesystem::path& path) {
     std::vector<SodirRow> rows;
-    auto done = for_each_indexed_row(path, [&](SodirRow&& row) { rows.push_back(std::move(row)); });
+    auto done = for_each_indexed_row(path, [&](SodirRow& row) { rows.push_back(std::move(row)); });
     if (!done) return std::unexpected(std::move(done.error()));
     return rows;
 }

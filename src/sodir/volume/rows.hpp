@@ -47,13 +47,28 @@ struct SodirRow {
 // The text is not empty once Unicode white space is trimmed from both ends.
 bool is_present_text(std::string_view cell);
 
+// One column looked up by name once per file rather than once per row: the
+// slot is kept while the rows handed in share one column index.
+class ColumnRef {
+public:
+    explicit ColumnRef(std::string_view name) : name_(name) {}
+    std::optional<std::string_view> cell(const SodirRow& row);
+    std::optional<std::string_view> present(const SodirRow& row);
+
+private:
+    std::string_view name_;
+    const ColumnIndex* index_ = nullptr;
+    std::optional<std::size_t> slot_;
+};
+
 // Reads the CSV at `path` (comma, double quotes, records ended by LF, CRLF or
 // a bare CR, empty lines skipped, a leading byte-order mark skipped, any record
-// width, UTF-8 checked) and hands every data row to `on_row` in file order.
+// width, UTF-8 checked) and hands every data row to `on_row` in file order;
+// a row the callback leaves in place has its buffers reused for the next.
 // Failures are SodirError::Csv: "open {}: {}", "headers {}: {}", "row {}: {}"
 // with the path; after a failure the caller must drop what it gathered.
 std::expected<void, SodirError> for_each_indexed_row(const std::filesystem::path& path,
-                                                     const std::function<void(SodirRow&&)>& on_row);
+                                                     const std::function<void(SodirRow&)>& on_row);
 
 // All data rows of the CSV at `path`, in file order, or the first failure
 // (no rows then). Same reading rules as for_each_indexed_row.
