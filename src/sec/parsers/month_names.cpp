@@ -29,7 +29,10 @@ std::size_t digit_run(std::string_view t, std::size_t p) {
 
 std::optional<DateSpan> read_date_at(std::string_view t, std::size_t pos, bool need_day) {
     if (pos > 0 && text::is_ascii_alpha(t[pos - 1])) return std::nullopt;
+    if (pos >= t.size() || !text::is_ascii_upper(t[pos])) return std::nullopt;
     for (const std::string_view month : MONTH_NAMES) {
+        // Asked at every capital letter: the first two letters settle most.
+        if (t[pos] != month[0] || pos + 1 >= t.size() || t[pos + 1] != month[1]) continue;
         if (t.substr(pos, month.size()) != month) continue;
         std::size_t p = pos + month.size();
         if (p < t.size() && text::is_ascii_alpha(t[p])) return std::nullopt;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 namespace sec::parsers::officer_change {
@@ -212,6 +214,16 @@ void find_titles(std::string_view text, Places& p) {
     }
 }
 
+// For each byte, the stems (bits by table index) that start with it.
+constexpr std::array<std::uint16_t, 256> make_stem_letters() {
+    std::array<std::uint16_t, 256> t{};
+    for (std::size_t i = 0; i < OFFICER_CHANGE_TYPES.size(); ++i)
+        t[static_cast<unsigned char>(OFFICER_CHANGE_TYPES[i].stem[0])] |= std::uint16_t(1u << i);
+    return t;
+}
+constexpr std::array<std::uint16_t, 256> STEMS_BY_FIRST_LETTER = make_stem_letters();
+static_assert(OFFICER_CHANGE_TYPES.size() <= 16);
+
 // `windows` sorted by start; overlapping ones are searched once.
 void find_stems(std::string_view lower, std::vector<std::pair<std::size_t, std::size_t>> windows, Places& p) {
     std::sort(windows.begin(), windows.end());
@@ -222,11 +234,18 @@ void find_stems(std::string_view lower, std::vector<std::pair<std::size_t, std::
         // A stem crossing the end of the text searched so far is found now;
         // one lying wholly before it was found then.
         const std::size_t from = std::max(lo, done > LONGEST_STEM ? done - LONGEST_STEM : 0);
-        const std::string_view range = lower.substr(from, hi - from);
-        for (std::size_t i = 0; i < OFFICER_CHANGE_TYPES.size(); ++i) {
-            const std::string_view stem = OFFICER_CHANGE_TYPES[i].stem;
-            for (std::size_t at = range.find(stem); at != std::string_view::npos; at = range.find(stem, at + 1))
-                if (from + at + stem.size() > done) p.stems[i].push_back(from + at);
+        // One pass for all stems: most letters start none, the others one or
+        // two, compared in place.
+        for (std::size_t at = from; at < hi; ++at) {
+            for (unsigned mask = STEMS_BY_FIRST_LETTER[static_cast<unsigned char>(lower[at])]; mask != 0;
+                 mask &= mask - 1) {
+                const std::size_t i = std::size_t(std::countr_zero(mask));
+                const std::string_view stem = OFFICER_CHANGE_TYPES[i].stem;
+                if (at + stem.size() > hi || at + stem.size() <= done) continue;
+                std::size_t k = 1;
+                while (k < stem.size() && lower[at + k] == stem[k]) ++k;
+                if (k == stem.size()) p.stems[i].push_back(at);
+            }
         }
         done = hi;
     }
