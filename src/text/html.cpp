@@ -787,6 +787,20 @@ bool is_contents_entry(const Document& doc, Span at) {
             q = e;
         }
     }
+    // A heading followed by a list of links into the document: the next two
+    // lines both start with such a link.
+    {
+        std::size_t q = end;
+        int linked = 0;
+        for (int i = 0; i < 2 && q < text.size(); ++i) {
+            const std::size_t s = q + 1;
+            if (s >= text.size() || !in_link(doc, s)) break;
+            ++linked;
+            q = short_line_end(s);
+            if (q < text.size() && text[q] != '\n') break;
+        }
+        if (linked == 2) return true;
+    }
     // A contents list whose entries carry their page numbers: the next two
     // lines both short and ending in page numbers.
     std::size_t p = end;

@@ -144,6 +144,13 @@ TEST(HtmlSections, HeadingsPassOverContents) {
          "<p>Election of Directors</p><p>Body.</p>",
          "\nBody."},
         {"only contents", "<p>Election of Directors 19</p><p>Audit 20</p>", ""},
+        {"heading over a list of links",
+         "<p>Election of Directors</p><p><a href=\"#a\">Nominees</a></p><p><a href=\"#b\">Committees</a></p>"
+         "<p>Election of Directors</p><p>Body.</p>",
+         "\nBody."},
+        {"one link after a heading is no list",
+         "<p>Election of Directors</p><p><a href=\"#a\">Nominees</a> are listed below.</p><p>More.</p>",
+         "\nNominees"},
         {"run of headings without numbers or links",
          "<p>Election of Directors</p><p>Election of Directors and Officers</p><p>Election of Directors</p>"
          "<p>The board nominates ten directors.</p>",
