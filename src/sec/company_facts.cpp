@@ -3,6 +3,7 @@
 // than the document.
 #include "sec/company_facts.hpp"
 
+#include <new>
 #include <unordered_map>
 
 #include "json/strict.hpp"
@@ -185,8 +186,10 @@ Status read_company_facts(od::value root, std::span<const std::string_view> want
 
 }  // namespace
 
-std::expected<std::vector<FlatFact>, std::string> parse_company_facts(std::string_view text,
-                                                                      std::span<const std::string_view> wanted) {
+namespace {
+
+std::expected<std::vector<FlatFact>, std::string> read_document(std::string_view text,
+                                                                std::span<const std::string_view> wanted) {
     std::vector<TaxonomyFacts> taxonomies;
     Document doc;
     auto read = doc.read(text, "struct CompanyFacts",
@@ -211,6 +214,18 @@ std::expected<std::vector<FlatFact>, std::string> parse_company_facts(std::strin
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::expected<std::vector<FlatFact>, std::string> parse_company_facts(std::string_view text,
+                                                                      std::span<const std::string_view> wanted) {
+    // A document whose facts do not fit in memory fails like a malformed one.
+    try {
+        return read_document(text, wanted);
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(std::string("companyfacts JSON: out of memory"));
+    }
 }
 
 }  // namespace sec

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <new>
 
 #include "json/strict.hpp"
 
@@ -136,7 +137,9 @@ std::string render_former_names(const std::vector<RawFormerName>& names) {
     return out;
 }
 
-std::expected<CompanySubmission, SecError> parse_submission(std::string_view text) {
+namespace {
+
+std::expected<CompanySubmission, SecError> read_document(std::string_view text) {
     CompanySubmission out;
     std::vector<RawFormerName> former;
     Document doc;
@@ -145,6 +148,17 @@ std::expected<CompanySubmission, SecError> parse_submission(std::string_view tex
     if (!read) return std::unexpected(SecError::decode(core::format("submission JSON: {}", read.error())));
     out.former_names = render_former_names(former);
     return out;
+}
+
+}  // namespace
+
+std::expected<CompanySubmission, SecError> parse_submission(std::string_view text) {
+    // A document that does not fit in memory fails like a malformed one.
+    try {
+        return read_document(text);
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(SecError::decode("submission JSON: out of memory"));
+    }
 }
 
 }  // namespace sec

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -153,17 +154,25 @@ struct Reader::State {
     // token, and the queue rarely grows once a few documents have warmed it up.
     void add(EventKind kind, std::string_view name, std::string_view raw) {
         if (events.size() == events.capacity()) [[unlikely]]
-            grow_events();
+            if (!grow_events()) return;
         events.push_back(Event{kind, name, raw});
     }
-    [[gnu::noinline]] void grow_events() {
+    // False when memory ran out: the document then fails. Nothing may be
+    // thrown through expat's frames.
+    [[gnu::noinline]] bool grow_events() {
         // A document in memory is parsed in one call: pause expat here and hand
         // out what is queued. Expat may still deliver a callback or two, so the
         // queue grows once more all the same.
         if (fd < 0 && !suspended && events.capacity() >= SUSPEND_AT_EVENTS &&
             XML_StopParser(parser, XML_TRUE) == XML_STATUS_OK)
             suspended = true;
-        events.reserve(events.capacity() * 2 + EVENTS_RESERVED);
+        try {
+            events.reserve(events.capacity() * 2 + EVENTS_RESERVED);
+        } catch (const std::exception&) {
+            abort("out of memory queuing events");
+            return false;
+        }
+        return true;
     }
 
     void push_reference(std::string_view raw) {
