@@ -257,7 +257,8 @@ TEST(OfficerChange, RealEightKDocuments) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const auto changes = oc::parse_officer_changes(read_file(entry.path()));
         ++documents;
-        // None of these notices names a person after an honorific.
+        // No report here announces a change of office: the one Item 5.02
+        // (Nordstrom's) sets pay, naming its executives only in a table.
         EXPECT_TRUE(changes.empty()) << entry.path();
     }
     EXPECT_GT(documents, 0);
