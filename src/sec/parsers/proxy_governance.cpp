@@ -154,8 +154,18 @@ std::optional<std::string> read_proposal_number(std::string_view rest) {
 std::string read_description(std::string_view text, std::size_t after_word, std::size_t line_end,
                              std::string_view number) {
     const std::string_view window = text.substr(after_word, line_end - after_word);
-    const std::size_t at = window.find(number);
-    std::size_t pos = skip_proposal_punct(window, at == std::string_view::npos ? 0 : at + number.size(), true);
+    std::size_t at = window.find(number);
+    std::size_t after_number = at == std::string_view::npos ? 0 : at + number.size();
+    if (at == std::string_view::npos) {
+        // "PROPOSAL TWO: Ratify ...": the number written as a word.
+        const std::size_t word_at = skip_proposal_punct(window, 0, false);
+        std::size_t word_end = word_at;
+        while (word_end < window.size() && text::is_ascii_alpha(window[word_end])) ++word_end;
+        const std::string word = text::ascii_lower(window.substr(word_at, word_end - word_at));
+        for (const NumberWord& w : PROPOSAL_NUMBER_WORDS)
+            if (w.word == word && w.digits == number) after_number = word_end;
+    }
+    std::size_t pos = skip_proposal_punct(window, after_number, true);
     std::string_view rest = window.substr(pos);
     if (rest.empty() && line_end < text.size()) {
         const std::size_t next_end = text::html::line_end(text, line_end + 1, LINE_REACH);
