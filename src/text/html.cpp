@@ -372,8 +372,12 @@ private:
         while (p < n) {
             switch (CLASSES[bytes[p]]) {
             case PLAIN: {
+                // A single blank between two visible bytes is the blank the
+                // text shows there: copy it with the run, words and all.
                 std::size_t q = p + 1;
-                while (q < n && CLASSES[bytes[q]] == PLAIN) ++q;
+                while (q < n && (CLASSES[bytes[q]] == PLAIN ||
+                                 (bytes[q] == ' ' && q + 1 < n && CLASSES[bytes[q + 1]] == PLAIN)))
+                    ++q;
                 put(in_.data() + p, q - p);
                 p = q;
                 break;
