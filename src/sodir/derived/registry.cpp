@@ -12,6 +12,7 @@
 #include "sodir/derived/reserves/validity.hpp"
 #include "sodir/derived/enrich/structural_elements.hpp"
 #include "sodir/derived/enrich/structural_encloses.hpp"
+#include "sodir/derived/enrich/formations.hpp"
 
 namespace sodir::derived {
 
@@ -34,8 +35,8 @@ const std::array<DerivedTableSpec, DERIVED_TABLE_COUNT> DERIVED_TABLES = {{
     {"_derived_structural_elements", "structural_elements", build_structural_elements},
     {"_derived_structural_encloses", "structural_elements", build_structural_encloses},
     {"_derived_play_encloses", "play", build_play_encloses},
-    {"_derived_hc_in_formation", "discovery", nullptr},
-    {"_derived_play_has_formation", "discovery", nullptr},
+    {"_derived_hc_in_formation", "discovery", build_hc_in_formation},
+    {"_derived_play_has_formation", "discovery", build_play_has_formation},
 }};
 
 namespace {
