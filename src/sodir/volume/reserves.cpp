@@ -47,20 +47,32 @@ std::optional<VolumeEstimate> aggregate_reserves_group(std::span<const SodirRow*
                                                        bool field_basis) {
     ReservesColumns columns(date_column, field_basis);
     // Rows by normalised date, file order kept within a date.
-    std::map<std::string, std::vector<const SodirRow*>> by_date;
+    struct Dated {
+        std::string date;
+        const SodirRow* row = nullptr;
+    };
+    std::vector<Dated> dated;
+    dated.reserve(rows.size());
     for (const SodirRow* row : rows) {
         const auto cell = columns.date.present(*row);
         if (!cell) continue;
-        if (auto date = normalize_date_cell(*cell)) by_date[std::move(*date)].push_back(row);
+        if (auto date = normalize_date_cell(*cell)) dated.push_back({std::move(*date), row});
     }
-    for (auto it = by_date.rbegin(); it != by_date.rend(); ++it) {
+    std::stable_sort(dated.begin(), dated.end(), [](const Dated& a, const Dated& b) { return a.date < b.date; });
+    // Walk the dates from the latest down.
+    for (std::size_t hi = dated.size(); hi > 0;) {
+        std::size_t lo = hi - 1;
+        while (lo > 0 && dated[lo - 1].date == dated[hi - 1].date) --lo;
+        const std::string& date = dated[hi - 1].date;
+        const std::size_t begin = lo, end = hi;
+        hi = lo;
         struct Keyed {
             std::string json;
             const SodirRow* row = nullptr;
         };
         std::vector<Keyed> at_date;
-        at_date.reserve(it->second.size());
-        for (const SodirRow* row : it->second) at_date.push_back({row_json_sort_key(*row), row});
+        at_date.reserve(end - begin);
+        for (std::size_t i = begin; i < end; ++i) at_date.push_back({row_json_sort_key(*dated[i].row), dated[i].row});
         std::stable_sort(at_date.begin(), at_date.end(), [](const Keyed& a, const Keyed& b) { return a.json < b.json; });
 
         VolumeEstimate estimate;
@@ -123,7 +135,7 @@ std::optional<VolumeEstimate> aggregate_reserves_group(std::span<const SodirRow*
         }
         estimate.resource_class.push_back(']');
 
-        estimate.estimate_date = it->first;
+        estimate.estimate_date = date;
         estimate.source_record_identity = sha256_hex(estimate.source_record_json);
         return estimate;
     }
