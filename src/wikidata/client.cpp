@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -18,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/format.hpp"
+#include "core/whole_file.hpp"
 #include "core/time.hpp"
 #include "json/nesting.hpp"
 
@@ -351,11 +350,12 @@ std::string_view cache_action_name(CacheAction action) {
 }
 
 std::optional<UtcTime> embedded_remote_mtime(const fs::path& source_meta_path) {
-    std::ifstream in(source_meta_path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad() || !json::check_nesting(text)) return std::nullopt;
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    // A few hundred bytes as written; anything far larger is not ours.
+    constexpr std::size_t MAX_SOURCE_META_BYTES = 1 << 20;
+    std::string buffer;
+    auto text = core::read_whole_file(source_meta_path, buffer, MAX_SOURCE_META_BYTES);
+    if (!text || !json::check_nesting(*text)) return std::nullopt;
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) return std::nullopt;
     // The fallback key counts only when the first is absent, not when it is unusable.
     auto it = doc.find("remote_last_modified_iso");
