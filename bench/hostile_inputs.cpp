@@ -1,6 +1,10 @@
 // Growth of the readers' time on hostile documents of 1, 4 and 16 MB: many
 // distinct company-facts names and very long XML tokens. Linear readers take
 // about four times as long for each fourfold size; compare the rows.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bench_util.hpp"
@@ -86,6 +90,35 @@ BENCHMARK_CAPTURE(BM_XmlLongToken, comment, Token::Comment)
 BENCHMARK_CAPTURE(BM_XmlLongToken, leading_junk, Token::LeadingJunk)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_XmlLongToken, text, Token::Text)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same documents read from a file through the reader's small buffer,
+// which grows while a read ends inside the long token.
+void BM_XmlLongTokenFile(benchmark::State& state, Token kind) {
+    const std::string& doc = bench_util::cached_document(kind, static_cast<std::size_t>(state.range(0)), make_xml);
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("vx-bench-long-token-" + std::to_string(::getpid()) + ".xml");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(doc.data(), static_cast<std::streamsize>(doc.size()));
+    }
+    for (auto _ : state) {
+        auto reader = sec::parsers::xml_reader::Reader::open(path);
+        std::size_t events = 0;
+        while (reader) {
+            auto e = reader->next();
+            if (!e || e->kind == sec::parsers::xml_reader::EventKind::Eof) break;
+            ++events;
+        }
+        benchmark::DoNotOptimize(events);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.size()));
+    std::filesystem::remove(path);
+}
+
+BENCHMARK_CAPTURE(BM_XmlLongTokenFile, attribute_value, Token::AttributeValue)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_XmlLongTokenFile, comment, Token::Comment)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
