@@ -134,6 +134,11 @@ std::expected<void, SecError> emit_report(const form4::Form4Document& d, const s
     return {};
 }
 
+// A block's own text, else the one the notice states for all its blocks.
+const std::string& own_or(const std::string& block, const std::string& notice) {
+    return block.empty() ? notice : block;
+}
+
 std::expected<void, SecError> emit_notice_144(const form144::Form144Notice& n, const std::filesystem::path& path,
                                               OutputWriters& writers, IdentitySets& sets,
                                               std::string_view extracted_at, OwnershipStats& stats) {
@@ -155,8 +160,9 @@ std::expected<void, SecError> emit_notice_144(const form144::Form144Notice& n, c
         const double market = s.aggregate_market_value != 0 ? s.aggregate_market_value : n.aggregate_market_value;
         const std::array<std::string, 11> cells = {
             accession + "-plan-" + index_text(i), person, issuer, s.securities_class_title,
-            amount_text(s.units_to_be_sold), s.approx_sale_date, n.broker_name, amount_text(market), "",
-            n.securities_acquired_date, n.nature_of_acquisition};
+            amount_text(s.units_to_be_sold), s.approx_sale_date, own_or(s.broker_name, n.broker_name),
+            amount_text(market), "", own_or(s.securities_acquired_date, n.securities_acquired_date),
+            own_or(s.nature_of_acquisition, n.nature_of_acquisition)};
         if (auto r = rows.info(Table::PlannedSale, cells, with_lot(base, i)); !r) return r;
     }
     for (std::size_t j = 0; j < n.sellers.size(); ++j) {

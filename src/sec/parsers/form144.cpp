@@ -61,6 +61,12 @@ void apply_form144_field(std::string_view name, std::string_view text, Form144No
         if (securities == nullptr && seller == nullptr) notice.securities_class_title = std::string(text);
     }
 
+    if (securities != nullptr) {
+        if (name == "brokerName" || name == "brokerOrDealerName") securities->broker_name = std::string(text);
+        else if (name == "securitiesAcquiredDate") securities->securities_acquired_date = std::string(text);
+        else if (name == "natureOfAcquisitionTransaction") securities->nature_of_acquisition = std::string(text);
+    }
+
     if (seller == nullptr) return;
     if (name == "personName" || name == "sellerName") seller->seller_name = std::string(text);
     else if (name == "saleDate") seller->sale_date = std::string(text);
@@ -77,6 +83,8 @@ void apply_form144_nested_field(std::string_view parent, std::string_view name, 
     // In EDGAR's securities block the units "sold" are the units to be sold.
     if (securities != nullptr && parent == "securitiesInformation" && name == "noOfUnitsSold")
         securities->units_to_be_sold = xml::amount_field(text);
+    if (securities != nullptr && parent == "brokerOrMarketmakerDetails" && name == "name")
+        securities->broker_name = std::string(text);
     if (seller != nullptr && parent == "sellerDetails" && name == "name") seller->seller_name = std::string(text);
 }
 
@@ -103,6 +111,8 @@ void Form144Reader::start(const xml_reader::Event& event, const xml::ElementPath
         seller_is_past_sale_ = name == "securitiesSoldInPast3Months";
     } else if (is_securities_block(name)) {
         securities_ = Form144Securities{};
+    } else if (name == "securitiesToBeSold") {
+        acquisition_ = Acquisition{};
     }
 }
 
@@ -120,6 +130,13 @@ void Form144Reader::end(std::string_view raw_name, const xml::ElementPath& path,
         if (!broker_address_.empty()) notice_.broker_address = std::move(broker_address_);
         broker_address_.clear();
     }
+    if (acquisition_ && parent == "securitiesToBeSold" && !text.empty()) {
+        if (name == "acquiredDate") acquisition_->date = std::string(text);
+        else if (name == "natureOfAcquisitionTransaction") acquisition_->nature = std::string(text);
+    } else if (acquisition_ && name == "securitiesToBeSold") {
+        acquisitions_.push_back(std::move(*acquisition_));
+        acquisition_.reset();
+    }
     if (is_seller_block(name) && seller_ && seller_depth_ == path.size()) {
         notice_.sellers.push_back(std::move(*seller_));
         seller_.reset();
@@ -127,6 +144,22 @@ void Form144Reader::end(std::string_view raw_name, const xml::ElementPath& path,
         notice_.securities_to_be_sold.push_back(std::move(*securities_));
         securities_.reset();
     }
+}
+
+Form144Notice Form144Reader::finish() && {
+    // Paired by position only when there is one record per block; otherwise
+    // which record belongs to which block is unknown and the blocks keep the
+    // notice's figures.
+    auto& blocks = notice_.securities_to_be_sold;
+    if (acquisitions_.size() == blocks.size()) {
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (blocks[i].securities_acquired_date.empty())
+                blocks[i].securities_acquired_date = std::move(acquisitions_[i].date);
+            if (blocks[i].nature_of_acquisition.empty())
+                blocks[i].nature_of_acquisition = std::move(acquisitions_[i].nature);
+        }
+    }
+    return std::move(notice_);
 }
 
 }  // namespace sec::parsers::form144

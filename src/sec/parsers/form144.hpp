@@ -19,6 +19,11 @@ struct Form144Securities {
     std::string approx_sale_date;
     double units_to_be_sold = 0;
     double aggregate_market_value = 0;  // of this block's securities
+    // The block's own broker and acquisition; empty when the notice states
+    // them only once for all its blocks.
+    std::string broker_name;
+    std::string securities_acquired_date;
+    std::string nature_of_acquisition;
 };
 
 // One sale of the past three months (`sellerDetails`, `securitiesSoldInPast3Months`).
@@ -69,7 +74,7 @@ public:
     void start(const xml_reader::Event& event, const xml::ElementPath& path);
     void empty(const xml_reader::Event&, const xml::ElementPath&) {}
     void end(std::string_view name, const xml::ElementPath& path, std::string_view text);
-    Form144Notice finish() && { return std::move(notice_); }
+    Form144Notice finish() &&;
 
 private:
     Form144Notice notice_;
@@ -81,6 +86,14 @@ private:
     bool seller_is_past_sale_ = false;
     // The broker's address lines, joined when its `address` ends.
     std::string broker_address_;
+    // EDGAR states how each block's securities were acquired in a separate
+    // `securitiesToBeSold` record, one per block in the same order.
+    struct Acquisition {
+        std::string date;
+        std::string nature;
+    };
+    std::optional<Acquisition> acquisition_;
+    std::vector<Acquisition> acquisitions_;
 };
 
 }  // namespace sec::parsers::form144

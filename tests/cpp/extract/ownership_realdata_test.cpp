@@ -141,12 +141,13 @@ TEST(ExtractRealData, OwnershipAndInformationTables) {
                                         ",0,,,2026-12-12T21:00:00Z"}));
     // The sample notice: two blocks to be sold (each with its own units and
     // market value) and a past sale of nothing, whose amounts stay empty.
+    // Each block has its own broker and the acquisition record of its position.
     const auto plans = rows_of(t, "planned_sale", "0001118676-24-000001-plan-");
     ASSERT_EQ(plans.size(), 2u);
-    EXPECT_TRUE(plans[0].starts_with("0001118676-24-000001-plan-0,cik-1161286,1118676,Common stock,17087,08/27/2022,"));
-    EXPECT_NE(plans[0].find(",1282000,"), std::string::npos);
-    EXPECT_TRUE(plans[1].starts_with("0001118676-24-000001-plan-1,cik-1161286,1118676,Common stock1,18000,08/27/2022,"));
-    EXPECT_NE(plans[1].find(",126500000,"), std::string::npos);
+    EXPECT_TRUE(plans[0].starts_with("0001118676-24-000001-plan-0,cik-1161286,1118676,Common stock,17087,08/27/2022,"
+                                     "Virtu Financial,1282000,,08/27/2022,Employee Stock Award,144,"));
+    EXPECT_TRUE(plans[1].starts_with("0001118676-24-000001-plan-1,cik-1161286,1118676,Common stock1,18000,08/27/2022,"
+                                     "Virtu Financial 1,126500000,,01/01/1933,Employee Stock Award -1,144,"));
     EXPECT_TRUE(rows_of(t, "insider_transaction", "0001118676-24-000001-hist-0")[0].starts_with(
         "0001118676-24-000001-hist-0,cik-1161286,1118676,sale,Common Stock,08/27/2022,S,,,,,0,,,144,"));
     const auto hist = rows_of(t, "insider_transaction", "0000320193-24-000001-hist-0");

@@ -233,6 +233,14 @@ TEST(Form144, ReadsEdgarNames) {
         EXPECT_EQ(n.securities_to_be_sold[1].units_to_be_sold, 10);
         EXPECT_EQ(n.securities_to_be_sold[0].aggregate_market_value, 11588537.76);
         EXPECT_EQ(n.securities_to_be_sold[1].aggregate_market_value, 1500);
+        // Each block names its own broker; one acquisition record for two
+        // blocks belongs to neither, so both keep the notice's.
+        EXPECT_EQ(n.securities_to_be_sold[0].broker_name, "First Broker & Co.");
+        EXPECT_EQ(n.securities_to_be_sold[1].broker_name, "Second Broker");
+        for (const auto& block : n.securities_to_be_sold) {
+            EXPECT_EQ(block.securities_acquired_date, "");
+            EXPECT_EQ(block.nature_of_acquisition, "");
+        }
 
         // The sellerDetails inside each past sale names that sale's seller and
         // does not split it: the amounts after it land on the same record.
@@ -288,6 +296,13 @@ TEST(Form144, ReadsANotice) {
     EXPECT_EQ(n.securities_to_be_sold[0].approx_sale_date, "04/14/2023");
     EXPECT_EQ(n.securities_to_be_sold[0].units_to_be_sold, 1000);
     EXPECT_EQ(n.securities_to_be_sold[1].units_to_be_sold, 20);
+    // The acquisition written inside the first block is that block's; the
+    // broker named outside every block is no block's own.
+    EXPECT_EQ(n.securities_to_be_sold[0].securities_acquired_date, "03/31/2023");
+    EXPECT_EQ(n.securities_to_be_sold[0].nature_of_acquisition, "Restricted stock units vesting");
+    EXPECT_EQ(n.securities_to_be_sold[1].securities_acquired_date, "");
+    EXPECT_EQ(n.securities_to_be_sold[1].nature_of_acquisition, "");
+    EXPECT_EQ(n.securities_to_be_sold[0].broker_name, "");
 
     ASSERT_EQ(n.sellers.size(), 2u);
     EXPECT_EQ(n.sellers[0].seller_name, "Roe Trust");
@@ -503,6 +518,15 @@ TEST(Form144RealData, Notices) {
     EXPECT_EQ(sample.securities_to_be_sold[0].approx_sale_date, "08/27/2022");
     EXPECT_EQ(sample.broker_name, "Virtu Financial 1");
     EXPECT_EQ(sample.securities_acquired_date, "01/01/1933");
+    // Each block its own broker, and the acquisition record of its position.
+    EXPECT_EQ(sample.securities_to_be_sold[0].broker_name, "Virtu Financial");
+    EXPECT_EQ(sample.securities_to_be_sold[0].securities_acquired_date, "08/27/2022");
+    EXPECT_EQ(sample.securities_to_be_sold[0].nature_of_acquisition, "Employee Stock Award");
+    EXPECT_EQ(sample.securities_to_be_sold[1].broker_name, "Virtu Financial 1");
+    EXPECT_EQ(sample.securities_to_be_sold[1].securities_acquired_date, "01/01/1933");
+    EXPECT_EQ(sample.securities_to_be_sold[1].nature_of_acquisition, "Employee Stock Award -1");
+    EXPECT_EQ(apple.securities_to_be_sold[0].broker_name, "Goldman Sachs & Co. LLC");
+    EXPECT_EQ(apple.securities_to_be_sold[0].securities_acquired_date, "03/31/2023");
     EXPECT_EQ(apple.securities_to_be_sold[0].aggregate_market_value, 11588537.76);
 
     // Both Form D notices give the date of their first sale.
