@@ -1,12 +1,11 @@
 // Commit-marker probe. Only file kinds and the small CURRENT file are read.
 #include "disk_graph/commit_marker.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "core/whole_file.hpp"
 #include "text/utf8.hpp"
 
 namespace disk_graph {
@@ -72,11 +71,12 @@ std::optional<fs::path> commit_marker(const fs::path& graph_dir) {
     std::error_code ec;
     const auto st = fs::status(current, ec);
     if (!ec && fs::is_regular_file(st)) {
-        std::ifstream in(current, std::ios::binary);
-        if (!in) return std::nullopt;
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad() || !text::valid_utf8(text)) return std::nullopt;
-        const std::string_view name = trim_unicode(text);
+        // A generation name; a file far larger than that is no marker of ours.
+        constexpr std::size_t MAX_MARKER_BYTES = 1 << 20;
+        std::string buffer;
+        auto text = core::read_whole_file(current, buffer, MAX_MARKER_BYTES);
+        if (!text || !text::valid_utf8(*text)) return std::nullopt;
+        const std::string_view name = trim_unicode(*text);
         if (name.empty() || component_count(name) != 1) return std::nullopt;
         if (is_regular(graph_dir / "generations" / fs::path(std::string(name)) / "disk_graph_meta.json"))
             return current;
