@@ -1,8 +1,7 @@
-// Throughput of the shared text machinery and of the 8-K item and related-party
-// parsers on generated filings of 1, 10 and 100 MB (MB/s on one core; equal
-// rates across the sizes show linear growth), and on the real documents.
+// Throughput of the 8-K item and related-party parsers on generated filings of
+// 1, 10 and 100 MB (MB/s on one core; equal rates across the sizes show linear
+// growth), and on the real documents.
 #include "sec/parsers/eightk.hpp"
-#include "sec/parsers/html_text.hpp"
 #include "sec/parsers/related_party.hpp"
 
 #include "bench/bench_util.hpp"
@@ -54,13 +53,6 @@ void run(benchmark::State& state, Corpus kind, F&& parse) {
     parse_throughput(state, cached_document(kind, std::size_t(state.range(0)), generate), parse);
 }
 
-void BM_html_to_text(benchmark::State& s) { run(s, Corpus::TenKWithItem13, sec::parsers::html_text::html_to_text); }
-void BM_compact_html_to_text(benchmark::State& s) {
-    run(s, Corpus::TenKWithItem13, sec::parsers::summary_compensation::html_to_text);
-}
-void BM_split_table_rows(benchmark::State& s) {
-    run(s, Corpus::TenKWithItem13, sec::parsers::summary_compensation::split_table_rows);
-}
 void BM_eightk_parse_items(benchmark::State& s) { run(s, Corpus::EightK, sec::parsers::eightk::parse_items); }
 void BM_related_party_item13(benchmark::State& s) {
     run(s, Corpus::TenKWithItem13, sec::parsers::related_party::parse_transactions);
@@ -70,9 +62,6 @@ void BM_related_party_phrase_search(benchmark::State& s) {
 }
 
 #define SIZES ->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_html_to_text) SIZES;
-BENCHMARK(BM_compact_html_to_text) SIZES;
-BENCHMARK(BM_split_table_rows) SIZES;
 BENCHMARK(BM_eightk_parse_items) SIZES;
 BENCHMARK(BM_related_party_item13) SIZES;
 BENCHMARK(BM_related_party_phrase_search) SIZES;

@@ -2,7 +2,6 @@
 // byte offsets with the text, and values are cut from the text itself.
 #include "sec/parsers/offering.hpp"
 
-#include "sec/parsers/html_text.hpp"
 #include "text/html.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
@@ -212,6 +211,24 @@ bool is_name_cell(std::string_view cell) {
     return !contains(lower, "shares") && !contains(lower, "name of");
 }
 
+// A holder row: its first name cell, then at least two share counts among
+// all its cells (before, offered and, when there, after the offering).
+std::optional<SellingStockholderRow> holder_row(const text::html::Row& row) {
+    std::size_t name = 0;
+    while (name < row.size() && !is_name_cell(row[name])) ++name;
+    if (name == row.size()) return std::nullopt;
+    std::vector<double> values;
+    for (const std::string& cell : row)
+        if (auto v = share_cell_value(cell)) values.push_back(*v);
+    if (values.size() < 2) return std::nullopt;
+    SellingStockholderRow out;
+    out.holder_name = std::string(text::trim(row[name]));
+    out.shares_before = values[0];
+    out.shares_offered = values[1];
+    if (values.size() > 2) out.shares_after = values[2];
+    return out;
+}
+
 }  // namespace
 
 std::optional<double> parse_scaled_amount(std::string_view text) {
@@ -390,24 +407,16 @@ std::vector<SellingStockholderRow> parse_selling_stockholders(std::string_view d
     if (at == NPOS) return {};
     // This window may end only after the character its byte limit falls into.
     const std::size_t end = text::ceil_char_boundary(document, at + std::min(STOCKHOLDER_WINDOW_BYTES, document.size() - at));
-    const auto rows = summary_compensation::split_table_rows(document.substr(at, end - at));
+    const text::html::Document page = text::html::parse(document.substr(at, end - at));
 
     std::vector<SellingStockholderRow> result;
-    for (const auto& row : rows) {
-        std::size_t name = 0;
-        while (name < row.size() && !is_name_cell(row[name])) ++name;
-        if (name == row.size()) continue;
-        std::vector<double> values;
-        for (const std::string& cell : row)
-            if (auto v = share_cell_value(cell)) values.push_back(*v);
-        if (values.size() < 2) continue;
-        SellingStockholderRow out;
-        out.holder_name = std::string(text::trim(row[name]));
-        out.shares_before = values[0];
-        out.shares_offered = values[1];
-        if (values.size() > 2) out.shares_after = values[2];
-        result.push_back(std::move(out));
-        if (result.size() == MAX_STOCKHOLDERS) break;
+    for (const text::html::Table& table : page.tables) {
+        for (const text::html::Row& cells : table.rows) {
+            if (auto out = holder_row(text::html::non_empty(cells))) {
+                result.push_back(std::move(*out));
+                if (result.size() == MAX_STOCKHOLDERS) return result;
+            }
+        }
     }
     return result;
 }

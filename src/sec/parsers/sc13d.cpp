@@ -2,7 +2,6 @@
 // runs to the next heading; the numbered rows inside it give names and counts.
 #include "sec/parsers/sc13d.hpp"
 
-#include "sec/parsers/html_text.hpp"
 #include "text/html.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
@@ -22,6 +21,8 @@ constexpr std::size_t LAST_BLOCK_BYTES = 6000;
 constexpr std::size_t NAME_WINDOW_BYTES = 200;
 constexpr std::size_t ROW_READ_CHARS = 120;
 constexpr std::size_t PURPOSE_CHARS = 1000;
+// Without a later item or signature line, the Item 4 section runs this far.
+constexpr std::size_t ITEM_SECTION_FALLBACK_BYTES = 2000;
 
 // Earliest heading at or after a position. Positions only grow during one
 // document, so each heading's next occurrence is searched again only once the
@@ -303,6 +304,45 @@ std::uint64_t number_after_label(std::string_view text, std::string_view label) 
     return (any_digit && !overflow) ? value : 0;
 }
 
+namespace {
+
+// The section of "Item <item>" in the visible text: from just after the first
+// "ITEM <item>" (ASCII case-insensitive, searched in `upper`, the upper-cased
+// copy of `text` sharing its offsets) to the next "ITEM " or, failing that, the
+// next "\nSIGNATURE", or ITEM_SECTION_FALLBACK_BYTES; leading punctuation and
+// white space removed. The view points into `text`; nothing when absent or empty.
+std::optional<std::string_view> item_section(std::string_view text, std::string_view upper, std::string_view item) {
+    std::string marker = "ITEM ";
+    marker.append(item);
+    const std::size_t at = upper.find(marker);
+    if (at == NPOS) return std::nullopt;
+
+    const std::size_t start = at + marker.size();
+    std::size_t end;
+    if (const std::size_t next_item = upper.find("ITEM ", start); next_item != NPOS) {
+        end = next_item;
+    } else if (const std::size_t sig = upper.find("\nSIGNATURE", start); sig != NPOS) {
+        end = sig;
+    } else {
+        // Cut before a character the byte limit would split, so the fallback
+        // section never exceeds its limit.
+        end = text::floor_char_boundary(text, start + ITEM_SECTION_FALLBACK_BYTES);
+    }
+    std::string_view section = text.substr(start, end - start);
+
+    std::size_t lead = 0;
+    while (lead < section.size()) {
+        const text::CodePoint cp = text::decode_at(section, lead);
+        if (text::is_alphanumeric(cp.value)) break;
+        lead += cp.length;
+    }
+    section = text::trim(section.substr(lead));
+    if (section.empty()) return std::nullopt;
+    return section;
+}
+
+}  // namespace
+
 std::string line_after_label(std::string_view text, std::string_view label) {
     const std::size_t at = text.find(label);
     if (at == NPOS) return {};
@@ -319,12 +359,12 @@ std::string line_after_label(std::string_view text, std::string_view label) {
 Schedule13Document parse_cover_pages(std::string_view document) {
     Schedule13Document result;
     const std::string plain = text::html::visible_text(document);
+    std::string upper = text::ascii_upper(plain);
 
-    if (auto section = html_text::find_item_section(plain, "4"))
+    if (auto section = item_section(plain, upper, "4"))
         result.purpose_text = text::truncate_with_ellipsis(*section, PURPOSE_CHARS);
 
     // Upper case, line and cell breaks as blanks: offsets stay those of `plain`.
-    std::string upper = text::ascii_upper(plain);
     for (char& c : upper)
         if (c == '\n' || c == '\t') c = ' ';
     const std::string_view text = plain;

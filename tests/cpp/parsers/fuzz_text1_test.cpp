@@ -1,8 +1,7 @@
-// Randomised robustness pass over the shared text machinery and the 8-K and
-// related-party parsers: arbitrary bytes and truncated HTML must never crash,
-// hang or read past the input (run it under the sanitizer build too).
+// Randomised robustness pass over the 8-K and related-party parsers: arbitrary
+// bytes and truncated HTML must never crash, hang or read past the input (run it
+// under the sanitizer build too).
 #include "sec/parsers/eightk.hpp"
-#include "sec/parsers/html_text.hpp"
 #include "sec/parsers/related_party.hpp"
 #include "text/unicode.hpp"
 
@@ -14,9 +13,6 @@
 #include <string_view>
 
 namespace {
-
-namespace ht = sec::parsers::html_text;
-namespace sc = sec::parsers::summary_compensation;
 
 // Pieces the scanners react to, plus broken UTF-8 and white space of every width.
 constexpr std::array<std::string_view, 40> TOKENS = {
@@ -40,25 +36,7 @@ std::string random_document(std::mt19937& rng) {
     return doc;
 }
 
-bool inside(std::string_view part, std::string_view whole) {
-    return part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size();
-}
-
 void check_all(const std::string& doc) {
-    const std::string plain = ht::html_to_text(doc);
-    ASSERT_LE(plain.size(), doc.size());
-    for (const char* item : {"13", "4"}) {
-        if (auto section = ht::find_item_section(plain, item)) {
-            ASSERT_TRUE(inside(*section, plain));
-            ASSERT_FALSE(section->empty());
-        }
-    }
-    const std::string compact = sc::html_to_text(doc);
-    ASSERT_EQ(compact.find("  "), std::string::npos);
-    for (const auto& row : sc::split_table_rows(doc))
-        for (const auto& cell : row) ASSERT_FALSE(cell.empty());
-    for (const auto& cell : sc::split_row_cells(doc)) ASSERT_FALSE(cell.empty());
-
     std::string previous;
     for (const auto& e : sec::parsers::eightk::parse_items(doc)) {
         ASSERT_EQ(e.item_code.size(), 4u);

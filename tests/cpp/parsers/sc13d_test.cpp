@@ -179,6 +179,33 @@ TEST(ParseCoverPages, PurposeIsItemFourCutTo1000Characters) {
     EXPECT_EQ(doc.amendment_number, 4u);
 }
 
+struct PurposeCase {
+    std::string name, text, purpose;
+};
+
+// Where the Item 4 section starts and ends in the visible text.
+TEST(ParseCoverPages, PurposeSectionBounds) {
+    std::string two_byte_tail;
+    for (int i = 0; i < 1500; ++i) two_byte_tail += "\xC3\xA9";
+    const std::vector<PurposeCase> cases = {
+        {"ends_at_next_item", "Item 4. Purpose of Transaction\nmore words\nItem 5. Interest",
+         "Purpose of Transaction\nmore words"},
+        {"case_insensitive", "PART II\nitem 4 \xE2\x80\x94 Control\nITEM 5", "Control"},
+        {"empty_section", "Item 4.Item 5. Interest", ""},
+        {"only_punctuation", "Item 4. -- : \n", ""},
+        {"signature_when_no_item", "Item 4. Purpose of Transaction: investment\nSIGNATURES\nJohn",
+         "Purpose of Transaction: investment"},
+        {"item_wins_over_earlier_signature", "Item 4 A\nSIGNATURE B Item 5", "A\nSIGNATURE B"},
+        {"no_word_boundary", "Item 40 stuff Item 4 real", "0 stuff"},
+        {"leading_dollar_is_punctuation", "Item 4 $5 paid\nSIGNATURE", "5 paid"},
+        {"unicode_letter_starts_section", "Item 4 \xE2\x80\x94 \xCE\x94" "elta\nItem 5", "\xCE\x94" "elta"},
+        // Two-byte characters from an odd offset: the 2000-byte end lands
+        // mid-character and is moved before it (999 characters, 1998 bytes).
+        {"fallback_end_never_splits_a_character", "Item 4 " + two_byte_tail, repeat("\xC3\xA9", 999)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.text).purpose_text, c.purpose) << c.name;
+}
+
 struct AmendmentCase {
     std::string name, text;
     std::optional<std::uint32_t> number;
