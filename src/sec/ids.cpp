@@ -3,17 +3,9 @@
 
 #include <charconv>
 
+#include "text/numbers.hpp"
+
 namespace sec {
-
-namespace {
-
-bool all_ascii_digits(std::string_view s) {
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-}  // namespace
 
 std::string cik10(std::uint64_t cik) {
     char buf[24];
@@ -25,11 +17,7 @@ std::string cik10(std::uint64_t cik) {
 
 std::optional<std::uint64_t> parse_cik(std::string_view text) {
     if (text.starts_with('+')) text.remove_prefix(1);
-    if (text.empty() || !all_ascii_digits(text)) return std::nullopt;
-    std::uint64_t v = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || ptr != text.data() + text.size()) return std::nullopt;
-    return v;
+    return ::text::parse_unsigned(text);
 }
 
 std::string cik_without_zeros(std::string_view cik) {
@@ -47,7 +35,7 @@ std::string accession_without_dashes(std::string_view accession) {
 }
 
 std::string dashed_accession(std::string_view text) {
-    if (text.size() != 18 || !all_ascii_digits(text)) return std::string(text);
+    if (text.size() != 18 || ::text::digit_run_length(text) != text.size()) return std::string(text);
     std::string out;
     out.reserve(20);
     out.append(text.substr(0, 10)).push_back('-');

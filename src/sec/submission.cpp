@@ -7,6 +7,7 @@
 #include <new>
 
 #include "json/strict.hpp"
+#include "text/numbers.hpp"
 
 namespace sec {
 
@@ -22,12 +23,6 @@ constexpr std::array<std::string_view, 5> RECENT_FIELDS = {"accessionNumber", "f
                                                            "primaryDocument"};
 constexpr std::array<std::string_view, 1> FILING_FILE_FIELDS = {"name"};
 constexpr std::array<std::string_view, 3> FORMER_NAME_FIELDS = {"name", "from", "to"};
-
-bool all_digits(std::string_view s) {
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return !s.empty();
-}
 
 std::string decimal(std::uint64_t v) {
     char buf[24];
@@ -45,9 +40,7 @@ Status normalise_cik(od::value v, std::string& out) {
             std::string_view token = scalar_token(v);
             double check;
             if (auto e = v.get_double().get(check)) return fail(e);
-            std::uint64_t n;
-            if (all_digits(token) && std::from_chars(token.data(), token.data() + token.size(), n).ec == std::errc{})
-                out = decimal(n);
+            if (const auto n = text::parse_unsigned(token)) out = decimal(*n);
             return {};
         }
         case od::json_type::string: {

@@ -20,7 +20,6 @@ std::string ascii_lower(std::string_view s) {
     return out;
 }
 
-bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 // The array directory.item of a listing, or the failure the fetchers report.
 std::expected<nlohmann::json, SecError> listing_items(std::string_view listing_json) {
@@ -105,7 +104,7 @@ std::expected<std::string, SecError> choose_info_table(std::string_view listing_
         const std::string* type = text_member(item, "type");
         if (type && ascii_lower(*type) == "information table") return *name;
         const std::string lower = ascii_lower(*name);
-        if (contains(lower, "infotable") || contains(lower, "info_table")) return *name;
+        if (lower.contains("infotable") || lower.contains("info_table")) return *name;
         if (!fallback && *name != "primary_doc.xml") fallback = name;
     }
     if (fallback) return *fallback;
@@ -125,7 +124,7 @@ std::expected<std::vector<std::string>, SecError> exhibit21_names(std::string_vi
         const std::string lower = ascii_lower(*name);
         bool suffix = false, marker = false;
         for (std::string_view s : SUFFIXES) suffix = suffix || lower.ends_with(s);
-        for (std::string_view m : MARKERS) marker = marker || contains(lower, m);
+        for (std::string_view m : MARKERS) marker = marker || lower.contains(m);
         if (suffix && marker) names.push_back(*name);
     }
     return names;

@@ -8,24 +8,15 @@
 
 #include "core/format.hpp"
 #include "csv/reader.hpp"
+#include "text/numbers.hpp"
 
 namespace sec::dispatch {
-
-namespace {
-
-bool all_ascii_digits(std::string_view s) {
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-}  // namespace
 
 std::optional<std::uint16_t> filing_year(std::string_view filed_date) {
     if (filed_date.size() < 4) return std::nullopt;
     std::string_view head = filed_date.substr(0, 4);
     if (head[0] == '+') head.remove_prefix(1);
-    if (!all_ascii_digits(head)) return std::nullopt;
+    if (text::digit_run_length(head) != head.size()) return std::nullopt;
     std::uint16_t year = 0;
     for (char c : head) year = static_cast<std::uint16_t>(year * 10 + (c - '0'));
     return year;

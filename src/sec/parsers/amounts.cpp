@@ -2,10 +2,10 @@
 #include "sec/parsers/amounts.hpp"
 
 #include "text/html.hpp"
+#include "text/numbers.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 namespace sec::parsers::amounts {
@@ -30,10 +30,9 @@ std::optional<DollarAmount> read_dollar_amount(std::string_view text) {
         }
     }
     if (!any_digit) return std::nullopt;
-    double value = 0;
-    const auto r = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
-    if (r.ec != std::errc{} || r.ptr != number.data() + number.size()) return std::nullopt;
-    return DollarAmount{value, pos};
+    const std::optional<double> value = ::text::parse_decimal(number);
+    if (!value) return std::nullopt;
+    return DollarAmount{*value, pos};
 }
 
 std::optional<double> read_cell_amount(std::string_view cell) {
@@ -52,10 +51,9 @@ std::optional<double> read_cell_amount(std::string_view cell) {
         else if (c != ',') return std::nullopt;
     }
     if (number.empty()) return std::nullopt;
-    double value = 0;
-    const auto r = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
-    if (r.ec != std::errc{} || r.ptr != number.data() + number.size()) return std::nullopt;
-    return negative && value != 0 ? -value : value;
+    const std::optional<double> value = ::text::parse_decimal(number);
+    if (!value) return std::nullopt;
+    return negative && *value != 0 ? -*value : *value;
 }
 
 double table_unit(const ::text::html::Document& doc, const ::text::html::Table& table, std::size_t pos) {

@@ -6,11 +6,11 @@
 #include "sec/parsers/amounts.hpp"
 #include "sec/parsers/month_names.hpp"
 #include "text/html.hpp"
+#include "text/numbers.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdlib>
 
 namespace sec::parsers::earnings_release {
@@ -24,15 +24,6 @@ constexpr double PER_SHARE_LIMIT = 1000.0;
 constexpr std::string_view PERIOD_KEYWORD = "ended";
 constexpr std::string_view NET_LOSS_LABEL = "net loss";
 
-bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
-
-// The whole of `digits` as a decimal number ('1.2.3' and out-of-range values do not parse).
-std::optional<double> parse_decimal(std::string_view digits) {
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc{} || ptr != digits.data() + digits.size()) return std::nullopt;
-    return value;
-}
 
 std::size_t skip_white_space(std::string_view s, std::size_t pos, std::size_t end) {
     while (pos < end)
@@ -59,7 +50,7 @@ std::optional<double> amount_after_dollar(std::string_view text, std::size_t dol
     }
     after = pos;
     if (std::none_of(digits.begin(), digits.end(), [](char c) { return text::is_ascii_digit(c); })) return std::nullopt;
-    return parse_decimal(digits);
+    return text::parse_decimal(digits);
 }
 
 double table_scale(const text::html::Document* doc, std::size_t at) {
@@ -84,8 +75,8 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
 
             const std::size_t scale_end = text::advance_chars(text.substr(0, end), pos, SCALE_CHARS);
             const std::string_view scale = lower.substr(pos, scale_end - pos);
-            if (contains(scale, "billion")) *value *= 1e9;
-            else if (contains(scale, "million")) *value *= 1e6;
+            if (scale.contains("billion")) *value *= 1e9;
+            else if (scale.contains("million")) *value *= 1e6;
             else *value *= table_scale(doc, dollar);
             return LabeledAmount{*value, i};
         }
@@ -120,7 +111,7 @@ std::optional<double> per_share_near(std::string_view text, std::size_t at, std:
         }
         // A whole number ('$1') is no per-share figure.
         if (!point) continue;
-        const std::optional<double> value = parse_decimal(digits);
+        const std::optional<double> value = text::parse_decimal(digits);
         if (!value || *value >= PER_SHARE_LIMIT) continue;
 
         // "($0.12)" is negative; "($0.88 per share on a diluted basis)" is an aside.
@@ -146,7 +137,7 @@ std::optional<double> per_share_cell(std::string_view cell) {
         if (cell.ends_with(')')) cell = text::trim(cell.substr(0, cell.size() - 1));
     }
     if (cell.find('.') == std::string_view::npos) return std::nullopt;
-    const std::optional<double> value = parse_decimal(cell);
+    const std::optional<double> value = text::parse_decimal(cell);
     if (!value || *value >= PER_SHARE_LIMIT) return std::nullopt;
     return negative && *value != 0 ? -*value : *value;
 }
@@ -162,8 +153,8 @@ std::optional<double> per_share_row(const text::html::Document& doc, std::string
             const text::html::Row cells = text::html::non_empty(row);
             if (cells.empty()) continue;
             const std::string label = text::ascii_lower(cells[0]);
-            const bool per_share = contains(label, "per share") || contains(label, "per common share");
-            const bool names_kind = contains(label, kind);
+            const bool per_share = label.contains("per share") || label.contains("per common share");
+            const bool names_kind = label.contains(kind);
             if ((under_per_share && label.starts_with(kind)) || (per_share && names_kind)) {
                 for (std::size_t i = 1; i < cells.size(); ++i)
                     if (auto v = per_share_cell(cells[i])) return v;
@@ -223,8 +214,8 @@ std::optional<EarningsRelease> parse_earnings_release(std::string_view document)
     const std::string_view text = doc.text;
     const std::string_view lower = doc.lower;
 
-    const bool sales = contains(lower, "revenue") || contains(lower, "net sales");
-    const bool results = contains(lower, "net income") || contains(lower, "net loss") || contains(lower, "per share");
+    const bool sales = lower.contains("revenue") || lower.contains("net sales");
+    const bool results = lower.contains("net income") || lower.contains("net loss") || lower.contains("per share");
     if (!sales || !results) return std::nullopt;
 
     EarningsRelease release;
@@ -243,7 +234,7 @@ std::optional<EarningsRelease> parse_earnings_release(std::string_view document)
     release.period_end_date = period_end_date(text, lower);
 
     const auto period = std::find_if(EARNINGS_PHRASES.periods.begin(), EARNINGS_PHRASES.periods.end(),
-                                     [&](std::string_view p) { return contains(lower, p); });
+                                     [&](std::string_view p) { return lower.contains(p); });
     if (period != EARNINGS_PHRASES.periods.end()) release.fiscal_period = *period;
     return release;
 }

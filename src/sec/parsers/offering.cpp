@@ -44,7 +44,6 @@ constexpr std::array<OfferingKind, 5> OFFERING_KINDS = {{
     {"selling securityholder", "secondary"},
 }};
 
-bool contains(std::string_view haystack, std::string_view needle) { return haystack.find(needle) != NPOS; }
 
 // The bytes from `start`, at most `length` long, ending on a character boundary
 // (never past the character a byte limit falls into).
@@ -208,7 +207,7 @@ bool is_name_cell(std::string_view cell) {
     }
     if (letters < 5) return false;
     const std::string lower = text::ascii_lower(cell);
-    return !contains(lower, "shares") && !contains(lower, "name of");
+    return !lower.contains("shares") && !lower.contains("name of");
 }
 
 // A holder row: its first name cell, then at least two share counts among
@@ -261,8 +260,8 @@ std::optional<double> parse_scaled_amount(std::string_view text) {
     double value = *parsed;
 
     const std::string scale = text::ascii_lower(text::take_chars(text.substr(pos), SCALE_WORD_CHARS));
-    if (contains(scale, "billion")) value *= 1000000000.0;
-    else if (contains(scale, "million")) value *= 1000000.0;
+    if (scale.contains("billion")) value *= 1000000000.0;
+    else if (scale.contains("million")) value *= 1000000.0;
     return value;
 }
 
@@ -279,11 +278,11 @@ std::optional<OfferingTerms> parse_offering_terms(std::string_view document) {
 std::optional<OfferingTerms> offering_terms_of(const text::html::Document& doc) {
     const std::string_view plain = doc.text;
     const std::string_view lower = doc.lower;
-    if (!contains(lower, "prospectus") && !contains(lower, "registration statement")) return std::nullopt;
+    if (!lower.contains("prospectus") && !lower.contains("registration statement")) return std::nullopt;
 
     OfferingTerms terms;
     for (const OfferingKind& kind : OFFERING_KINDS) {
-        if (contains(lower, kind.phrase)) {
+        if (lower.contains(kind.phrase)) {
             terms.offering_type = std::string(kind.type);
             break;
         }
@@ -307,7 +306,7 @@ bool is_syndicate_header(const text::html::Row& cells) {
     if (!first.starts_with("underwriter") && first != "name") return false;
     for (std::size_t i = 1; i < cells.size(); ++i) {
         const std::string cell = text::ascii_lower(cells[i]);
-        if (contains(cell, "number") || contains(cell, "shares") || contains(cell, "amount")) return true;
+        if (cell.contains("number") || cell.contains("shares") || cell.contains("amount")) return true;
     }
     return false;
 }
@@ -381,7 +380,7 @@ std::vector<UnderwriterEntry> underwriters_of(const text::html::Document& doc) {
     const std::string_view window = byte_window(plain, at, UNDERWRITER_WINDOW_BYTES);
     std::vector<UnderwriterEntry> entries;
     for (std::string_view bank : UNDERWRITER_BANKS)
-        if (contains(window, bank)) entries.push_back({std::string(bank), std::nullopt});
+        if (window.contains(bank)) entries.push_back({std::string(bank), std::nullopt});
     return entries;
 }
 

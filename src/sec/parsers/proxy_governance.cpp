@@ -5,6 +5,7 @@
 
 #include "sec/parsers/amounts.hpp"
 #include "text/html.hpp"
+#include "text/numbers.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
@@ -43,22 +44,6 @@ std::size_t saturating_add(std::size_t a, std::size_t b) {
     return b > std::numeric_limits<std::size_t>::max() - a ? std::numeric_limits<std::size_t>::max() : a + b;
 }
 
-// End of a window of `length` bytes from `start`, moved forward so it never
-// splits a character.
-std::size_t window_end(std::string_view s, std::size_t start, std::size_t length) {
-    return text::ceil_char_boundary(s, saturating_add(start, length));
-}
-
-bool contains(std::string_view haystack, std::string_view needle) {
-    return haystack.find(needle) != std::string_view::npos;
-}
-
-std::optional<double> parse_decimal(std::string_view s) {
-    double v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
-    if (r.ec != std::errc{} || r.ptr != s.data() + s.size()) return std::nullopt;
-    return v;
-}
 
 // The window for the two readers, or nothing when either edge splits a character.
 std::optional<std::string_view> exact_window(std::string_view s, std::size_t start, std::size_t length) {
@@ -77,7 +62,7 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
     std::array<std::size_t, PAY_RATIO_SEPARATORS.size()> next{};
     for (std::size_t k = 0; k < next.size(); ++k) next[k] = lower.find(PAY_RATIO_SEPARATORS[k], from);
     for (std::size_t m = lower.find("ratio", from); m != std::string_view::npos; m = lower.find("ratio", m + 5)) {
-        const std::size_t end = window_end(text, m, RATIO_WINDOW);
+        const std::size_t end = text::window_end(text, m, RATIO_WINDOW);
         for (std::size_t k = 0; k < next.size(); ++k) {
             const std::string_view sep = PAY_RATIO_SEPARATORS[k];
             if (next[k] < m) next[k] = lower.find(sep, m);
@@ -88,7 +73,7 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
             std::string number;
             for (char c : text.substr(number_start, number_end - number_start))
                 if (c != ',') number.push_back(c);
-            const std::optional<double> v = parse_decimal(number);
+            const std::optional<double> v = text::parse_decimal(number);
             // A year before " to 1" ("for 2023 to 1") is no ratio.
             if (v && *v >= MIN_RATIO && *v <= MAX_RATIO && !(*v >= 1900 && *v <= 2100)) return v;
         }
@@ -266,7 +251,7 @@ std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document) {
     const std::string_view text = doc.text;
     const std::string_view lower = doc.lower;
     const std::size_t pay_ratio_at = lower.find("pay ratio");
-    if (pay_ratio_at == std::string_view::npos && !contains(lower, "median employee")) return std::nullopt;
+    if (pay_ratio_at == std::string_view::npos && !lower.contains("median employee")) return std::nullopt;
 
     // The disclosure's own section, past any contents entry naming it.
     constexpr std::string_view HEADINGS[] = {"pay ratio"};
@@ -305,7 +290,7 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
         // "Proposal No. 2", "Proposal Number 2"
         for (const std::string_view marker : {std::string_view("no. "), std::string_view("no "), std::string_view("number ")})
             if (lower.substr(start, marker.size()) == marker) start += marker.size();
-        const std::size_t end = window_end(text, o, PROPOSAL_WINDOW_END);
+        const std::size_t end = text::window_end(text, o, PROPOSAL_WINDOW_END);
         const std::string_view window = text.substr(start, end - start);
         const std::size_t lead = skip_proposal_punct(window, 0, false);
         if (lead == window.size()) continue;
@@ -333,7 +318,7 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
             if (used[value]) continue;
             const std::size_t line_end = headings ? text::html::line_end(text, m.after_word, LINE_REACH)
                                                   : std::min(text::html::line_end(text, m.after_word, LINE_REACH),
-                                                             window_end(text, m.at, PROPOSAL_WINDOW_END));
+                                                             text::window_end(text, m.at, PROPOSAL_WINDOW_END));
             std::string description = read_description(text, m.after_word, line_end, m.number);
             if (description.size() <= 3) continue;
             used[value] = true;
@@ -346,7 +331,7 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
         const ProposalMention& m = *chosen[i].mention;
         // The proposal's section ends where the next chosen proposal begins, so
         // a later proposal's recommendation never spreads back to this one.
-        std::size_t block_end = window_end(lower, m.at, PROPOSAL_BLOCK_MAX);
+        std::size_t block_end = text::window_end(lower, m.at, PROPOSAL_BLOCK_MAX);
         if (i + 1 < chosen.size()) block_end = std::min(block_end, chosen[i + 1].mention->at);
         const std::string_view block = lower.substr(m.at, block_end - m.at);
         // The type comes from the heading (its line, or the next when the
@@ -360,7 +345,7 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
         p.description = chosen[i].description;
         p.board_recommendation = board_recommendation(block);
         p.proposal_type =
-            contains(heading, "shareholder proposal") || contains(heading, "stockholder proposal") ? "shareholder"
+            heading.contains("shareholder proposal") || heading.contains("stockholder proposal") ? "shareholder"
                                                                                                     : "company";
         out.push_back(std::move(p));
     }
@@ -459,7 +444,7 @@ std::optional<AuditFees> parse_audit_fees(std::string_view document) {
         out.fiscal_year = find_year_in_window(text, from, length).value_or("");
     }
     for (std::string_view firm : AUDIT_FIRMS) {
-        if (contains(text, firm)) {
+        if (text.contains(firm)) {
             out.auditor_name = std::string(firm);
             break;
         }

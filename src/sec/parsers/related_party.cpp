@@ -50,7 +50,6 @@ constexpr int LAST_YEAR = 2099;
 constexpr std::size_t DESCRIPTION_CHARS = 240;
 constexpr std::size_t MAX_RECORDS = 30;
 
-bool contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
 // Where a section of the visible text lies: [begin, end).
 struct Section {
@@ -119,7 +118,7 @@ std::optional<double> read_amount(std::string_view sentence) {
     const std::size_t look_end = text::advance_chars(sentence, pos, SCALE_LOOKAHEAD_CHARS);
     const std::string after = text::ascii_lower(sentence.substr(pos, look_end - pos));
     for (const ScaleWord& s : SCALE_WORDS) {
-        if (contains(after, s.word)) {
+        if (after.contains(s.word)) {
             value *= s.factor;
             break;
         }
@@ -129,7 +128,7 @@ std::optional<double> read_amount(std::string_view sentence) {
 
 std::string_view relationship_of(std::string_view lower_sentence) {
     for (const RelationshipPhrase& r : RELATED_PARTY_RELATIONSHIPS)
-        if (contains(lower_sentence, r.phrase)) return r.relationship;
+        if (lower_sentence.contains(r.phrase)) return r.relationship;
     return {};
 }
 
@@ -265,7 +264,7 @@ std::vector<RelatedPartyTransaction> parse_transactions(std::string_view documen
     const std::string_view section = std::string_view(doc.text).substr(found->begin, found->end - found->begin);
     const std::string_view lower_section = std::string_view(doc.lower).substr(found->begin, found->end - found->begin);
     for (std::string_view phrase : VOID_PHRASES)
-        if (contains(lower_section, phrase)) return out;
+        if (lower_section.contains(phrase)) return out;
 
     std::vector<Found> records;
     read_sentences(section, lower_section, found->begin, records);

@@ -3,6 +3,7 @@
 #include "sec/parsers/summary_compensation.hpp"
 
 #include "text/html.hpp"
+#include "text/numbers.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
@@ -24,13 +25,6 @@ constexpr int LAST_YEAR = 2099;
 constexpr std::size_t FEWEST_NAME_WORDS = 2;
 constexpr std::size_t MOST_NAME_WORDS = 6;
 constexpr std::size_t FULL_AMOUNT_COUNT = 8;
-
-std::optional<double> parse_decimal(std::string_view s) {
-    double v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
-    if (r.ec != std::errc{} || r.ptr != s.data() + s.size()) return std::nullopt;
-    return v;
-}
 
 // The table a title announces: the table holding the title (a caption row) or
 // the first one after it within reach, whose text names salary and total. A
@@ -171,7 +165,7 @@ std::optional<double> read_amount(std::string_view t) {
         }
     }
     if (number.empty()) return std::nullopt;
-    return parse_decimal(number);
+    return text::parse_decimal(number);
 }
 
 // The value of the next cell from `pos` on that reads as an amount, with `pos`
