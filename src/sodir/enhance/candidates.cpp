@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "sodir/enhance/projection.hpp"
 
@@ -88,10 +87,7 @@ std::optional<PlayCandidate> match_play_candidate(std::span<const PlayRecord> pl
             const double lambda0 = origin.longitude * DEGREES_TO_RADIANS;
             const double phi0 = origin.latitude * DEGREES_TO_RADIANS;
             const Geometry local = project_to_local_metres(play.geometry, lambda0, phi0);
-            // A NaN coordinate would be passed over by the nearest-edge search
-            // and leave a finite but meaningless distance: such a shape has no box.
-            c.distance_m = bounding_rect(local) ? distance_to(local, Coord{0, 0})
-                                                : std::numeric_limits<double>::infinity();
+            c.distance_m = distance_to(local, Coord{0, 0});
         }
         if (!std::isfinite(c.distance_m)) continue;
         return c;

@@ -34,6 +34,9 @@ using KnownInside = std::function<bool(std::size_t play_index)>;
 
 // Advances `next` over the plays and returns the next one that passes the age
 // test with a finite distance, or nothing at the end.
+// REQUIRES: finite play and origin coordinates (load_plays and the wellbore
+// index screen them): the nearest-edge search passes over a NaN position
+// rather than answering NaN, so it cannot flag such a shape itself.
 std::optional<PlayCandidate> match_play_candidate(std::span<const PlayRecord> plays, std::size_t& next,
                                                   const WellboreOrigin& origin, const KnownInside& inside = {});
 

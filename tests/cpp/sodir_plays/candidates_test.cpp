@@ -103,19 +103,16 @@ TEST(PlayCandidates, DistancesAndContainment) {
     }
 }
 
-TEST(PlayCandidates, KnownInsideSkipsMeasuringAndNonFiniteIsSkipped) {
+TEST(PlayCandidates, KnownInsideSkipsMeasuring) {
     const std::vector<PlayRecord> plays = {play("1", "JURASSIC", "POLYGON((10 10,11 10,11 11,10 11,10 10))"),
                                            play("2", "JURASSIC", "POLYGON((10 10,11 10,11 11,10 11,10 10))")};
     const auto got = collect_play_candidates(plays, origin("JURASSIC", "", "", 0, 0), [](std::size_t i) { return i == 1; });
     ASSERT_EQ(got.size(), 2u);
     EXPECT_GT(got[0].distance_m, 1000.0);
     EXPECT_EQ(got[1].distance_m, 0.0);
-
-    sodir::Polygon nan_poly;
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    nan_poly.rings.push_back({{nan, 1}, {2, 1}, {2, 2}, {nan, 1}});
-    const std::vector<PlayRecord> bad = {PlayRecord{"3", "JURASSIC", sodir::Geometry{nan_poly}}};
-    EXPECT_TRUE(collect_play_candidates(bad, origin("JURASSIC", "", "", 3, 3)).empty());
+    // A shape without positions has no finite distance: never a candidate.
+    const std::vector<PlayRecord> empty = {PlayRecord{"3", "JURASSIC", sodir::Geometry{sodir::Polygon{}}}};
+    EXPECT_TRUE(collect_play_candidates(empty, origin("JURASSIC")).empty());
 }
 
 TEST(PlayCandidates, NearestTies) {

@@ -28,7 +28,8 @@ TEST(PlayInputs, LoadPlaysKeepsOnlyUsableOutlines) {
                "5,e,JURASSIC,\n"                                                     // no outline
                " 20,f,JURASSIC,\"MULTIPOLYGON(((1 1,2 1,2 2,1 1)),((3 3,4 3,4 4,3 3)))\"\n"
                ",g,JURASSIC," + SQUARE + "\n"                                       // no id
-               "8,h,JURASSIC,\"POLYGON((1 1,2 1,2 2\"\n");                           // cut off
+               "8,h,JURASSIC,\"POLYGON((1 1,2 1,2 2\"\n"                             // cut off
+               "9,i,JURASSIC,\"POLYGON((1 1,nan 1,2 2,1 2,1 1))\"\n");                // not finite
     const auto plays = load_plays(dir.file("play.csv"));
     ASSERT_TRUE(plays) << plays.error().render();
     ASSERT_EQ(plays->size(), 2u);

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "sodir/derived/cells.hpp"
@@ -68,33 +69,51 @@ std::expected<DiscoveryFormations, SodirError> discovery_hc_formations(const std
     const Column wlb_name = column(*wellbores, "wlbWellboreName");
     const Column slots[3] = {column(*wellbores, "wlbFormationWithHc1"), column(*wellbores, "wlbFormationWithHc2"),
                              column(*wellbores, "wlbFormationWithHc3")};
-    // Empty keys are not indexed: a discovery without wellbore id or name
-    // would otherwise take an unrelated wellbore's formations.
-    std::map<std::string_view, const std::vector<std::string>*> by_id;
-    std::map<std::string_view, const std::vector<std::string>*> by_name;
-    for (const auto& row : wellbores->rows) {
-        if (const auto k = wlb_id(row); !k.empty()) by_id.insert_or_assign(k, &row);
-        if (const auto k = wlb_name(row); !k.empty()) by_name.insert_or_assign(k, &row);
-    }
-
     const Column dsc_id = column(*discoveries, "dscNpdidDiscovery");
     const Column dsc_wlb_id = column(*discoveries, "wlbNpdidWellbore");
     const Column dsc_wlb_name = column(*discoveries, "wlbName");
+    // Only the wellbores some discovery names are indexed (the later row of a
+    // key wins, as in a full index). Empty keys are not indexed: a discovery
+    // without wellbore id or name would otherwise take an unrelated
+    // wellbore's formations.
+    using Index = std::unordered_map<std::string_view, const std::vector<std::string>*>;
+    Index by_id, by_name;
+    by_id.reserve(discoveries->rows.size());
+    by_name.reserve(discoveries->rows.size());
+    for (const auto& row : discoveries->rows)
+        if (const auto k = dsc_wlb_id(row); !k.empty() && !dsc_id(row).empty()) by_id.emplace(k, nullptr);
+    for (const auto& row : wellbores->rows)
+        if (const auto it = by_id.find(wlb_id(row)); it != by_id.end()) it->second = &row;
+    // Names are needed only for discoveries whose id found no wellbore.
+    for (const auto& row : discoveries->rows) {
+        if (dsc_id(row).empty()) continue;
+        if (const auto k = dsc_wlb_id(row); !k.empty() && by_id.at(k)) continue;
+        if (const auto k = dsc_wlb_name(row); !k.empty()) by_name.emplace(k, nullptr);
+    }
+    if (!by_name.empty())
+        for (const auto& row : wellbores->rows)
+            if (const auto it = by_name.find(wlb_name(row)); it != by_name.end()) it->second = &row;
+
+    // Formation texts repeat across wellbores: each distinct text is
+    // upper-cased and looked up once.
+    std::unordered_map<std::string_view, std::optional<std::string_view>> resolved;
     for (const auto& row : discoveries->rows) {
         const std::string_view id = dsc_id(row);
         if (id.empty()) continue;
         const std::vector<std::string>* wellbore = nullptr;
-        if (const auto k = dsc_wlb_id(row); !k.empty())
-            if (const auto it = by_id.find(k); it != by_id.end()) wellbore = it->second;
+        if (const auto k = dsc_wlb_id(row); !k.empty()) wellbore = by_id.at(k);
         if (!wellbore)
-            if (const auto k = dsc_wlb_name(row); !k.empty())
-                if (const auto it = by_name.find(k); it != by_name.end()) wellbore = it->second;
+            if (const auto k = dsc_wlb_name(row); !k.empty()) wellbore = by_name.at(k);
         if (!wellbore) continue;
         auto entry = out.find(id);
         if (entry == out.end()) entry = out.emplace(std::string(id), std::vector<HcFormation>{}).first;
         auto& list = entry->second;
         for (unsigned s = 0; s < 3; ++s) {
-            const auto unit = resolve_formation(slots[s](*wellbore), names);
+            const std::string_view text = slots[s](*wellbore);
+            if (text.empty()) continue;
+            auto memo = resolved.find(text);
+            if (memo == resolved.end()) memo = resolved.emplace(text, resolve_formation(text, names)).first;
+            const auto& unit = memo->second;
             if (!unit) continue;
             bool seen = false;
             for (const auto& f : list) seen = seen || f.lsuNpdidLithoStrat == *unit;
