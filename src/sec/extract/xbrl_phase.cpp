@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "csv/writer.hpp"
 #include "sec/ids.hpp"
 #include "text/decimal_text.hpp"
 
@@ -19,12 +20,46 @@ constexpr std::string_view PREFIX = "companyfacts_CIK";
 constexpr std::string_view SUFFIX = ".json";
 constexpr std::string_view DEFAULT_FORM = "10-K";
 
-struct CompanyFactsRecord {
-    std::vector<FlatFact> facts;
+// A document's metric_fact rows, encoded on the pool thread that read it, so
+// the calling thread only hands bytes to the writer.
+struct EncodedFacts {
+    std::string rows;
+    std::uint64_t count = 0;
 };
 
-DocumentResult<CompanyFactsRecord> read_company_facts(const fs::path& path, const ExtractFilter& filter) {
-    using Result = DocumentResult<CompanyFactsRecord>;
+constexpr std::size_t METRIC_FACT_WIDTH = columns::METRIC_FACT.size() + PROVENANCE_COLUMNS.size();
+
+EncodedFacts encode_facts(const std::vector<FlatFact>& facts, std::string_view cik_text,
+                          std::string_view extracted_at) {
+    const std::string issuer = cik_without_zeros(cik_text);
+    EncodedFacts out;
+    std::string nid, qtrs, value, context, url;
+    for (const FlatFact& f : facts) {
+        // A fact that gives no value is no reported value: it writes no row
+        // (reading it as 0 would put a wrong number into a financial table).
+        if (!f.val_given) continue;
+        const std::string_view form = f.form.empty() ? DEFAULT_FORM : std::string_view(f.form);
+        nid = f.accn;
+        nid += '-';
+        nid += std::to_string(out.count);
+        nid += '-';
+        nid += f.tag;
+        qtrs = std::to_string(fact_qtrs(f));
+        value = fact_value_text(f.val);
+        context = fact_context(f);
+        url = filing_url_path(issuer, f.accn, "");
+        const std::array<std::string_view, METRIC_FACT_WIDTH> cells = {
+            nid, issuer, f.tag, f.end, qtrs, f.unit, value, context,
+            form, f.accn, "", url, "", "", "", extracted_at};
+        csv::append_record(out.rows, cells);
+        ++out.count;
+    }
+    return out;
+}
+
+DocumentResult<EncodedFacts> read_company_facts(const fs::path& path, const ExtractFilter& filter,
+                                                std::string_view extracted_at) {
+    using Result = DocumentResult<EncodedFacts>;
     const std::string name = document_name(path);  // empty when not UTF-8
     auto cik = company_facts_cik(name);
     if (!cik) return Result::nothing();
@@ -33,34 +68,10 @@ DocumentResult<CompanyFactsRecord> read_company_facts(const fs::path& path, cons
     if (!text) return Result::read_failure();
     auto facts = parse_company_facts(*text, XBRL_FINANCIAL_CONCEPTS);
     if (!facts) return Result::read_failure();
-    text->clear();
-    text->shrink_to_fit();
-    // A fact that gives no value is no reported value: it writes no row
-    // (reading it as 0 would put a wrong number into a financial table).
-    std::erase_if(*facts, [](const FlatFact& f) { return !f.val_given; });
-    if (facts->empty()) return Result::nothing();
-    return Result::found(CompanyFactsRecord{std::move(*facts)}, std::string(*cik));
-}
-
-std::expected<void, SecError> write_facts(const CompanyFactsRecord& record, const std::string& cik_text,
-                                          const PhaseRun& run, FormStats& stats) {
-    const std::string issuer = cik_without_zeros(cik_text);
-    csv::Writer& w = run.writers[Table::MetricFact];
-    std::uint64_t index = 0;
-    for (const FlatFact& f : record.facts) {
-        const std::string_view form = f.form.empty() ? DEFAULT_FORM : std::string_view(f.form);
-        const Provenance p = Provenance::make(form, f.accn, issuer, "", run.extracted_at);
-        const std::string nid = f.accn + "-" + std::to_string(index) + "-" + f.tag;
-        const std::string qtrs = std::to_string(fact_qtrs(f));
-        const std::string value = fact_value_text(f.val);
-        const std::string context = fact_context(f);
-        const std::array<std::string_view, 8> cells = {nid, issuer, f.tag, f.end, qtrs, f.unit, value, context};
-        if (auto r = write_info_row(w, cells, p); !r) return r;
-        ++index;
-    }
-    stats.rows_written += record.facts.size();
-    ++stats.files_read;
-    return {};
+    std::string().swap(*text);
+    EncodedFacts encoded = encode_facts(*facts, *cik, extracted_at);
+    if (encoded.count == 0) return Result::nothing();
+    return Result::found(std::move(encoded), std::string(*cik));
 }
 
 }  // namespace
@@ -105,19 +116,22 @@ std::expected<FormStats, SecError> extract_xbrl_metrics(const PhaseRun& run) {
         const auto n = fs::file_size(docs[i], size_ec);
         if (!size_ec) sizes[i] = n;
     }
-    return run_chunked<CompanyFactsRecord>(
-        docs, run, [&](const fs::path& p) { return read_company_facts(p, run.filter); },
-        [&](const fs::path&, DocumentResult<CompanyFactsRecord>& r,
-            FormStats& stats) -> std::expected<void, SecError> {
-            using Kind = DocumentResult<CompanyFactsRecord>::Kind;
+    csv::Writer& w = run.writers[Table::MetricFact];
+    return run_chunked<EncodedFacts>(
+        docs, run, [&](const fs::path& p) { return read_company_facts(p, run.filter, run.extracted_at); },
+        [&](const fs::path&, DocumentResult<EncodedFacts>& r, FormStats& stats) -> std::expected<void, SecError> {
+            using Kind = DocumentResult<EncodedFacts>::Kind;
             if (r.kind == Kind::ReadFailure) {
                 ++stats.parse_errors;
                 return {};
             }
             if (r.kind != Kind::Found) return {};
-            auto written = write_facts(*r.record, r.cik_dir, run, stats);
+            if (auto written = w.write_encoded(r.record->rows, METRIC_FACT_WIDTH); !written)
+                return std::unexpected(SecError::malformed("write info row: " + written.error().render()));
+            stats.rows_written += r.record->count;
+            ++stats.files_read;
             r.record.reset();
-            return written;
+            return {};
         },
         sizes);
 }
