@@ -149,7 +149,7 @@ void check_all(std::string_view doc) {
     }
 }
 
-TEST(FuzzText3, RandomBytes) {
+TEST(FuzzProxyTables, RandomBytes) {
     std::mt19937_64 rng(0x7e47'3b17);
     for (int i = 0; i < 300; ++i) {
         SCOPED_TRACE(i);
@@ -157,7 +157,7 @@ TEST(FuzzText3, RandomBytes) {
     }
 }
 
-TEST(FuzzText3, PhraseSoups) {
+TEST(FuzzProxyTables, PhraseSoups) {
     std::mt19937_64 rng(0x5eed'0003);
     for (int i = 0; i < 400; ++i) {
         SCOPED_TRACE(i);
@@ -167,7 +167,7 @@ TEST(FuzzText3, PhraseSoups) {
 
 // Cut anywhere, the proxy text still parses: inside tags, entities, multi-byte
 // characters and table rows.
-TEST(FuzzText3, TruncatedProxy) {
+TEST(FuzzProxyTables, TruncatedProxy) {
     const std::string_view doc = test_fixtures::PROXY_EXCERPT;
     for (std::size_t len = 0; len <= doc.size(); len += 3) {
         SCOPED_TRACE(len);
@@ -177,7 +177,7 @@ TEST(FuzzText3, TruncatedProxy) {
     }
 }
 
-TEST(FuzzText3, MutatedProxy) {
+TEST(FuzzProxyTables, MutatedProxy) {
     std::mt19937_64 rng(0xabad'cafe);
     const std::string base(test_fixtures::PROXY_EXCERPT);
     for (int i = 0; i < 300; ++i) {

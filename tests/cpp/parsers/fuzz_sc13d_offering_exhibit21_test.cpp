@@ -130,7 +130,7 @@ void check_all(std::string_view doc, bool utf8) {
     check_exhibit21(doc, utf8);
 }
 
-TEST(FuzzText4, ArbitraryBytes) {
+TEST(FuzzSc13dOfferingExhibit21, ArbitraryBytes) {
     std::mt19937_64 rng(0x5eed'0004);
     for (int i = 0; i < 400; ++i) {
         const std::string doc = random_bytes(rng, std::uniform_int_distribution<std::size_t>(0, 3000)(rng));
@@ -139,7 +139,7 @@ TEST(FuzzText4, ArbitraryBytes) {
     }
 }
 
-TEST(FuzzText4, MarkerSoupsValidAndBroken) {
+TEST(FuzzSc13dOfferingExhibit21, MarkerSoupsValidAndBroken) {
     std::mt19937_64 rng(0x5eed'0005);
     // How often the soups reach records, so the pass is known to go deep.
     std::size_t pages = 0, terms = 0, banks = 0, proceeds = 0, entries = 0;
@@ -174,7 +174,7 @@ constexpr std::string_view TRUNCATED = R"(<p>PROSPECTUS (Amendment No. 2)</p><ta
 <h2>UNDERWRITING</h2><p>Goldman Sachs &amp; Co. LLC, Piper Sandler</p>
 <p>Acme Holdings, Inc.&nbsp;&nbsp;Delaware</p><div>Caf&#xe9; Stra&szlig;e GmbH</div>)";
 
-TEST(FuzzText4, EveryPrefixOfADocument) {
+TEST(FuzzSc13dOfferingExhibit21, EveryPrefixOfADocument) {
     for (std::size_t cut = 0; cut <= TRUNCATED.size(); ++cut) {
         const std::string doc(TRUNCATED.substr(0, cut));
         check_all(doc, false);

@@ -85,7 +85,7 @@ std::size_t check_earnings(std::string_view document) {
     return 1;
 }
 
-TEST(FuzzText2, ArbitraryBytesAndMarkerSoups) {
+TEST(FuzzOfficerChangeEarnings, ArbitraryBytesAndMarkerSoups) {
     std::mt19937_64 rng(20240607);
     std::size_t changes = 0;
     std::size_t releases = 0;
@@ -103,7 +103,7 @@ TEST(FuzzText2, ArbitraryBytesAndMarkerSoups) {
 }
 
 // Documents cut at every byte: end tags, entities, numbers and characters split.
-TEST(FuzzText2, TruncatedDocuments) {
+TEST(FuzzOfficerChangeEarnings, TruncatedDocuments) {
     const std::string doc =
         "<html><p>Item&nbsp;5.02 Departure</p><p>On March&nbsp;1, 2024, Mr.&nbsp;John A. Smith resigned as Chief "
         "Financial Officer, effective September&nbsp;30, 2024. Ms. L\u00e9a Dupont\u2019s appointment</p>"
@@ -119,7 +119,7 @@ TEST(FuzzText2, TruncatedDocuments) {
 
 // Inputs that would make a careless scanner reread the rest of the document for
 // every candidate: they must finish (the test has no timer; a rescan would hang it).
-TEST(FuzzText2, RepetitiveInputsFinish) {
+TEST(FuzzOfficerChangeEarnings, RepetitiveInputsFinish) {
     std::string honorifics = "item 5.02 resigned ";
     while (honorifics.size() < 400'000) honorifics += "Mr.";
     check_officer_changes(honorifics);

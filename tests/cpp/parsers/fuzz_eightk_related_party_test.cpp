@@ -54,7 +54,7 @@ void check_all(const std::string& doc) {
     }
 }
 
-TEST(FuzzText1, RandomDocumentsFromScannerTokens) {
+TEST(FuzzEightKRelatedParty, RandomDocumentsFromScannerTokens) {
     std::mt19937 rng(20240601);
     for (int i = 0; i < 3000; ++i) {
         const std::string doc = random_document(rng);
@@ -64,7 +64,7 @@ TEST(FuzzText1, RandomDocumentsFromScannerTokens) {
     }
 }
 
-TEST(FuzzText1, RandomBytes) {
+TEST(FuzzEightKRelatedParty, RandomBytes) {
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_int_distribution<int> length(0, 300);
@@ -79,7 +79,7 @@ TEST(FuzzText1, RandomBytes) {
 
 // Every prefix of a small filing: each end tag, entity and multi-byte character
 // is cut somewhere.
-TEST(FuzzText1, EveryTruncationOfAFiling) {
+TEST(FuzzEightKRelatedParty, EveryTruncationOfAFiling) {
     const std::string doc =
         "<html><body><div><b>Item&#160;5.02 Departure of Directors</b></div>\n"
         "<div>Mr. \xC3\x89mile Smith resigned as director \xE2\x80\x94 effective June 30, 2024.</div>\n"
