@@ -1,6 +1,8 @@
 // Listing, parsing on the pool and consuming the ownership documents.
 #include "sec/extract/ownership_phase.hpp"
 
+#include <optional>
+#include <string>
 #include <unordered_set>
 
 #include "csv/utf8.hpp"
@@ -22,20 +24,43 @@ struct OwnershipOutcome {
     bool information_table = false;
 };
 
+std::optional<std::string> root_element_name(const fs::path& path);
+
+// A document whose root names none of the three kinds is unreadable to the
+// ownership reader whatever follows. Reading a large one whole to learn that
+// (a 13F information table runs to tens of megabytes) would hold its bytes and
+// their events on every thread at once, so a large file's root is looked at first.
+constexpr std::uintmax_t PEEK_ROOT_FROM_BYTES = 1 << 20;
+
+std::optional<std::string> root_element_name(const fs::path& path) {
+    auto reader = parsers::xml_reader::Reader::open(path);
+    if (!reader) return std::nullopt;
+    for (;;) {
+        auto event = reader->next();
+        if (!event || event->kind == parsers::xml_reader::EventKind::Eof) return std::nullopt;
+        if (event->kind == parsers::xml_reader::EventKind::Start || event->kind == parsers::xml_reader::EventKind::Empty)
+            return std::string(parsers::xml::local_name(event->name));
+    }
+}
+
+OwnershipOutcome parse_ownership_document(const own::CikSet* wanted, const fs::path& p) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(p, ec);
+    if (!ec && size >= PEEK_ROOT_FROM_BYTES) {
+        const std::optional<std::string> root = root_element_name(p);
+        if (!root || (*root != "ownershipDocument" && *root != "edgarSubmission"))
+            return OwnershipOutcome{own::XmlFormDocument{}, root == "informationTable"};
+    }
+    OwnershipOutcome out{own::parse_ownership_file(wanted, p), false};
+    if (out.document.kind == own::XmlFormDocument::Kind::Unreadable) out.information_table = is_information_table(p);
+    return out;
+}
+
 }  // namespace
 
 bool is_xml_document_name(std::string_view name) { return name.ends_with(".xml") && csv::valid_utf8(name); }
 
-bool is_information_table(const fs::path& path) {
-    auto reader = parsers::xml_reader::Reader::open(path);
-    if (!reader) return false;
-    for (;;) {
-        auto event = reader->next();
-        if (!event || event->kind == parsers::xml_reader::EventKind::Eof) return false;
-        if (event->kind == parsers::xml_reader::EventKind::Start || event->kind == parsers::xml_reader::EventKind::Empty)
-            return parsers::xml::local_name(event->name) == "informationTable";
-    }
-}
+bool is_information_table(const fs::path& path) { return root_element_name(path) == "informationTable"; }
 
 std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun& run) {
     OwnershipStats stats;
@@ -53,9 +78,7 @@ std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun
     const own::CikSet* wanted = requested ? &*requested : nullptr;
 
     auto job = [wanted](const fs::path& p) {
-        OwnershipOutcome out{own::parse_ownership_file(wanted, p), false};
-        if (out.document.kind == own::XmlFormDocument::Kind::Unreadable) out.information_table = is_information_table(p);
-        return DocumentResult<OwnershipOutcome>::found(std::move(out), {});
+        return DocumentResult<OwnershipOutcome>::found(parse_ownership_document(wanted, p), {});
     };
     auto consume = [&](const fs::path& p, DocumentResult<OwnershipOutcome>& r, FormStats&) -> std::expected<void, SecError> {
         OwnershipOutcome& o = *r.record;

@@ -252,6 +252,30 @@ TEST(ExtractOwnership, DocumentsNotForThisPhase) {
     EXPECT_EQ(g.people, 0u);
 }
 
+// Large documents come out as small ones do: a large information table counts
+// nowhere, a large XML document of another kind is a parse error, and a large
+// Form 4 is read.
+TEST(ExtractOwnership, LargeDocumentsOfEveryKind) {
+    RawTier t;
+    const std::string padding = "<!--" + std::string(1 << 20, 'x') + "-->";
+    std::string info_table = "<?xml version=\"1.0\"?>" + padding + "<informationTable xmlns=\"x\">";
+    for (int i = 0; i < 3; ++i)
+        info_table += "<infoTable><cusip>12345678" + std::to_string(i) + "</cusip><value>5</value></infoTable>";
+    info_table += "</informationTable>";
+    std::string form4 = report("4", "11", {JANE}, {{false, "C", "2024-01-01", "S", "D", "1", "1", "0", "D"}}, {});
+    form4.insert(form4.find("<ownershipDocument"), padding);
+    lay_out(t, {{"11", "000000001124000001", "13f-infotable.xml", info_table, "13F-HR"},
+                {"11", "000000001124000002", "exhibit.xml", padding + "<xbrl>" + std::string(100, 'y') + "</xbrl>", "4"},
+                {"11", "000000001124000003", "form4.xml", form4, "4"},
+                {"11", "000000001124000004", "cut.xml", padding + "<ownershipDocument><a></b>", "4"},
+                {"11", "000000001124000005", "empty.xml", padding, "4"}});
+    const auto s = run(t);
+    EXPECT_EQ(s.form4.files_read, 1u);
+    EXPECT_EQ(s.form4.parse_errors, 3u);  // exhibit.xml, cut.xml and empty.xml
+    EXPECT_EQ(rows_with(t, "insider_transaction").size(), 1u);
+    EXPECT_EQ(s.form13f.rows_written, 3u);
+}
+
 TEST(ExtractOwnership, AmountText) {
     struct Case {
         double v;
