@@ -157,6 +157,8 @@ void BM_OwnershipPhase(benchmark::State& state) {
     tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(state.range(0)));
     const sec::SecWorkdir scratch{fs::temp_directory_path() / "vx-bench-ownership-scratch"};
     const ex::ExtractFilter filter;
+    bench_util::reset_peak_rss();
+    const long rss0 = bench_util::status_kib("VmRSS:");
     for (auto _ : state) {
         auto writers = ex::OutputWriters::open_all(scratch);
         ex::IdentitySets sets;
@@ -165,8 +167,31 @@ void BM_OwnershipPhase(benchmark::State& state) {
         if (!stats) state.SkipWithError(stats.error().render().c_str());
     }
     state.counters["docs/s"] = benchmark::Counter(ISSUERS * DOCS_PER_ISSUER, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_rss_growth_MiB"] = static_cast<double>(bench_util::status_kib("VmHWM:") - rss0) / 1024.0;
 }
 BENCHMARK(BM_OwnershipPhase)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The 13F phase alone over the tier's filing index: the information tables
+// read, rendered and written into a scratch workdir's tables.
+void BM_Form13FPhase(benchmark::State& state) {
+    const Tier& t = tier();
+    if (!sec::is_present(t.wd.processed_csv("filing_index"))) (void)ex::run_all(t.wd, {}, true, "2026-01-01T00:00:00Z");
+    tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(state.range(0)));
+    const sec::SecWorkdir scratch{fs::temp_directory_path() / "vx-bench-ownership-scratch"};
+    const ex::ExtractFilter filter;
+    bench_util::reset_peak_rss();
+    const long rss0 = bench_util::status_kib("VmRSS:");
+    for (auto _ : state) {
+        auto writers = ex::OutputWriters::open_all(scratch);
+        ex::IdentitySets sets;
+        const ex::PhaseRun run{t.wd, filter, *writers, sets, "2026-01-01T00:00:00Z", t.wd.processed_csv("filing_index")};
+        auto stats = ex::extract_13f_holdings(run);
+        if (!stats) state.SkipWithError(stats.error().render().c_str());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.table_bytes));
+    state.counters["peak_rss_growth_MiB"] = static_cast<double>(bench_util::status_kib("VmHWM:") - rss0) / 1024.0;
+}
+BENCHMARK(BM_Form13FPhase)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // One information table read by the 13F job alone (one thread), in MB/s.
 void BM_ReadInfoTable(benchmark::State& state) {

@@ -140,19 +140,24 @@ void Writer::put_field(std::string_view field) {
     put_byte('"');
 }
 
-template <class S>
-std::expected<void, Error> Writer::write_fields(std::span<const S> fields) {
+std::expected<void, Error> Writer::check_width(std::size_t width) {
     if (fd_ < 0) return std::unexpected(Error::io_errno(EBADF));
     if (pending_errno_ != 0) return std::unexpected(Error::io_errno(pending_errno_));
     if (!have_width_) {
-        width_ = fields.size();
+        width_ = width;
         have_width_ = true;
-    } else if (fields.size() != width_) {
+    } else if (width != width_) {
         return std::unexpected(Error{
             Error::Kind::Width,
-            core::format("found record with {} fields, but the first record has {} fields", fields.size(), width_),
+            core::format("found record with {} fields, but the first record has {} fields", width, width_),
             {}});
     }
+    return {};
+}
+
+template <class S>
+std::expected<void, Error> Writer::write_fields(std::span<const S> fields) {
+    if (auto ok = check_width(fields.size()); !ok) return ok;
     // A record that would be an empty line is written as "" so that it reads back as one empty field.
     if (fields.empty() || (fields.size() == 1 && std::string_view(fields[0]).empty())) {
         put("\"\"\n", 3);
@@ -172,6 +177,36 @@ std::expected<void, Error> Writer::write_record(std::span<const std::string_view
 }
 
 std::expected<void, Error> Writer::write_record(std::span<const std::string> fields) { return write_fields(fields); }
+
+std::expected<void, Error> Writer::write_encoded(std::string_view records, std::size_t width) {
+    if (auto ok = check_width(width); !ok) return ok;
+    put(records.data(), records.size());
+    if (pending_errno_ != 0) return std::unexpected(Error::io_errno(pending_errno_));
+    return {};
+}
+
+void append_record(std::string& out, std::span<const std::string_view> fields) {
+    // The same bytes as write_fields and put_field: an empty line is written "".
+    if (fields.empty() || (fields.size() == 1 && fields[0].empty())) {
+        out += "\"\"\n";
+        return;
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i != 0) out.push_back(',');
+        const std::string_view field = fields[i];
+        if (!needs_quotes(field)) {
+            out.append(field);
+            continue;
+        }
+        out.push_back('"');
+        for (char c : field) {
+            if (c == '"') out.push_back('"');
+            out.push_back(c);
+        }
+        out.push_back('"');
+    }
+    out.push_back('\n');
+}
 
 std::expected<void, Error> Writer::flush() {
     if (fd_ < 0) return std::unexpected(Error::io_errno(EBADF));

@@ -30,6 +30,11 @@ struct WriteOptions {
 // `path` with its extension replaced by "csv.tmp" (block.csv -> block.csv.tmp).
 std::filesystem::path temp_sibling(const std::filesystem::path& path);
 
+// Appends to `out` the bytes Writer::write_record writes for `fields`, so
+// records can be encoded away from the writer (on worker threads) and handed
+// to it whole with Writer::write_encoded.
+void append_record(std::string& out, std::span<const std::string_view> fields);
+
 class Writer {
 public:
     // Creates the file (or the temporary one), truncating an earlier one; permission bits 0666 before the umask.
@@ -50,6 +55,10 @@ public:
         return write_record(std::span<const std::string_view>(fields.begin(), fields.size()));
     }
 
+    // Whole records encoded by append_record, each `width` fields wide, copied
+    // as they are. A width unlike the first record's is refused, as by write_record.
+    std::expected<void, Error> write_encoded(std::string_view records, std::size_t width);
+
     // Hands the buffer to the file.
     std::expected<void, Error> flush();
     // Flushes, closes, and moves a temporary file over the destination.
@@ -59,6 +68,7 @@ private:
     Writer() = default;
     template <class S>
     std::expected<void, Error> write_fields(std::span<const S> fields);
+    std::expected<void, Error> check_width(std::size_t width);
     void put_field(std::string_view field);
     void put(const char* data, std::size_t n);
     void put_byte(char c);

@@ -2,7 +2,11 @@
 #include "sec/extract/form13f_phase.hpp"
 
 #include <array>
+#include <cstdint>
+#include <functional>
 
+#include "core/format.hpp"
+#include "csv/writer.hpp"
 #include "csv/utf8.hpp"
 #include "sec/ids.hpp"
 #include "sec/parsers/xml.hpp"
@@ -24,18 +28,103 @@ constexpr std::size_t READ_BUFFER = 8192;
 
 using Entries = std::vector<InfoTableEntry>;
 
-DocumentResult<Entries> info_table_job(const fs::path& path, const ExtractFilter& filter) {
-    auto entries = read_info_table(path);
-    if (!entries) return DocumentResult<Entries>::read_failure();
-    if (entries->empty()) return DocumentResult<Entries>::nothing();
-    auto cik = cik_dir_name(path);
-    if (!cik || !document_cik_passes(filter, *cik)) return DocumentResult<Entries>::nothing();
-    return DocumentResult<Entries>::found(std::move(*entries), std::move(*cik));
+// A document's holdings as the worker renders them: the rows' own cells
+// already encoded (the provenance, the same for every row, is added when they
+// are written), and for each row where its security's cells lie in it and the
+// security's key. A table of tens of megabytes is held this way at about the
+// size of its text, rather than as one record of many strings per entry, and
+// the thread that writes the rows only copies bytes and looks keys up.
+struct RenderedHoldings {
+    struct Row {
+        std::uint32_t end;           // of the row's own cells in `cells`
+        std::uint32_t security;      // where its cusip,name,title cells begin
+        std::uint32_t security_end;  // and end
+        std::uint32_t key_end;       // of its cusip in `keys`
+    };
+    std::string cells;
+    std::string keys;
+    std::vector<Row> rows;
+};
+
+constexpr std::size_t HOLDING_CELLS = 16;
+
+// Encodes one cell and the comma after it.
+void put_cell(std::string& out, std::string_view cell) {
+    const std::array<std::string_view, 1> one = {cell};
+    if (cell.empty()) {
+        out.push_back(',');
+        return;
+    }
+    csv::append_record(out, one);
+    out.back() = ',';
 }
 
-std::expected<void, SecError> write_entries(const fs::path& path, DocumentResult<Entries>& result, FormStats& stats,
-                                            const PhaseRun& run) {
-    using Kind = DocumentResult<Entries>::Kind;
+struct Renderer {
+    std::string_view accession;
+    std::string_view manager;
+    RenderedHoldings out;
+    std::uint64_t index = 0;  // counts every entry, also those without a cusip
+    std::string scratch;
+
+    void add(const InfoTableEntry& e) {
+        const std::uint64_t i = index++;
+        if (e.cusip.empty()) return;
+        std::string& c = out.cells;
+        scratch.assign(accession).append("-").append(std::to_string(i)).append("-").append(e.cusip);
+        put_cell(c, scratch);
+        put_cell(c, manager);
+        const auto security = static_cast<std::uint32_t>(c.size());
+        put_cell(c, e.cusip);
+        put_cell(c, e.name_of_issuer);
+        put_cell(c, e.title_of_class);
+        const auto security_end = static_cast<std::uint32_t>(c.size() - 1);  // without the comma
+        put_cell(c, e.figi);
+        put_cell(c, number_cell(e.value));
+        put_cell(c, number_cell(e.shares));
+        put_cell(c, e.shares_type);
+        put_cell(c, e.put_call);
+        put_cell(c, e.investment_discretion);
+        put_cell(c, number_cell(e.voting_sole));
+        put_cell(c, number_cell(e.voting_shared));
+        put_cell(c, number_cell(e.voting_none));
+        put_cell(c, e.other_managers);
+        put_cell(c, "");  // quarter; its comma leads into the provenance
+        out.keys.append(e.cusip);
+        out.rows.push_back({static_cast<std::uint32_t>(c.size()), security, security_end,
+                            static_cast<std::uint32_t>(out.keys.size())});
+    }
+};
+
+// Offsets are 32-bit: a table is read only while its rendering stays below 4 GiB.
+constexpr std::size_t MAX_RENDERED = std::size_t{0xFFFF0000};
+
+DocumentResult<RenderedHoldings> info_table_job(const fs::path& path, const PhaseRun& run) {
+    using Result = DocumentResult<RenderedHoldings>;
+    // The CIK folder is known before reading; the table is read all the same,
+    // so a document of a filtered-out manager can still count as a read failure.
+    const std::optional<std::string> cik = cik_dir_name(path);
+    const std::string accession = document_accession(path);
+    const std::string manager = cik ? cik_without_zeros(*cik) : std::string();
+    Renderer r{accession, manager, {}, 0, {}};
+    bool too_large = false;
+    const bool read = for_each_info_entry(path, [&](const InfoTableEntry& e) {
+        if (r.out.cells.size() > MAX_RENDERED || r.out.keys.size() > MAX_RENDERED) too_large = true;
+        if (!too_large) r.add(e);
+    });
+    if (!read || too_large) return Result::read_failure();
+    if (r.index == 0) return Result::nothing();
+    if (!cik || !document_cik_passes(run.filter, *cik)) return Result::nothing();
+    r.out.cells.shrink_to_fit();
+    return Result::found(std::move(r.out), *cik);
+}
+
+SecError write_failure(std::string_view what, const csv::Error& e) {
+    return SecError::malformed(core::format("{}: {}", what, e.render()));
+}
+
+std::expected<void, SecError> write_holdings(const fs::path& path, DocumentResult<RenderedHoldings>& result,
+                                             FormStats& stats, const PhaseRun& run) {
+    using Kind = DocumentResult<RenderedHoldings>::Kind;
     if (result.kind == Kind::ReadFailure) {
         ++stats.parse_errors;
         return {};
@@ -44,21 +133,35 @@ std::expected<void, SecError> write_entries(const fs::path& path, DocumentResult
     const std::string manager = cik_without_zeros(result.cik_dir);
     const std::array<std::string_view, 2> manager_row = {manager, manager};
     if (auto r = write_identity(run.writers, run.sets, Table::InstitutionalManager, manager_row); !r) return r;
-    const std::string accession = document_accession(path);
-    const Provenance p = Provenance::make(LABEL, accession, manager, document_name(path), run.extracted_at);
-    const Entries& entries = *result.record;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const InfoTableEntry& e = entries[i];
-        if (e.cusip.empty()) continue;
-        const std::array<std::string_view, 3> security = {e.cusip, e.name_of_issuer, e.title_of_class};
-        if (auto r = write_identity(run.writers, run.sets, Table::Security, security); !r) return r;
-        const std::array<std::string, 16> cells = {
-            accession + "-" + std::to_string(i) + "-" + e.cusip, manager, e.cusip, e.name_of_issuer,
-            e.title_of_class, e.figi, number_cell(e.value), number_cell(e.shares), e.shares_type, e.put_call,
-            e.investment_discretion, number_cell(e.voting_sole), number_cell(e.voting_shared),
-            number_cell(e.voting_none), e.other_managers, ""};
-        if (auto r = write_info_row_owned(run.writers[Table::InstitutionalHolding], cells, p); !r) return r;
+
+    // The provenance cells every row of the document ends with.
+    const Provenance p = Provenance::make(LABEL, document_accession(path), manager, document_name(path), run.extracted_at);
+    const std::array<std::string, 8> prov = p.columns();
+    const std::vector<std::string_view> prov_cells(prov.begin(), prov.end());
+    std::string tail;
+    csv::append_record(tail, prov_cells);
+
+    const RenderedHoldings& h = *result.record;
+    csv::Writer& securities = run.writers[Table::Security];
+    csv::Writer& holdings = run.writers[Table::InstitutionalHolding];
+    auto& known = run.sets.of(Table::Security);
+    std::string key;
+    std::string batch;
+    std::uint32_t row_begin = 0, key_begin = 0;
+    for (const RenderedHoldings::Row& row : h.rows) {
+        key.assign(h.keys, key_begin, row.key_end - key_begin);
+        if (!known.contains(key)) {
+            known.insert(key);
+            const std::string_view cells(h.cells.data() + row.security, row.security_end - row.security);
+            batch.assign(cells).push_back('\n');
+            if (auto r = securities.write_encoded(batch, 3); !r) return std::unexpected(write_failure("write identity row", r.error()));
+        }
+        batch.assign(h.cells, row_begin, row.end - row_begin).append(tail);
+        if (auto r = holdings.write_encoded(batch, HOLDING_CELLS + prov.size()); !r)
+            return std::unexpected(write_failure("write info row", r.error()));
         ++stats.rows_written;
+        row_begin = row.end;
+        key_begin = row.key_end;
     }
     ++stats.files_read;
     return {};
@@ -77,16 +180,15 @@ std::string number_cell(double value) {
     return text::decimal_text(value);
 }
 
-std::optional<Entries> read_info_table(const fs::path& path) {
+bool for_each_info_entry(const fs::path& path, const std::function<void(const InfoTableEntry&)>& on_entry) {
     auto reader = xr::Reader::open(path, READ_BUFFER);
-    if (!reader) return std::nullopt;
+    if (!reader) return false;
     px::ElementPath open;  // local names, outermost first
     std::string text;
     std::optional<InfoTableEntry> current;
-    Entries entries;
     for (;;) {
         auto event = reader->next();
-        if (!event) return std::nullopt;
+        if (!event) return false;
         switch (event->kind) {
             case xr::EventKind::Start: {
                 const std::string_view local = px::local_name(event->name);
@@ -99,7 +201,7 @@ std::optional<Entries> read_info_table(const fs::path& path) {
                 const std::string_view local = px::local_name(event->name);
                 if (current) parsers::form13f::apply_info_table_field(*current, local, open, px::trim(text));
                 if (local == "infoTable" && current) {
-                    entries.push_back(std::move(*current));
+                    on_entry(*current);
                     current.reset();
                 }
                 open.pop();
@@ -112,12 +214,18 @@ std::optional<Entries> read_info_table(const fs::path& path) {
                 text.append(event->raw);
                 break;
             case xr::EventKind::Reference:
-                if (!px::resolve_entity(text, *event, CONTEXT)) return std::nullopt;
+                if (!px::resolve_entity(text, *event, CONTEXT)) return false;
                 break;
             case xr::EventKind::Empty: break;
-            case xr::EventKind::Eof: return entries;  // open elements and an open entry are left as they are
+            case xr::EventKind::Eof: return true;  // open elements and an open entry are left as they are
         }
     }
+}
+
+std::optional<Entries> read_info_table(const fs::path& path) {
+    Entries entries;
+    if (!for_each_info_entry(path, [&](const InfoTableEntry& e) { entries.push_back(e); })) return std::nullopt;
+    return entries;
 }
 
 std::expected<FormStats, SecError> extract_13f_holdings(const PhaseRun& run) {
@@ -136,9 +244,11 @@ std::expected<FormStats, SecError> extract_13f_holdings(const PhaseRun& run) {
         const std::uintmax_t n = fs::file_size(p, ec);
         sizes.push_back(ec ? 0 : static_cast<std::uint64_t>(n));
     }
-    return run_chunked<Entries>(
-        docs, run, [&](const fs::path& p) { return info_table_job(p, run.filter); },
-        [&](const fs::path& p, DocumentResult<Entries>& r, FormStats& s) { return write_entries(p, r, s, run); },
+    return run_chunked<RenderedHoldings>(
+        docs, run, [&](const fs::path& p) { return info_table_job(p, run); },
+        [&](const fs::path& p, DocumentResult<RenderedHoldings>& r, FormStats& s) {
+            return write_holdings(p, r, s, run);
+        },
         sizes);
 }
 

@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,11 @@ bool is_13f_document_name(std::string_view name);
 // buffer; nothing when the file cannot be opened or read, or its XML fails
 // anywhere (elements left open at the end are no failure).
 std::optional<std::vector<parsers::form13f::InfoTableEntry>> read_info_table(const std::filesystem::path& path);
+
+// The same read, handing each completed entry to `on_entry` in document order
+// as it ends instead of collecting them; false where read_info_table gives nothing.
+bool for_each_info_entry(const std::filesystem::path& path,
+                         const std::function<void(const parsers::form13f::InfoTableEntry&)>& on_entry);
 
 // Empty for zero; otherwise the value's plain decimal text.
 std::string number_cell(double value);

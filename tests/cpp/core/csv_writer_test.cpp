@@ -2,6 +2,7 @@
 // replacing a file through a temporary sibling.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,36 @@ TEST(CsvWriter, QuotesOnlyWhereACellNeedsIt) {
         {"header_only", {{"OBJECTID", "NAME", "wkt_geometry"}}, "OBJECTID,NAME,wkt_geometry\n"},
         {"utf8_untouched", {{"n"}, {"\xC3\xA9t\xC3\xA9"}}, "n\n\xC3\xA9t\xC3\xA9\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(write_rows(c.rows), c.expected) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(write_rows(c.rows), c.expected) << c.name;
+        // Encoded apart from a writer, the records are the same bytes.
+        std::string encoded;
+        for (const auto& r : c.rows) {
+            const std::vector<std::string_view> cells(r.begin(), r.end());
+            csv::append_record(encoded, cells);
+        }
+        EXPECT_EQ(encoded, c.expected) << c.name;
+    }
+}
+
+TEST(CsvWriter, EncodedRecordsKeepTheWidthRule) {
+    test_support::TempDir dir;
+    auto path = dir.file("out.csv");
+    auto w = csv::Writer::create(path);
+    ASSERT_TRUE(w.has_value());
+    ASSERT_TRUE(w->write_record({"a", "b"}));
+    std::string rows;
+    for (std::string_view cell : {"1", "x,y"}) {
+        const std::array<std::string_view, 2> cells = {cell, "z"};
+        csv::append_record(rows, cells);
+    }
+    auto wrong = w->write_encoded(rows, 3);
+    ASSERT_FALSE(wrong.has_value());
+    EXPECT_EQ(wrong.error().kind, csv::Error::Kind::Width);
+    ASSERT_TRUE(w->write_encoded(rows, 2));
+    ASSERT_TRUE(w->write_record({"3", "4"}));
+    ASSERT_TRUE(w->finish());
+    EXPECT_EQ(test_support::read_file(path), "a,b\n1,z\n\"x,y\",z\n3,4\n");
 }
 
 TEST(CsvWriter, RefusesARowOfAnotherWidthAndKeepsGoing) {

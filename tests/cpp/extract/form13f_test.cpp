@@ -2,9 +2,11 @@
 // names the listing takes, the event rules of the reading loop, identity rows,
 // the CIK filter and counters.
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
 #include "sec/extract/form13f_phase.hpp"
 #include "sec/extract/run.hpp"
+#include "sec/ids.hpp"
 #include "tests/cpp/extract/raw_tier_fixture.hpp"
 
 namespace ex = sec::extract;
@@ -77,6 +79,47 @@ TEST(Extract13F, EntriesCellsAndIdentities) {
     EXPECT_EQ(s.form13f.rows_written, 3u);
     EXPECT_EQ(s.managers, 2u);
     EXPECT_EQ(s.securities, 2u);
+}
+
+// Cells that need quotes come out quoted alike in the holding and the
+// security row, and the tables do not depend on the number of threads.
+TEST(Extract13F, QuotedCellsAndThreadCounts) {
+    RawTier t;
+    std::vector<DocSpec> docs;
+    for (int m = 0; m < 12; ++m) {
+        std::string entries;
+        for (int i = 0; i < 40; ++i) {
+            const int n = (m * 7 + i) % 25;  // securities shared between managers
+            const std::string name = n % 3 == 0 ? "SMITH, JONES &amp; CO" : n % 3 == 1 ? "THE &quot;BEST&quot; FUND"
+                                                                                  : "PLAIN " + std::to_string(n);
+            entries += entry("C" + std::to_string(100 + n), name, std::to_string(m * 1000 + i) + ".5");
+        }
+        const std::string cik = std::to_string(70 + m);
+        docs.push_back({cik, sec::cik10(static_cast<std::uint64_t>(70 + m)) + "24000001", "x13f.xml", table(entries),
+                        "13F-HR"});
+    }
+    lay_out(t, docs);
+    std::vector<std::pair<std::string, std::string>> one, eight;
+    {
+        tbb::global_control only(tbb::global_control::max_allowed_parallelism, 1);
+        const auto s = run(t);
+        EXPECT_EQ(s.form13f.files_read, 12u);
+        EXPECT_EQ(s.form13f.rows_written, 480u);
+        one = t.snapshot();
+    }
+    {
+        tbb::global_control many(tbb::global_control::max_allowed_parallelism, 8);
+        run(t);
+        eight = t.snapshot();
+    }
+    EXPECT_EQ(one, eight);
+    const auto securities = rows_with(t, "security");
+    ASSERT_EQ(securities.size(), 25u);
+    EXPECT_EQ(securities[0], "C100,\"SMITH, JONES & CO\",COM");
+    EXPECT_EQ(securities[1], "C101,\"THE \"\"BEST\"\" FUND\",COM");
+    EXPECT_EQ(securities[2], "C102,PLAIN 2,COM");
+    EXPECT_EQ(holdings(t, "0000000070-24-000001-0-C100")[0],
+              "0000000070-24-000001-0-C100,70,C100,\"SMITH, JONES & CO\",COM,,0.5,1500,SH,,SOLE,1500,,,,");
 }
 
 TEST(Extract13F, DocumentRules) {
