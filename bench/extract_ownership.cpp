@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bench/bench_util.hpp"
@@ -170,6 +171,40 @@ void BM_OwnershipPhase(benchmark::State& state) {
     state.counters["peak_rss_growth_MiB"] = static_cast<double>(bench_util::status_kib("VmHWM:") - rss0) / 1024.0;
 }
 BENCHMARK(BM_OwnershipPhase)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The ownership phase alone over the first `docs` filings of the tier's index,
+// for peak memory against the number of documents: run each size in a process
+// of its own (--benchmark_filter) and compare the peaks (/usr/bin/time -v).
+void BM_OwnershipPhaseDocs(benchmark::State& state) {
+    const Tier& t = tier();
+    if (!sec::is_present(t.wd.processed_csv("filing_index"))) (void)ex::run_all(t.wd, {}, true, "2026-01-01T00:00:00Z");
+    const auto docs = static_cast<std::size_t>(state.range(0));
+    tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(state.range(1)));
+    const sec::SecWorkdir scratch{fs::temp_directory_path() / "vx-bench-ownership-scratch"};
+    (void)scratch.ensure_layout();
+    const fs::path index = fs::temp_directory_path() / "vx-bench-ownership-scratch" / "index-part.csv";
+    {
+        std::ifstream in(t.wd.processed_csv("filing_index"), std::ios::binary);
+        std::ofstream out(index, std::ios::binary);
+        std::string line;
+        for (std::size_t n = 0; n <= docs && std::getline(in, line); ++n) out << line << '\n';
+    }
+    const ex::ExtractFilter filter;
+    bench_util::reset_peak_rss();
+    const long rss0 = bench_util::status_kib("VmRSS:");
+    for (auto _ : state) {
+        auto writers = ex::OutputWriters::open_all(scratch);
+        ex::IdentitySets sets;
+        const ex::PhaseRun run{t.wd, filter, *writers, sets, "2026-01-01T00:00:00Z", index};
+        auto stats = ex::extract_ownership_filings(run);
+        if (!stats) state.SkipWithError(stats.error().render().c_str());
+    }
+    state.counters["docs/s"] = benchmark::Counter(static_cast<double>(docs), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_rss_growth_MiB"] = static_cast<double>(bench_util::status_kib("VmHWM:") - rss0) / 1024.0;
+}
+BENCHMARK(BM_OwnershipPhaseDocs)
+    ->Args({2000, 1})->Args({20000, 1})->Args({2000, 8})->Args({20000, 8})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The 13F phase alone over the tier's filing index: the information tables
 // read, rendered and written into a scratch workdir's tables.
