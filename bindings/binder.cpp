@@ -2,6 +2,7 @@
 #include "bindings/binder.hpp"
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "core/format.hpp"
@@ -178,20 +179,36 @@ void Args::note(std::size_t i) const {
     add_note(core::format("while processing '{}'", def_.params[i].name));
 }
 
-#define VORMEL_CONVERT(method, type, conv)              \
-    bool Args::method(std::size_t i, type& out) {       \
-        if (!bound_[i]) return true;                    \
-        if (convert::conv(bound_[i], out)) return true; \
-        note(i);                                        \
-        return false;                                   \
+std::size_t Args::index(std::string_view name, Kind kind) const {
+    for (std::size_t i = 0; i < def_.params.size(); ++i) {
+        if (def_.params[i].name != name) continue;
+        if (def_.params[i].kind != kind)
+            throw std::logic_error(core::format("{}(): '{}' read through another converter than its own", def_.name, name));
+        return i;
     }
-VORMEL_CONVERT(u8, std::uint8_t, u8)
-VORMEL_CONVERT(u16, std::uint16_t, u16)
-VORMEL_CONVERT(u32, std::uint32_t, u32)
-VORMEL_CONVERT(u64, std::uint64_t, u64)
-VORMEL_CONVERT(i64, std::int64_t, i64)
-VORMEL_CONVERT(f64, double, f64)
-VORMEL_CONVERT(boolean, bool, boolean)
+    throw std::logic_error(core::format("{}(): no parameter '{}'", def_.name, name));
+}
+
+PyObject* Args::object(std::string_view name) const {
+    const std::size_t i = index(name, Kind::Object);
+    return given(i) ? bound_[i] : nullptr;
+}
+
+#define VORMEL_CONVERT(method, type, conv, kind)             \
+    bool Args::method(std::string_view name, type& out) {    \
+        const std::size_t i = index(name, Kind::kind);       \
+        if (!bound_[i]) return true;                         \
+        if (convert::conv(bound_[i], out)) return true;      \
+        note(i);                                             \
+        return false;                                        \
+    }
+VORMEL_CONVERT(u8, std::uint8_t, u8, U8)
+VORMEL_CONVERT(u16, std::uint16_t, u16, U16)
+VORMEL_CONVERT(u32, std::uint32_t, u32, U32)
+VORMEL_CONVERT(u64, std::uint64_t, u64, U64)
+VORMEL_CONVERT(i64, std::int64_t, i64, I64)
+VORMEL_CONVERT(f64, double, f64, F64)
+VORMEL_CONVERT(boolean, bool, boolean, Boolean)
 #undef VORMEL_CONVERT
 
 // Paths refused the way the os module refuses them, before any body acts on one.
@@ -209,7 +226,8 @@ bool Args::check_path(std::size_t i, std::string_view value) {
     return false;
 }
 
-bool Args::text(std::size_t i, std::string& out) {
+bool Args::text(std::string_view name, std::string& out) {
+    const std::size_t i = index(name, Kind::Text);
     if (!bound_[i]) return true;
     std::string v;
     if (!convert::text(bound_[i], v)) {
@@ -221,7 +239,8 @@ bool Args::text(std::size_t i, std::string& out) {
     return true;
 }
 
-bool Args::opt_text(std::size_t i, std::optional<std::string>& out) {
+bool Args::opt_text(std::string_view name, std::optional<std::string>& out) {
+    const std::size_t i = index(name, Kind::OptText);
     if (!given(i)) return true;
     std::string v;
     if (!convert::text(bound_[i], v)) { note(i); return false; }
@@ -230,7 +249,8 @@ bool Args::opt_text(std::size_t i, std::optional<std::string>& out) {
     return true;
 }
 
-bool Args::opt_u64(std::size_t i, std::optional<std::uint64_t>& out) {
+bool Args::opt_u64(std::string_view name, std::optional<std::uint64_t>& out) {
+    const std::size_t i = index(name, Kind::OptU64);
     if (!given(i)) return true;
     std::uint64_t v = 0;
     if (!convert::u64(bound_[i], v)) { note(i); return false; }
@@ -238,14 +258,16 @@ bool Args::opt_u64(std::size_t i, std::optional<std::uint64_t>& out) {
     return true;
 }
 
-bool Args::list_u64(std::size_t i, std::vector<std::uint64_t>& out) {
+bool Args::list_u64(std::string_view name, std::vector<std::uint64_t>& out) {
+    const std::size_t i = index(name, Kind::ListU64);
     if (!bound_[i]) return true;
     if (extract_cik_list(bound_[i], out)) return true;
     note(i);
     return false;
 }
 
-bool Args::opt_list_u64(std::size_t i, std::optional<std::vector<std::uint64_t>>& out) {
+bool Args::opt_list_u64(std::string_view name, std::optional<std::vector<std::uint64_t>>& out) {
+    const std::size_t i = index(name, Kind::OptListU64);
     if (!given(i)) return true;
     std::vector<std::uint64_t> v;
     if (!extract_cik_list(bound_[i], v)) { note(i); return false; }
@@ -253,7 +275,8 @@ bool Args::opt_list_u64(std::size_t i, std::optional<std::vector<std::uint64_t>>
     return true;
 }
 
-bool Args::opt_list_text(std::size_t i, std::optional<std::vector<std::string>>& out) {
+bool Args::opt_list_text(std::string_view name, std::optional<std::vector<std::string>>& out) {
+    const std::size_t i = index(name, Kind::OptListText);
     if (!given(i)) return true;
     std::vector<std::string> v;
     if (!convert::list_of(bound_[i], v, convert::text)) { note(i); return false; }
@@ -261,7 +284,8 @@ bool Args::opt_list_text(std::size_t i, std::optional<std::vector<std::string>>&
     return true;
 }
 
-bool Args::opt_pair_u16(std::size_t i, std::optional<std::pair<std::uint16_t, std::uint16_t>>& out) {
+bool Args::opt_pair_u16(std::string_view name, std::optional<std::pair<std::uint16_t, std::uint16_t>>& out) {
+    const std::size_t i = index(name, Kind::OptPairU16);
     if (!given(i)) return true;
     std::vector<PyObject*> items;
     std::pair<std::uint16_t, std::uint16_t> v{};
@@ -274,7 +298,8 @@ bool Args::opt_pair_u16(std::size_t i, std::optional<std::pair<std::uint16_t, st
     return true;
 }
 
-bool Args::pairs_u64_text(std::size_t i, std::vector<std::pair<std::uint64_t, std::string>>& out) {
+bool Args::pairs_u64_text(std::string_view name, std::vector<std::pair<std::uint64_t, std::string>>& out) {
+    const std::size_t i = index(name, Kind::PairsU64Text);
     if (!bound_[i]) return true;
     bool ok = convert::list_of(bound_[i], out, [](PyObject* o, std::pair<std::uint64_t, std::string>& v) {
         std::vector<PyObject*> items;
@@ -284,8 +309,9 @@ bool Args::pairs_u64_text(std::size_t i, std::vector<std::pair<std::uint64_t, st
     return ok;
 }
 
-bool Args::triples_u64_text_text(std::size_t i,
+bool Args::triples_u64_text_text(std::string_view name,
                                  std::vector<std::tuple<std::uint64_t, std::string, std::string>>& out) {
+    const std::size_t i = index(name, Kind::TriplesU64TextText);
     if (!bound_[i]) return true;
     bool ok = convert::list_of(bound_[i], out,
                                [](PyObject* o, std::tuple<std::uint64_t, std::string, std::string>& v) {
@@ -299,19 +325,50 @@ bool Args::triples_u64_text_text(std::size_t i,
     return ok;
 }
 
-// ---- shared extractors -------------------------------------------------------------
-
-bool extract_batch_triples(Args& a, std::size_t i,
+bool extract_batch_triples(Args& a, std::string_view name,
                            std::vector<std::tuple<std::uint64_t, std::string, std::string>>& out) {
-    return a.triples_u64_text_text(i, out);
+    return a.triples_u64_text_text(name, out);
 }
 
-bool extract_batch_pairs(Args& a, std::size_t i, std::vector<std::pair<std::uint64_t, std::string>>& out) {
-    return a.pairs_u64_text(i, out);
+bool extract_batch_pairs(Args& a, std::string_view name, std::vector<std::pair<std::uint64_t, std::string>>& out) {
+    return a.pairs_u64_text(name, out);
 }
 
-bool extract_form_types(Args& a, std::size_t i, std::optional<std::vector<std::string>>& out) {
-    return a.opt_list_text(i, out);
+bool extract_form_types(Args& a, std::string_view name, std::optional<std::vector<std::string>>& out) {
+    return a.opt_list_text(name, out);
+}
+
+// ---- signature lines ---------------------------------------------------------------
+
+std::string signature_line(const FunctionDef& def) {
+    std::string out(def.name);
+    out.push_back('(');
+    bool first = true;
+    const auto add = [&](const Param& p) {
+        if (!first) out.append(", ");
+        first = false;
+        out.append(p.name);
+        if (!p.required()) out.append("=").append(p.default_text);
+    };
+    for (const Param& p : def.params)
+        if (!p.keyword_only) add(p);
+    bool star = false;
+    for (const Param& p : def.params) {
+        if (!p.keyword_only) continue;
+        if (!star) {
+            if (!first) out.append(", ");
+            out.append("*");
+            first = false;
+            star = true;
+        }
+        add(p);
+    }
+    out.push_back(')');
+    return out;
+}
+
+std::string docstring(const FunctionDef& def) {
+    return signature_line(def) + "\n--\n\n" + def.description;
 }
 
 bool extract_cik_list(PyObject* o, std::vector<std::uint64_t>& out) {
@@ -449,7 +506,7 @@ bool bind(const FunctionDef& def, PyObject* const* args, Py_ssize_t nargs, PyObj
     for (const Param& p : params) {
         if (p.keyword_only) continue;
         ++n_positional;
-        if (p.required) ++n_positional_required;
+        if (p.required()) ++n_positional_required;
     }
     const Py_ssize_t nkw = kwnames ? PyTuple_Size(kwnames) : 0;
     if (params.empty() && (nargs > 0 || nkw > 0)) {
@@ -495,7 +552,7 @@ bool bind(const FunctionDef& def, PyObject* const* args, Py_ssize_t nargs, PyObj
     for (bool keyword : {false, true}) {
         std::vector<std::string_view> missing;
         for (std::size_t p = 0; p < params.size(); ++p)
-            if (params[p].keyword_only == keyword && params[p].required && !bound[p]) missing.push_back(params[p].name);
+            if (params[p].keyword_only == keyword && params[p].required() && !bound[p]) missing.push_back(params[p].name);
         if (!missing.empty()) {
             raise_type_error(core::format("{} missing {} required {} {}: {}", fn, missing.size(),
                                           keyword ? "keyword" : "positional",

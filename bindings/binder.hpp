@@ -1,7 +1,10 @@
 // Declarative description of a Python-visible function, the argument binder
-// and the converters by kind. A body receives bound arguments and converts them
-// in signature order; a failed conversion has set the Python exception (with the
-// note "while processing '<param>'") and the body returns nullptr.
+// and the converters by kind. Each parameter is described once: its name, the
+// converter kind its argument goes through, the default the signature shows,
+// and whether it is keyword-only or a path; the docstring's signature line is
+// made from these. A body reads its arguments by name; a failed conversion has
+// set the Python exception (with the note "while processing '<param>'") and the
+// body returns nullptr.
 #pragma once
 
 #include <algorithm>
@@ -25,11 +28,25 @@ enum class PathRole : std::uint8_t {
     Workdir,  // a working folder: a path, and not empty (that would be the current folder)
 };
 
+// The converter an argument goes through: the Args method of the same name
+// reads it, and reading it through another is a broken invariant.
+enum class Kind : std::uint8_t {
+    Text, U8, U16, U32, U64, I64, F64, Boolean,
+    OptText, OptU64, OptListU64, OptListText, ListU64, OptPairU16,
+    PairsU64Text, TriplesU64TextText,
+    Object,  // any object, None counting as absent
+};
+
 struct Param {
     std::string_view name;
+    Kind kind = Kind::Object;
+    // The default as the signature line shows it ("False", "None", "24",
+    // "\"filings\""); empty for a required parameter.
+    std::string_view default_text = {};
     bool keyword_only = false;
-    bool required = true;
     PathRole path = PathRole::None;
+
+    constexpr bool required() const { return default_text.empty(); }
 };
 
 class Args;
@@ -38,9 +55,16 @@ using Body = PyObject* (*)(Args&);
 struct FunctionDef {
     const char* name;
     std::span<const Param> params;  // empty: the function takes no arguments
-    const char* doc;                // signature line, "--", empty line, description
+    const char* description;        // the docstring after its signature line
     Body body;
 };
+
+// "name(a, b=None, *, c, d=3)": positional parameters, then "*" and the
+// keyword-only ones, each with the default it shows.
+std::string signature_line(const FunctionDef& def);
+// The docstring: the signature line, "--", an empty line and the description
+// (the form Python reads __text_signature__ from).
+std::string docstring(const FunctionDef& def);
 
 // Arguments bound to parameters (borrowed references; nullptr when absent).
 class Args {
@@ -48,31 +72,39 @@ public:
     Args(const FunctionDef& def, std::vector<PyObject*> bound) : def_(def), bound_(std::move(bound)) {}
 
     const FunctionDef& def() const { return def_; }
+
+    // Each converter reads the argument of the parameter `name`, whose kind
+    // must be the converter's. It leaves `out` untouched when the argument is
+    // absent (so the caller's default stands) and returns false with an
+    // exception set on failure.
+    bool text(std::string_view name, std::string& out);
+    bool u8(std::string_view name, std::uint8_t& out);
+    bool u16(std::string_view name, std::uint16_t& out);
+    bool u32(std::string_view name, std::uint32_t& out);
+    bool u64(std::string_view name, std::uint64_t& out);
+    bool i64(std::string_view name, std::int64_t& out);
+    bool f64(std::string_view name, double& out);
+    bool boolean(std::string_view name, bool& out);
+    bool opt_text(std::string_view name, std::optional<std::string>& out);
+    bool opt_u64(std::string_view name, std::optional<std::uint64_t>& out);
+    bool opt_list_u64(std::string_view name, std::optional<std::vector<std::uint64_t>>& out);
+    bool opt_list_text(std::string_view name, std::optional<std::vector<std::string>>& out);
+    bool list_u64(std::string_view name, std::vector<std::uint64_t>& out);
+    bool opt_pair_u16(std::string_view name, std::optional<std::pair<std::uint16_t, std::uint16_t>>& out);
+    bool pairs_u64_text(std::string_view name, std::vector<std::pair<std::uint64_t, std::string>>& out);
+    bool triples_u64_text_text(std::string_view name,
+                               std::vector<std::tuple<std::uint64_t, std::string, std::string>>& out);
+    // Any object or None; None counts as absent. Borrowed.
+    PyObject* object(std::string_view name) const;
+
+    // The index of parameter `name`, which must be of `kind`; a body asking for
+    // a parameter its function lacks, or through the wrong converter, throws
+    // (the call turns that into the broken-invariant exception).
+    std::size_t index(std::string_view name, Kind kind) const;
+    // The argument at index i as bound (borrowed; nullptr when absent).
     PyObject* raw(std::size_t i) const { return bound_[i]; }
     // Present and not None.
     bool given(std::size_t i) const { return bound_[i] != nullptr && bound_[i] != Py_None; }
-
-    // Each converter leaves `out` untouched when the argument is absent (so the
-    // caller's default stands) and returns false with an exception set on failure.
-    bool text(std::size_t i, std::string& out);
-    bool u8(std::size_t i, std::uint8_t& out);
-    bool u16(std::size_t i, std::uint16_t& out);
-    bool u32(std::size_t i, std::uint32_t& out);
-    bool u64(std::size_t i, std::uint64_t& out);
-    bool i64(std::size_t i, std::int64_t& out);
-    bool f64(std::size_t i, double& out);
-    bool boolean(std::size_t i, bool& out);
-    bool opt_text(std::size_t i, std::optional<std::string>& out);
-    bool opt_u64(std::size_t i, std::optional<std::uint64_t>& out);
-    bool opt_list_u64(std::size_t i, std::optional<std::vector<std::uint64_t>>& out);
-    bool opt_list_text(std::size_t i, std::optional<std::vector<std::string>>& out);
-    bool list_u64(std::size_t i, std::vector<std::uint64_t>& out);
-    bool opt_pair_u16(std::size_t i, std::optional<std::pair<std::uint16_t, std::uint16_t>>& out);
-    bool pairs_u64_text(std::size_t i, std::vector<std::pair<std::uint64_t, std::string>>& out);
-    bool triples_u64_text_text(std::size_t i, std::vector<std::tuple<std::uint64_t, std::string, std::string>>& out);
-    // Any object or None; None counts as absent. Borrowed.
-    PyObject* object(std::size_t i) const { return given(i) ? bound_[i] : nullptr; }
-
     // Attach "while processing '<name of parameter i>'" to the pending exception.
     void note(std::size_t i) const;
 
@@ -104,10 +136,10 @@ bool check_sequence(PyObject* o);
 }  // namespace convert
 
 // Shared extractors: the first three name their argument in the failure themselves.
-bool extract_batch_triples(Args& a, std::size_t i,
+bool extract_batch_triples(Args& a, std::string_view name,
                            std::vector<std::tuple<std::uint64_t, std::string, std::string>>& out);
-bool extract_batch_pairs(Args& a, std::size_t i, std::vector<std::pair<std::uint64_t, std::string>>& out);
-bool extract_form_types(Args& a, std::size_t i, std::optional<std::vector<std::string>>& out);
+bool extract_batch_pairs(Args& a, std::string_view name, std::vector<std::pair<std::uint64_t, std::string>>& out);
+bool extract_form_types(Args& a, std::string_view name, std::optional<std::vector<std::string>>& out);
 // Leaves the note to the caller.
 bool extract_cik_list(PyObject* o, std::vector<std::uint64_t>& out);
 

@@ -70,8 +70,8 @@ PyObject* extract_all_py(Args& a) {
     std::optional<std::vector<std::uint64_t>> cik_list;
     std::optional<std::vector<std::string>> form_types;
     std::optional<std::pair<std::uint16_t, std::uint16_t>> year_range;
-    if (!a.text(0, workdir) || !a.boolean(1, force) || !a.opt_list_u64(2, cik_list) ||
-        !extract_form_types(a, 3, form_types) || !a.opt_pair_u16(4, year_range))
+    if (!a.text("workdir", workdir) || !a.boolean("force", force) || !a.opt_list_u64("cik_list", cik_list) ||
+        !extract_form_types(a, "form_types", form_types) || !a.opt_pair_u16("year_range", year_range))
         return nullptr;
 
     const ex::ExtractFilter filter = ex::ExtractFilter::from_python_args(cik_list, form_types, year_range);

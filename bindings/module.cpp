@@ -1,8 +1,11 @@
 // The extension module: multi-phase initialisation, four submodules and the
 // table of their functions. Each function is declared once here (name,
-// parameters, docstring with its signature line) and bound by bindings::call.
+// parameters with their converter kinds and defaults, description); its
+// docstring's signature line is made from the parameters, and bindings::call
+// binds it.
 #include <array>
 #include <span>
+#include <string>
 
 #include "bindings/bodies.hpp"
 
@@ -10,55 +13,75 @@ namespace bindings {
 
 namespace {
 
-constexpr Param P(std::string_view name, bool required = true) { return {name, false, required}; }
-constexpr Param K(std::string_view name, bool required = true) { return {name, true, required}; }
+// A positional or keyword-only parameter read by the converter of `kind`; a
+// default (as the signature line shows it) makes it optional.
+constexpr Param P(std::string_view name, Kind kind, std::string_view default_text = {}) {
+    return {name, kind, default_text, false};
+}
+constexpr Param K(std::string_view name, Kind kind, std::string_view default_text = {}) {
+    return {name, kind, default_text, true};
+}
 // A working folder (positional) and another path (positional or keyword-only).
-constexpr Param W(std::string_view name) { return {name, false, true, PathRole::Workdir}; }
-constexpr Param PATH(std::string_view name) { return {name, false, true, PathRole::Path}; }
-constexpr Param KPATH(std::string_view name) { return {name, true, true, PathRole::Path}; }
+constexpr Param W(std::string_view name) { return {name, Kind::Text, {}, false, PathRole::Workdir}; }
+constexpr Param PATH(std::string_view name) { return {name, Kind::Text, {}, false, PathRole::Path}; }
+constexpr Param KPATH(std::string_view name) { return {name, Kind::Text, {}, true, PathRole::Path}; }
 
 // ---- parameter lists, in signature order --------------------------------------------
 
 constexpr std::array GRAPH_DIR_PARAMS = {PATH("graph_dir")};
-constexpr std::array FETCH_RAW_PARAMS = {W("workdir"), K("user_agent"), K("years"), K("current_year"),
-                                         K("current_quarter"), K("force_refetch", false),
-                                         K("staleness_hours", false)};
-constexpr std::array BATCH_PARAMS = {W("workdir"), K("user_agent"), K("batch"), K("progress", false)};
-constexpr std::array FILING_BATCH_PARAMS = {W("workdir"), K("user_agent"), K("batch"), K("phase", false),
-                                            K("label", false), K("progress", false)};
-constexpr std::array CIK_BATCH_PARAMS = {W("workdir"), K("user_agent"), K("ciks"), K("force_refetch", false),
-                                         K("progress", false)};
-constexpr std::array EXTRACT_PARAMS = {W("workdir"), K("force", false), K("cik_list", false),
-                                       K("form_types", false), K("year_range", false)};
-constexpr std::array PREDICT_PARAMS = {P("years"), P("detailed"), P("cik_count", false),
-                                       P("include_subsidiaries", false), P("include_xbrl_metrics", false),
-                                       P("include_8k_events", false)};
-constexpr std::array PICK_PARAMS = {P("predicted_gb")};
-constexpr std::array WORKDIR_MODE_PARAMS = {W("workdir"), P("mode")};
-constexpr std::array FORM_TYPES_PARAMS = {P("form_types", false)};
-constexpr std::array JSON_PARAMS = {P("json")};
-constexpr std::array PLAN_PARAMS = {W("workdir"), K("companies", false), K("year_lo"), K("year_hi")};
-constexpr std::array REFRESH_PARAMS = {W("workdir"), P("blueprint_json"), K("index_cooldown_days", false),
-                                       K("dataset_cooldown_days", false), K("concurrency", false),
-                                       K("enhance_discovery_play", false)};
-constexpr std::array MERGE_PARAMS = {P("base_json"), P("complement_json", false), P("complement_overrides", false)};
-constexpr std::array BLUEPRINT_PARAMS = {P("blueprint_json")};
+constexpr std::array FETCH_RAW_PARAMS = {W("workdir"), K("user_agent", Kind::Text), K("years", Kind::U16),
+                                         K("current_year", Kind::U16), K("current_quarter", Kind::U8),
+                                         K("force_refetch", Kind::Boolean, "False"),
+                                         K("staleness_hours", Kind::U64, "24")};
+// Batches of (cik, accession, primary document) and of (cik, accession).
+constexpr std::array TRIPLE_BATCH_PARAMS = {W("workdir"), K("user_agent", Kind::Text),
+                                            K("batch", Kind::TriplesU64TextText), K("progress", Kind::Object, "None")};
+constexpr std::array PAIR_BATCH_PARAMS = {W("workdir"), K("user_agent", Kind::Text), K("batch", Kind::PairsU64Text),
+                                          K("progress", Kind::Object, "None")};
+constexpr std::array FILING_BATCH_PARAMS = {W("workdir"), K("user_agent", Kind::Text),
+                                            K("batch", Kind::TriplesU64TextText), K("phase", Kind::Text, "\"filings\""),
+                                            K("label", Kind::Text, "\"Filings\""), K("progress", Kind::Object, "None")};
+constexpr std::array CIK_BATCH_PARAMS = {W("workdir"), K("user_agent", Kind::Text), K("ciks", Kind::ListU64),
+                                         K("force_refetch", Kind::Boolean, "False"),
+                                         K("progress", Kind::Object, "None")};
+constexpr std::array EXTRACT_PARAMS = {W("workdir"), K("force", Kind::Boolean, "False"),
+                                       K("cik_list", Kind::OptListU64, "None"),
+                                       K("form_types", Kind::OptListText, "None"),
+                                       K("year_range", Kind::OptPairU16, "None")};
+constexpr std::array PREDICT_PARAMS = {P("years", Kind::U32), P("detailed", Kind::U32),
+                                       P("cik_count", Kind::OptU64, "None"),
+                                       P("include_subsidiaries", Kind::Boolean, "True"),
+                                       P("include_xbrl_metrics", Kind::Boolean, "True"),
+                                       P("include_8k_events", Kind::Boolean, "True")};
+constexpr std::array PICK_PARAMS = {P("predicted_gb", Kind::F64)};
+constexpr std::array WORKDIR_MODE_PARAMS = {W("workdir"), P("mode", Kind::Text)};
+constexpr std::array FORM_TYPES_PARAMS = {P("form_types", Kind::OptListText, "None")};
+constexpr std::array JSON_PARAMS = {P("json", Kind::Text)};
+constexpr std::array PLAN_PARAMS = {W("workdir"), K("companies", Kind::OptListU64, "None"), K("year_lo", Kind::U16),
+                                    K("year_hi", Kind::U16)};
+constexpr std::array REFRESH_PARAMS = {W("workdir"), P("blueprint_json", Kind::Text),
+                                       K("index_cooldown_days", Kind::I64, "14"),
+                                       K("dataset_cooldown_days", Kind::I64, "30"), K("concurrency", Kind::U64, "10"),
+                                       K("enhance_discovery_play", Kind::Boolean, "False")};
+constexpr std::array MERGE_PARAMS = {P("base_json", Kind::Text), P("complement_json", Kind::OptText, "None"),
+                                     P("complement_overrides", Kind::Boolean, "False")};
+constexpr std::array BLUEPRINT_PARAMS = {P("blueprint_json", Kind::Text)};
 constexpr std::array WORKDIR_PARAMS = {W("workdir")};
-constexpr std::array ENSURE_DUMP_PARAMS = {W("workdir"), K("cooldown_days", false), K("verbose", false)};
-constexpr std::array DECIDE_PARAMS = {K("force_rebuild"), KPATH("graph_meta_path"), KPATH("source_meta_path"),
-                                      K("cooldown_days"), K("remote_mtime_iso", false)};
+constexpr std::array ENSURE_DUMP_PARAMS = {W("workdir"), K("cooldown_days", Kind::I64, "31"),
+                                           K("verbose", Kind::Boolean, "True")};
+constexpr std::array DECIDE_PARAMS = {K("force_rebuild", Kind::Boolean), KPATH("graph_meta_path"),
+                                      KPATH("source_meta_path"), K("cooldown_days", Kind::I64),
+                                      K("remote_mtime_iso", Kind::OptText, "None")};
 constexpr std::span<const Param> NO_PARAMS{};
 
 // ---- the function table, by submodule in registration order ------------------------------
 
 const FunctionDef DISK_GRAPH_FUNCTIONS[] = {
     {"commit_marker", GRAPH_DIR_PARAMS,
-     "commit_marker(graph_dir)\n--\n\n"
      "The file whose mtime dates the committed graph in `graph_dir`, or `None`\n"
      "if the directory holds no committed graph.",
      disk_graph::commit_marker},
     {"exists", GRAPH_DIR_PARAMS,
-     "exists(graph_dir)\n--\n\n"
      "True if `graph_dir` holds a committed vormel disk graph. A probe, not a\n"
      "validation \xe2\x80\x94 the caller must still degrade to a rebuild if the load fails.",
      disk_graph::exists},
@@ -66,45 +89,36 @@ const FunctionDef DISK_GRAPH_FUNCTIONS[] = {
 
 const FunctionDef SEC_FUNCTIONS[] = {
     {"fetch_raw", FETCH_RAW_PARAMS,
-     "fetch_raw(workdir, *, user_agent, years, current_year, current_quarter, force_refetch=False, "
-     "staleness_hours=24)\n--\n\n"
      "Fetch the `raw/` tier \xe2\x80\x94 quarterly master.idx files for the shallow\n"
      "window plus the nightly bulk submissions.zip and company_tickers.json.",
      sec::fetch_raw},
-    {"fetch_form4_batch", BATCH_PARAMS,
-     "fetch_form4_batch(workdir, *, user_agent, batch, progress=None)\n--\n\n"
+    {"fetch_form4_batch", TRIPLE_BATCH_PARAMS,
      "Batch-fetch Form 3/4/5 ownership XMLs. Returns (downloaded, skipped).",
      sec::fetch_form4_batch},
-    {"fetch_13f_batch", BATCH_PARAMS,
-     "fetch_13f_batch(workdir, *, user_agent, batch, progress=None)\n--\n\n"
+    {"fetch_13f_batch", PAIR_BATCH_PARAMS,
      "Batch-fetch 13F info tables. Returns (downloaded, skipped).",
      sec::fetch_13f_batch},
     {"fetch_filing_batch", FILING_BATCH_PARAMS,
-     "fetch_filing_batch(workdir, *, user_agent, batch, phase=\"filings\", label=\"Filings\", progress=None)\n--\n\n"
      "Batch-fetch any filing's primary document. `phase`/`label` name\n"
      "the progress bar \xe2\x80\x94 the same fetcher backs 8-K, SC 13D/G, DEF 14A\n"
      "and Form 144. Returns (downloaded, skipped).",
      sec::fetch_filing_batch},
-    {"fetch_exhibit21_batch", BATCH_PARAMS,
-     "fetch_exhibit21_batch(workdir, *, user_agent, batch, progress=None)\n--\n\n"
+    {"fetch_exhibit21_batch", PAIR_BATCH_PARAMS,
      "Batch-fetch Exhibit 21 attachments. Returns (downloaded, skipped) \xe2\x80\x94\n"
      "`downloaded` counts attachment files, not 10-K filings.",
      sec::fetch_exhibit21_batch},
     {"fetch_company_facts_batch", CIK_BATCH_PARAMS,
-     "fetch_company_facts_batch(workdir, *, user_agent, ciks, force_refetch=False, progress=None)\n--\n\n"
      "Batch-fetch XBRL company-facts JSON. Takes a list of CIKs; the\n"
      "company-facts API returns every tagged financial fact a company\n"
      "has reported in one JSON document. Returns (downloaded, skipped).",
      sec::fetch_company_facts_batch},
     {"fetch_company_submissions_batch", CIK_BATCH_PARAMS,
-     "fetch_company_submissions_batch(workdir, *, user_agent, ciks, force_refetch=False, progress=None)\n--\n\n"
      "Batch-fetch per-company submission JSON. For sliced runs this\n"
      "avoids the ~1 GB bulk submissions.zip download + the 528K-entry\n"
      "central-directory parse at extract time. Returns (downloaded,\n"
      "skipped).",
      sec::fetch_company_submissions_batch},
     {"extract_all_py", EXTRACT_PARAMS,
-     "extract_all_py(workdir, *, force=False, cik_list=None, form_types=None, year_range=None)\n--\n\n"
      "Single feature-extraction entry point. Calls `run_all` which\n"
      "dispatches every form-specific extractor in turn and emits the\n"
      "info-row CSVs in `processed/` (purchase, sale, holding, role,\n"
@@ -115,25 +129,19 @@ const FunctionDef SEC_FUNCTIONS[] = {
      "total_rows, total_identity_counts.",
      sec::extract_all_py},
     {"predict_graph_size_gb", PREDICT_PARAMS,
-     "predict_graph_size_gb(years, detailed, cik_count=None, include_subsidiaries=True, "
-     "include_xbrl_metrics=True, include_8k_events=True)\n--\n\n"
      "Estimate the built graph's resident size in GB for the given scope.",
      sec::predict_graph_size_gb},
     {"pick_storage_mode", PICK_PARAMS,
-     "pick_storage_mode(predicted_gb)\n--\n\n"
      "Pick a storage backend for an estimated graph size.",
      sec::pick_storage_mode},
     {"graph_dir", WORKDIR_MODE_PARAMS,
-     "graph_dir(workdir, mode)\n--\n\n"
      "Path to the workdir's expected blueprint output folder for `mode`,\n"
      "returned as a string.",
      sec::graph_dir},
     {"graph_exists", WORKDIR_MODE_PARAMS,
-     "graph_exists(workdir, mode)\n--\n\n"
      "True if a built graph for `mode` already exists in `workdir/graph/{mode}/`.",
      sec::graph_exists},
     {"resolve_fetch_buckets_py", FORM_TYPES_PARAMS,
-     "resolve_fetch_buckets_py(form_types=None)\n--\n\n"
      "Resolve a Python `form_types` list to per-filing fetch bucket names\n"
      "+ the list of form strings with no matching bucket. Thin wrapper\n"
      "around `vormel_datasets::sec::resolve_fetch_buckets` so the\n"
@@ -141,63 +149,52 @@ const FunctionDef SEC_FUNCTIONS[] = {
      "`_FORM_BUCKETS` table \xe2\x80\x94 every binding now shares the core mapping.",
      sec::resolve_fetch_buckets_py},
     {"parse_tickers_json_py", JSON_PARAMS,
-     "parse_tickers_json_py(json)\n--\n\n"
      "Parse SEC's `company_tickers.json` payload into a `TICKER \xe2\x86\x92 CIK`\n"
      "dict. Wrapper around `vormel_datasets::sec::parse_tickers_json`\n"
      "\xe2\x80\x94 the wheel's `_resolve_companies` calls this to avoid re-implementing\n"
      "the JSON-shape walk that every binding would otherwise duplicate.",
      sec::parse_tickers_json_py},
     {"all_buckets_py", NO_PARAMS,
-     "all_buckets_py()\n--\n\n"
      "Snapshot the full bucket-name \xe2\x86\x92 matching-form-strings table.\n"
      "Called once at wheel import time so the dispatch loop can iterate\n"
      "the table without per-filing FFI overhead \xe2\x80\x94 but the source of\n"
      "truth stays here, in the native core library.",
      sec::all_buckets_py},
-    {"prepare_dispatch_plan_py", PLAN_PARAMS,
-     "prepare_dispatch_plan_py(workdir, *, companies=None, year_lo, year_hi)\n--\n\n",
+    {"prepare_dispatch_plan_py", PLAN_PARAMS, "",
      sec::prepare_dispatch_plan_py},
 };
 
 const FunctionDef SODIR_FUNCTIONS[] = {
     {"refresh", REFRESH_PARAMS,
-     "refresh(workdir, blueprint_json, *, index_cooldown_days=14, dataset_cooldown_days=30, concurrency=10, "
-     "enhance_discovery_play=False)\n--\n\n"
      "Refresh the CSV cache for every dataset the blueprint references,\n"
      "then run the FK preprocessing. `blueprint_json` is the already-\n"
      "merged blueprint. Returns a flat report dict.",
      sodir::refresh},
     {"merge_blueprint", MERGE_PARAMS,
-     "merge_blueprint(base_json, complement_json=None, complement_overrides=False)\n--\n\n"
      "Deep-merge a base blueprint with an optional complement, returning\n"
      "the merged blueprint as a JSON string. Base wins on leaf collisions\n"
      "unless `complement_overrides`.",
      sodir::merge_blueprint},
     {"datasets_for_blueprint", BLUEPRINT_PARAMS,
-     "datasets_for_blueprint(blueprint_json)\n--\n\n"
      "The dataset stems a blueprint references (CSV filename stems), with a\n"
      "valid-time copy (`_derived_temporal_<stem>`) or a derived table reported\n"
      "as the source it is built from.",
      sodir::datasets_for_blueprint},
     {"graph_dir", WORKDIR_PARAMS,
-     "graph_dir(workdir)\n--\n\n"
      "Path to the workdir's `graph/` directory.",
      sodir::graph_dir},
     {"graph_exists", WORKDIR_PARAMS,
-     "graph_exists(workdir)\n--\n\n"
      "True if a disk-mode graph already exists in the workdir.",
      sodir::graph_exists},
     {"disk_graph_age_days", WORKDIR_PARAMS,
-     "disk_graph_age_days(workdir)\n--\n\n"
      "Age in days of the disk-mode graph metadata, or `None` if no graph\n"
      "has been built.",
      sodir::disk_graph_age_days},
-    {"enhancement_version", NO_PARAMS, "enhancement_version()\n--\n\n", sodir::enhancement_version},
+    {"enhancement_version", NO_PARAMS, "", sodir::enhancement_version},
 };
 
 const FunctionDef WIKIDATA_FUNCTIONS[] = {
     {"ensure_dump", ENSURE_DUMP_PARAMS,
-     "ensure_dump(workdir, *, cooldown_days=31, verbose=True)\n--\n\n"
      "Ensure the local Wikidata dump exists, downloading or resuming as\n"
      "needed. Returns `(dump_path, remote_last_modified_iso)`.\n"
      "\n"
@@ -208,15 +205,12 @@ const FunctionDef WIKIDATA_FUNCTIONS[] = {
      "is built only after the GIL is re-taken.",
      wikidata::ensure_dump},
     {"remote_last_modified", NO_PARAMS,
-     "remote_last_modified()\n--\n\n"
      "The remote dump's `Last-Modified` as an ISO string, or `None` if\n"
      "the dump server is unreachable. A live HEAD against the dump server;\n"
      "the GIL is released for the round-trip (same rationale as\n"
      "`ensure_dump`).",
      wikidata::remote_last_modified},
     {"decide_cache_freshness", DECIDE_PARAMS,
-     "decide_cache_freshness(*, force_rebuild, graph_meta_path, source_meta_path, cooldown_days, "
-     "remote_mtime_iso=None)\n--\n\n"
      "Run the cache-freshness decision tree. Returns `(action, reason)` with\n"
      "`action` one of \"build\", \"load\" or \"rebuild\". The tree lives here rather\n"
      "than in the Python wrapper's `open()` so every caller shares the same\n"
@@ -235,12 +229,23 @@ template <const FunctionDef* Table, std::size_t... I>
 constexpr auto make_methods(std::index_sequence<I...>) {
     return std::array<PyMethodDef, sizeof...(I)>{PyMethodDef{
         Table[I].name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(static_cast<Fastcall>(&trampoline<Table, I>))),
-        METH_FASTCALL | METH_KEYWORDS, Table[I].doc}...};
+        METH_FASTCALL | METH_KEYWORDS, nullptr}...};
 }
 
+// The method table of `Table`, each docstring made once from its row (the
+// strings live as long as the process, as the interpreter expects).
 template <const FunctionDef* Table, std::size_t N>
 std::array<PyMethodDef, N>& methods() {
-    static std::array<PyMethodDef, N> defs = make_methods<Table>(std::make_index_sequence<N>{});
+    static std::array<std::string, N> docs = [] {
+        std::array<std::string, N> out;
+        for (std::size_t i = 0; i < N; ++i) out[i] = docstring(Table[i]);
+        return out;
+    }();
+    static std::array<PyMethodDef, N> defs = [] {
+        auto out = make_methods<Table>(std::make_index_sequence<N>{});
+        for (std::size_t i = 0; i < N; ++i) out[i].ml_doc = docs[i].c_str();
+        return out;
+    }();
     return defs;
 }
 

@@ -177,7 +177,7 @@ std::string document_name(std::uint64_t cik, const std::string& accession, const
 
 // Shared by the four per-filing functions: workdir, user_agent, batch, then the rest.
 bool common_args(Args& a, std::string& workdir, std::string& user_agent) {
-    return a.text(0, workdir) && a.text(1, user_agent);
+    return a.text("workdir", workdir) && a.text("user_agent", user_agent);
 }
 
 }  // namespace
@@ -185,9 +185,9 @@ bool common_args(Args& a, std::string& workdir, std::string& user_agent) {
 PyObject* fetch_form4_batch(Args& a) {
     std::string workdir, user_agent;
     std::vector<std::tuple<std::uint64_t, std::string, std::string>> items;
-    if (!common_args(a, workdir, user_agent) || !extract_batch_triples(a, 2, items)) return nullptr;
+    if (!common_args(a, workdir, user_agent) || !extract_batch_triples(a, "batch", items)) return nullptr;
     const ProgressPhase phase{"ownership", "Form 3/4/5 ownership", "filing"};
-    return run_batch(workdir, user_agent, phase, a.object(3), items.size(),
+    return run_batch(workdir, user_agent, phase, a.object("progress"), items.size(),
                      [&](std::size_t i) { return std::apply(document_name, items[i]); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          const auto& [cik, accession, document] = items[i];
@@ -198,9 +198,9 @@ PyObject* fetch_form4_batch(Args& a) {
 PyObject* fetch_13f_batch(Args& a) {
     std::string workdir, user_agent;
     std::vector<std::pair<std::uint64_t, std::string>> items;
-    if (!common_args(a, workdir, user_agent) || !extract_batch_pairs(a, 2, items)) return nullptr;
+    if (!common_args(a, workdir, user_agent) || !extract_batch_pairs(a, "batch", items)) return nullptr;
     const ProgressPhase phase{"form13f", "13F info tables", "filing"};
-    return run_batch(workdir, user_agent, phase, a.object(3), items.size(),
+    return run_batch(workdir, user_agent, phase, a.object("progress"), items.size(),
                      [&](std::size_t i) { return filing_name(items[i].first, items[i].second); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          return as_count(sd::fetch_13f_info_table(c, wd, items[i].first, items[i].second));
@@ -211,10 +211,10 @@ PyObject* fetch_filing_batch(Args& a) {
     std::string workdir, user_agent;
     std::vector<std::tuple<std::uint64_t, std::string, std::string>> items;
     ProgressPhase phase{"filings", "Filings", "filing"};
-    if (!common_args(a, workdir, user_agent) || !extract_batch_triples(a, 2, items) || !a.text(3, phase.phase) ||
-        !a.text(4, phase.label))
+    if (!common_args(a, workdir, user_agent) || !extract_batch_triples(a, "batch", items) || !a.text("phase", phase.phase) ||
+        !a.text("label", phase.label))
         return nullptr;
-    return run_batch(workdir, user_agent, phase, a.object(5), items.size(),
+    return run_batch(workdir, user_agent, phase, a.object("progress"), items.size(),
                      [&](std::size_t i) { return std::apply(document_name, items[i]); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          const auto& [cik, accession, document] = items[i];
@@ -225,9 +225,9 @@ PyObject* fetch_filing_batch(Args& a) {
 PyObject* fetch_exhibit21_batch(Args& a) {
     std::string workdir, user_agent;
     std::vector<std::pair<std::uint64_t, std::string>> items;
-    if (!common_args(a, workdir, user_agent) || !extract_batch_pairs(a, 2, items)) return nullptr;
+    if (!common_args(a, workdir, user_agent) || !extract_batch_pairs(a, "batch", items)) return nullptr;
     const ProgressPhase phase{"exhibit21", "Exhibit 21", "filing"};
-    return run_batch(workdir, user_agent, phase, a.object(3), items.size(),
+    return run_batch(workdir, user_agent, phase, a.object("progress"), items.size(),
                      [&](std::size_t i) { return filing_name(items[i].first, items[i].second); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          return as_count(sd::fetch_exhibit21(c, wd, items[i].first, items[i].second));
@@ -238,9 +238,9 @@ PyObject* fetch_company_facts_batch(Args& a) {
     std::string workdir, user_agent;
     std::vector<std::uint64_t> ciks;
     bool force_refetch = false;
-    if (!common_args(a, workdir, user_agent) || !a.list_u64(2, ciks) || !a.boolean(3, force_refetch)) return nullptr;
+    if (!common_args(a, workdir, user_agent) || !a.list_u64("ciks", ciks) || !a.boolean("force_refetch", force_refetch)) return nullptr;
     const ProgressPhase phase{"company_facts", "XBRL company facts", "company"};
-    return run_batch(workdir, user_agent, phase, a.object(4), ciks.size(),
+    return run_batch(workdir, user_agent, phase, a.object("progress"), ciks.size(),
                      [&](std::size_t i) { return cik_name(ciks[i]); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          return as_count(sd::fetch_company_facts(c, wd, ciks[i], force_refetch));
@@ -251,9 +251,9 @@ PyObject* fetch_company_submissions_batch(Args& a) {
     std::string workdir, user_agent;
     std::vector<std::uint64_t> ciks;
     bool force_refetch = false;
-    if (!common_args(a, workdir, user_agent) || !a.list_u64(2, ciks) || !a.boolean(3, force_refetch)) return nullptr;
+    if (!common_args(a, workdir, user_agent) || !a.list_u64("ciks", ciks) || !a.boolean("force_refetch", force_refetch)) return nullptr;
     const ProgressPhase phase{"submissions", "Company submissions", "company"};
-    return run_batch(workdir, user_agent, phase, a.object(4), ciks.size(),
+    return run_batch(workdir, user_agent, phase, a.object("progress"), ciks.size(),
                      [&](std::size_t i) { return cik_name(ciks[i]); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          return as_count(sd::fetch_company_submissions(c, wd, ciks[i], force_refetch));

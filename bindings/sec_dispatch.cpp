@@ -32,7 +32,7 @@ PyObject* prepare_dispatch_plan_py(Args& a) {
     std::optional<std::vector<std::uint64_t>> companies;
     std::uint16_t year_lo = 0;
     std::uint16_t year_hi = 0;
-    if (!a.text(0, workdir) || !a.opt_list_u64(1, companies) || !a.u16(2, year_lo) || !a.u16(3, year_hi))
+    if (!a.text("workdir", workdir) || !a.opt_list_u64("companies", companies) || !a.u16("year_lo", year_lo) || !a.u16("year_hi", year_hi))
         return nullptr;
 
     ::sec::dispatch::PlanFilter filter;

@@ -24,7 +24,7 @@ namespace sd = ::sec::dispatch;
 // Converts `workdir` and `mode` (parameters 0 and 1); false with an exception set.
 bool workdir_and_mode(Args& a, ::sec::SecWorkdir& workdir, core::StorageMode& mode) {
     std::string root, name;
-    if (!a.text(0, root) || !a.text(1, name)) return false;
+    if (!a.text("workdir", root) || !a.text("mode", name)) return false;
     auto parsed = core::parse_storage_mode(name);
     if (!parsed) {
         raise_value_error(parsed.error().render());
@@ -43,8 +43,8 @@ PyObject* fetch_raw(Args& a) {
     std::uint8_t current_quarter = 0;
     bool force_refetch = false;
     std::uint64_t staleness_hours = 24;
-    if (!a.text(0, workdir) || !a.text(1, user_agent) || !a.u16(2, years) || !a.u16(3, current_year) ||
-        !a.u8(4, current_quarter) || !a.boolean(5, force_refetch) || !a.u64(6, staleness_hours))
+    if (!a.text("workdir", workdir) || !a.text("user_agent", user_agent) || !a.u16("years", years) || !a.u16("current_year", current_year) ||
+        !a.u8("current_quarter", current_quarter) || !a.boolean("force_refetch", force_refetch) || !a.u64("staleness_hours", staleness_hours))
         return nullptr;
 
     auto client = ::sec::SecClient::create(user_agent, ::sec::SEC_RATE_PER_SEC, ::sec::SEC_MAX_RETRIES);
@@ -102,7 +102,7 @@ PyObject* graph_exists(Args& a) {
 
 PyObject* resolve_fetch_buckets_py(Args& a) {
     std::optional<std::vector<std::string>> form_types;
-    if (!extract_form_types(a, 0, form_types)) return nullptr;
+    if (!extract_form_types(a, "form_types", form_types)) return nullptr;
     std::optional<std::span<const std::string>> forms;
     if (form_types) forms = std::span<const std::string>(*form_types);
     const sd::ResolvedBuckets resolved = sd::resolve_fetch_buckets(forms);
@@ -114,7 +114,7 @@ PyObject* resolve_fetch_buckets_py(Args& a) {
 
 PyObject* parse_tickers_json_py(Args& a) {
     std::string json;
-    if (!a.text(0, json)) return nullptr;
+    if (!a.text("json", json)) return nullptr;
     auto tickers = ::sec::parse_tickers_json(json);
     if (!tickers) return raise_value_error(core::format("invalid tickers JSON: {}", tickers.error()));
     PyObject* dict = PyDict_New();

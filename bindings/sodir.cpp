@@ -74,9 +74,9 @@ PyObject* report_dict(const ::sodir::RefreshReport& r) {
 PyObject* refresh(Args& a) {
     std::string workdir, blueprint_json;
     ::sodir::RefreshSettings settings;
-    if (!a.text(0, workdir) || !a.text(1, blueprint_json) || !a.i64(2, settings.index_cooldown_days) ||
-        !a.i64(3, settings.dataset_cooldown_days) || !a.u64(4, settings.concurrency) ||
-        !a.boolean(5, settings.enhance_discovery_play))
+    if (!a.text("workdir", workdir) || !a.text("blueprint_json", blueprint_json) || !a.i64("index_cooldown_days", settings.index_cooldown_days) ||
+        !a.i64("dataset_cooldown_days", settings.dataset_cooldown_days) || !a.u64("concurrency", settings.concurrency) ||
+        !a.boolean("enhance_discovery_play", settings.enhance_discovery_play))
         return nullptr;
     auto parsed = parse_blueprint_arg(blueprint_json);
     if (!parsed) return nullptr;
@@ -98,7 +98,7 @@ PyObject* merge_blueprint(Args& a) {
     std::string base_json;
     std::optional<std::string> complement_json;
     bool complement_overrides = false;
-    if (!a.text(0, base_json) || !a.opt_text(1, complement_json) || !a.boolean(2, complement_overrides))
+    if (!a.text("base_json", base_json) || !a.opt_text("complement_json", complement_json) || !a.boolean("complement_overrides", complement_overrides))
         return nullptr;
     auto merged = ::sodir::blueprint::merge_blueprint_json(base_json, complement_json, complement_overrides);
     if (!merged) return raise_runtime_error(merged.error());
@@ -107,7 +107,7 @@ PyObject* merge_blueprint(Args& a) {
 
 PyObject* datasets_for_blueprint(Args& a) {
     std::string blueprint_json;
-    if (!a.text(0, blueprint_json)) return nullptr;
+    if (!a.text("blueprint_json", blueprint_json)) return nullptr;
     auto listed = parse_blueprint_arg(blueprint_json);
     if (!listed) return nullptr;
     std::vector<std::string> stems;
@@ -119,19 +119,19 @@ PyObject* datasets_for_blueprint(Args& a) {
 
 PyObject* graph_dir(Args& a) {
     std::string workdir;
-    if (!a.text(0, workdir)) return nullptr;
+    if (!a.text("workdir", workdir)) return nullptr;
     return py_path(::sodir::Workdir{workdir}.graph_dir().native());
 }
 
 PyObject* graph_exists(Args& a) {
     std::string workdir;
-    if (!a.text(0, workdir)) return nullptr;
+    if (!a.text("workdir", workdir)) return nullptr;
     return py_bool(::sodir::Workdir{workdir}.graph_exists());
 }
 
 PyObject* disk_graph_age_days(Args& a) {
     std::string workdir;
-    if (!a.text(0, workdir)) return nullptr;
+    if (!a.text("workdir", workdir)) return nullptr;
     auto age = ::sodir::Workdir{workdir}.disk_graph_age_days();
     return age ? py_float(*age) : py_none();
 }

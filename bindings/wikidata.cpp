@@ -22,7 +22,7 @@ PyObject* ensure_dump(Args& a) {
     std::string workdir;
     std::int64_t cooldown_days = 31;
     bool verbose = true;
-    if (!a.text(0, workdir) || !a.i64(1, cooldown_days) || !a.boolean(2, verbose)) return nullptr;
+    if (!a.text("workdir", workdir) || !a.i64("cooldown_days", cooldown_days) || !a.boolean("verbose", verbose)) return nullptr;
     InterruptScope interrupt;
     auto result = without_gil([&] { return ::wikidata::ensure_dump(workdir, cooldown_days, verbose); });
     if (interrupt.stopped()) return interrupt.raise();
@@ -42,8 +42,8 @@ PyObject* decide_cache_freshness(Args& a) {
     std::string graph_meta_path, source_meta_path;
     std::int64_t cooldown_days = 0;
     std::optional<std::string> remote_mtime_iso;
-    if (!a.boolean(0, force_rebuild) || !a.text(1, graph_meta_path) || !a.text(2, source_meta_path) ||
-        !a.i64(3, cooldown_days) || !a.opt_text(4, remote_mtime_iso)) {
+    if (!a.boolean("force_rebuild", force_rebuild) || !a.text("graph_meta_path", graph_meta_path) || !a.text("source_meta_path", source_meta_path) ||
+        !a.i64("cooldown_days", cooldown_days) || !a.opt_text("remote_mtime_iso", remote_mtime_iso)) {
         return nullptr;
     }
     ::wikidata::CacheQuery query{force_rebuild, graph_meta_path, source_meta_path, cooldown_days, std::nullopt};
