@@ -95,25 +95,28 @@ struct Renderer {
     }
 };
 
-// Offsets are 32-bit: a table is read only while its rendering stays below 4 GiB.
-constexpr std::size_t MAX_RENDERED = std::size_t{0xFFFF0000};
+// Offsets are 32-bit: a table whose rendering would pass 4 GiB (numbers
+// written out in full can make it several times longer than the text) fails.
+constexpr std::size_t MAX_RENDERED = std::size_t{0xFFFFFFFF};
 
 DocumentResult<RenderedHoldings> info_table_job(const fs::path& path, const PhaseRun& run) {
     using Result = DocumentResult<RenderedHoldings>;
-    // The CIK folder is known before reading; the table is read all the same,
-    // so a document of a filtered-out manager can still count as a read failure.
+    // The CIK folder is known before reading. A table the filter leaves out is
+    // read all the same, since it can still count as a read failure, but its
+    // rows are not rendered.
     const std::optional<std::string> cik = cik_dir_name(path);
+    const bool wanted = cik && document_cik_passes(run.filter, *cik);
     const std::string accession = document_accession(path);
     const std::string manager = cik ? cik_without_zeros(*cik) : std::string();
     Renderer r{accession, manager, {}, 0, {}};
     bool too_large = false;
     const bool read = for_each_info_entry(path, [&](const InfoTableEntry& e) {
-        if (r.out.cells.size() > MAX_RENDERED || r.out.keys.size() > MAX_RENDERED) too_large = true;
-        if (!too_large) r.add(e);
+        if (!wanted || too_large) return;
+        r.add(e);
+        too_large = r.out.cells.size() > MAX_RENDERED || r.out.keys.size() > MAX_RENDERED;
     });
     if (!read || too_large) return Result::read_failure();
-    if (r.index == 0) return Result::nothing();
-    if (!cik || !document_cik_passes(run.filter, *cik)) return Result::nothing();
+    if (!wanted || r.index == 0) return Result::nothing();
     r.out.cells.shrink_to_fit();
     return Result::found(std::move(r.out), *cik);
 }
