@@ -201,7 +201,10 @@ TEST(PlayLinkingDriver, OrderAndDeDuplication) {
     f.put("play.csv", PLAY_HEADER + "20,a,JURASSIC," + square(0) + "\n" + "3,b,JURASSIC," + square(0) + "\n" +
                           "9,c,JURASSIC," + square(0) + "\n" + "9,d,JURASSIC," + square(0) + "\n" +
                           "5,e,JURASSIC," + square(0) + "\n" + "05,f,JURASSIC," + square(0) + "\n" +
-                          "5,g,JURASSIC," + square(0) + "\n");
+                          "5,g,JURASSIC," + square(0) + "\n" +
+                          // Farther plays 8, 08, 8: rejected once per text.
+                          "8,h,JURASSIC," + square(3) + "\n" + "08,i,JURASSIC," + square(3) + "\n" +
+                          "8,j,JURASSIC," + square(3) + "\n");
     const auto r = f.run();
     const auto links = f.links();
     // 7 and 07 are equal ids, so their rows interleave by play (group 07 made
@@ -212,6 +215,11 @@ TEST(PlayLinkingDriver, OrderAndDeDuplication) {
     EXPECT_EQ(column(links, 13), S(15, "7"));
     EXPECT_EQ(r.discovery_play_contained, 21u);  // counted before de-duplication
     EXPECT_EQ(r.discovery_play_links, 15u);
+    const auto cands = f.candidates();
+    EXPECT_EQ(column(cands, 0), (S{"07", "07", "7", "7", "20", "20"}));
+    EXPECT_EQ(column(cands, 1), (S{"8", "08", "8", "08", "8", "08"}));
+    EXPECT_EQ(column(cands, 3), S(6, "not_containing"));
+    EXPECT_EQ(r.discovery_play_candidates, 6u);
 }
 
 TEST(PlayLinkingDriver, FieldRowsInTextOrderOfIds) {
