@@ -40,6 +40,43 @@ bool contains_any(std::string_view haystack, const std::array<std::string_view, 
                        [&](std::string_view n) { return haystack.find(n) != std::string_view::npos; });
 }
 
+// A letter or digit, or any byte of a multi-byte character (letters of other
+// scripts count as word characters too).
+bool is_word_byte(char c) {
+    return text::is_ascii_alpha(c) || text::is_ascii_digit(c) || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// True when one of `words` stands in `name` with no word character touching it
+// on either side.
+template <std::size_t N>
+bool contains_whole_word(std::string_view name, const std::array<std::string_view, N>& words) {
+    for (std::string_view w : words) {
+        for (std::size_t at = name.find(w); at != std::string_view::npos; at = name.find(w, at + 1)) {
+            const std::size_t end = at + w.size();
+            const bool left_free = at == 0 || !is_word_byte(name[at - 1]) || !is_word_byte(w.front());
+            const bool right_free = end == name.size() || !is_word_byte(name[end]) || !is_word_byte(w.back());
+            if (left_free && right_free) return true;
+        }
+    }
+    return false;
+}
+
+// Where one HTML table's text lies in the converted text: [begin, end).
+struct TableSpan {
+    std::size_t begin = 0;
+    std::size_t end = std::string_view::npos;
+};
+
+// True when `after_lt` (the bytes after a '<') opens or, with `closing`, closes a table tag.
+bool is_table_tag(std::string_view after_lt, bool closing) {
+    if (closing) {
+        if (after_lt.empty() || after_lt[0] != '/') return false;
+        after_lt.remove_prefix(1);
+    }
+    if (after_lt.size() < 5 || text::ascii_lower(after_lt.substr(0, 5)) != "table") return false;
+    return after_lt.size() == 5 || !text::is_ascii_alpha(after_lt[5]);
+}
+
 // Result of cleaning one token for number reading.
 struct Cleaned {
     bool numeric = false;  // only digits, periods and the dropped marks
@@ -203,10 +240,67 @@ std::size_t find_heading_line(std::string_view text_view, std::string_view lower
     }
 }
 
+// Lines allowed between two tables that are one table broken across pages:
+// a page rule, a page number, a "continued" line or a short running header.
+// A line that heads something else (another table, compensation, an item)
+// ends the holder table.
+constexpr std::size_t LONGEST_PAGE_FURNITURE_LINE = 80;
+constexpr std::size_t MOST_LINES_BETWEEN_PAGES = 6;
+constexpr std::array<std::string_view, 5> OTHER_HEADING_WORDS = {"table", "compensation", "salary", "bonus", "awards"};
+
+bool is_page_furniture(std::string_view line, std::string_view line_lower) {
+    if (line.find(PAGE_MARKER) != std::string_view::npos || is_page_number(line)) return true;
+    if (line_lower.find("continued") != std::string_view::npos) return true;
+    return line.size() <= LONGEST_PAGE_FURNITURE_LINE && !contains_any(line_lower, TABLE_END_PHRASES) &&
+           !contains_any(line_lower, OTHER_HEADING_WORDS);
+}
+
+// The innermost table whose text holds `pos`; nullptr when none.
+const TableSpan* innermost_table_at(const std::vector<TableSpan>& tables, std::size_t pos) {
+    const TableSpan* found = nullptr;
+    for (const TableSpan& t : tables) {
+        if (t.begin > pos) break;
+        if (pos < t.end) found = &t;
+    }
+    return found;
+}
+
+// The table that carries on the one ending at `end`: the next table, when only
+// page furniture stands between them; nullptr otherwise.
+const TableSpan* continuation(const std::vector<TableSpan>& tables, std::size_t end, std::string_view text_view,
+                              std::string_view lower) {
+    const auto next = std::find_if(tables.begin(), tables.end(), [&](const TableSpan& t) { return t.begin >= end; });
+    if (next == tables.end()) return nullptr;
+    // A table that opens with pay columns is another table, even right below.
+    LineCursor first_row{text_view.substr(0, std::min(next->end, text_view.size())), next->begin};
+    while (const std::optional<std::string_view> raw = first_row.next()) {
+        const std::string_view line = text::trim(*raw);
+        if (line.empty()) continue;
+        const auto offset = std::size_t(line.data() - text_view.data());
+        if (contains_any(lower.substr(offset, line.size()), OTHER_HEADING_WORDS)) return nullptr;
+        break;
+    }
+    LineCursor gap{text_view.substr(0, next->begin), end};
+    std::size_t lines = 0;
+    while (const std::optional<std::string_view> raw = gap.next()) {
+        const std::string_view line = text::trim(*raw);
+        if (line.empty()) continue;
+        if (++lines > MOST_LINES_BETWEEN_PAGES) return nullptr;
+        const auto offset = std::size_t(line.data() - text_view.data());
+        if (!is_page_furniture(line, lower.substr(offset, line.size()))) return nullptr;
+    }
+    return &*next;
+}
+
 }  // namespace
 
-std::string html_to_lines(std::string_view in) {
+namespace {
+
+// The conversion of html_to_lines; with `tables`, also where each table's
+// text lies (nested ones included, in the order they open).
+std::string convert(std::string_view in, std::vector<TableSpan>* tables) {
     std::string out;
+    std::vector<std::size_t> open_tables;
     out.reserve(in.size());
     const std::size_t n = in.size();
     std::size_t pos = 0;
@@ -228,6 +322,15 @@ std::string html_to_lines(std::string_view in) {
             if (in_row && !row_end && leave == "\n") leave = " ";
             if (row_start) in_row = true;
             if (row_end || after.starts_with("/table") || after.starts_with("/TABLE")) in_row = false;
+            if (tables) {
+                if (is_table_tag(after, false)) {
+                    open_tables.push_back(tables->size());
+                    tables->push_back({out.size(), std::string_view::npos});
+                } else if (is_table_tag(after, true) && !open_tables.empty()) {
+                    (*tables)[open_tables.back()].end = out.size();
+                    open_tables.pop_back();
+                }
+            }
             out.append(leave);
             pos = gt + 1;
         } else if (c == '&') {
@@ -253,6 +356,10 @@ std::string html_to_lines(std::string_view in) {
     return out;
 }
 
+}  // namespace
+
+std::string html_to_lines(std::string_view in) { return convert(in, nullptr); }
+
 bool is_year(std::string_view digits) {
     if (digits.size() != 4 || text::digit_run_length(digits) != 4) return false;
     return digits.starts_with("19") || digits.starts_with("20");
@@ -260,7 +367,7 @@ bool is_year(std::string_view digits) {
 
 HolderKind classify_holder(std::string_view name) {
     if (contains_any(text::ascii_lower(name), GROUP_PHRASES)) return HOLDER_GROUP_TOTAL;
-    if (contains_any(name, ENTITY_WORDS)) return HOLDER_5PCT;
+    if (contains_whole_word(name, ENTITY_WORDS)) return HOLDER_5PCT;
     return HOLDER_DIRECTOR_OFFICER;
 }
 
@@ -277,7 +384,8 @@ bool is_boilerplate_row(std::string_view name) {
 
 std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document) {
     std::vector<BeneficialOwnerRow> rows;
-    const std::string converted = html_to_lines(document);
+    std::vector<TableSpan> tables;
+    const std::string converted = convert(document, &tables);
     const std::string lower_copy = text::ascii_lower(converted);
     const std::string_view lower = lower_copy;
 
@@ -301,10 +409,22 @@ std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document)
     if (heading_nl == std::string_view::npos) return rows;
     LineCursor cursor{text_view, heading_nl + 1};
 
+    // The holder rows end with the table that holds the first of them (and
+    // its continuations over page breaks), so a table that follows it without
+    // an end phrase between (the summary compensation table, say) is not read
+    // as holders. Tables above the first row (layout boxes) bound nothing.
+    std::size_t table_end = std::string_view::npos;
+
     std::unordered_set<std::string> seen;
     for (std::size_t i = 0; i < LINES_AFTER_HEADING; ++i) {
+        const std::size_t line_start = cursor.pos;
         const std::optional<std::string_view> next = cursor.next();
         if (!next) break;
+        if (line_start >= table_end) {
+            const TableSpan* more = continuation(tables, table_end, text_view, lower);
+            if (!more) break;
+            table_end = more->end;
+        }
         const std::string_view line = text::trim(*next);
         if (line.empty()) continue;
         // The trimmed line's offsets are the same in the lowercased copy.
@@ -320,6 +440,9 @@ std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document)
         std::optional<BeneficialOwnerRow> row = read_row(line);
         if (!row) continue;
         if (!seen.insert(core::format("{}|{}", row->holder_name, *row->shares)).second) continue;
+        if (table_end == std::string_view::npos) {
+            if (const TableSpan* holding = innermost_table_at(tables, offset)) table_end = holding->end;
+        }
         row->page = page;
         row->line_offset = i + 1;
         rows.push_back(std::move(*row));

@@ -51,7 +51,9 @@ inline constexpr std::array<std::string_view, 7> TABLE_HEADINGS = {
 inline constexpr std::size_t LONGEST_HEADING_LINE = 160;
 inline constexpr std::size_t HEADING_INDENT = 24;
 
-// A short line holding one of these (lowercased) ends the table.
+// A short line holding one of these (lowercased) ends the table. In HTML the
+// table also ends where the first table below the heading ends, unless the
+// next table carries on after a page break (only page furniture between them).
 inline constexpr std::array<std::string_view, 5> TABLE_END_PHRASES = {
     "section", "item", "proposal", "executive compensation", "certain relationships",
 };
@@ -61,10 +63,14 @@ inline constexpr std::array<std::string_view, 5> GROUP_PHRASES = {
     "all directors", "directors and executive", "all executive officers", "officers as a group", "named executives",
 };
 
-// Matched in the name with its case as written, anywhere (also inside longer words).
-inline constexpr std::array<std::string_view, 18> ENTITY_WORDS = {
+// Matched in the name with its case as written, as whole words only: neither
+// side of the match may touch a letter or digit, so "Vince Incardona" or
+// "Joseph Fundora" stay persons. The long forms of "Inc" and "Corp" are
+// listed since a whole-word match no longer finds them inside the long words.
+inline constexpr std::array<std::string_view, 20> ENTITY_WORDS = {
     "LLC",      "L.L.C.",     "Inc",       "Inc.",     "Corp",  "Corp.",    "L.P.",  " LP",  "Capital",
     "Asset",    "Holdings",   "Management", "Investors", "Trust", "Partners", "Group", "Fund", "Advisors",
+    "Incorporated", "Corporation",
 };
 
 // Matched in the lowercased name: the row is prose or a header, not a holder.

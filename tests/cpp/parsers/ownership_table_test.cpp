@@ -29,6 +29,11 @@ namespace {
 
 constexpr std::string_view HEADING = "Security Ownership of Certain Beneficial Owners and Management\n";
 
+const std::string SALLY_ROW = "<tr><td>Sally Hart</td><td>5,000</td><td>1.2%</td></tr>";
+const std::string PAY_TABLE =
+    "<tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td><td>Total ($)</td></tr>"
+    "<tr><td>John Roe, Chief Executive Officer</td><td>2024</td><td>850,000</td><td>1,250,000</td></tr>";
+
 struct Expected {
     std::string name;
     std::uint64_t shares;
@@ -77,6 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                 Expected{"All directors and executive officers as a group (12 persons)", 1234567, 12.3,
                          ot::HOLDER_GROUP_TOTAL}},
         RowCase{"Mary Jones 10,000 1.0%", Expected{"Mary Jones", 10000, 1.0, ot::HOLDER_DIRECTOR_OFFICER}},
+        // "Inc" inside a surname is no entity word: a director keeps his kind.
+        RowCase{"Vince Incardona (4) 12,000 *",
+                Expected{"Vince Incardona (4)", 12000, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER}},
         // White space is the Unicode set: a no-break space separates tokens too.
         RowCase{"Mar\u00eda\u00a0N\u00fa\u00f1ez\u2003 7,500\u00a00.1%",
                 Expected{"Mar\u00eda N\u00fa\u00f1ez", 7500, 0.1, ot::HOLDER_DIRECTOR_OFFICER}},
@@ -144,6 +152,24 @@ TEST(OwnershipTable, TableBoundsPagesAndOffsets) {
          "<p>Principal Shareholders</p><table><tr><td><p>Name</p></td><td><p>Shares owned as of</p><p>March 1, 2024</p></td></tr>"
          "<tr><td><p>Jane</p><p>Doe</p></td><td><p>5,000</p></td><td><p>1.2%</p></td></tr></table>",
          {{"Jane Doe", 1, 2}}},
+        // The holder rows end with their table: the pay table below it is no
+        // list of holders, with a title between or right after it.
+        {"compensation table after the holder table",
+         "<p>Security Ownership of Management</p><table>" + SALLY_ROW + "</table>"
+         "<p>Summary Compensation Table</p><table>" + PAY_TABLE + "</table>",
+         {{"Sally Hart", 1, 1}}},
+        {"compensation table right below", "<p>Security Ownership of Management</p><table>" + SALLY_ROW +
+                                               "</table><table>" + PAY_TABLE + "</table>",
+         {{"Sally Hart", 1, 1}}},
+        // A table broken over a page goes on in the next table; layout boxes
+        // above the first holder row bound nothing.
+        {"holder table over a page break",
+         "<p>Security Ownership of Management</p><table><tr><td>&#8226;</td><td>each director;</td></tr></table>"
+         "<p>The table below lists the holders.</p><table>" + SALLY_ROW + "</table><hr><p>23</p>"
+         "<p>Northwind Traders 2025 Proxy Statement</p><table><tr><td>Name</td><td>Shares</td></tr>"
+         "<tr><td>Tom Vale</td><td>8,000</td></tr></table><p>Summary Compensation Table</p><table>" + PAY_TABLE +
+             "</table>",
+         {{"Sally Hart", 1, 3}, {"Tom Vale", 2, 9}}},
         {"no heading", "Jane Doe 5,000\nJohn Roe 6,000\n", {}},
         {"heading is the last line", "Beneficial Ownership of Common Stock", {}},
         {"carriage returns and blank lines count as lines",
@@ -195,9 +221,17 @@ TEST(OwnershipTable, HolderKindAndBoilerplate) {
     const std::vector<Kind> kinds = {
         {"Officers as a Group (5 persons)", ot::HOLDER_GROUP_TOTAL},
         {"Named Executives Trust", ot::HOLDER_GROUP_TOTAL},  // group phrases come first
-        {"Acme Incorporated", ot::HOLDER_5PCT},              // entity words match inside words
-        {"Jane Trustee", ot::HOLDER_5PCT},
+        {"Acme Incorporated", ot::HOLDER_5PCT},
+        {"BlackRock, Inc.", ot::HOLDER_5PCT},
+        {"Bank of America Corporation", ot::HOLDER_5PCT},
+        {"The Vanguard Group", ot::HOLDER_5PCT},
         {"Smith Family LP", ot::HOLDER_5PCT},
+        // Entity words count as whole words only: these are people.
+        {"Vince Incardona", ot::HOLDER_DIRECTOR_OFFICER},
+        {"Joseph Fundora", ot::HOLDER_DIRECTOR_OFFICER},
+        {"Jane Trustee", ot::HOLDER_DIRECTOR_OFFICER},
+        {"Maria Capitanio", ot::HOLDER_DIRECTOR_OFFICER},
+        {"Grace Assetto", ot::HOLDER_DIRECTOR_OFFICER},
         {"JaneLP Doe", ot::HOLDER_DIRECTOR_OFFICER},          // "LP" without its blank is no entity word
         {"acme capital", ot::HOLDER_DIRECTOR_OFFICER},        // entity words are case-sensitive
     };
