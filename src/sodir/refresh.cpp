@@ -58,15 +58,7 @@ std::expected<RefreshReport, SodirError> refresh_datasets(const Workdir& workdir
     auto pre = preprocess::run_preprocess(workdir.csv_dir(), settings.enhance_discovery_play, plan.temporal_tables,
                                           plan.derived_names);
     if (!pre) return std::unexpected(std::move(pre.error()));
-    RefreshReport report;
-    report.fetched = std::move(lists->fetched);
-    report.unchanged = std::move(lists->unchanged);
-    report.user_supplied = std::move(lists->user_supplied);
-    report.cached = std::move(lists->cached);
-    report.unfetchable = std::move(lists->unfetchable);
-    report.errors = std::move(lists->errors);
-    report.preprocess = std::move(*pre);
-    return report;
+    return RefreshReport{std::move(*lists), std::move(*pre)};
 }
 
 }  // namespace sodir

@@ -20,13 +20,8 @@ inline constexpr const char* REFRESH_USER_AGENT = "vormel-datasets-sodir/1";
 inline constexpr std::uint64_t REFRESH_MAX_RETRIES = 3;
 inline constexpr std::uint32_t REFRESH_RATE_PER_SEC = 5;
 
-struct RefreshReport {
-    std::vector<std::string> fetched;
-    std::vector<std::string> unchanged;
-    std::vector<std::string> user_supplied;
-    std::vector<std::string> cached;
-    std::vector<std::string> unfetchable;
-    std::vector<std::pair<std::string, std::string>> errors;
+// The cache refresh's lists of stems, then what the preprocessing did.
+struct RefreshReport : orchestrator::CacheLists {
     preprocess::PreprocessReport preprocess;
 };
 
