@@ -2,6 +2,7 @@
 // byte offsets with the text, and values are cut from the text itself.
 #include "sec/parsers/offering.hpp"
 
+#include "text/footnote_marks.hpp"
 #include "text/html.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
@@ -211,17 +212,22 @@ bool is_name_cell(std::string_view cell) {
 }
 
 // A holder row: its first name cell, then at least two share counts among
-// all its cells (before, offered and, when there, after the offering).
+// all its cells (before, offered and, when there, after the offering). A name
+// keeps its row without the footnote marks after it ("Jane Doe (1)").
 std::optional<SellingStockholderRow> holder_row(const text::html::Row& row) {
     std::size_t name = 0;
-    while (name < row.size() && !is_name_cell(row[name])) ++name;
+    std::string_view name_text;
+    for (; name < row.size(); ++name) {
+        name_text = text::without_footnote_marks(row[name]);
+        if (is_name_cell(name_text)) break;
+    }
     if (name == row.size()) return std::nullopt;
     std::vector<double> values;
     for (const std::string& cell : row)
         if (auto v = share_cell_value(cell)) values.push_back(*v);
     if (values.size() < 2) return std::nullopt;
     SellingStockholderRow out;
-    out.holder_name = std::string(text::trim(row[name]));
+    out.holder_name = std::string(name_text);
     out.shares_before = values[0];
     out.shares_offered = values[1];
     if (values.size() > 2) out.shares_after = values[2];

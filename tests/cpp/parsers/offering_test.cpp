@@ -222,6 +222,17 @@ TEST(ParseSellingStockholders, RowsWithANameCellAndTwoCounts) {
          {{"Kappa Holdings LLC", 1500.0, 500.0, std::nullopt}}},
         {"first_name_cell_only", header + row({"Alpha Beta", "Gamma Delta", "1,000", "2,000"}),
          {{"Alpha Beta", 1000.0, 2000.0, std::nullopt}}},
+        // Footnote marks after a name are no part of it and cost it no row.
+        {"footnote_marks_after_names",
+         header + row({"Elena R. Marsh (1)", "650,000", "500,000", "150,000"}) +
+             row({"Harbor Light Partners, L.P.(2)(3)", "1,200,000", "400,000"}) +
+             row({"Kevin O\u2019Brien*", "90,000", "30,000"}) + row({"Pine Ridge Trust (a)", "5,000", "5,000"}) +
+             row({"Redwood Fund (Canada)", "7,000", "2,000"}),
+         {{"Elena R. Marsh", 650000.0, 500000.0, 150000.0},
+          {"Harbor Light Partners, L.P.", 1.2e6, 4e5, std::nullopt},
+          {"Kevin O\u2019Brien", 9e4, 3e4, std::nullopt},
+          {"Pine Ridge Trust", 5000.0, 5000.0, std::nullopt},
+          {"Redwood Fund (Canada)", 7000.0, 2000.0, std::nullopt}}},
         {"not_names", header + row({"Vanguard", "Fund 2 LP", "Total shares held", "1,000", "500"}), {}},
         {"blank_separated_digits", header + row({"Lee Family Trust", "1 000", "2 500", "3,000"}),
          {{"Lee Family Trust", 1000.0, 2500.0, 3000.0}}},
@@ -273,10 +284,11 @@ TEST(OfferingParsers, RealisticProspectus) {
     EXPECT_EQ(proceeds->amount_usd, 9.41e7);
     EXPECT_TRUE(proceeds->narrative.starts_with("We intend to use the net proceeds of $94.1 million")) << proceeds->narrative;
 
-    // The superscript footnote "(1)" becomes part of the cell text, so that
-    // cell has a digit and is no name; the blank spacer cell vanishes.
+    // The superscript footnote "(1)" is dropped from the name and the holder
+    // keeps its row; the blank spacer cell vanishes.
     EXPECT_EQ(of::parse_selling_stockholders(FIXTURE_PROSPECTUS),
-              (std::vector<of::SellingStockholderRow>{{"Elena R. Marsh", 650000.0, 500000.0, 150000.0}}));
+              (std::vector<of::SellingStockholderRow>{{"Harbor Point Capital LP", 4.2e6, 1e6, 3.2e6},
+                                                      {"Elena R. Marsh", 650000.0, 500000.0, 150000.0}}));
 }
 
 // A contents page names every section before the body does; the syndicate

@@ -1,0 +1,53 @@
+#include "text/footnote_marks.hpp"
+
+#include "text/unicode.hpp"
+
+#include <array>
+
+namespace text {
+
+namespace {
+
+// Signs and superscript digits used as marks, as UTF-8.
+constexpr std::array<std::string_view, 13> MARK_SIGNS = {
+    "*",  "\xE2\x80\xA0", "\xE2\x80\xA1", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3", "\xE2\x81\xB4",
+    "\xE2\x81\xB5", "\xE2\x81\xB6", "\xE2\x81\xB7", "\xE2\x81\xB8", "\xE2\x81\xB9", "\xE2\x81\xB0",
+};
+
+// Bytes of a bracketed mark at the end of `s` ("(12)", "[a]"), 0 when it ends in none.
+std::size_t bracketed_mark_length(std::string_view s) {
+    if (s.empty() || (s.back() != ')' && s.back() != ']')) return 0;
+    const char open = s.back() == ')' ? '(' : '[';
+    const std::size_t at = s.rfind(open);
+    if (at == std::string_view::npos) return 0;
+    const std::string_view inside = s.substr(at + 1, s.size() - at - 2);
+    if (inside.size() == 1 && inside[0] >= 'a' && inside[0] <= 'z') return s.size() - at;
+    bool digit = false;
+    for (char c : inside) {
+        if (is_ascii_digit(c)) digit = true;
+        else if (c != ',' && c != ' ') return 0;
+    }
+    return digit ? s.size() - at : 0;
+}
+
+}  // namespace
+
+std::string_view without_footnote_marks(std::string_view s) {
+    for (bool more = true; more;) {
+        more = false;
+        s = trim(s);
+        for (std::string_view sign : MARK_SIGNS) {
+            if (s.ends_with(sign)) {
+                s.remove_suffix(sign.size());
+                more = true;
+            }
+        }
+        if (const std::size_t n = bracketed_mark_length(s)) {
+            s.remove_suffix(n);
+            more = true;
+        }
+    }
+    return s;
+}
+
+}  // namespace text

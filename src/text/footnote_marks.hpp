@@ -1,0 +1,15 @@
+// Footnote marks that filers write after a name in a table cell: "Jane Doe (1)",
+// "Acme LLC(2)(3)", "John Roe*", "Ann Lee†", "Omega Fund [4]".
+#pragma once
+
+#include <string_view>
+
+namespace text {
+
+// `s` trimmed, without the footnote marks at its end: any run of "*", "†",
+// "‡", superscript digits, and brackets or parentheses that hold only digits,
+// commas, blanks or one lower-case letter ("(1)", "(1, 2)", "(a)", "[3]").
+// A parenthesis with anything else in it ("(Canada)", "(A)") is kept.
+std::string_view without_footnote_marks(std::string_view s);
+
+}  // namespace text

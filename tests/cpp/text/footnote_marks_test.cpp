@@ -1,0 +1,37 @@
+// Footnote marks after names: what is dropped and what belongs to the name.
+#include "text/footnote_marks.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace {
+
+TEST(FootnoteMarks, DroppedFromTheEndOnly) {
+    struct Case {
+        std::string_view in, out;
+    };
+    const Case cases[] = {
+        {"Jane Doe (1)", "Jane Doe"},
+        {"Jane Doe(1)(2)", "Jane Doe"},
+        {"Harbor Light Partners, L.P. (1, 2)", "Harbor Light Partners, L.P."},
+        {"Acme Ltd.*", "Acme Ltd."},
+        {"Ann Lee \xE2\x80\xA0\xE2\x80\xA1 (3)", "Ann Lee"},
+        {"Tom Vale\xC2\xB9", "Tom Vale"},
+        {"Omega Fund [4]", "Omega Fund"},
+        {"Pine Ridge Trust (a)", "Pine Ridge Trust"},
+        {"  Jane Doe  ", "Jane Doe"},
+        // Kept: words in parentheses, capitals, marks in the middle, bare numbers.
+        {"Redwood Fund (Canada)", "Redwood Fund (Canada)"},
+        {"Series (A)", "Series (A)"},
+        {"Jane (1) Doe", "Jane (1) Doe"},
+        {"Fund 2", "Fund 2"},
+        {"Odd ()", "Odd ()"},
+        {"x)", "x)"},
+        {"(1)", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text::without_footnote_marks(c.in), c.out) << c.in;
+}
+
+}  // namespace
