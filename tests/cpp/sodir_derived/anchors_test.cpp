@@ -16,6 +16,7 @@ namespace {
 
 using namespace derived_test;
 using namespace sodir::derived;
+using namespace sodir::derived::anchors;
 
 TEST(WellboreTable, OutcomesAndWindows) {
     Built b = build(build_wellbore,

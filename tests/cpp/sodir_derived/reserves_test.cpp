@@ -9,6 +9,7 @@ namespace {
 
 using namespace derived_test;
 using namespace sodir::derived;
+using namespace sodir::derived::reserves;
 
 struct Case {
     const char* name;

@@ -7,7 +7,7 @@
 #include "sodir/derived/anchors/loaders.hpp"
 #include "sodir/derived/cells.hpp"
 
-namespace sodir::derived {
+namespace sodir::derived::anchors {
 
 std::expected<SodirTable, SodirError> build_discovery(const std::filesystem::path& csv_dir, DerivedStats&) {
     auto read = load_main_area_table(csv_dir, "discovery");
@@ -67,4 +67,4 @@ std::expected<SodirTable, SodirError> build_discovery(const std::filesystem::pat
     return std::move(table);
 }
 
-}  // namespace sodir::derived
+}  // namespace sodir::derived::anchors

@@ -10,9 +10,9 @@
 #include "sodir/error.hpp"
 #include "sodir/table.hpp"
 
-namespace sodir::derived {
+namespace sodir::derived::anchors {
 
 // An empty wellbore id never matches a completion date.
 std::expected<SodirTable, SodirError> build_discovery(const std::filesystem::path& csv_dir, DerivedStats& stats);
 
-}  // namespace sodir::derived
+}  // namespace sodir::derived::anchors

@@ -12,7 +12,7 @@
 #include "sodir/derived/anchors/loaders.hpp"
 #include "sodir/derived/cells.hpp"
 
-namespace sodir::derived {
+namespace sodir::derived::anchors {
 
 namespace {
 
@@ -164,4 +164,4 @@ std::expected<SodirTable, SodirError> build_field(const std::filesystem::path& c
     return std::move(table);
 }
 
-}  // namespace sodir::derived
+}  // namespace sodir::derived::anchors

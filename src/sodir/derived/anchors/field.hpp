@@ -13,7 +13,7 @@
 #include "sodir/error.hpp"
 #include "sodir/table.hpp"
 
-namespace sodir::derived {
+namespace sodir::derived::anchors {
 
 struct FieldHistoryTable {
     std::string_view stem;
@@ -44,4 +44,4 @@ std::optional<std::string> format_produced_oe(double sum);
 // an id matches no snapshot and no production.
 std::expected<SodirTable, SodirError> build_field(const std::filesystem::path& csv_dir, DerivedStats& stats);
 
-}  // namespace sodir::derived
+}  // namespace sodir::derived::anchors

@@ -6,7 +6,7 @@
 #include "sodir/derived/anchors/loaders.hpp"
 #include "sodir/derived/cells.hpp"
 
-namespace sodir::derived {
+namespace sodir::derived::anchors {
 
 std::expected<SodirTable, SodirError> build_licence(const std::filesystem::path& csv_dir, DerivedStats& stats) {
     auto read = load_main_area_table(csv_dir, "licence");
@@ -59,4 +59,4 @@ std::expected<SodirTable, SodirError> build_block(const std::filesystem::path& c
     return load_main_area_table(csv_dir, "block");
 }
 
-}  // namespace sodir::derived
+}  // namespace sodir::derived::anchors

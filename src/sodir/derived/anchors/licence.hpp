@@ -10,7 +10,7 @@
 #include "sodir/error.hpp"
 #include "sodir/table.hpp"
 
-namespace sodir::derived {
+namespace sodir::derived::anchors {
 
 // Window from the grant to the day after validity ends; counts "licence_windows_emptied".
 std::expected<SodirTable, SodirError> build_licence(const std::filesystem::path& csv_dir, DerivedStats& stats);
@@ -20,4 +20,4 @@ std::expected<SodirTable, SodirError> build_seismic_acquisition(const std::files
 std::expected<SodirTable, SodirError> build_licence_task(const std::filesystem::path& csv_dir, DerivedStats& stats);
 std::expected<SodirTable, SodirError> build_block(const std::filesystem::path& csv_dir, DerivedStats& stats);
 
-}  // namespace sodir::derived
+}  // namespace sodir::derived::anchors

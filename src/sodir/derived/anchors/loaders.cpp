@@ -7,7 +7,7 @@
 #include "sodir/derived/cells.hpp"
 #include "sodir/derived/main_area.hpp"
 
-namespace sodir::derived {
+namespace sodir::derived::anchors {
 
 std::expected<std::optional<SodirTable>, SodirError> load_optional_table(const std::filesystem::path& csv_dir,
                                                                          std::string_view stem) {
@@ -54,4 +54,4 @@ std::expected<EarliestStarts, SodirError> earliest_start_by_key(const std::files
     return starts;
 }
 
-}  // namespace sodir::derived
+}  // namespace sodir::derived::anchors

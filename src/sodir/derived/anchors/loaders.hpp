@@ -13,7 +13,7 @@
 #include "sodir/table.hpp"
 #include "sodir/temporal/date_cell.hpp"
 
-namespace sodir::derived {
+namespace sodir::derived::anchors {
 
 // Key (trimmed, never empty) -> the earliest usable start met for it.
 using EarliestStarts = std::map<std::string, temporal::Date, std::less<>>;
@@ -33,4 +33,4 @@ std::expected<EarliestStarts, SodirError> earliest_start_by_key(const std::files
                                                                 std::string_view from_column,
                                                                 std::string_view to_column);
 
-}  // namespace sodir::derived
+}  // namespace sodir::derived::anchors

@@ -7,7 +7,7 @@
 #include "sodir/derived/cells.hpp"
 #include "sodir/derived/enrich/status_periods.hpp"
 
-namespace sodir::derived {
+namespace sodir::derived::anchors {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::expected<SodirTable, SodirError> build_wellbore(const std::filesystem::path
     return std::move(table);
 }
 
-}  // namespace sodir::derived
+}  // namespace sodir::derived::anchors

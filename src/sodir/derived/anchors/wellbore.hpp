@@ -9,9 +9,9 @@
 #include "sodir/error.hpp"
 #include "sodir/table.hpp"
 
-namespace sodir::derived {
+namespace sodir::derived::anchors {
 
 // Counts "wellbore_outcomes" and "wellbore_never_active".
 std::expected<SodirTable, SodirError> build_wellbore(const std::filesystem::path& csv_dir, DerivedStats& stats);
 
-}  // namespace sodir::derived
+}  // namespace sodir::derived::anchors

@@ -12,7 +12,7 @@
 #include "core/format.hpp"
 #include "sodir/derived/cells.hpp"
 
-namespace sodir::derived {
+namespace sodir::derived::reserves {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::expected<SodirTable, SodirError> build_field_reserves_company(const std::fi
     return build_reserves_validity(csv_dir, FIELD_RESERVES_COMPANY, stats);
 }
 
-}  // namespace sodir::derived
+}  // namespace sodir::derived::reserves

@@ -11,7 +11,7 @@
 #include "sodir/error.hpp"
 #include "sodir/table.hpp"
 
-namespace sodir::derived {
+namespace sodir::derived::reserves {
 
 struct ReservesSpec {
     std::string_view table;           // source stem, also the stem of the counter name
@@ -39,4 +39,4 @@ std::expected<SodirTable, SodirError> build_discovery_reserves(const std::filesy
 std::expected<SodirTable, SodirError> build_field_reserves_company(const std::filesystem::path& csv_dir,
                                                                    DerivedStats& stats);
 
-}  // namespace sodir::derived
+}  // namespace sodir::derived::reserves
