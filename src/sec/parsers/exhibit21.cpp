@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace sec::parsers::exhibit21 {
@@ -62,6 +63,15 @@ constexpr std::string_view JURISDICTION_NAMES[] = {
     "Quebec", "Saskatchewan", "Yukon", "Northwest Territories", "Nunavut",
 };
 
+// Regions filers group their lists under; alone on a line or in a cell they
+// head a group and are no subsidiary (lower case).
+constexpr std::array<std::string_view, 22> REGION_HEADINGS = {
+    "europe",        "asia",          "asia pacific",    "asia-pacific", "africa",          "middle east",
+    "latin america", "south america", "north america",   "central america", "caribbean",    "oceania",
+    "americas",      "the americas",  "emea",            "apac",         "australasia",     "scandinavia",
+    "international", "domestic",      "foreign",         "europe, middle east and africa",
+};
+
 bool is_word_char(char c) { return text::is_ascii_alpha(c) || text::is_ascii_digit(c); }
 
 std::string lower_copy(std::string_view s) {
@@ -99,6 +109,14 @@ bool is_folded_jurisdiction(std::string_view lower) {
     if (folded.set.contains(s)) return true;
     while (!s.empty() && s.back() == '.') s.remove_suffix(1);
     return folded.set.contains(text::trim(s));
+}
+
+// A jurisdiction or a region written alone: the heading of a group of names.
+bool is_group_heading(std::string_view lower) {
+    if (is_folded_jurisdiction(lower)) return true;
+    std::string_view s = text::trim(lower);
+    while (!s.empty() && (s.back() == ':' || s.back() == '.')) s.remove_suffix(1);
+    return std::find(REGION_HEADINGS.begin(), REGION_HEADINGS.end(), s) != REGION_HEADINGS.end();
 }
 
 // For each byte, the skip phrases that begin with it (bit i for row i), so a
@@ -169,7 +187,7 @@ bool usable_text(std::string_view line, std::string& lower) {
     lower.assign(line);
     for (char& c : lower) c = text::ascii_lower(c);
     if (has_skip_phrase(lower) || is_footnote(line) || is_section_heading(lower)) return false;
-    return !is_folded_jurisdiction(lower);
+    return !is_group_heading(lower);
 }
 
 std::string suffix_key(std::string_view text_part) {
@@ -329,6 +347,42 @@ private:
     std::unordered_set<std::size_t, Hash, Equal> set_{0, Hash{this}, Equal{this}};
 };
 
+// A cell that opens with a group heading on a line of its own ("Canada" above
+// "Imperial Oil Resources Limited" in one cell) reads as one run of words in
+// the row; the visible text still has the break. Each heading line of the
+// text, joined to the first cell of the line below it, is kept with the
+// heading's length, so such a cell can drop its heading.
+class HeadedCells {
+public:
+    explicit HeadedCells(std::string_view visible) {
+        std::string lower;
+        std::string_view heading;
+        for (std::size_t start = 0; start < visible.size();) {
+            std::size_t lf = visible.find('\n', start);
+            if (lf == std::string_view::npos) lf = visible.size();
+            const std::string_view line = visible.substr(start, lf - start);
+            start = lf + 1;
+            if (!heading.empty()) {
+                const std::string_view cell = text::trim(line.substr(0, line.find('\t')));
+                if (!cell.empty()) joined_.emplace(std::string(heading) + " " + std::string(cell), heading.size());
+            }
+            heading = {};
+            if (line.size() > 64 || line.find('\t') != std::string_view::npos) continue;
+            lower = lower_copy(line);
+            if (is_group_heading(lower)) heading = text::trim(line);
+        }
+    }
+    // `cell` without a heading that the text shows on a line above the rest.
+    std::string_view without_heading(std::string_view cell) const {
+        if (joined_.empty()) return cell;
+        const auto it = joined_.find(std::string(cell));
+        return it == joined_.end() ? cell : text::trim(cell.substr(it->second));
+    }
+
+private:
+    std::unordered_map<std::string, std::size_t> joined_;
+};
+
 class Collector {
 public:
     void add(SubsidiaryEntry entry) {
@@ -344,15 +398,16 @@ public:
     }
     // A table row of a name cell and its jurisdiction cell (and perhaps an
     // ownership percentage between them).
-    void add_row(const text::html::Row& cells) {
-        if (!usable_text(cells[0], lower_)) return;
+    void add_row(const text::html::Row& cells, const HeadedCells& headed) {
+        const std::string_view name = headed.without_heading(cells[0]);
+        if (!usable_text(name, lower_)) return;
         std::string jurisdiction;
         for (std::size_t i = cells.size(); i-- > 1;) {
             if (is_figure(cells[i]) || is_footnote(cells[i])) continue;
             jurisdiction = cells[i];
             break;
         }
-        add({cells[0], std::move(jurisdiction)});
+        add({std::string(name), std::move(jurisdiction)});
     }
     std::vector<SubsidiaryEntry> take() && { return std::move(entries_); }
     bool empty() const { return entries_.empty(); }
@@ -374,13 +429,14 @@ std::vector<SubsidiaryEntry> parse_subsidiaries(std::string_view document) {
 
     // A list laid out as a table: every row with a name and another cell.
     Collector table;
+    const HeadedCells headed(doc.text);
     bool has_pairs = false;
     for (const text::html::Table& t : doc.tables) {
         for (const text::html::Row& row : t.rows) {
             const text::html::Row cells = text::html::non_empty(row);
             if (cells.size() >= 2 && !is_header_row(cells)) {
                 has_pairs = true;
-                table.add_row(cells);
+                table.add_row(cells, headed);
             } else if (cells.size() == 1) {
                 table.add_line(cells[0]);
             }

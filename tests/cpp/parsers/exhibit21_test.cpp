@@ -52,6 +52,22 @@ TEST(ParseSubsidiaries, LinesSplitIntoNameAndJurisdiction) {
         {"state_and_country_after_legal_form", "Delta Energy Inc.\tTexas  USA", {{"Delta Energy Inc.", "Texas USA"}}},
         {"no_legal_form_no_split", "Apple Canada\nNorthwind Ireland", {{"Apple Canada", ""}, {"Northwind Ireland", ""}}},
         {"jurisdiction_after_legal_form", "Echo  Partners LP    Cayman Islands", {{"Echo Partners LP", "Cayman Islands"}}},
+        // A group heading is no subsidiary and no part of the name below it,
+        // also where it shares the name's cell on a line of its own; a name
+        // written in one run ("Canada Imperial Oil Limited") stays whole.
+        {"group_heading_above_name_in_its_cell",
+         "<table><tr><td><p><b>Canada</b></p><p>Imperial Oil Resources Limited</p></td><td>69.6</td><td>Canada</td></tr>"
+         "<tr><td>Canada Imperial Oil Limited</td><td>69.6</td><td>Canada</td></tr>"
+         "<tr><td><u>United Kingdom</u><br>Esso Petroleum Company, Limited</td><td>United Kingdom</td></tr>"
+         "<tr><td colspan=\"3\"><b>Latin America</b></td></tr>"
+         "<tr><td>Esso Argentina S.R.L.</td><td>100</td><td>Argentina</td></tr></table>",
+         {{"Canada Imperial Oil Limited", "Canada"},
+          {"Esso Argentina S.R.L.", "Argentina"},
+          {"Esso Petroleum Company, Limited", "United Kingdom"},
+          {"Imperial Oil Resources Limited", "Canada"}}},
+        {"region_headings_dropped",
+         "<p>Europe</p><p>Acme GmbH, Germany</p><p>Asia Pacific:</p><p>Acme Pte. Ltd., Singapore</p>",
+         {{"Acme GmbH", "Germany"}, {"Acme Pte. Ltd.", "Singapore"}}},
         {"bare_jurisdictions_dropped", "Delaware\nDELAWARE.\n  New Jersey \nJersey\nEngland and Wales", {}},
         {"skip_phrases_anywhere",
          "EXHIBIT 21.1\nSubsidiaries of Acme Corp\nName of Subsidiary\nPage 2 of 3\n"
@@ -199,6 +215,11 @@ TEST(ParseSubsidiariesRealData, RowsGiveNameAndJurisdiction) {
         return "<absent>";
     };
     EXPECT_EQ(find("AKG Marketing Company Limited"), "Bahamas");
+    // Both are rows of their own in the list: the first cell holds the whole
+    // name in one run, sorted under C; no heading sits above it.
+    EXPECT_EQ(find("Canada Imperial Oil Limited"), "Canada");
+    EXPECT_EQ(find("Imperial Oil Limited"), "Canada");
+    EXPECT_EQ(find("Imperial Oil/Petroliere Imperiale"), "Canada");
     EXPECT_EQ(find("Caspian Pipeline Consortium (5)"), "Russia/Kazakhstan");
     EXPECT_EQ(find("Denbury Green Pipeline-Texas, LLC"), "Delaware");
     EXPECT_EQ(find("ExxonMobil Oil Corporation"), "New York");
