@@ -269,7 +269,9 @@ const TableSpan* innermost_table_at(const std::vector<TableSpan>& tables, std::s
 // page furniture stands between them; nullptr otherwise.
 const TableSpan* continuation(const std::vector<TableSpan>& tables, std::size_t end, std::string_view text_view,
                               std::string_view lower) {
-    const auto next = std::find_if(tables.begin(), tables.end(), [&](const TableSpan& t) { return t.begin >= end; });
+    // Tables are listed in the order they open, so by where their text begins.
+    const auto next =
+        std::partition_point(tables.begin(), tables.end(), [&](const TableSpan& t) { return t.begin < end; });
     if (next == tables.end()) return nullptr;
     // A table that opens with pay columns is another table, even right below.
     LineCursor first_row{text_view.substr(0, std::min(next->end, text_view.size())), next->begin};
