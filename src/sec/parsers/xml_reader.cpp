@@ -23,8 +23,10 @@ namespace sec::parsers::xml_reader {
 namespace {
 
 // An in-memory document is handed to expat in one call, so no token is ever
-// scanned twice; expat is suspended once the queue of pending events fills to
-// this many, so the queue stays small whatever the document's length.
+// scanned twice; expat is suspended once this many events are queued and
+// resumed when they are handed out, so the queue stays small whatever the
+// document's length. File reads are suspended the same way, since a read grown
+// for one long token may hold a great many small ones.
 constexpr std::size_t SUSPEND_AT_EVENTS = 4096;
 
 // A file feed that yields no event (one long token is still open) doubles the
@@ -78,6 +80,8 @@ struct Reader::State {
     bool finished = false;
     std::optional<std::string> failure;
     bool suspended = false;  // expat paused mid-document, resumed by the next feed
+    bool final_fed = false;  // the input expat holds ends the document
+    std::size_t most_events = 0;  // the largest slice of events queued at once
 
     // Blank lines before the XML declaration are common in filings and make
     // expat refuse the declaration, so the byte-order mark and any white space
@@ -116,6 +120,8 @@ struct Reader::State {
         finished = false;
         failure.reset();
         suspended = false;
+        final_fed = false;
+        most_events = 0;
         at_start = true;
         bom_matched = 0;
         depth = 0;
@@ -152,20 +158,21 @@ struct Reader::State {
 
     // Queues one event. Growing is kept out of line: a callback runs for every
     // token, and the queue rarely grows once a few documents have warmed it up.
+    // A full queue pauses expat after the token at hand; the size, not the
+    // capacity, is what counts, so the queue never outgrows the limit by more
+    // than the few events one token yields.
     void add(EventKind kind, std::string_view name, std::string_view raw) {
         if (events.size() == events.capacity()) [[unlikely]]
             if (!grow_events()) return;
         events.push_back(Event{kind, name, raw});
+        if (events.size() >= SUSPEND_AT_EVENTS && !suspended) [[unlikely]] suspend();
+    }
+    [[gnu::noinline]] void suspend() {
+        if (XML_StopParser(parser, XML_TRUE) == XML_STATUS_OK) suspended = true;
     }
     // False when memory ran out: the document then fails. Nothing may be
     // thrown through expat's frames.
     [[gnu::noinline]] bool grow_events() {
-        // A document in memory is parsed in one call: pause expat here and hand
-        // out what is queued. Expat may still deliver a callback or two, so the
-        // queue grows once more all the same.
-        if (fd < 0 && !suspended && events.capacity() >= SUSPEND_AT_EVENTS &&
-            XML_StopParser(parser, XML_TRUE) == XML_STATUS_OK)
-            suspended = true;
         try {
             events.reserve(events.capacity() * 2 + EVENTS_RESERVED);
         } catch (const std::exception&) {
@@ -333,6 +340,14 @@ struct Reader::State {
         failure = expat_message();
     }
 
+    void parsed(XML_Status status, bool final) {
+        if (status == XML_STATUS_ERROR && XML_GetErrorCode(parser) == XML_ERROR_NO_MEMORY) {
+            failure = fd < 0 ? std::string("out of memory reading the document") : "out of memory reading " + path_text;
+            return;
+        }
+        after_parse(status, final);
+    }
+
     // How many of these leading bytes to drop; clears at_start at the first other byte.
     std::size_t leading_bytes(const char* data, std::size_t n) {
         static constexpr unsigned char BOM[3] = {0xEF, 0xBB, 0xBF};
@@ -359,21 +374,20 @@ struct Reader::State {
             failure = "out of memory creating the XML parser";
             return;
         }
+        if (suspended) {
+            // Cleared first: the resumed parse may fill the queue and pause again.
+            suspended = false;
+            parsed(XML_ResumeParser(parser), final_fed);
+            return;
+        }
         if (fd < 0) {
-            if (suspended) {
-                after_parse(XML_ResumeParser(parser), true);
-                return;
-            }
             if (at_start) memory_offset += leading_bytes(memory.data(), memory.size());
             std::size_t n = memory.size() - memory_offset;
+            final_fed = true;
             XML_Status status = XML_Parse(parser, memory.data() + memory_offset, static_cast<int>(n), XML_TRUE);
             memory_offset += n;
             input_bytes += n;
-            if (status == XML_STATUS_ERROR && XML_GetErrorCode(parser) == XML_ERROR_NO_MEMORY) {
-                failure = "out of memory reading the document";
-                return;
-            }
-            after_parse(status, true);
+            parsed(status, true);
             return;
         }
         void* buffer = XML_GetBuffer(parser, static_cast<int>(buffer_bytes));
@@ -401,8 +415,9 @@ struct Reader::State {
             if (n == 0) return;  // only white space so far: read on
         }
         bool final = n == 0;
-        after_parse(XML_ParseBuffer(parser, static_cast<int>(n), final), final);
-        if (events.empty() && !finished && !failure && buffer_bytes < MAX_FILE_READ_BYTES)
+        final_fed = final;
+        parsed(XML_ParseBuffer(parser, static_cast<int>(n), final), final);
+        if (events.empty() && !suspended && !finished && !failure && buffer_bytes < MAX_FILE_READ_BYTES)
             buffer_bytes = std::min(buffer_bytes * 2, MAX_FILE_READ_BYTES);
     }
 };
@@ -504,11 +519,14 @@ std::expected<Event, std::string> Reader::parse_more() {
         if (s.failure) return std::unexpected(*s.failure);
         if (s.finished) return Event{};
         s.feed();
+        s.most_events = std::max(s.most_events, s.events.size());
         cursor_ = s.events.data();
         end_ = cursor_ + s.events.size();
     }
     return *cursor_++;
 }
+
+std::size_t Reader::most_events_queued() const { return state_ == nullptr ? 0 : state_->most_events; }
 
 std::optional<std::string_view> raw_attribute(std::string_view tag, std::string_view name) {
     std::size_t i = 0;

@@ -73,6 +73,10 @@ public:
         return parse_more();
     }
 
+    // The most events the reader has held parsed but not yet handed out, over
+    // the document so far: a few thousand at most, whatever the document's size.
+    std::size_t most_events_queued() const;
+
     struct State;
 
 private:

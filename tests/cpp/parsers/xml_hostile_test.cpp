@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -130,6 +131,121 @@ TEST(XmlHostile, ManyEventsFromMemoryMatchASmallFileBuffer) {
     const Summary broken = summarise(Reader::over(doc.substr(0, doc.size() - 4) + "</x>"));
     EXPECT_NE(broken.failure.find("mismatched tag"), std::string::npos) << broken.failure;
     EXPECT_EQ(broken.starts, 50'001u);
+}
+
+// A digest of every event with adjacent text joined, so two reads compare
+// equal exactly when they gave the same events, however the text was sliced.
+struct Digest {
+    std::uint64_t hash = 14695981039346656037ull;
+    std::size_t events = 0;
+    std::string failure;
+    bool operator==(const Digest&) const = default;
+};
+
+Digest digest(Reader& reader) {
+    Digest d;
+    std::string text;
+    auto mix = [&d](std::string_view bytes) {
+        for (unsigned char c : bytes) d.hash = (d.hash ^ c) * 1099511628211ull;
+        d.hash = (d.hash ^ 0xFF) * 1099511628211ull;
+    };
+    auto flush = [&] {
+        if (text.empty()) return;
+        mix("T");
+        mix(text);
+        ++d.events;
+        text.clear();
+    };
+    for (;;) {
+        auto e = reader.next();
+        if (!e) {
+            flush();
+            d.failure = e.error();
+            return d;
+        }
+        if (e->kind == EventKind::Text) {
+            text += e->raw;
+            continue;
+        }
+        flush();
+        if (e->kind == EventKind::Eof) return d;
+        mix(std::string_view("SEYTR").substr(static_cast<std::size_t>(e->kind), 1));
+        mix(e->name);
+        mix(e->raw);
+        ++d.events;
+    }
+}
+
+std::string many_elements(std::size_t n) {
+    std::string doc = "<t>";
+    for (std::size_t i = 0; i < n; ++i) doc += "<r n=\"" + std::to_string(i) + "\">v" + std::to_string(i) + "</r>";
+    return doc + "</t>";
+}
+std::string many_empties(std::size_t n) {
+    std::string doc = "<t>";
+    for (std::size_t i = 0; i < n; ++i) doc += "<e/>";
+    return doc + "</t>";
+}
+std::string many_references(std::size_t n) {
+    std::string doc = "<t>";
+    for (std::size_t i = 0; i < n; ++i) doc += i % 2 == 0 ? "&amp;" : "&#38;";
+    return doc + "</t>";
+}
+// Each line ending reaches the reader on its own, joined to the text around it.
+std::string many_lines(std::size_t n) {
+    std::string doc = "<t>";
+    for (std::size_t i = 0; i < n; ++i) doc += "<l>a\nb\r\nc</l>\n";
+    return doc + "</t>";
+}
+
+// However large the document, the reader holds only a few thousand parsed
+// events at a time, from memory and from files read in small or huge slices,
+// and gives the same events as a read through a small buffer.
+TEST(XmlHostile, QueuedEventsStayBoundedWhateverTheDocumentSize) {
+    constexpr std::size_t bound = 8192;
+    struct Case {
+        const char* name;
+        std::string (*make)(std::size_t);
+        std::size_t count;
+        std::size_t events;  // with adjacent text joined
+    };
+    const std::vector<Case> cases = {
+        {"elements", many_elements, 200'000, 1 + 3 * 200'000 + 1},
+        {"empties", many_empties, 1'000'000, 1 + 1'000'000 + 1},
+        {"references", many_references, 1'000'000, 1 + 1'000'000 + 1},
+        {"lines", many_lines, 200'000, 1 + 4 * 200'000 + 1},
+    };
+    test_support::TempDir dir;
+    for (const Case& c : cases) {
+        const std::string doc = c.make(c.count);
+        auto from_memory = Reader::over(doc);
+        const Digest memory = digest(from_memory);
+        EXPECT_EQ(memory.failure, "") << c.name;
+        EXPECT_EQ(memory.events, c.events) << c.name;
+        EXPECT_GT(from_memory.most_events_queued(), 0u) << c.name;
+        EXPECT_LE(from_memory.most_events_queued(), bound) << c.name;
+
+        const auto path = dir.file(std::string(c.name) + ".xml");
+        test_support::write_file(path, doc);
+        for (std::size_t buffer : {std::size_t{512}, std::size_t{0}, 32 * MiB}) {
+            auto reader = Reader::open(path, buffer);
+            ASSERT_TRUE(reader) << reader.error();
+            EXPECT_EQ(digest(*reader), memory) << c.name << " " << buffer;
+            EXPECT_LE(reader->most_events_queued(), bound) << c.name << " " << buffer;
+        }
+    }
+
+    // A document that fails after many pauses fails the same from memory and from a file.
+    const std::string broken = many_elements(100'000) + "</x>";
+    auto from_memory = Reader::over(broken);
+    const Digest memory = digest(from_memory);
+    EXPECT_NE(memory.failure.find("not well-formed"), std::string::npos) << memory.failure;
+    EXPECT_EQ(memory.events, 1 + 3 * 100'000 + 1);
+    EXPECT_LE(from_memory.most_events_queued(), bound);
+    test_support::write_file(dir.file("broken.xml"), broken);
+    auto from_file = Reader::open(dir.file("broken.xml"), 32 * MiB);
+    ASSERT_TRUE(from_file) << from_file.error();
+    EXPECT_EQ(digest(*from_file), memory);
 }
 
 TEST(XmlHostile, DocumentsAndFilesRefusedUnread) {
