@@ -351,11 +351,28 @@ private:
 // "Imperial Oil Resources Limited" in one cell) reads as one run of words in
 // the row; the visible text still has the break. Each heading line of the
 // text, joined to the first cell of the line below it, is kept with the
-// heading's length, so such a cell can drop its heading.
+// heading's length, so such a cell can drop its heading. Only the text of
+// tables is looked at.
 class HeadedCells {
 public:
-    explicit HeadedCells(std::string_view visible) {
-        std::string lower;
+    explicit HeadedCells(const text::html::Document& doc) {
+        for (const text::html::Table& t : doc.tables) {
+            if (t.parent != std::size_t(-1)) continue;  // inside a table already looked at
+            const std::size_t end = std::min(t.span.end, doc.text.size());
+            if (t.span.begin < end) add_lines(std::string_view(doc.text).substr(t.span.begin, end - t.span.begin));
+        }
+    }
+    // `cell` without a heading that the text shows on a line above the rest.
+    std::string_view without_heading(std::string_view cell) const {
+        if (joined_.empty()) return cell;
+        const auto it = joined_.find(std::string(cell));
+        return it == joined_.end() ? cell : text::trim(cell.substr(it->second));
+    }
+
+private:
+    static constexpr std::size_t LONGEST_HEADING_LINE = 64;
+
+    void add_lines(std::string_view visible) {
         std::string_view heading;
         for (std::size_t start = 0; start < visible.size();) {
             std::size_t lf = visible.find('\n', start);
@@ -367,19 +384,13 @@ public:
                 if (!cell.empty()) joined_.emplace(std::string(heading) + " " + std::string(cell), heading.size());
             }
             heading = {};
-            if (line.size() > 64 || line.find('\t') != std::string_view::npos) continue;
-            lower = lower_copy(line);
-            if (is_group_heading(lower)) heading = text::trim(line);
+            if (line.size() > LONGEST_HEADING_LINE || line.find('\t') != std::string_view::npos) continue;
+            std::array<char, LONGEST_HEADING_LINE> lower{};
+            for (std::size_t i = 0; i < line.size(); ++i) lower[i] = text::ascii_lower(line[i]);
+            if (is_group_heading(std::string_view(lower.data(), line.size()))) heading = text::trim(line);
         }
     }
-    // `cell` without a heading that the text shows on a line above the rest.
-    std::string_view without_heading(std::string_view cell) const {
-        if (joined_.empty()) return cell;
-        const auto it = joined_.find(std::string(cell));
-        return it == joined_.end() ? cell : text::trim(cell.substr(it->second));
-    }
 
-private:
     std::unordered_map<std::string, std::size_t> joined_;
 };
 
@@ -429,7 +440,7 @@ std::vector<SubsidiaryEntry> parse_subsidiaries(std::string_view document) {
 
     // A list laid out as a table: every row with a name and another cell.
     Collector table;
-    const HeadedCells headed(doc.text);
+    const HeadedCells headed(doc);
     bool has_pairs = false;
     for (const text::html::Table& t : doc.tables) {
         for (const text::html::Row& row : t.rows) {
