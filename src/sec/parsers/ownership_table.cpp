@@ -73,8 +73,11 @@ bool is_table_tag(std::string_view after_lt, bool closing) {
         if (after_lt.empty() || after_lt[0] != '/') return false;
         after_lt.remove_prefix(1);
     }
-    if (after_lt.size() < 5 || text::ascii_lower(after_lt.substr(0, 5)) != "table") return false;
-    return after_lt.size() == 5 || !text::is_ascii_alpha(after_lt[5]);
+    constexpr std::string_view NAME = "table";
+    if (after_lt.size() < NAME.size()) return false;
+    for (std::size_t i = 0; i < NAME.size(); ++i)
+        if (text::ascii_lower(after_lt[i]) != NAME[i]) return false;
+    return after_lt.size() == NAME.size() || !text::is_ascii_alpha(after_lt[NAME.size()]);
 }
 
 // Result of cleaning one token for number reading.
@@ -324,7 +327,7 @@ std::string convert(std::string_view in, std::vector<TableSpan>* tables) {
             if (in_row && !row_end && leave == "\n") leave = " ";
             if (row_start) in_row = true;
             if (row_end || after.starts_with("/table") || after.starts_with("/TABLE")) in_row = false;
-            if (tables) {
+            if (tables && (after.starts_with('/') || text::ascii_lower(after.empty() ? ' ' : after[0]) == 't')) {
                 if (is_table_tag(after, false)) {
                     open_tables.push_back(tables->size());
                     tables->push_back({out.size(), std::string_view::npos});
