@@ -1,6 +1,8 @@
 """Shared fixtures for the Python-surface tests (run against the installed module)."""
+import json
 import os
 import signal
+from datetime import datetime, timezone
 from pathlib import Path
 
 import pytest
@@ -28,3 +30,22 @@ def pytest_collection_modifyitems(config, items):
 @pytest.fixture
 def realdata():
     return REALDATA
+
+
+@pytest.fixture
+def cached_workdir(tmp_path):
+    """Makes tmp_path a Sodir workdir whose datasets `cache` (stem -> CSV text) are
+    cached and fresh, with a full check just done, so a refresh sends no request."""
+    def make(cache):
+        now = datetime.now(timezone.utc).isoformat()
+        (tmp_path / "csv").mkdir(exist_ok=True)
+        datasets = {}
+        for stem, text in cache.items():
+            (tmp_path / "csv" / f"{stem}.csv").write_text(text, encoding="utf-8")
+            datasets[stem] = {"kind": "table", "layer_id": 1, "base_url": "http://127.0.0.1:9",
+                              "csv_path": f"csv/{stem}.csv", "row_count": text.count("\n") - 1,
+                              "fetched_at_iso": now, "count_checked_at_iso": now}
+        (tmp_path / "sodir_index.json").write_text(json.dumps(
+            {"schema_version": 1, "endpoint": "x", "last_full_check_iso": now, "datasets": datasets}))
+        return str(tmp_path)
+    return make

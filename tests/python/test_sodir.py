@@ -5,7 +5,6 @@ reaches a network: every catalogue dataset used is fresh in its index."""
 import json
 import os
 import time
-from datetime import datetime, timezone
 
 import pytest
 
@@ -25,18 +24,7 @@ def blueprint(*csvs):
     return json.dumps({"nodes": {f"n{i}": {"csv": c} for i, c in enumerate(csvs)}})
 
 
-def fresh_workdir(tmp_path, cached):
-    """A workdir whose catalogue datasets `cached` are fresh, with a full check just done."""
-    now = datetime.now(timezone.utc).isoformat()
-    (tmp_path / "csv").mkdir(exist_ok=True)
-    datasets = {}
-    for stem in cached:
-        (tmp_path / "csv" / f"{stem}.csv").write_text("id,name\n1,a\n")
-        datasets[stem] = {"kind": "table", "layer_id": 1, "base_url": "http://127.0.0.1:9", "csv_path": f"csv/{stem}.csv",
-                          "row_count": 1, "fetched_at_iso": now, "count_checked_at_iso": now}
-    (tmp_path / "sodir_index.json").write_text(json.dumps(
-        {"schema_version": 1, "endpoint": "x", "last_full_check_iso": now, "datasets": datasets}))
-    return str(tmp_path)
+ONE_ROW = "id,name\n1,a\n"  # the body of each cached catalogue dataset
 
 
 def test_report_shape_for_an_empty_blueprint(tmp_path):
@@ -52,8 +40,8 @@ def test_report_shape_for_an_empty_blueprint(tmp_path):
     assert list(saved) == ["schema_version", "endpoint", "last_full_check_iso", "datasets"]
 
 
-def test_refresh_of_a_fresh_cache_sends_nothing(tmp_path):
-    workdir = fresh_workdir(tmp_path, ["licence_licensee_hst", "company"])
+def test_refresh_of_a_fresh_cache_sends_nothing(tmp_path, cached_workdir):
+    workdir = cached_workdir(dict.fromkeys(["licence_licensee_hst", "company"], ONE_ROW))
     (tmp_path / "csv" / "my_table.csv").write_text("a\n1\n2\n")
     bp = blueprint("data/company.csv", "_derived_temporal_licence_licensee_hst.csv", "my_table.csv",
                    "missing.csv", "../escape.csv", "...csv", "a\u0000b.csv")
@@ -73,8 +61,8 @@ def test_refresh_of_a_fresh_cache_sends_nothing(tmp_path):
     (True, []),
     (False, ["_derived_discovery_volume"]),
 ])
-def test_enhancement_outputs_are_left_out_only_with_the_flag(tmp_path, enhance, unfetchable):
-    workdir = fresh_workdir(tmp_path, ["wellbore"])
+def test_enhancement_outputs_are_left_out_only_with_the_flag(cached_workdir, enhance, unfetchable):
+    workdir = cached_workdir({"wellbore": ONE_ROW})
     report = sodir.refresh(workdir, blueprint("_derived_discovery_volume.csv", "wellbore.csv"),
                            enhance_discovery_play=enhance)
     assert report["unfetchable"] == unfetchable

@@ -2,7 +2,6 @@
 dataset is cached and fresh (no request is sent): the sixteen fixed keys in
 order, then the derived-table counters by name, and the tables in csv/."""
 import json
-from datetime import datetime, timezone
 
 from vormel_datasets import _sodir_internal as sodir
 
@@ -41,22 +40,8 @@ CACHE = {
 }
 
 
-def cached_workdir(tmp_path):
-    now = datetime.now(timezone.utc).isoformat()
-    (tmp_path / "csv").mkdir()
-    datasets = {}
-    for stem, text in CACHE.items():
-        (tmp_path / "csv" / f"{stem}.csv").write_text(text, encoding="utf-8")
-        datasets[stem] = {"kind": "table", "layer_id": 1, "base_url": "http://127.0.0.1:9",
-                          "csv_path": f"csv/{stem}.csv", "row_count": text.count("\n") - 1,
-                          "fetched_at_iso": now, "count_checked_at_iso": now}
-    (tmp_path / "sodir_index.json").write_text(json.dumps(
-        {"schema_version": 1, "endpoint": "x", "last_full_check_iso": now, "datasets": datasets}))
-    return str(tmp_path)
-
-
-def test_refresh_builds_all_fifteen_derived_tables(tmp_path):
-    workdir = cached_workdir(tmp_path)
+def test_refresh_builds_all_fifteen_derived_tables(tmp_path, cached_workdir):
+    workdir = cached_workdir(CACHE)
     stems = [f"{name}.csv" for name in reversed(DERIVED)] + ["_derived_temporal_field_operator_hst.csv",
                                                               "announced_history.csv"]
     bp = json.dumps({"nodes": {f"n{i}": {"csv": c} for i, c in enumerate(stems)}})

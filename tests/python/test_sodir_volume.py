@@ -3,7 +3,6 @@ every dataset is cached and fresh (no request is sent) writes one volume row
 per discovery and reports the three volume counters."""
 import csv
 import json
-from datetime import datetime, timezone
 
 from vormel_datasets import _sodir_internal as sodir
 
@@ -19,22 +18,8 @@ CACHE = {
 }
 
 
-def cached_workdir(tmp_path):
-    now = datetime.now(timezone.utc).isoformat()
-    (tmp_path / "csv").mkdir()
-    datasets = {}
-    for stem, text in CACHE.items():
-        (tmp_path / "csv" / f"{stem}.csv").write_text(text, encoding="utf-8")
-        datasets[stem] = {"kind": "table", "layer_id": 1, "base_url": "http://127.0.0.1:9",
-                          "csv_path": f"csv/{stem}.csv", "row_count": text.count("\n") - 1,
-                          "fetched_at_iso": now, "count_checked_at_iso": now}
-    (tmp_path / "sodir_index.json").write_text(json.dumps(
-        {"schema_version": 1, "endpoint": "x", "last_full_check_iso": now, "datasets": datasets}))
-    return str(tmp_path)
-
-
-def test_enhanced_refresh_reports_volume_counters(tmp_path):
-    workdir = cached_workdir(tmp_path)
+def test_enhanced_refresh_reports_volume_counters(tmp_path, cached_workdir):
+    workdir = cached_workdir(CACHE)
     stems = [f"{stem}.csv" for stem in CACHE] + ["_derived_discovery_volume.csv"]
     bp = json.dumps({"nodes": {f"n{i}": {"csv": c} for i, c in enumerate(stems)}})
     report = sodir.refresh(workdir, bp, concurrency=0, enhance_discovery_play=True)
