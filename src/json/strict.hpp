@@ -226,31 +226,17 @@ inline Status skip_value(od::value v) {
     return {};
 }
 
-// A JSON string only; null and every other kind fail.
-inline Status read_string(od::value v, std::string& out) {
+// Fails unless `v` is of kind `want`; `expected` names it in the message.
+inline Status require_type(od::value& v, od::json_type want, std::string_view expected) {
     od::json_type t;
     if (auto e = v.type().get(t)) return fail(e);
-    if (t != od::json_type::string) return invalid_type(v, "a string");
-    std::string_view s;
-    if (auto e = v.get_string().get(s)) return fail(e);
-    out.assign(s);
+    if (t != want) return invalid_type(v, expected);
     return {};
 }
 
-// Checks a string without keeping it.
-inline Status check_string(od::value v) {
-    od::json_type t;
-    if (auto e = v.type().get(t)) return fail(e);
-    if (t != od::json_type::string) return invalid_type(v, "a string");
-    return check_string_in_place(v);
-}
-
-// A JSON array, each element handed to `on_element(od::value)`.
+// Each element of array `v`, handed to `on_element(od::value)`.
 template <class F>
-Status read_sequence(od::value v, F&& on_element) {
-    od::json_type t;
-    if (auto e = v.type().get(t)) return fail(e);
-    if (t != od::json_type::array) return invalid_type(v, "a sequence");
+Status for_each_element(od::value& v, F&& on_element) {
     od::array arr;
     if (auto e = v.get_array().get(arr)) return fail(e);
     for (auto item : arr) {
@@ -259,6 +245,43 @@ Status read_sequence(od::value v, F&& on_element) {
         VX_JSON_TRY(on_element(element));
     }
     return {};
+}
+
+// Each entry of object `v`, handed to `on_entry(std::string_view key, od::value)`.
+template <class F>
+Status for_each_entry(od::value& v, F&& on_entry) {
+    od::object obj;
+    if (auto e = v.get_object().get(obj)) return fail(e);
+    for (auto item : obj) {
+        od::field f;
+        if (auto e = std::move(item).get(f)) return fail(e);
+        auto key = field_key(f);
+        if (!key) return std::unexpected(std::move(key.error()));
+        VX_JSON_TRY(on_entry(*key, f.value()));
+    }
+    return {};
+}
+
+// A JSON string only; null and every other kind fail.
+inline Status read_string(od::value v, std::string& out) {
+    VX_JSON_TRY(require_type(v, od::json_type::string, "a string"));
+    std::string_view s;
+    if (auto e = v.get_string().get(s)) return fail(e);
+    out.assign(s);
+    return {};
+}
+
+// Checks a string without keeping it.
+inline Status check_string(od::value v) {
+    VX_JSON_TRY(require_type(v, od::json_type::string, "a string"));
+    return check_string_in_place(v);
+}
+
+// A JSON array, each element handed to `on_element(od::value)`.
+template <class F>
+Status read_sequence(od::value v, F&& on_element) {
+    VX_JSON_TRY(require_type(v, od::json_type::array, "a sequence"));
+    return for_each_element(v, on_element);
 }
 
 inline Status read_string_list(od::value v, std::vector<std::string>& out) {
@@ -272,19 +295,8 @@ inline Status read_string_list(od::value v, std::vector<std::string>& out) {
 // Repeated keys are all handed over; the caller lets the later one win.
 template <class F>
 Status read_map(od::value v, F&& on_entry) {
-    od::json_type t;
-    if (auto e = v.type().get(t)) return fail(e);
-    if (t != od::json_type::object) return invalid_type(v, "a map");
-    od::object obj;
-    if (auto e = v.get_object().get(obj)) return fail(e);
-    for (auto item : obj) {
-        od::field f;
-        if (auto e = std::move(item).get(f)) return fail(e);
-        auto key = field_key(f);
-        if (!key) return std::unexpected(std::move(key.error()));
-        VX_JSON_TRY(on_entry(*key, f.value()));
-    }
-    return {};
+    VX_JSON_TRY(require_type(v, od::json_type::object, "a map"));
+    return for_each_entry(v, on_entry);
 }
 
 // A record named `record` ("struct RawFact") with the listed `fields`, the
@@ -299,23 +311,14 @@ Status read_record(od::value v, std::string_view record, std::span<const std::st
     if (auto e = v.type().get(t)) return fail(e);
     if (t == od::json_type::object) {
         std::uint64_t seen = 0;  // records have fewer than 64 fields
-        od::object obj;
-        if (auto e = v.get_object().get(obj)) return fail(e);
-        for (auto item : obj) {
-            od::field f;
-            if (auto e = std::move(item).get(f)) return fail(e);
-            auto key = field_key(f);
-            if (!key) return std::unexpected(std::move(key.error()));
+        VX_JSON_TRY(for_each_entry(v, [&](std::string_view key, od::value value) -> Status {
             std::size_t i = 0;
-            while (i < fields.size() && fields[i] != *key) ++i;
-            if (i == fields.size()) {
-                VX_JSON_TRY(skip_value(f.value()));
-                continue;
-            }
+            while (i < fields.size() && fields[i] != key) ++i;
+            if (i == fields.size()) return skip_value(value);
             if (seen & (std::uint64_t{1} << i)) return fail(core::format("duplicate field `{}`", fields[i]));
             seen |= std::uint64_t{1} << i;
-            VX_JSON_TRY(on_field(i, f.value()));
-        }
+            return on_field(i, value);
+        }));
         for (std::size_t i = 0; i < required; ++i)
             if (!(seen & (std::uint64_t{1} << i))) return fail(core::format("missing field `{}`", fields[i]));
         return {};
@@ -325,15 +328,12 @@ Status read_record(od::value v, std::string_view record, std::span<const std::st
             return core::format("{} with {} element{}", record, fields.size(), fields.size() == 1 ? "" : "s");
         };
         std::size_t n = 0;
-        od::array arr;
-        if (auto e = v.get_array().get(arr)) return fail(e);
-        for (auto item : arr) {
-            od::value element;
-            if (auto e = std::move(item).get(element)) return fail(e);
+        VX_JSON_TRY(for_each_element(v, [&](od::value element) -> Status {
             if (n == fields.size()) return fail(core::format("invalid length {}, expected {}", n + 1, expectation()));
             VX_JSON_TRY(on_field(n, element));
             ++n;
-        }
+            return {};
+        }));
         if (n < required) return fail(core::format("invalid length {}, expected {}", n, expectation()));
         return {};
     }
