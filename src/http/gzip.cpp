@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <optional>
 
 namespace http {
 
@@ -14,11 +15,38 @@ struct GzipDecoder::Impl {
     bool any_member = false;
     std::string error;
     std::array<char, 64 * 1024> out{};
+    std::size_t produced = 0;  // bytes the last step() put out
+
+    std::optional<int> step(const std::function<bool(std::span<const char>)>& sink);
 
     ~Impl() {
         if (ready) inflateEnd(&z);
     }
 };
+
+// One inflate call, its output handed to `sink`. Returns zlib's code (after a
+// member's end the stream is already reset for the next member), or nothing
+// when decoding must stop: the sink refused, or the data is corrupt (error set).
+std::optional<int> GzipDecoder::Impl::step(const std::function<bool(std::span<const char>)>& sink) {
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    produced = out.size() - z.avail_out;
+    if (produced > 0 && !sink(std::span<const char>(out.data(), produced))) return std::nullopt;
+    if (rc == Z_STREAM_END) {
+        in_member = false;
+        if (inflateReset(&z) != Z_OK) {
+            error = "cannot restart the gzip decoder";
+            return std::nullopt;
+        }
+        return rc;
+    }
+    if (rc != Z_OK && rc != Z_BUF_ERROR) {
+        error = std::string("gzip body: ") + (z.msg != nullptr ? z.msg : "corrupt data");
+        return std::nullopt;
+    }
+    return rc;
+}
 
 GzipDecoder::GzipDecoder() : impl_(std::make_unique<Impl>()) {
     // 16 + MAX_WBITS: a gzip wrapper, header and trailer checked.
@@ -36,45 +64,15 @@ bool GzipDecoder::feed(std::span<const char> in, const std::function<bool(std::s
     while (d.z.avail_in > 0) {
         d.in_member = true;
         d.any_member = true;
-        d.z.next_out = reinterpret_cast<Bytef*>(d.out.data());
-        d.z.avail_out = static_cast<uInt>(d.out.size());
-        int rc = inflate(&d.z, Z_NO_FLUSH);
-        const std::size_t produced = d.out.size() - d.z.avail_out;
-        if (produced > 0 && !out(std::span<const char>(d.out.data(), produced))) return false;
-        if (rc == Z_STREAM_END) {
-            d.in_member = false;
-            if (inflateReset(&d.z) != Z_OK) {
-                d.error = "cannot restart the gzip decoder";
-                return false;
-            }
-            continue;
-        }
-        if (rc == Z_BUF_ERROR && produced == 0) break;  // needs more input than this chunk holds
-        if (rc != Z_OK && rc != Z_BUF_ERROR) {
-            d.error = std::string("gzip body: ") + (d.z.msg != nullptr ? d.z.msg : "corrupt data");
-            return false;
-        }
+        const auto rc = d.step(out);
+        if (!rc) return false;
+        if (*rc == Z_BUF_ERROR && d.produced == 0) break;  // needs more input than this chunk holds
     }
     // Output may still be pending for input already taken.
     for (;;) {
-        d.z.next_out = reinterpret_cast<Bytef*>(d.out.data());
-        d.z.avail_out = static_cast<uInt>(d.out.size());
-        int rc = inflate(&d.z, Z_NO_FLUSH);
-        const std::size_t produced = d.out.size() - d.z.avail_out;
-        if (produced > 0 && !out(std::span<const char>(d.out.data(), produced))) return false;
-        if (rc == Z_STREAM_END) {
-            d.in_member = false;
-            if (inflateReset(&d.z) != Z_OK) {
-                d.error = "cannot restart the gzip decoder";
-                return false;
-            }
-            return true;
-        }
-        if (rc != Z_OK && rc != Z_BUF_ERROR) {
-            d.error = std::string("gzip body: ") + (d.z.msg != nullptr ? d.z.msg : "corrupt data");
-            return false;
-        }
-        if (produced == 0) return true;
+        const auto rc = d.step(out);
+        if (!rc) return false;
+        if (*rc == Z_STREAM_END || d.produced == 0) return true;
     }
 }
 
