@@ -1,10 +1,9 @@
 // Layout creation and the graph probes of the Sodir workdir.
 #include "sodir/workdir.hpp"
 
-#include <sys/stat.h>
-
 #include <chrono>
 
+#include "core/time.hpp"
 #include "disk_graph/commit_marker.hpp"
 
 namespace sodir {
@@ -50,13 +49,14 @@ bool is_safe_stem(std::string_view stem) {
 }
 
 std::optional<double> file_age_days(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    // Unlike core::file_age_days, the fraction of a second counts and a future
+    // time gives nothing.
+    const auto mtime = core::file_mtime(path);
+    if (!mtime) return std::nullopt;
+    const auto now = core::now_utc();
+    if (*mtime > now) return std::nullopt;
     using namespace std::chrono;
-    auto mtime = sys_seconds(seconds(st.st_mtim.tv_sec)) + nanoseconds(st.st_mtim.tv_nsec);
-    auto now = time_point_cast<nanoseconds>(system_clock::now());
-    if (mtime > now) return std::nullopt;
-    auto elapsed = now - mtime;
+    auto elapsed = now - *mtime;
     auto whole = duration_cast<seconds>(elapsed);
     double secs = static_cast<double>(whole.count()) + static_cast<double>((elapsed - whole).count()) / 1e9;
     return secs / 86400.0;
