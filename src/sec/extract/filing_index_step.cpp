@@ -28,6 +28,18 @@ struct Source {
     enum class Kind : unsigned char { None, Loose, Entry, Unreadable } kind = Kind::None;
     fs::path loose;
     ZipEntryData entry;
+
+    // The result of reading an archive entry: its bytes, or the mark that it
+    // could not be read.
+    template <class Read>
+    void take(Read&& data) {
+        if (!data) {
+            kind = Kind::Unreadable;
+            return;
+        }
+        kind = Kind::Entry;
+        entry = std::move(*data);
+    }
 };
 
 // What comes back: skipped silently, one parse error, or a parsed document.
@@ -242,13 +254,7 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
             if (!a) return std::unexpected(std::move(a.error()));
             auto at = (*a)->find(name);
             if (!at) continue;  // no document for this CIK: passed over uncounted
-            auto data = (*a)->read(*at);
-            if (!data) {
-                src.kind = Source::Kind::Unreadable;
-                continue;
-            }
-            src.kind = Source::Kind::Entry;
-            src.entry = std::move(*data);
+            src.take((*a)->read(*at));
         }
         return !sources.empty();
     };
@@ -266,13 +272,7 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
                 continue;
             }
             if (!name->starts_with("CIK") || !name->ends_with(".json")) continue;
-            auto data = (*a)->read(position);
-            if (!data) {
-                src.kind = Source::Kind::Unreadable;
-                continue;
-            }
-            src.kind = Source::Kind::Entry;
-            src.entry = std::move(*data);
+            src.take((*a)->read(position));
         }
         return !sources.empty();
     };
