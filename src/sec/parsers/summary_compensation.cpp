@@ -2,6 +2,7 @@
 // visible text and reads year, name and amounts from each of its rows.
 #include "sec/parsers/summary_compensation.hpp"
 
+#include "text/footnote_marks.hpp"
 #include "text/html.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
@@ -72,31 +73,6 @@ bool is_year_cell(std::string_view cell) {
     return year >= FIRST_YEAR && year <= LAST_YEAR;
 }
 
-// Footnote marks after a name or title ("Jane Doe (1)", "Officer(3)", "Roe*")
-// are the table's notes, not part of the name.
-std::string_view without_footnote_marks(std::string_view s) {
-    s = text::trim(s);
-    for (;;) {
-        if (s.ends_with('*')) {
-            s = text::trim(s.substr(0, s.size() - 1));
-            continue;
-        }
-        if (s.ends_with(')')) {
-            const std::size_t open = s.rfind('(');
-            if (open != std::string_view::npos && s.size() - open <= 4) {
-                const std::string_view inner = s.substr(open + 1, s.size() - open - 2);
-                if (!inner.empty() && std::all_of(inner.begin(), inner.end(), [](char c) {
-                        return text::is_ascii_digit(c) || (c >= 'a' && c <= 'z');
-                    }) && (inner.size() <= 2)) {
-                    s = text::trim(s.substr(0, open));
-                    continue;
-                }
-            }
-        }
-        return s;
-    }
-}
-
 struct Person {
     std::string name;
     std::string title;
@@ -130,8 +106,8 @@ std::optional<Person> read_name_cell(std::string_view cell) {
     if (words < FEWEST_NAME_WORDS || words > MOST_NAME_WORDS) return std::nullopt;
     if (count_if_char(cell, is_letter) <= 3 || count_if_char(cell, is_digit) >= 2) return std::nullopt;
     Person p;
-    p.name = std::string(without_footnote_marks(before));
-    if (title_at != std::string_view::npos) p.title = std::string(without_footnote_marks(cell.substr(title_at)));
+    p.name = std::string(text::without_footnote_marks(before));
+    if (title_at != std::string_view::npos) p.title = std::string(text::without_footnote_marks(cell.substr(title_at)));
     if (p.name.empty()) return std::nullopt;
     return p;
 }
