@@ -5,12 +5,12 @@
 #include <array>
 #include <vector>
 
-#include "csv/utf8.hpp"
 #include "sec/extract/row_cells.hpp"
 #include "sec/extract/text_pass.hpp"
 #include "sec/parsers/exhibit21.hpp"
 #include "sec/parsers/ownership_table.hpp"
 #include "sec/parsers/related_party.hpp"
+#include "text/utf8.hpp"
 
 namespace sec::extract {
 
@@ -89,7 +89,7 @@ std::expected<void, SecError> subsidiary_rows(const std::vector<ex21::Subsidiary
     return {};
 }
 
-bool exhibit21_file_name(std::string_view name) { return csv::valid_utf8(name) && is_exhibit21_name(name); }
+bool exhibit21_file_name(std::string_view name) { return text::valid_utf8(name) && is_exhibit21_name(name); }
 
 }  // namespace
 

@@ -7,11 +7,11 @@
 
 #include "core/format.hpp"
 #include "csv/writer.hpp"
-#include "csv/utf8.hpp"
 #include "sec/ids.hpp"
 #include "sec/parsers/xml.hpp"
 #include "sec/parsers/xml_reader.hpp"
 #include "text/decimal_text.hpp"
+#include "text/utf8.hpp"
 
 namespace sec::extract {
 
@@ -173,7 +173,7 @@ std::expected<void, SecError> write_holdings(const fs::path& path, DocumentResul
 }  // namespace
 
 bool is_13f_document_name(std::string_view name) {
-    if (name.size() < 4 || !name.ends_with(".xml") || !csv::valid_utf8(name)) return false;
+    if (name.size() < 4 || !name.ends_with(".xml") || !text::valid_utf8(name)) return false;
     return name.find("13f") != std::string_view::npos || name.find("13F") != std::string_view::npos ||
            name.find("infotable") != std::string_view::npos;
 }

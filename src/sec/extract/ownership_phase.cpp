@@ -5,10 +5,10 @@
 #include <string>
 #include <unordered_set>
 
-#include "csv/utf8.hpp"
 #include "sec/ids.hpp"
 #include "sec/parsers/xml.hpp"
 #include "sec/parsers/xml_reader.hpp"
+#include "text/utf8.hpp"
 
 namespace sec::extract {
 
@@ -58,7 +58,7 @@ OwnershipOutcome parse_ownership_document(const own::CikSet* wanted, const fs::p
 
 }  // namespace
 
-bool is_xml_document_name(std::string_view name) { return name.ends_with(".xml") && csv::valid_utf8(name); }
+bool is_xml_document_name(std::string_view name) { return name.ends_with(".xml") && text::valid_utf8(name); }
 
 bool is_information_table(const fs::path& path) { return root_element_name(path) == "informationTable"; }
 

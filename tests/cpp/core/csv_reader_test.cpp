@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "csv/reader.hpp"
-#include "csv/utf8.hpp"
 #include "tests/cpp/support/files.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -208,7 +208,7 @@ TEST(CsvUtf8, AcceptsWellFormedAndRefusesTheRest) {
         {"\xE2\x82" "a", false},               // bad continuation
         {"\xFE", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(csv::valid_utf8(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);
+    for (const auto& c : cases) EXPECT_EQ(text::valid_utf8(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);
 }
 
 }  // namespace
