@@ -150,12 +150,10 @@ void BM_OwnershipAnd13F(benchmark::State& state) {
 }
 BENCHMARK(BM_OwnershipAnd13F)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// The ownership phase alone over the tier's filing index, rows written into a
-// scratch workdir's tables.
-void BM_OwnershipPhase(benchmark::State& state) {
-    const Tier& t = tier();
-    if (!sec::is_present(t.wd.processed_csv("filing_index"))) (void)ex::run_all(t.wd, {}, true, "2026-01-01T00:00:00Z");
-    tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(state.range(0)));
+// One phase run per iteration over the tier's filing index `index`, rows
+// written into a scratch workdir's tables; the growth of peak memory reported.
+template <class Phase>
+void time_phase(benchmark::State& state, const Tier& t, const fs::path& index, Phase phase) {
     const sec::SecWorkdir scratch{fs::temp_directory_path() / "vx-bench-ownership-scratch"};
     const ex::ExtractFilter filter;
     bench_util::reset_peak_rss();
@@ -163,12 +161,22 @@ void BM_OwnershipPhase(benchmark::State& state) {
     for (auto _ : state) {
         auto writers = ex::OutputWriters::open_all(scratch);
         ex::IdentitySets sets;
-        const ex::PhaseRun run{t.wd, filter, *writers, sets, "2026-01-01T00:00:00Z", t.wd.processed_csv("filing_index")};
-        auto stats = ex::extract_ownership_filings(run);
+        const ex::PhaseRun run{t.wd, filter, *writers, sets, "2026-01-01T00:00:00Z", index};
+        auto stats = phase(run);
         if (!stats) state.SkipWithError(stats.error().render().c_str());
     }
-    state.counters["docs/s"] = benchmark::Counter(ISSUERS * DOCS_PER_ISSUER, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_rss_growth_MiB"] = static_cast<double>(bench_util::status_kib("VmHWM:") - rss0) / 1024.0;
+}
+
+// The ownership phase alone over the tier's filing index, rows written into a
+// scratch workdir's tables.
+void BM_OwnershipPhase(benchmark::State& state) {
+    const Tier& t = tier();
+    if (!sec::is_present(t.wd.processed_csv("filing_index"))) (void)ex::run_all(t.wd, {}, true, "2026-01-01T00:00:00Z");
+    tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(state.range(0)));
+    time_phase(state, t, t.wd.processed_csv("filing_index"),
+               [](const ex::PhaseRun& run) { return ex::extract_ownership_filings(run); });
+    state.counters["docs/s"] = benchmark::Counter(ISSUERS * DOCS_PER_ISSUER, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_OwnershipPhase)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
@@ -189,18 +197,8 @@ void BM_OwnershipPhaseDocs(benchmark::State& state) {
         std::string line;
         for (std::size_t n = 0; n <= docs && std::getline(in, line); ++n) out << line << '\n';
     }
-    const ex::ExtractFilter filter;
-    bench_util::reset_peak_rss();
-    const long rss0 = bench_util::status_kib("VmRSS:");
-    for (auto _ : state) {
-        auto writers = ex::OutputWriters::open_all(scratch);
-        ex::IdentitySets sets;
-        const ex::PhaseRun run{t.wd, filter, *writers, sets, "2026-01-01T00:00:00Z", index};
-        auto stats = ex::extract_ownership_filings(run);
-        if (!stats) state.SkipWithError(stats.error().render().c_str());
-    }
+    time_phase(state, t, index, [](const ex::PhaseRun& run) { return ex::extract_ownership_filings(run); });
     state.counters["docs/s"] = benchmark::Counter(static_cast<double>(docs), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["peak_rss_growth_MiB"] = static_cast<double>(bench_util::status_kib("VmHWM:") - rss0) / 1024.0;
 }
 BENCHMARK(BM_OwnershipPhaseDocs)
     ->Args({2000, 1})->Args({20000, 1})->Args({2000, 8})->Args({20000, 8})
@@ -212,19 +210,9 @@ void BM_Form13FPhase(benchmark::State& state) {
     const Tier& t = tier();
     if (!sec::is_present(t.wd.processed_csv("filing_index"))) (void)ex::run_all(t.wd, {}, true, "2026-01-01T00:00:00Z");
     tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(state.range(0)));
-    const sec::SecWorkdir scratch{fs::temp_directory_path() / "vx-bench-ownership-scratch"};
-    const ex::ExtractFilter filter;
-    bench_util::reset_peak_rss();
-    const long rss0 = bench_util::status_kib("VmRSS:");
-    for (auto _ : state) {
-        auto writers = ex::OutputWriters::open_all(scratch);
-        ex::IdentitySets sets;
-        const ex::PhaseRun run{t.wd, filter, *writers, sets, "2026-01-01T00:00:00Z", t.wd.processed_csv("filing_index")};
-        auto stats = ex::extract_13f_holdings(run);
-        if (!stats) state.SkipWithError(stats.error().render().c_str());
-    }
+    time_phase(state, t, t.wd.processed_csv("filing_index"),
+               [](const ex::PhaseRun& run) { return ex::extract_13f_holdings(run); });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.table_bytes));
-    state.counters["peak_rss_growth_MiB"] = static_cast<double>(bench_util::status_kib("VmHWM:") - rss0) / 1024.0;
 }
 BENCHMARK(BM_Form13FPhase)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
