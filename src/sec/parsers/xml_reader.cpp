@@ -26,8 +26,12 @@ namespace {
 // scanned twice; expat is suspended once this many events are queued and
 // resumed when they are handed out, so the queue stays small whatever the
 // document's length. File reads are suspended the same way, since a read grown
-// for one long token may hold a great many small ones.
-constexpr std::size_t SUSPEND_AT_EVENTS = 4096;
+// for one long token may hold a great many small ones. Each pause makes expat
+// count lines over what it parsed (some 13% of the parse), so the queue is
+// large enough that most filings are read without one.
+constexpr std::size_t QUEUE_EVENTS = 16384;
+// A pause takes effect after the token at hand, which may queue one more event.
+constexpr std::size_t SUSPEND_AT_EVENTS = QUEUE_EVENTS - 64;
 
 // A file feed that yields no event (one long token is still open) doubles the
 // next read, up to this size, so expat rescans the open token a logarithmic
@@ -42,7 +46,7 @@ constexpr bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' 
 // grew (name pool, buffer), so it is freed instead of kept.
 constexpr std::size_t SPARE_STATES_PER_THREAD = 4;
 constexpr std::size_t MAX_KEPT_INPUT_BYTES = 1 << 20;
-constexpr std::size_t MAX_KEPT_EVENTS = 16384;  // a 64 KiB slice of dense markup
+constexpr std::size_t MAX_KEPT_EVENTS = QUEUE_EVENTS;
 constexpr std::size_t EVENTS_RESERVED = 256;
 
 // Expat keys its name tables with a random salt against crafted collisions and
@@ -174,7 +178,10 @@ struct Reader::State {
     // thrown through expat's frames.
     [[gnu::noinline]] bool grow_events() {
         try {
-            events.reserve(events.capacity() * 2 + EVENTS_RESERVED);
+            std::size_t want = events.capacity() * 2 + EVENTS_RESERVED;
+            // Doubling stops at the queue's size, so a state that paused is still worth keeping.
+            if (events.capacity() < QUEUE_EVENTS) want = std::min(want, QUEUE_EVENTS);
+            events.reserve(want);
         } catch (const std::exception&) {
             abort("out of memory queuing events");
             return false;

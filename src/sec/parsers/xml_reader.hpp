@@ -74,7 +74,7 @@ public:
     }
 
     // The most events the reader has held parsed but not yet handed out, over
-    // the document so far: a few thousand at most, whatever the document's size.
+    // the document so far: some thousands at most, whatever the document's size.
     std::size_t most_events_queued() const;
 
     struct State;

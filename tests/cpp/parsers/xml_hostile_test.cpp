@@ -198,11 +198,11 @@ std::string many_lines(std::size_t n) {
     return doc + "</t>";
 }
 
-// However large the document, the reader holds only a few thousand parsed
+// However large the document, the reader holds only some thousands of parsed
 // events at a time, from memory and from files read in small or huge slices,
 // and gives the same events as a read through a small buffer.
 TEST(XmlHostile, QueuedEventsStayBoundedWhateverTheDocumentSize) {
-    constexpr std::size_t bound = 8192;
+    constexpr std::size_t bound = 16384;
     struct Case {
         const char* name;
         std::string (*make)(std::size_t);
