@@ -125,7 +125,9 @@ TEST(Formations, SlotLists) {
         SCOPED_TRACE(c.cell);
         const auto got = parse_slot_list(c.cell);
         ASSERT_EQ(got.has_value(), c.valid);
-        if (got) EXPECT_EQ(*got, c.numbers);
+        if (got) {
+            EXPECT_EQ(*got, c.numbers);
+        }
     }
 }
 

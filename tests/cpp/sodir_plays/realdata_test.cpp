@@ -92,7 +92,9 @@ TEST(PlayLinkingRealData, FactPages2013) {
         for (const auto& r : *table) {
             ASSERT_TRUE(discovery_wellbore.contains(r[0])) << r[0];
             ASSERT_TRUE(plays.contains(r[1])) << r[1];
-            if (r[2] != "") ASSERT_EQ(r[2], discovery_wellbore[r[0]]) << r[0];
+            if (r[2] != "") {
+                ASSERT_EQ(r[2], discovery_wellbore[r[0]]) << r[0];
+            }
         }
 
     auto find = [](const Rows& rows, const std::string& d, const std::string& p) -> const std::vector<std::string>* {
