@@ -8,7 +8,9 @@ namespace bindings {
 PyObject* sec_error_to_pyerr(::sec::SecError e) {
     using K = ::sec::SecError::Kind;
     switch (e.kind) {
-    case K::Io: return raise_os_error(e.render());
+    case K::Io:
+        if (e.os_errno != 0 && !e.path.empty()) return raise_os_error_at(e.os_errno, e.text, e.path);
+        return raise_os_error(e.render());
     case K::MissingUserAgent: return raise_value_error(e.render());
     default: return raise_runtime_error(e.render());
     }

@@ -9,7 +9,7 @@
 
 namespace bindings {
 
-// Io -> OSError, MissingUserAgent -> ValueError, the rest -> RuntimeError. Returns nullptr.
+// Io -> OSError (with errno and file name when the failure names a file), MissingUserAgent -> ValueError, the rest -> RuntimeError. Returns nullptr.
 PyObject* sec_error_to_pyerr(::sec::SecError error);
 // Io -> OSError, Decode and UnknownDatasetStem -> ValueError, the rest -> RuntimeError.
 PyObject* sodir_error_to_pyerr(::sodir::SodirError error);

@@ -7,7 +7,7 @@ namespace sec {
 
 std::string SecError::render() const {
     switch (kind) {
-    case Kind::Io: return "io error: " + text;
+    case Kind::Io: return path.empty() ? "io error: " + text : core::format("io error: {}: {}", text, path);
     case Kind::Http: return "http error: " + text;
     case Kind::RateLimited:
         return core::format("rate limited by SEC after {} retries; back off and try again later", number);

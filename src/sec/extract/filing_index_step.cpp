@@ -205,7 +205,8 @@ std::expected<void, SecError> index_company_submission(const CompanySubmission& 
             accession, cik, form, filed, cell(recent.report_date, i), cell(recent.primary_document, i),
         };
         if (auto r = index.write_record(std::span<const std::string_view>(row)); !r)
-            return std::unexpected(filing_index_row_error(r.error()));
+            return std::unexpected(r.error().kind == csv::Error::Kind::Io ? SecError::io_at(r.error().code, index.file())
+                                                                          : filing_index_row_error(r.error()));
     }
     return {};
 }
@@ -221,14 +222,13 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
     const fs::path index_path = workdir.processed_csv("filing_index");
     csv::WriteOptions options;
     options.buffer_size = csv::SEC_TABLE_BUFFER;
-    options.temp_path = index_path;
-    options.temp_path += ".tmp";
+    options.unique_temp = true;
     auto created = csv::Writer::create(index_path, options);
     if (!created)
-        return std::unexpected(SecError::malformed(core::format("filing_index.csv open: {}", created.error().render())));
+        return std::unexpected(write_error("filing_index.csv open", created.error(), index_path.parent_path()));
     FilingIndexOutcome out{0, 0, {}, std::move(*created)};
     if (auto h = write_filing_index_header(out.index); !h)
-        return std::unexpected(SecError::malformed(core::format("filing_index.csv header: {}", h.error().render())));
+        return std::unexpected(write_error("filing_index.csv header", h.error(), out.index.file()));
 
     LazyArchive archive(zip_path);
     const std::vector<std::uint64_t> ciks =
@@ -283,7 +283,7 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
             return std::unexpected(std::move(r.error()));
     }
 
-    if (auto f = out.index.flush(); !f) return std::unexpected(SecError::io(f.error().code));
+    if (auto f = out.index.flush(); !f) return std::unexpected(SecError::io_at(f.error().code, out.index.file()));
     out.distinct_sic_codes = out.sic.size();
     return out;
 }
@@ -292,18 +292,17 @@ std::expected<csv::Writer, SecError> write_sic_table(const SecWorkdir& workdir, 
     const fs::path path = workdir.processed_csv("sic");
     csv::WriteOptions options;
     options.buffer_size = csv::DEFAULT_BUFFER;
-    options.temp_path = path;
-    options.temp_path += ".tmp";
+    options.unique_temp = true;
     auto w = csv::Writer::create(path, options);
-    if (!w) return std::unexpected(SecError::malformed(core::format("sic.csv open: {}", w.error().render())));
+    if (!w) return std::unexpected(write_error("sic.csv open", w.error(), path.parent_path()));
     if (auto h = w->write_record({"sic", "description"}); !h)
-        return std::unexpected(SecError::malformed(core::format("sic.csv header: {}", h.error().render())));
+        return std::unexpected(write_error("sic.csv header", h.error(), w->file()));
     std::vector<std::pair<std::string_view, std::string_view>> rows(sic.begin(), sic.end());
     std::sort(rows.begin(), rows.end());
     for (const auto& [code, description] : rows)
         if (auto r = w->write_record({code, description}); !r)
-            return std::unexpected(SecError::malformed(core::format("sic.csv row: {}", r.error().render())));
-    if (auto f = w->flush(); !f) return std::unexpected(SecError::io(f.error().code));
+            return std::unexpected(write_error("sic.csv row", r.error(), w->file()));
+    if (auto f = w->flush(); !f) return std::unexpected(SecError::io_at(f.error().code, w->file()));
     return std::move(*w);
 }
 

@@ -121,8 +121,8 @@ DocumentResult<RenderedHoldings> info_table_job(const fs::path& path, const Phas
     return Result::found(std::move(r.out), *cik);
 }
 
-SecError write_failure(std::string_view what, const csv::Error& e) {
-    return SecError::malformed(core::format("{}: {}", what, e.render()));
+SecError write_failure(std::string_view what, const csv::Error& e, const csv::Writer& w) {
+    return write_error(what, e, w.file());
 }
 
 std::expected<void, SecError> write_holdings(const fs::path& path, DocumentResult<RenderedHoldings>& result,
@@ -157,11 +157,11 @@ std::expected<void, SecError> write_holdings(const fs::path& path, DocumentResul
             known.insert(key);
             const std::string_view cells(h.cells.data() + row.security, row.security_end - row.security);
             batch.assign(cells).push_back('\n');
-            if (auto r = securities.write_encoded(batch, 3); !r) return std::unexpected(write_failure("write identity row", r.error()));
+            if (auto r = securities.write_encoded(batch, 3); !r) return std::unexpected(write_failure("write identity row", r.error(), securities));
         }
         batch.assign(h.cells, row_begin, row.end - row_begin).append(tail);
         if (auto r = holdings.write_encoded(batch, HOLDING_CELLS + prov.size()); !r)
-            return std::unexpected(write_failure("write info row", r.error()));
+            return std::unexpected(write_failure("write info row", r.error(), holdings));
         ++stats.rows_written;
         row_begin = row.end;
         key_begin = row.key_end;

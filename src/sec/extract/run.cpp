@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 
+#include "core/temp_file.hpp"
 #include "sec/extract/annual_report_phase.hpp"
 #include "sec/extract/eightk_phase.hpp"
 #include "sec/extract/filing_index_step.hpp"
@@ -48,41 +49,56 @@ constexpr std::array<RunStep, 13> STEPS = {{
     {"xbrl", &ExtractSummary::xbrl, xbrl_step},
 }};
 
-// Removes the run's own temporary index files unless the run put them into place.
-struct TempFiles {
-    std::array<fs::path, 2> paths;
-    bool keep = false;
-    ~TempFiles() {
-        if (keep) return;
-        for (const fs::path& p : paths) {
-            std::error_code ec;
-            fs::remove(p, ec);
-        }
+// The temporary name earlier releases gave every table ({name}.csv.tmp).
+bool is_fixed_temp_name(std::string_view name) { return name.ends_with(".csv.tmp"); }
+
+// Once every file of a failed run is closed, its temporaries are no writer's:
+// they go while the run still holds processed/.
+struct SweepUnlessCommitted {
+    fs::path processed;
+    bool committed = false;
+    ~SweepUnlessCommitted() {
+        if (!committed) core::sweep_unheld_temps(processed, is_fixed_temp_name);
     }
 };
 
-fs::path temp_of(fs::path p) {
-    p += ".tmp";
-    return p;
-}
-
 }  // namespace
+
+std::expected<core::FolderLock, SecError> lock_processed(const SecWorkdir& workdir) {
+    const fs::path processed = workdir.root / "processed";
+    auto lock = core::lock_folder(processed);
+    if (lock) return std::move(*lock);
+    const fs::path& file = processed;
+    if (lock.error() == std::errc::resource_unavailable_try_again || lock.error() == std::errc::operation_would_block) {
+        SecError e = SecError::io_at(lock.error(), file);
+        e.text = "another extraction holds the lock on this workdir's processed folder";
+        return std::unexpected(std::move(e));
+    }
+    return std::unexpected(SecError::io_at(lock.error(), file));
+}
 
 std::span<const RunStep> run_steps() { return STEPS; }
 
 std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const ExtractFilter& filter, bool force,
                                                 std::string_view extracted_at, const StopCheck* stop) {
     const Clock::time_point start = Clock::now();
-    if (auto made = workdir.ensure_layout(); !made) return std::unexpected(SecError::io(made.error()));
+    if (auto made = workdir.ensure_layout(); !made) return std::unexpected(SecError::io_at(made.error(), workdir.root));
+
+    // The whole run, skipped or not, holds processed/: no other run writes
+    // there meanwhile, so every temporary nobody holds is a dead run's.
+    auto lock = lock_processed(workdir);
+    if (!lock) return std::unexpected(std::move(lock.error()));
+    const fs::path processed = lock->path;
+    core::sweep_unheld_temps(processed, is_fixed_temp_name);
 
     ExtractSummary summary;
     summary.extracted_at = extracted_at;
     if (!force && is_present(workdir.processed_csv("holding"))) return summary;
 
+    SweepUnlessCommitted sweep{processed};
     auto writers = OutputWriters::open_all(workdir);
     if (!writers) return std::unexpected(std::move(writers.error()));
     IdentitySets sets;
-    TempFiles temps{{temp_of(workdir.processed_csv("filing_index")), temp_of(workdir.processed_csv("sic"))}};
 
     const Clock::time_point identity_start = Clock::now();
     auto index = build_filing_index(workdir, filter, *writers, sets, stop);
@@ -94,7 +110,7 @@ std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const
     index->sic.clear();
     summary.identity_ms = millis_since(identity_start);
 
-    const PhaseRun run{workdir, filter, *writers, sets, extracted_at, temps.paths[0], stop};
+    const PhaseRun run{workdir, filter, *writers, sets, extracted_at, index->index.file(), stop};
     for (const RunStep& step : STEPS) {
         if (run.should_stop()) return std::unexpected(interrupted_error());
         const Clock::time_point step_start = Clock::now();
@@ -105,7 +121,7 @@ std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const
 
     const std::array<csv::Writer*, 2> first = {&index->index, &*sic};
     if (auto r = writers->commit(first); !r) return std::unexpected(std::move(r.error()));
-    temps.keep = true;
+    sweep.committed = true;
 
     summary.companies = sets.companies.size();
     summary.people = sets.people.size();

@@ -5,6 +5,7 @@
 #include <expected>
 #include <string_view>
 
+#include "core/temp_file.hpp"
 #include "sec/error.hpp"
 #include "sec/extract/filter.hpp"
 #include "sec/extract/phase.hpp"
@@ -13,6 +14,14 @@
 
 namespace sec::extract {
 
+// Locks processed/ (the folder itself, see core::lock_folder) without
+// waiting. Held by another run of this or another process: SecError::Io with
+// EWOULDBLOCK naming the folder.
+std::expected<core::FolderLock, SecError> lock_processed(const SecWorkdir& workdir);
+
+// Holds processed/ locked for the whole call (a second run on the workdir
+// fails at once, see lock_processed), and first removes the temporaries of
+// dead runs there, also when the run is then skipped.
 // Skipped (all zeros) when processed/holding.csv is a regular file and `force`
 // is not set. Otherwise every file of the run is written under a temporary
 // name and put into place only when the whole run has succeeded, holding.csv

@@ -11,14 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path temp_of(const fs::path& path) {
-    fs::path t = path;
-    t += ".tmp";
-    return t;
-}
-
-SecError malformed(std::string_view what, const csv::Error& e) {
-    return SecError::malformed(core::format("{}: {}", what, e.render()));
+SecError malformed(std::string_view what, const csv::Error& e, const csv::Writer& w) {
+    return write_error(what, e, w.file());
 }
 
 template <class Cells>
@@ -28,11 +22,17 @@ std::expected<void, SecError> write_info(csv::Writer& w, const Cells& cells, con
     row.reserve(cells.size() + prov.size());
     for (const auto& c : cells) row.emplace_back(c);
     for (const auto& c : prov) row.emplace_back(c);
-    if (auto r = w.write_record(std::span<const std::string_view>(row)); !r) return std::unexpected(malformed("write info row", r.error()));
+    if (auto r = w.write_record(std::span<const std::string_view>(row)); !r)
+        return std::unexpected(malformed("write info row", r.error(), w));
     return {};
 }
 
 }  // namespace
+
+SecError write_error(std::string_view what, const csv::Error& e, const fs::path& file) {
+    if (e.kind == csv::Error::Kind::Io) return SecError::io_at(e.code, file);
+    return SecError::malformed(core::format("{}: {}", what, e.render()));
+}
 
 std::expected<csv::Writer, SecError> create_output_csv(const fs::path& path, std::size_t buffer_size) {
     // The file is written under its temporary name, but a destination that
@@ -43,22 +43,25 @@ std::expected<csv::Writer, SecError> create_output_csv(const fs::path& path, std
             core::format("open {}: {}", path.string(), std::make_error_code(std::errc::is_a_directory).message())));
     csv::WriteOptions options;
     options.buffer_size = buffer_size;
-    options.temp_path = temp_of(path);
+    options.unique_temp = true;
     auto w = csv::Writer::create(path, options);
-    if (!w) return std::unexpected(SecError::malformed(core::format("open {}: {}", path.string(), w.error().render())));
+    if (!w) {
+        if (w.error().kind == csv::Error::Kind::Io) return std::unexpected(SecError::io_at(w.error().code, path.parent_path()));
+        return std::unexpected(SecError::malformed(core::format("open {}: {}", path.string(), w.error().render())));
+    }
     return std::move(*w);
 }
 
 std::expected<OutputWriters, SecError> OutputWriters::open_all(const SecWorkdir& workdir) {
-    if (auto made = workdir.ensure_layout(); !made) return std::unexpected(SecError::io(made.error()));
+    if (auto made = workdir.ensure_layout(); !made) return std::unexpected(SecError::io_at(made.error(), workdir.root));
     OutputWriters set;
     set.writers_.reserve(OUTPUT_TABLES.size());
     for (const TableDef& def : OUTPUT_TABLES) {
         const fs::path path = workdir.processed_csv(def.name);
         auto w = create_output_csv(path, csv::SEC_TABLE_BUFFER);
         if (!w) return std::unexpected(std::move(w.error()));
+        set.temp_paths_.push_back(w->file());
         set.writers_.push_back(std::move(*w));
-        set.temp_paths_.push_back(temp_of(path));
     }
     for (std::size_t i = 0; i < OUTPUT_TABLES.size(); ++i) {
         const TableDef& def = OUTPUT_TABLES[i];
@@ -80,28 +83,29 @@ OutputWriters::~OutputWriters() {
 
 std::expected<void, SecError> OutputWriters::flush_all() {
     for (csv::Writer& w : writers_)
-        if (auto r = w.flush(); !r) return std::unexpected(SecError::io(r.error().code));
+        if (auto r = w.flush(); !r) return std::unexpected(SecError::io_at(r.error().code, w.file()));
     return {};
 }
 
 std::expected<void, SecError> OutputWriters::commit(std::span<csv::Writer* const> before) {
     if (auto r = flush_all(); !r) return r;
     for (csv::Writer* w : before)
-        if (auto r = w->flush(); !r) return std::unexpected(SecError::io(r.error().code));
+        if (auto r = w->flush(); !r) return std::unexpected(SecError::io_at(r.error().code, w->file()));
     for (csv::Writer* w : before)
-        if (auto r = w->finish(); !r) return std::unexpected(SecError::io(r.error().code));
+        if (auto r = w->finish(); !r) return std::unexpected(SecError::io_at(r.error().code, w->file()));
     const auto holding = static_cast<std::size_t>(Table::Holding);
     for (std::size_t i = 0; i < writers_.size(); ++i) {
         if (i == holding) continue;
-        if (auto r = writers_[i].finish(); !r) return std::unexpected(SecError::io(r.error().code));
+        if (auto r = writers_[i].finish(); !r) return std::unexpected(SecError::io_at(r.error().code, writers_[i].file()));
     }
-    if (auto r = writers_[holding].finish(); !r) return std::unexpected(SecError::io(r.error().code));
+    if (auto r = writers_[holding].finish(); !r)
+        return std::unexpected(SecError::io_at(r.error().code, writers_[holding].file()));
     committed_ = true;
     return {};
 }
 
 std::expected<void, SecError> write_plain_header(csv::Writer& w, std::span<const std::string_view> columns) {
-    if (auto r = w.write_record(columns); !r) return std::unexpected(malformed("write header", r.error()));
+    if (auto r = w.write_record(columns); !r) return std::unexpected(malformed("write header", r.error(), w));
     return {};
 }
 
@@ -122,7 +126,7 @@ std::expected<void, SecError> write_info_row_owned(csv::Writer& w, std::span<con
 }
 
 std::expected<void, SecError> write_identity_row(csv::Writer& w, std::span<const std::string_view> cells) {
-    if (auto r = w.write_record(cells); !r) return std::unexpected(malformed("write identity row", r.error()));
+    if (auto r = w.write_record(cells); !r) return std::unexpected(malformed("write identity row", r.error(), w));
     return {};
 }
 

@@ -3,7 +3,8 @@
 // through the three row writers; identity rows pass the once-per-run rule of
 // IdentitySets.
 //
-// Every table is written under a temporary name (processed/{name}.csv.tmp)
+// Every table is written under a temporary name beside it that no other run
+// uses (processed/{name}.csv.{random}.vxtmp, see core::create_temp_beside)
 // and moved over its final name only by commit(), after the last flush, with
 // holding.csv moved last. So holding.csv marks a complete run, and a run that
 // fails or is interrupted leaves the previous complete tables as they were.
@@ -26,14 +27,19 @@
 
 namespace sec::extract {
 
-// A CSV writer on a run file: written under `{path}.tmp` until its owner
-// puts it into place.
+// A CSV writer on a run file: written under a unique temporary name beside
+// `path` until its owner puts it into place.
 std::expected<csv::Writer, SecError> create_output_csv(const std::filesystem::path& path, std::size_t buffer_size);
+
+// A failed write of a table file: an I/O failure is SecError::Io naming
+// `file`; any other is Malformed "{what}: {text}".
+SecError write_error(std::string_view what, const csv::Error& e, const std::filesystem::path& file);
 
 class OutputWriters {
 public:
     // Ensures the SEC layout, creates the 33 writers in table order, then
-    // writes every header. "open {}: {}" / "write header: {}" as Malformed.
+    // writes every header. I/O failures are SecError::Io naming the file;
+    // others "open {}: {}" / "write header: {}" as Malformed.
     static std::expected<OutputWriters, SecError> open_all(const SecWorkdir& workdir);
 
     OutputWriters(OutputWriters&&) noexcept = default;
@@ -43,7 +49,7 @@ public:
 
     csv::Writer& operator[](Table t) { return writers_[static_cast<std::size_t>(t)]; }
 
-    // Hands every buffer to its file, in table order; the first failure is SecError::Io.
+    // Hands every buffer to its file, in table order; the first failure is SecError::Io naming the file.
     std::expected<void, SecError> flush_all();
 
     // Flushes, then moves every table over its final name in table order with

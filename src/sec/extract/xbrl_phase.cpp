@@ -127,7 +127,7 @@ std::expected<FormStats, SecError> extract_xbrl_metrics(const PhaseRun& run) {
             }
             if (r.kind != Kind::Found) return {};
             if (auto written = w.write_encoded(r.record->rows, METRIC_FACT_WIDTH); !written)
-                return std::unexpected(SecError::malformed("write info row: " + written.error().render()));
+                return std::unexpected(write_error("write info row", written.error(), w.file()));
             stats.rows_written += r.record->count;
             ++stats.files_read;
             r.record.reset();

@@ -35,7 +35,7 @@ bool read_all(zip_file_t* f, std::string& out, std::uint64_t expected) {
 
 std::expected<ZipArchive, SecError> ZipArchive::open(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(SecError::io(std::error_code(errno, std::generic_category())));
+    if (fd < 0) return std::unexpected(SecError::io_at(std::error_code(errno, std::generic_category()), path));
     int error = 0;
     zip_t* z = zip_fdopen(fd, ZIP_RDONLY, &error);
     if (!z) {

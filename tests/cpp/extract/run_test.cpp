@@ -3,8 +3,14 @@
 // faults that must leave the previous complete tables as they were.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+
+#include "core/temp_file.hpp"
 
 #include "sec/extract/filing_index_step.hpp"
 #include "sec/extract/run.hpp"
@@ -50,9 +56,26 @@ ex::ExtractSummary run_ok(const RawTier& t, const ex::ExtractFilter& filter = {}
 
 bool has_temp_files(const RawTier& t) {
     for (const auto& [name, bytes] : t.snapshot())
-        if (name.ends_with(".tmp")) return true;
+        if (name.ends_with(".tmp") || core::is_temp_name(std::filesystem::path(name).filename().string())) return true;
     return false;
 }
+
+// Writes past `bytes` of any file fail with EFBIG (SIGXFSZ ignored) while it lives.
+struct FileSizeLimit {
+    rlimit saved{};
+    void (*saved_handler)(int) = nullptr;
+    explicit FileSizeLimit(rlim_t bytes) {
+        saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit lower = saved;
+        lower.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, saved_handler);
+    }
+};
 
 std::string header_line(const ex::TableDef& def) {
     std::string line;
@@ -275,6 +298,7 @@ TEST(ExtractRun, FailedRunsLeavePreviousTables) {
         const ex::StopCheck* stop;
         sec::SecError::Kind kind;
         std::string_view text_start;
+        rlim_t size_limit = 0;  // a write failure injected past this many bytes of a file
     };
     static const ex::StopCheck stop_now = [] { return true; };
     static int calls = 0;
@@ -282,16 +306,7 @@ TEST(ExtractRun, FailedRunsLeavePreviousTables) {
     const std::vector<Case> cases = {
         {"missing_archive", [](const RawTier& t) { std::filesystem::remove(t.wd.submissions_zip()); }, nullptr,
          sec::SecError::Kind::Malformed, "malformed entry: missing "},
-        {"index_write_fails",
-         [](const RawTier& t) {
-             std::filesystem::create_symlink("/dev/full", t.dir.path() / "processed" / "filing_index.csv.tmp");
-         },
-         nullptr, sec::SecError::Kind::Io, "io error: "},
-        {"table_flush_fails",
-         [](const RawTier& t) {
-             std::filesystem::create_symlink("/dev/full", t.dir.path() / "processed" / "person.csv.tmp");
-         },
-         nullptr, sec::SecError::Kind::Io, "io error: "},
+        {"write_fails", [](const RawTier&) {}, nullptr, sec::SecError::Kind::Io, "io error: File too large: ", 1},
         {"stopped_at_once", [](const RawTier&) {}, &stop_now, sec::SecError::Kind::Malformed,
          "malformed entry: extraction interrupted"},
         {"stopped_between_steps", [](const RawTier&) { calls = 0; }, &stop_second, sec::SecError::Kind::Malformed,
@@ -309,14 +324,103 @@ TEST(ExtractRun, FailedRunsLeavePreviousTables) {
                 t.archive({{entry_name(30), submission_json(GAMMA)}});
             }
             c.sabotage(t);
-            auto r = ex::run_all(t.wd, {}, true, STAMP, c.stop);
+            auto r = [&] {
+                std::optional<FileSizeLimit> limit;
+                if (c.size_limit) limit.emplace(c.size_limit);
+                return ex::run_all(t.wd, {}, true, STAMP, c.stop);
+            }();
             ASSERT_FALSE(r) << c.name;
+            if (r.error().kind == sec::SecError::Kind::Io) {
+                // The failure names the run's own file in processed/.
+                EXPECT_EQ(r.error().os_errno, EFBIG) << c.name;
+                EXPECT_EQ(std::filesystem::path(r.error().path).parent_path(), t.dir.path() / "processed") << c.name;
+                EXPECT_NE(r.error().render().find(r.error().path), std::string::npos) << c.name;
+            }
             EXPECT_EQ(r.error().kind, c.kind) << c.name << ": " << r.error().render();
             EXPECT_TRUE(r.error().render().starts_with(c.text_start)) << c.name << ": " << r.error().render();
             EXPECT_EQ(t.snapshot(), before) << c.name << (earlier_run ? " after a complete run" : " in a fresh workdir");
             EXPECT_EQ(std::filesystem::exists(t.processed("holding")), earlier_run) << c.name;
             for (const auto& e : std::filesystem::directory_iterator(t.dir.path() / "processed"))
-                EXPECT_FALSE(e.path().string().ends_with(".tmp")) << c.name << ": " << e.path();
+                EXPECT_FALSE(e.path().string().ends_with(".tmp") || core::is_temp_name(e.path().filename().string()))
+                    << c.name << ": " << e.path();
         }
     }
+}
+
+// While one run holds processed/, another fails at once, naming the folder,
+// and leaves every file there as it was.
+TEST(ExtractRun, SecondRunOnALockedWorkdirFailsAtOnce) {
+    for (bool force : {true, false}) {
+        RawTier t;
+        three_companies(t);
+        run_ok(t);
+        const auto before = t.snapshot();
+        auto held = ex::lock_processed(t.wd);
+        ASSERT_TRUE(held) << held.error().render();
+        auto r = ex::run_all(t.wd, {}, force, STAMP);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, sec::SecError::Kind::Io);
+        EXPECT_EQ(r.error().os_errno, EWOULDBLOCK);
+        EXPECT_EQ(r.error().path, (t.dir.path() / "processed").string());
+        EXPECT_NE(r.error().render().find("lock"), std::string::npos) << r.error().render();
+        EXPECT_EQ(t.snapshot(), before);
+        held = std::unexpected(sec::SecError::io("released"));  // the holder is gone: the next run goes ahead
+        EXPECT_TRUE(ex::run_all(t.wd, {}, true, STAMP));
+    }
+}
+
+// Links planted under every temporary name form a run uses or once used are
+// never followed: the outside file keeps its bytes, the links are gone and
+// the tables are regular files.
+TEST(ExtractRun, LinksAtTemporaryNamesAreNotFollowed) {
+    RawTier t;
+    three_companies(t);
+    const std::filesystem::path processed = t.dir.path() / "processed";
+    std::filesystem::create_directories(processed);
+    const std::filesystem::path outside = t.dir.file("outside.txt");
+    test_support::write_file(outside, "precious\n");
+    std::vector<std::string> names;
+    for (const ex::TableDef& def : ex::OUTPUT_TABLES) names.emplace_back(def.name);
+    names.emplace_back("filing_index");
+    names.emplace_back("sic");
+    for (const std::string& name : names) {
+        std::filesystem::create_symlink(outside, processed / (name + ".csv.tmp"));
+        std::filesystem::create_symlink(outside, processed / (name + ".csv.0a1b2c3d.vxtmp"));
+    }
+    run_ok(t);
+    EXPECT_EQ(test_support::read_file(outside), "precious\n");
+    for (const std::string& name : names) {
+        EXPECT_FALSE(std::filesystem::is_symlink(processed / (name + ".csv"))) << name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(processed / (name + ".csv"))) << name;
+    }
+    for (const auto& e : std::filesystem::directory_iterator(processed))
+        EXPECT_FALSE(std::filesystem::is_symlink(e.symlink_status())) << e.path();
+}
+
+// The temporaries a dead run left (closed, so no writer holds them) go at the
+// next run's start, also when that run is skipped; a file of the same form
+// that a live writer holds stays.
+TEST(ExtractRun, DeadRunTemporariesSweptEvenWhenSkipped) {
+    RawTier t;
+    three_companies(t);
+    run_ok(t);
+    const std::filesystem::path processed = t.dir.path() / "processed";
+    std::vector<std::filesystem::path> dead;
+    for (std::string_view name : {"company", "holding", "filing_index"}) {
+        auto made = core::create_temp_beside(processed / (std::string(name) + ".csv"));
+        ASSERT_TRUE(made);
+        ::close(made->fd);
+        dead.push_back(made->path);
+    }
+    test_support::write_file(processed / "person.csv.tmp", "left by an earlier release\n");
+    auto live = core::create_temp_beside(processed / "other.csv");
+    ASSERT_TRUE(live);
+    auto r = ex::run_all(t.wd, {}, /*force=*/false, STAMP);
+    ASSERT_TRUE(r) << r.error().render();
+    EXPECT_EQ(r->total_ms, 0u);  // skipped
+    for (const auto& p : dead) EXPECT_FALSE(std::filesystem::exists(p)) << p;
+    EXPECT_FALSE(std::filesystem::exists(processed / "person.csv.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(live->path));
+    ::close(live->fd);
+    std::filesystem::remove(live->path);
 }
