@@ -103,7 +103,7 @@ std::expected<void, SecError> emit_report(const form4::Form4Document& d, const s
             const form4::InsiderTransaction& t = d.transactions[i];
             const Provenance p = with_lot(base, i);
             const std::string id = accession + "-" + index_text(i);
-            const double product = t.shares * t.price_per_share;
+            const double product = text::decimal_product(t.shares, t.price_per_share);
             const std::string total =
                 t.shares > 0 && t.price_per_share > 0 && product != 0 ? amount_text(product) : std::string();
             const std::string_view direction = direction_of(t.acquired_disposed_code);

@@ -8,6 +8,7 @@
 #include "text/html.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
+#include "text/decimal_text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -75,9 +76,9 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
 
             const std::size_t scale_end = text::advance_chars(text.substr(0, end), pos, SCALE_CHARS);
             const std::string_view scale = lower.substr(pos, scale_end - pos);
-            if (scale.contains("billion")) *value *= 1e9;
-            else if (scale.contains("million")) *value *= 1e6;
-            else *value *= table_scale(doc, dollar);
+            if (scale.contains("billion")) *value = text::decimal_product(*value, 1e9);
+            else if (scale.contains("million")) *value = text::decimal_product(*value, 1e6);
+            else *value = text::decimal_product(*value, table_scale(doc, dollar));
             return LabeledAmount{*value, i};
         }
     }

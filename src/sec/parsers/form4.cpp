@@ -7,6 +7,7 @@
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 #include "text/utf8.hpp"
+#include "text/decimal_text.hpp"
 
 namespace sec::parsers::form4 {
 
@@ -149,7 +150,7 @@ Form4Document Form4Reader::finish() && {
         auto [low, high] = *range;
         if (!(low > 0 && low <= high)) continue;
         double& price = document_.transactions[index].price_per_share;
-        if (price > 10 * high || (price > 0 && price < 0.1 * low)) price = (low + high) * 0.5;
+        if (price > 10 * high || (price > 0 && price < 0.1 * low)) price = text::decimal_product(text::decimal_sum(low, high), 0.5);
     }
     return std::move(document_);
 }

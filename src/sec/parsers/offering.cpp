@@ -6,6 +6,7 @@
 #include "text/html.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
+#include "text/decimal_text.hpp"
 
 #include <algorithm>
 #include <span>
@@ -266,8 +267,8 @@ std::optional<double> parse_scaled_amount(std::string_view text) {
     double value = *parsed;
 
     const std::string scale = text::ascii_lower(text::take_chars(text.substr(pos), SCALE_WORD_CHARS));
-    if (scale.contains("billion")) value *= 1000000000.0;
-    else if (scale.contains("million")) value *= 1000000.0;
+    if (scale.contains("billion")) value = text::decimal_product(value, 1000000000.0);
+    else if (scale.contains("million")) value = text::decimal_product(value, 1000000.0);
     return value;
 }
 

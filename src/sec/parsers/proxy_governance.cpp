@@ -7,6 +7,7 @@
 #include "text/html.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
+#include "text/decimal_text.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -372,7 +373,7 @@ std::optional<double> fee_row_value(const text::html::Document& doc, const text:
                 // The unit may also stand in the table's own first rows.
                 constexpr std::size_t HEAD = 400;
                 const std::size_t head_end = table.span.begin + std::min(HEAD, table.span.end - table.span.begin);
-                return *v * amounts::table_unit(doc, table, head_end);
+                return text::decimal_product(*v, amounts::table_unit(doc, table, head_end));
             }
         }
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include "sec/parsers/amounts.hpp"
 #include "text/html.hpp"
 #include "text/unicode.hpp"
+#include "text/decimal_text.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -119,7 +120,7 @@ std::optional<double> read_amount(std::string_view sentence) {
     const std::string after = text::ascii_lower(sentence.substr(pos, look_end - pos));
     for (const ScaleWord& s : SCALE_WORDS) {
         if (after.contains(s.word)) {
-            value *= s.factor;
+            value = text::decimal_product(value, s.factor);
             break;
         }
     }

@@ -276,6 +276,36 @@ TEST(ExtractOwnership, LargeDocumentsOfEveryKind) {
     EXPECT_EQ(s.form13f.rows_written, 3u);
 }
 
+// total_value is shares x price taken on the decimals the document states.
+TEST(ExtractOwnership, TotalValueIsTheDecimalProduct) {
+    struct Case {
+        std::string shares, price, total;
+    };
+    const std::vector<Case> cases = {
+        {"200000", "8.88", "1776000"},          {"9476609.415", "1.2", "11371931.298"},
+        {"25", "33827.22048", "845680.512"},   {"1500", "0.07", "105"},
+        {"0.3", "3", "0.9"},                   {"100.25", "12.34", "1237.085"},
+        {"1337.5", "8502.379", "11371931.9125"}, {"12", "0", ""},
+    };
+    std::vector<Tx> txs;
+    for (const Case& c : cases) txs.push_back({false, "Common Stock", "2024-03-15", "P", "A", c.shares, c.price, "1", "D"});
+    RawTier t;
+    lay_out(t, {{"123456", "000012345624000001", "f4.xml", report("4", "0000123456", {JANE}, txs, {}), "4"}});
+    run(t);
+    const std::vector<std::string> rows = rows_with(t, "insider_transaction");
+    ASSERT_EQ(rows.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        // id, person, issuer, direction, title, date, code, shares, price, total_value, ...
+        std::vector<std::string> cells;
+        for (std::size_t at = 0, comma; cells.size() < 10; at = comma + 1) {
+            comma = rows[i].find(',', at);
+            cells.push_back(rows[i].substr(at, comma - at));
+        }
+        EXPECT_EQ(cells[7], cases[i].shares) << i;
+        EXPECT_EQ(cells[9], cases[i].total) << cases[i].shares << " x " << cases[i].price;
+    }
+}
+
 TEST(ExtractOwnership, AmountText) {
     struct Case {
         double v;
