@@ -46,6 +46,7 @@ std::optional<std::vector<ex21::SubsidiaryEntry>> parse_subsidiaries(std::string
 std::expected<void, SecError> owner_rows(const std::vector<own::BeneficialOwnerRow>& rows, RowSink& sink) {
     const std::string& issuer = sink.issuer_cik();
     const std::string& acc = sink.provenance().accession;
+    const std::size_t first = sink.first_number("it12", rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const own::BeneficialOwnerRow& o = rows[i];
         const std::string person = name_person_id("p-", o.holder_name);
@@ -54,7 +55,7 @@ std::expected<void, SecError> owner_rows(const std::vector<own::BeneficialOwnerR
         Provenance p = sink.provenance();
         p.page = o.page;
         p.paragraph = o.line_offset;
-        const std::string nid = acc + "-it12-" + std::to_string(i);
+        const std::string nid = acc + "-it12-" + std::to_string(first + i);
         const std::string shares = o.shares ? count_text(*o.shares) : std::string();
         const std::string percent = percent_text(o.percent_of_class);
         const std::array<std::string_view, 9> cells = {nid, person, issuer, "Common Stock", "", shares, percent, "",
@@ -67,9 +68,10 @@ std::expected<void, SecError> owner_rows(const std::vector<own::BeneficialOwnerR
 std::expected<void, SecError> related_rows(const std::vector<rp::RelatedPartyTransaction>& rows, RowSink& sink) {
     const std::string& issuer = sink.issuer_cik();
     const std::string& acc = sink.provenance().accession;
+    const std::size_t first = sink.first_number("rpt", rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const rp::RelatedPartyTransaction& t = rows[i];
-        const std::string nid = acc + "-rpt-" + std::to_string(i);
+        const std::string nid = acc + "-rpt-" + std::to_string(first + i);
         const std::string amount = amount_text(t.amount_usd);
         const std::array<std::string_view, 7> cells = {nid,    issuer,       t.counterparty_name, t.relationship,
                                                        t.year, amount,       t.description};
@@ -81,8 +83,9 @@ std::expected<void, SecError> related_rows(const std::vector<rp::RelatedPartyTra
 std::expected<void, SecError> subsidiary_rows(const std::vector<ex21::SubsidiaryEntry>& rows, RowSink& sink) {
     const std::string& cik = sink.issuer_cik();
     const std::string& acc = sink.provenance().accession;
+    const std::size_t first = sink.first_number("sub", rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string nid = cik + "-" + acc + "-" + std::to_string(i);
+        const std::string nid = cik + "-" + acc + "-" + std::to_string(first + i);
         const std::array<std::string_view, 4> cells = {nid, cik, rows[i].name, rows[i].jurisdiction};
         if (auto w = sink.info(Table::Subsidiary, cells); !w) return w;
     }

@@ -35,11 +35,11 @@ std::expected<void, SecError> items_rows(const ItemsRecord& r, RowSink& sink) {
     const std::string& issuer = sink.issuer_cik();
     const std::string& accession = sink.provenance().accession;
     for (const auto& e : r.events) {
-        const std::string nid = accession + "-" + e.item_code;
+        const std::string nid = sink.once_id(accession + "-" + e.item_code);
         const std::array<std::string_view, 5> cells = {nid, issuer, e.item_code, e.description, ""};
         if (auto w = sink.info(Table::CorporateEvent, cells); !w) return w;
     }
-    std::size_t i = 0;
+    std::size_t i = sink.first_number("oc", r.changes.size());
     for (const auto& c : r.changes) {
         const std::string person = name_person_id("p-", c.person_name);
         const std::array<std::string_view, 3> identity = {person, c.person_name, ""};
@@ -58,7 +58,7 @@ std::optional<parsers::earnings_release::EarningsRelease> parse_earnings(std::st
 }
 
 std::expected<void, SecError> earnings_rows(const parsers::earnings_release::EarningsRelease& e, RowSink& sink) {
-    const std::string nid = sink.provenance().accession + "-earnings";
+    const std::string nid = sink.once_id(sink.provenance().accession + "-earnings");
     const std::array<std::string, 8> amounts = {
         amount_text(e.revenue),          amount_text(e.net_income),           amount_text(e.eps_basic),
         amount_text(e.eps_diluted),      amount_text(e.guidance_revenue_low), amount_text(e.guidance_revenue_high),

@@ -80,6 +80,7 @@ std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun
     auto job = [wanted](const fs::path& p) {
         return DocumentResult<OwnershipOutcome>::found(parse_ownership_document(wanted, p), {});
     };
+    AccessionNumbering numbering;
     auto consume = [&](const fs::path& p, DocumentResult<OwnershipOutcome>& r, FormStats&) -> std::expected<void, SecError> {
         OwnershipOutcome& o = *r.record;
         switch (o.document.kind) {
@@ -88,7 +89,8 @@ std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun
                 // An information table is no ownership document: counted nowhere here.
                 if (!o.information_table) ++stats.form4.parse_errors;
                 return {};
-            default: return emit_ownership_document(o.document, p, run.writers, run.sets, run.extracted_at, stats);
+            default: return emit_ownership_document(o.document, p, run.writers, run.sets, run.extracted_at, stats,
+                                                    &numbering);
         }
     };
     auto done = run_chunked<OwnershipOutcome>(docs, run, job, consume);

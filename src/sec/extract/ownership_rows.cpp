@@ -40,6 +40,16 @@ struct Rows {
     }
 };
 
+// The first row number of a document in an id family (see AccessionNumbering).
+std::size_t first_number(AccessionNumbering* numbering, std::string_view accession, std::string_view family,
+                         std::size_t count) {
+    return numbering ? numbering->take(accession, family, count) : 0;
+}
+
+std::string once_id(AccessionNumbering* numbering, std::string id) {
+    return numbering ? numbering->once(std::move(id)) : id;
+}
+
 Provenance with_lot(const Provenance& base, std::size_t lot) {
     Provenance p = base;
     p.lot = lot;
@@ -63,7 +73,7 @@ std::expected<void, SecError> person_row(OutputWriters& writers, IdentitySets& s
 
 std::expected<void, SecError> emit_report(const form4::Form4Document& d, const std::filesystem::path& path,
                                           OutputWriters& writers, IdentitySets& sets, std::string_view extracted_at,
-                                          OwnershipStats& stats) {
+                                          OwnershipStats& stats, AccessionNumbering* numbering) {
     const std::string_view type = d.document_type;
     const bool form3 = type == "3" || type == "3/A";
     const bool form5 = type == "5" || type == "5/A";
@@ -99,10 +109,11 @@ std::expected<void, SecError> emit_report(const form4::Form4Document& d, const s
     }
 
     if (!form3) {
+        const std::size_t first = first_number(numbering, accession, "tx", d.transactions.size());
         for (std::size_t i = 0; i < d.transactions.size(); ++i) {
             const form4::InsiderTransaction& t = d.transactions[i];
             const Provenance p = with_lot(base, i);
-            const std::string id = accession + "-" + index_text(i);
+            const std::string id = accession + "-" + index_text(first + i);
             const double product = text::decimal_product(t.shares, t.price_per_share);
             const std::string total =
                 t.shares > 0 && t.price_per_share > 0 && product != 0 ? amount_text(product) : std::string();
@@ -123,10 +134,12 @@ std::expected<void, SecError> emit_report(const form4::Form4Document& d, const s
 
     if (form3 || form5) {
         const std::size_t first_lot = form5 ? d.transactions.size() : 0;
+        const std::string_view family = form5 ? "-sh-" : "-h-";
+        const std::size_t first = first_number(numbering, accession, family, d.holdings.size());
         for (std::size_t j = 0; j < d.holdings.size(); ++j) {
             const form4::InsiderHolding& h = d.holdings[j];
             const std::array<std::string, 9> cells = {
-                accession + (form5 ? "-sh-" : "-h-") + index_text(j), person, issuer, h.security_title,
+                accession + std::string(family) + index_text(first + j), person, issuer, h.security_title,
                 d.period_of_report, amount_text(h.shares), "", h.direct_indirect, derivative_text(h.is_derivative)};
             if (auto r = rows.info(Table::Holding, cells, with_lot(base, first_lot + j)); !r) return r;
         }
@@ -141,7 +154,8 @@ const std::string& own_or(const std::string& block, const std::string& notice) {
 
 std::expected<void, SecError> emit_notice_144(const form144::Form144Notice& n, const std::filesystem::path& path,
                                               OutputWriters& writers, IdentitySets& sets,
-                                              std::string_view extracted_at, OwnershipStats& stats) {
+                                              std::string_view extracted_at, OwnershipStats& stats,
+                                              AccessionNumbering* numbering) {
     ++stats.form144.files_read;
     Rows rows{writers, stats.form144};
     const std::string issuer = cik_without_zeros(n.issuer_cik);
@@ -153,13 +167,15 @@ std::expected<void, SecError> emit_notice_144(const form144::Form144Notice& n, c
     if (auto r = person_row(writers, sets, owner, n.filer_name); !r) return r;
 
     const std::size_t planned = n.securities_to_be_sold.size();
+    const std::size_t first_plan = first_number(numbering, accession, "plan", planned);
+    const std::size_t first_hist = first_number(numbering, accession, "hist", n.sellers.size());
     for (std::size_t i = 0; i < planned; ++i) {
         const form144::Form144Securities& s = n.securities_to_be_sold[i];
         // Each block states the market value of its own securities; a notice
         // whose blocks state none falls back to the notice's figure.
         const double market = s.aggregate_market_value != 0 ? s.aggregate_market_value : n.aggregate_market_value;
         const std::array<std::string, 11> cells = {
-            accession + "-plan-" + index_text(i), person, issuer, s.securities_class_title,
+            accession + "-plan-" + index_text(first_plan + i), person, issuer, s.securities_class_title,
             amount_text(s.units_to_be_sold), s.approx_sale_date, own_or(s.broker_name, n.broker_name),
             amount_text(market), "", own_or(s.securities_acquired_date, n.securities_acquired_date),
             own_or(s.nature_of_acquisition, n.nature_of_acquisition)};
@@ -168,7 +184,7 @@ std::expected<void, SecError> emit_notice_144(const form144::Form144Notice& n, c
     for (std::size_t j = 0; j < n.sellers.size(); ++j) {
         const form144::Form144Seller& s = n.sellers[j];
         const std::array<std::string, 14> cells = {
-            accession + "-hist-" + index_text(j), person, issuer, "sale", s.securities_class_title, s.sale_date, "S",
+            accession + "-hist-" + index_text(first_hist + j), person, issuer, "sale", s.securities_class_title, s.sale_date, "S",
             amount_text(s.amount_sold), "", amount_text(s.gross_proceeds), "", "0", "", ""};
         if (auto r = rows.info(Table::InsiderTransaction, cells, with_lot(base, planned + j)); !r) return r;
     }
@@ -177,18 +193,18 @@ std::expected<void, SecError> emit_notice_144(const form144::Form144Notice& n, c
 
 std::expected<void, SecError> emit_notice_d(const formd::FormDNotice& n, const std::filesystem::path& path,
                                             OutputWriters& writers, std::string_view extracted_at,
-                                            OwnershipStats& stats) {
+                                            OwnershipStats& stats, AccessionNumbering* numbering) {
     ++stats.formd.files_read;
     Rows rows{writers, stats.formd};
     const std::string issuer = cik_without_zeros(n.issuer_cik);
     const std::string accession = document_accession(path);
     const Provenance base = Provenance::make("D", accession, issuer, document_name(path), extracted_at);
     const std::array<std::string, 9> offering = {
-        accession + "-d", issuer, "private_placement", "", "", amount_text(n.total_offering_amount),
+        once_id(numbering, accession + "-d"), issuer, "private_placement", "", "", amount_text(n.total_offering_amount),
         amount_text(n.total_amount_sold), "USD", "0"};
     if (auto r = rows.info(Table::Offering, offering, base); !r) return r;
     if (n.use_of_proceeds_summary.empty()) return {};
-    const std::array<std::string, 5> uop = {accession + "-uop", issuer, "general", "", n.use_of_proceeds_summary};
+    const std::array<std::string, 5> uop = {once_id(numbering, accession + "-uop"), issuer, "general", "", n.use_of_proceeds_summary};
     return rows.info(Table::UseOfProceeds, uop, base);
 }
 
@@ -202,17 +218,18 @@ std::string amount_text(double value) {
 std::expected<void, SecError> emit_ownership_document(const parsers::ownership::XmlFormDocument& document,
                                                       const std::filesystem::path& path, OutputWriters& writers,
                                                       IdentitySets& sets, std::string_view extracted_at,
-                                                      OwnershipStats& stats) {
+                                                      OwnershipStats& stats, AccessionNumbering* numbering) {
     using Kind = parsers::ownership::XmlFormDocument::Kind;
     switch (document.kind) {
         case Kind::Form4:
             return emit_report(std::get<form4::Form4Document>(document.payload), path, writers, sets, extracted_at,
-                               stats);
+                               stats, numbering);
         case Kind::Form144:
             return emit_notice_144(std::get<form144::Form144Notice>(document.payload), path, writers, sets,
-                                   extracted_at, stats);
+                                   extracted_at, stats, numbering);
         case Kind::FormD:
-            return emit_notice_d(std::get<formd::FormDNotice>(document.payload), path, writers, extracted_at, stats);
+            return emit_notice_d(std::get<formd::FormDNotice>(document.payload), path, writers, extracted_at, stats,
+                                 numbering);
         default: return {};
     }
 }

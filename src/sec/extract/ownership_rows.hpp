@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "sec/error.hpp"
+#include "sec/extract/phase.hpp"
 #include "sec/extract/summary.hpp"
 #include "sec/extract/writers.hpp"
 #include "sec/parsers/ownership.hpp"
@@ -29,6 +30,6 @@ std::string amount_text(double value);
 std::expected<void, SecError> emit_ownership_document(const parsers::ownership::XmlFormDocument& document,
                                                       const std::filesystem::path& path, OutputWriters& writers,
                                                       IdentitySets& sets, std::string_view extracted_at,
-                                                      OwnershipStats& stats);
+                                                      OwnershipStats& stats, AccessionNumbering* numbering = nullptr);
 
 }  // namespace sec::extract

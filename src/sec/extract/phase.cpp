@@ -35,6 +35,25 @@ bool document_cik_passes(const ExtractFilter& filter, std::string_view cik_dir) 
     return filter.cik_matches(cik_dir);
 }
 
+std::size_t AccessionNumbering::take(std::string_view accession, std::string_view family, std::size_t count) {
+    std::string key;
+    key.reserve(accession.size() + 1 + family.size());
+    key.append(accession).push_back('\n');  // no accession holds a line break
+    key.append(family);
+    std::size_t& taken = taken_[std::move(key)];
+    const std::size_t first = taken;
+    taken += count;
+    return first;
+}
+
+std::string AccessionNumbering::once(std::string id) {
+    const std::size_t n = take(id, "", 1);
+    if (n == 0) return id;
+    id += '-';
+    id += std::to_string(n);
+    return id;
+}
+
 std::expected<void, SecError> RowSink::info(Table t, std::span<const std::string_view> cells, const Provenance& p) {
     auto r = write_info_row(writers_[t], cells, p);
     if (r) ++rows_;

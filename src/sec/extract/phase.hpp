@@ -28,6 +28,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -76,12 +77,43 @@ struct DocumentResult {
     static DocumentResult found(Record r, std::string cik) { return {Kind::Found, std::move(r), std::move(cik)}; }
 };
 
+// Row ids are built from the accession and a row number (or a fixed word).
+// An accession may hold several documents that one pass reads (two Exhibit 21
+// attachments, two proxy documents); so that their rows never share an id,
+// the numbers of an id family go on across the accession's documents in
+// listing order, and a fixed id met again takes "-1", "-2", ... The first
+// document keeps the plain form. One value per pass.
+class AccessionNumbering {
+public:
+    // The first number of `count` new ones in `family` for `accession`: how
+    // many its earlier documents took.
+    std::size_t take(std::string_view accession, std::string_view family, std::size_t count);
+    // `id` the first time it is asked for, then "{id}-{n}" with n = 1, 2, ...
+    std::string once(std::string id);
+
+private:
+    std::unordered_map<std::string, std::size_t> taken_;
+};
+
 // Where one document's rows go. Info rows are counted; identity rows pass the
 // once-per-run rule and are never counted.
 class RowSink {
 public:
-    RowSink(OutputWriters& writers, IdentitySets& sets, Provenance provenance, std::string issuer_cik)
-        : writers_(writers), sets_(sets), provenance_(std::move(provenance)), issuer_cik_(std::move(issuer_cik)) {}
+    RowSink(OutputWriters& writers, IdentitySets& sets, Provenance provenance, std::string issuer_cik,
+            AccessionNumbering* numbering = nullptr)
+        : writers_(writers),
+          sets_(sets),
+          provenance_(std::move(provenance)),
+          issuer_cik_(std::move(issuer_cik)),
+          numbering_(numbering) {}
+
+    // The first row number of this document in an id family (see
+    // AccessionNumbering); 0 without a numbering.
+    std::size_t first_number(std::string_view family, std::size_t count) {
+        return numbering_ ? numbering_->take(provenance_.accession, family, count) : 0;
+    }
+    // A fixed id of this document, told apart from the same id of an earlier document of the accession.
+    std::string once_id(std::string id) { return numbering_ ? numbering_->once(std::move(id)) : id; }
 
     const Provenance& provenance() const { return provenance_; }
     const std::string& issuer_cik() const { return issuer_cik_; }
@@ -101,6 +133,7 @@ private:
     IdentitySets& sets_;
     Provenance provenance_;
     std::string issuer_cik_;
+    AccessionNumbering* numbering_ = nullptr;
     std::uint64_t rows_ = 0;
 };
 
@@ -174,7 +207,8 @@ DocumentResult<Record> text_document_job(const std::filesystem::path& path, cons
 template <class Record>
 std::expected<void, SecError> consume_document(const std::filesystem::path& path, DocumentResult<Record>& result,
                                                FormStats& stats, const PhaseRun& run, std::string_view label,
-                                               std::expected<void, SecError> (*rows)(const Record&, RowSink&)) {
+                                               std::expected<void, SecError> (*rows)(const Record&, RowSink&),
+                                               AccessionNumbering* numbering = nullptr) {
     using Kind = typename DocumentResult<Record>::Kind;
     if (result.kind == Kind::ReadFailure) {
         ++stats.parse_errors;
@@ -183,7 +217,7 @@ std::expected<void, SecError> consume_document(const std::filesystem::path& path
     if (result.kind != Kind::Found) return {};
     std::string issuer = cik_without_zeros(result.cik_dir);
     Provenance p = Provenance::make(label, document_accession(path), issuer, document_name(path), run.extracted_at);
-    RowSink sink(run.writers, run.sets, std::move(p), std::move(issuer));
+    RowSink sink(run.writers, run.sets, std::move(p), std::move(issuer), numbering);
     auto written = rows(*result.record, sink);
     stats.rows_written += sink.rows_written();
     if (!written) return written;
@@ -197,11 +231,12 @@ std::expected<FormStats, SecError> run_text_phase(const TextPhase<Record>& phase
     if (!root) return FormStats{};
     const std::vector<std::filesystem::path> docs =
         list_filing_documents(load_filing_index(run.filing_index), *root, phase.forms);
+    AccessionNumbering numbering;
     return run_chunked<Record>(
         docs, run,
         [&](const std::filesystem::path& p) { return text_document_job<Record>(p, run.filter, phase.parse); },
         [&](const std::filesystem::path& p, DocumentResult<Record>& r, FormStats& s) {
-            return consume_document<Record>(p, r, s, run, phase.label, phase.rows);
+            return consume_document<Record>(p, r, s, run, phase.label, phase.rows, &numbering);
         });
 }
 

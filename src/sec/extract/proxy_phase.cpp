@@ -53,6 +53,7 @@ std::expected<void, SecError> person_row(RowSink& sink, const std::string& id, s
 std::expected<void, SecError> proxy_rows(const ProxyRecord& r, RowSink& sink) {
     const std::string& issuer = sink.issuer_cik();
     const std::string& acc = sink.provenance().accession;
+    const std::size_t first_owner = sink.first_number("own", r.owners.size());
     for (std::size_t i = 0; i < r.owners.size(); ++i) {
         const own::BeneficialOwnerRow& o = r.owners[i];
         const std::string person = name_person_id("p-", o.holder_name);
@@ -60,7 +61,7 @@ std::expected<void, SecError> proxy_rows(const ProxyRecord& r, RowSink& sink) {
         Provenance p = sink.provenance();
         p.page = o.page;
         p.paragraph = o.line_offset;
-        const std::string index = std::to_string(i);
+        const std::string index = std::to_string(first_owner + i);
         const std::string nid = acc + "-" + index;
         const std::string shares = o.shares ? count_text(*o.shares) : std::string();
         const std::string percent = percent_text(o.percent_of_class);
@@ -73,11 +74,12 @@ std::expected<void, SecError> proxy_rows(const ProxyRecord& r, RowSink& sink) {
             if (auto w = sink.info(Table::Role, role, p); !w) return w;
         }
     }
+    const std::size_t first_comp = sink.first_number("comp", r.compensation.size());
     for (std::size_t i = 0; i < r.compensation.size(); ++i) {
         const auto& c = r.compensation[i];
         const std::string person = name_person_id("p-", c.person_name);
         if (auto w = person_row(sink, person, c.person_name); !w) return w;
-        const std::string nid = acc + "-comp-" + std::to_string(i);
+        const std::string nid = acc + "-comp-" + std::to_string(first_comp + i);
         const std::array<std::string, 8> amounts = {
             amount_text(c.salary),         amount_text(c.bonus),          amount_text(c.stock_awards),
             amount_text(c.option_awards),  amount_text(c.non_equity_incentive), amount_text(c.pension_change),
@@ -88,16 +90,17 @@ std::expected<void, SecError> proxy_rows(const ProxyRecord& r, RowSink& sink) {
                                                         amounts[6], amounts[7]};
         if (auto w = sink.info(Table::Compensation, cells); !w) return w;
     }
+    const std::size_t first_prop = sink.first_number("prop", r.proposals.size());
     for (std::size_t i = 0; i < r.proposals.size(); ++i) {
         const auto& p = r.proposals[i];
-        const std::string nid = acc + "-prop-" + std::to_string(i);
+        const std::string nid = acc + "-prop-" + std::to_string(first_prop + i);
         const std::array<std::string_view, 7> cells = {nid, issuer, "", p.proposal_number, p.description,
                                                        p.board_recommendation, p.proposal_type};
         if (auto w = sink.info(Table::Proposal, cells); !w) return w;
     }
     if (r.pay_ratio) {
         const auto& q = *r.pay_ratio;
-        const std::string nid = acc + "-payratio";
+        const std::string nid = sink.once_id(acc + "-payratio");
         const std::string ceo = amount_text(q.ceo_total_comp), median = amount_text(q.median_employee_comp),
                           ratio = amount_text(q.ratio);
         const std::array<std::string_view, 6> cells = {nid, issuer, q.fiscal_year, ceo, median, ratio};
@@ -105,7 +108,7 @@ std::expected<void, SecError> proxy_rows(const ProxyRecord& r, RowSink& sink) {
     }
     if (r.audit_fees) {
         const auto& a = *r.audit_fees;
-        const std::string nid = acc + "-auditfees";
+        const std::string nid = sink.once_id(acc + "-auditfees");
         const std::string audit = amount_text(std::optional<double>(a.audit_fees)),
                           related = amount_text(a.audit_related_fees), tax = amount_text(a.tax_fees),
                           other = amount_text(a.other_fees);
@@ -113,9 +116,10 @@ std::expected<void, SecError> proxy_rows(const ProxyRecord& r, RowSink& sink) {
                                                        audit, related, tax,           other};
         if (auto w = sink.info(Table::AuditFees, cells); !w) return w;
     }
+    const std::size_t first_rpt = sink.first_number("rpt", r.related.size());
     for (std::size_t i = 0; i < r.related.size(); ++i) {
         const auto& t = r.related[i];
-        const std::string nid = acc + "-rpt-" + std::to_string(i);
+        const std::string nid = acc + "-rpt-" + std::to_string(first_rpt + i);
         const std::string amount = amount_text(t.amount_usd);
         const std::array<std::string_view, 7> cells = {nid, issuer, t.counterparty_name, t.relationship, t.year,
                                                        amount, t.description};

@@ -48,6 +48,8 @@ std::expected<void, SecError> schedule_rows(const sc13d::Schedule13Document& d, 
     const std::string_view amendment = d.amendment_number ? "1" : "0";
     std::vector<std::string> ids;
     ids.reserve(d.cover_pages.size());
+    const std::size_t first_page = sink.first_number("page", d.cover_pages.size());
+    const std::size_t first_link = sink.first_number("grp", d.cover_pages.size() > 1 ? d.cover_pages.size() - 1 : 0);
     for (std::size_t i = 0; i < d.cover_pages.size(); ++i) {
         const sc13d::CoverPage& c = d.cover_pages[i];
         ids.push_back(name_person_id("rp-", c.filer_name));
@@ -62,7 +64,7 @@ std::expected<void, SecError> schedule_rows(const sc13d::Schedule13Document& d, 
         }
         Provenance p = sink.provenance();
         p.lot = i;
-        const std::string page = std::to_string(i);
+        const std::string page = std::to_string(first_page + i);
         const std::string act_nid = accession + "-" + page + "-act";
         const std::string aggregate = count_text(c.aggregate_amount);
         const std::string percent = percent_text(c.percent_of_class);
@@ -97,7 +99,7 @@ std::expected<void, SecError> schedule_rows(const sc13d::Schedule13Document& d, 
         if (auto w = sink.info(Table::Holding, holding, p); !w) return w;
     }
     for (std::size_t k = 1; k < ids.size(); ++k) {
-        const std::string nid = accession + "-grp-" + std::to_string(k);
+        const std::string nid = accession + "-grp-" + std::to_string(first_link + k);
         const std::array<std::string_view, 4> link = {nid, ids[0], ids[k], issuer};
         if (auto w = sink.info(Table::HolderGroup, link); !w) return w;
     }

@@ -30,10 +30,11 @@ std::expected<FormStats, SecError> run_text_pass_with(const PhaseRun& run, std::
                                                  std::optional<Record> (*parse)(std::string_view),
                                                  std::expected<void, SecError> (*rows)(const Record&, RowSink&),
                                                  LabelOf&& label_of) {
+    AccessionNumbering numbering;
     return run_chunked<Record>(
         docs, run, [&](const std::filesystem::path& p) { return text_document_job<Record>(p, run.filter, parse); },
         [&](const std::filesystem::path& p, DocumentResult<Record>& r, FormStats& s) {
-            return consume_document<Record>(p, r, s, run, label_of(p), rows);
+            return consume_document<Record>(p, r, s, run, label_of(p), rows, &numbering);
         });
 }
 
