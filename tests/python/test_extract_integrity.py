@@ -1,0 +1,292 @@
+"""One workdir, several runs: a run holds processed/ for its whole length, a
+second one fails at once, a killed run's temporaries go at the next start, I/O
+failures are OSError naming the file, and no two rows of a table share an id."""
+import csv
+import errno
+import fcntl
+import json
+import os
+import signal
+import subprocess
+import sys
+import textwrap
+import zipfile
+from collections import defaultdict
+from pathlib import Path
+
+import pytest
+
+import vormel_datasets
+from vormel_datasets import _sec_internal as sec
+
+GUARD_S = 120  # a wedged child fails the test instead of hanging it
+
+
+def submission(cik, name, filings):
+    recent = {"accessionNumber": [], "form": [], "filingDate": [], "reportDate": [], "primaryDocument": []}
+    for acc, form, filed in filings:
+        recent["accessionNumber"].append(acc)
+        recent["form"].append(form)
+        recent["filingDate"].append(filed)
+        recent["reportDate"].append("")
+        recent["primaryDocument"].append("d.htm")
+    return json.dumps({"cik": cik, "name": name, "sic": str(cik % 50), "sicDescription": "desc",
+                       "filings": {"recent": recent, "files": []}})
+
+
+def raw_tier(root, companies=3, document=True):
+    """`companies` in the submissions archive; with `document`, one 8-K document of
+    company 1 (then the raw tier names the companies to index: company 1 only)."""
+    subs = root / "raw" / "submissions"
+    subs.mkdir(parents=True)
+    with zipfile.ZipFile(subs / "submissions.zip", "w", zipfile.ZIP_DEFLATED) as z:
+        for cik in range(1, companies + 1):
+            z.writestr(f"CIK{cik:010d}.json", submission(cik, f"Company {cik}",
+                                                         [(f"{cik:010d}-21-000001", "8-K", "2021-01-01"),
+                                                          (f"{cik:010d}-21-000002", "4", "2021-02-01")]))
+    if not document:
+        return str(root)
+    doc = root / "raw" / "filings" / "1" / "000000000121000001"
+    doc.mkdir(parents=True)
+    (doc / "d.htm").write_text("<p>FORM 8-K</p><p><b>Item 8.01 Other Events.</b></p><p>Nothing else.</p>")
+    return str(root)
+
+
+def tables(processed):
+    return {p.name: p.read_bytes() for p in sorted(processed.iterdir()) if p.is_file()}
+
+
+def temporaries(processed):
+    return sorted(p.name for p in processed.iterdir() if p.name.endswith(".vxtmp") or p.name.endswith(".tmp"))
+
+
+def run_child(code, cwd):
+    env = dict(os.environ, PYTHONPATH=str(Path(vormel_datasets.__file__).resolve().parents[1]))
+    prelude = textwrap.dedent("""
+        import json, sys
+        from vormel_datasets import _sec_internal as sec
+        def outcome(call):
+            try:
+                call()
+            except OSError as e:
+                print(json.dumps([type(e).__name__, e.errno, e.filename, str(e)]), flush=True)
+            except Exception as e:
+                print(json.dumps([type(e).__name__, None, None, str(e)]), flush=True)
+            else:
+                print(json.dumps(["returned", None, None, ""]), flush=True)
+    """)
+    return subprocess.Popen([sys.executable, "-c", prelude + textwrap.dedent(code)], cwd=cwd, env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def outcome_of(child):
+    out, err = child.communicate(timeout=GUARD_S)
+    assert out.strip(), err
+    return json.loads(out.strip().splitlines()[-1])
+
+
+def stamps_blanked(files):
+    """The tables with the run's extracted-at stamp (the only cell two runs differ in) blanked."""
+    out = {}
+    for name, data in files.items():
+        rows = list(csv.reader(data.decode().splitlines()))
+        if rows and rows[0] and rows[0][-1] == "source_extracted_at":
+            rows = [rows[0]] + [r[:-1] + [""] for r in rows[1:]]
+        out[name] = rows
+    return out
+
+
+def test_a_second_run_fails_at_once_while_processed_is_held(tmp_path):
+    workdir = raw_tier(tmp_path)
+    sec.extract_all_py(workdir)
+    processed = tmp_path / "processed"
+    before = tables(processed)
+    fd = os.open(processed, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX)  # as a running extraction holds it
+        for force in (True, False):
+            with pytest.raises(BlockingIOError) as caught:
+                sec.extract_all_py(workdir, force=force)
+            assert caught.value.errno == errno.EWOULDBLOCK
+            assert caught.value.filename == str(processed)
+            assert "another extraction holds the lock" in str(caught.value)
+        assert tables(processed) == before
+    finally:
+        os.close(fd)
+    sec.extract_all_py(workdir, force=True)  # the holder is gone
+
+
+def test_two_processes_extracting_into_one_workdir(tmp_path):
+    workdir = raw_tier(tmp_path / "w", companies=3000, document=False)
+    reference = raw_tier(tmp_path / "ref", companies=3000, document=False)
+    sec.extract_all_py(reference)
+    go = tmp_path / "go"
+    code = f"""
+        import os, time
+        open({str(tmp_path)!r} + "/ready-" + str(os.getpid()), "w").close()
+        while not os.path.exists({str(go)!r}):
+            time.sleep(0.001)
+        outcome(lambda: sec.extract_all_py({workdir!r}, force=True))
+    """
+    children = [run_child(code, tmp_path) for _ in range(2)]
+    try:
+        while len(list(tmp_path.glob("ready-*"))) < 2:
+            assert all(c.poll() is None for c in children), children[0].stderr.read()
+        go.touch()
+        outcomes = [outcome_of(c) for c in children]
+    finally:
+        for c in children:
+            if c.poll() is None:
+                c.kill()
+                c.communicate()
+    # Each ran whole or failed cleanly on the lock; at least one ran.
+    assert ["returned", None, None, ""] in outcomes, outcomes
+    for name, number, filename, text in outcomes:
+        if name != "returned":
+            assert (name, number, filename) == ("BlockingIOError", errno.EWOULDBLOCK,
+                                                str(tmp_path / "w" / "processed")), text
+    processed = tmp_path / "w" / "processed"
+    assert temporaries(processed) == []
+    assert stamps_blanked(tables(processed)) == stamps_blanked(tables(tmp_path / "ref" / "processed"))
+
+
+def test_killed_run_then_a_skipped_run_sweeps(tmp_path):
+    workdir = raw_tier(tmp_path, companies=300, document=False)
+    sec.extract_all_py(workdir)
+    processed = tmp_path / "processed"
+    before = tables(processed)
+    # The child dies of a signal mid-run: its first write past 1 KiB (the
+    # filing index, after every table was opened) raises SIGXFSZ, whose
+    # default action ends the process like a kill.
+    child = run_child(textwrap.dedent(f"""
+        import resource, signal
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (1024, resource.RLIM_INFINITY))
+        outcome(lambda: sec.extract_all_py({workdir!r}, force=True))
+    """), tmp_path)
+    out, err = child.communicate(timeout=GUARD_S)
+    assert child.returncode == -signal.SIGXFSZ, (out, err)
+    left = temporaries(processed)
+    assert len(left) == 34 and all(name.endswith(".vxtmp") for name in left), left  # 33 tables, the index
+    skipped = sec.extract_all_py(workdir, force=False)
+    assert skipped["total_ms"] == 0
+    assert temporaries(processed) == []
+    assert tables(processed) == before
+
+
+def mount_tmpfs(folder, size):
+    folder.mkdir(parents=True)
+    done = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", str(folder)],
+                          capture_output=True)
+    return done.returncode == 0
+
+
+def test_a_write_failure_is_an_oserror_naming_the_file(tmp_path):
+    workdir = raw_tier(tmp_path, companies=300, document=False)
+    processed = tmp_path / "processed"
+    if mount_tmpfs(processed, "64k"):
+        # A full disk: the tables do not fit.
+        try:
+            child = run_child(f"outcome(lambda: sec.extract_all_py({workdir!r}))", tmp_path)
+            name, number, filename, text = outcome_of(child)
+            assert number == errno.ENOSPC, text
+            assert temporaries(processed) == []
+        finally:
+            subprocess.run(["umount", str(processed)], check=True)
+    else:
+        # No mount here: a file size limit makes every write past 1 KiB fail.
+        child = run_child(textwrap.dedent(f"""
+            import resource, signal
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1024, resource.RLIM_INFINITY))
+            outcome(lambda: sec.extract_all_py({workdir!r}))
+        """), tmp_path)
+        name, number, filename, text = outcome_of(child)
+        assert number == errno.EFBIG, text
+    assert name == "OSError", text
+    assert Path(filename).parent == processed and filename.endswith(".vxtmp"), text
+    assert "malformed" not in text
+    assert not (processed / "holding.csv").exists()
+
+
+@pytest.mark.parametrize("layout, error", [
+    ("processed_is_a_file", NotADirectoryError),
+    ("workdir_below_a_file", NotADirectoryError),
+])
+def test_layout_failures_are_the_errnos_own_oserror(tmp_path, layout, error):
+    raw_tier(tmp_path)
+    if layout == "processed_is_a_file":
+        (tmp_path / "processed").write_text("not a folder")
+        workdir = tmp_path
+    else:
+        (tmp_path / "file").write_text("x")
+        workdir = tmp_path / "file" / "w"
+    with pytest.raises(error) as caught:
+        sec.extract_all_py(str(workdir))
+    assert caught.value.filename == str(workdir)
+
+
+LABELED = Path(__file__).resolve().parents[2].parent / "shared" / "realdata" / "sec" / "labeled"
+
+
+def labelled_tier(root):
+    """The labelled filings laid out as a raw tier (as the real-filing scorer does)."""
+    filings = []
+    for spec_path in sorted(LABELED.rglob("expect.json")):
+        spec = json.loads(spec_path.read_text(encoding="utf-8"))
+        spec["_dir"] = spec_path.parent
+        filings.append(spec)
+    by_cik = defaultdict(list)
+    for s in filings:
+        by_cik[int(s["company"]["cik"])].append(s)
+    subs = root / "raw" / "submissions"
+    subs.mkdir(parents=True)
+    with zipfile.ZipFile(subs / "submissions.zip", "w", zipfile.ZIP_DEFLATED) as z:
+        for cik, group in sorted(by_cik.items()):
+            recent = {k: [] for k in ("accessionNumber", "filingDate", "reportDate", "form", "primaryDocument")}
+            for s in group:
+                f = s["filing"]
+                recent["accessionNumber"].append(f["accession"])
+                recent["filingDate"].append(f["filed"])
+                recent["reportDate"].append(f.get("report", ""))
+                recent["form"].append(f["form"])
+                recent["primaryDocument"].append(f["primary"])
+            z.writestr("CIK%010d.json" % cik, json.dumps({"cik": str(cik), "name": group[0]["company"]["name"],
+                                                          "filings": {"recent": recent, "files": []}}))
+    for s in filings:
+        d = root / "raw" / "filings" / str(int(s["company"]["cik"])) / s["filing"]["accession"].replace("-", "")
+        d.mkdir(parents=True, exist_ok=True)
+        names = s.get("files") or sorted(p.name for p in s["_dir"].iterdir()
+                                         if p.name != "expect.json" and p.is_file())
+        for n in names:
+            (d / n).write_bytes((s["_dir"] / n).read_bytes())
+    return str(root)
+
+
+@pytest.mark.realdata
+def test_no_id_repeats_over_the_labelled_corpus(tmp_path):
+    if not LABELED.is_dir():
+        pytest.skip("no labelled corpus")
+    sec.extract_all_py(labelled_tier(tmp_path))
+    repeats = {}
+    checked = 0
+    for path in sorted((tmp_path / "processed").glob("*.csv")):
+        if path.name in ("filing_index.csv", "sic.csv"):
+            continue  # lists of filings and codes, not node tables
+        with open(path, newline="", encoding="utf-8") as f:
+            rows = list(csv.reader(f))
+        header, body = rows[0], rows[1:]
+        form = header.index("source_form") if "source_form" in header else None
+        seen = set()
+        for row in body:
+            # A role from the ownership forms names a person at an issuer, not a
+            # filing: every filing that states it gives the same node.
+            if path.name == "role.csv" and row[form] in ("3", "3/A", "4", "4/A", "5", "5/A"):
+                continue
+            if row[0] in seen:
+                repeats.setdefault(path.name, []).append(row[0])
+            seen.add(row[0])
+            checked += 1
+    assert repeats == {}
+    assert checked > 300
