@@ -40,10 +40,13 @@ struct RenderedHoldings {
         std::uint32_t security;      // where its cusip,name,title cells begin
         std::uint32_t security_end;  // and end
         std::uint32_t key_end;       // of its cusip in `keys`
+        std::uint32_t id_end;        // of its id cell (and the comma after it) in `cells`
+        std::uint32_t index;         // of its entry in the table
     };
     std::string cells;
     std::string keys;
     std::vector<Row> rows;
+    std::uint64_t entries = 0;  // every entry, also those without a cusip
 };
 
 constexpr std::size_t HOLDING_CELLS = 16;
@@ -72,6 +75,7 @@ struct Renderer {
         std::string& c = out.cells;
         scratch.assign(accession).append("-").append(std::to_string(i)).append("-").append(e.cusip);
         put_cell(c, scratch);
+        const auto id_end = static_cast<std::uint32_t>(c.size());
         put_cell(c, manager);
         const auto security = static_cast<std::uint32_t>(c.size());
         put_cell(c, e.cusip);
@@ -91,7 +95,7 @@ struct Renderer {
         put_cell(c, "");  // quarter; its comma leads into the provenance
         out.keys.append(e.cusip);
         out.rows.push_back({static_cast<std::uint32_t>(c.size()), security, security_end,
-                            static_cast<std::uint32_t>(out.keys.size())});
+                            static_cast<std::uint32_t>(out.keys.size()), id_end, static_cast<std::uint32_t>(i)});
     }
 };
 
@@ -117,6 +121,7 @@ DocumentResult<RenderedHoldings> info_table_job(const fs::path& path, const Phas
     });
     if (!read || too_large) return Result::read_failure();
     if (!wanted || r.index == 0) return Result::nothing();
+    r.out.entries = r.index;
     r.out.cells.shrink_to_fit();
     return Result::found(std::move(r.out), *cik);
 }
@@ -126,7 +131,7 @@ SecError write_failure(std::string_view what, const csv::Error& e, const csv::Wr
 }
 
 std::expected<void, SecError> write_holdings(const fs::path& path, DocumentResult<RenderedHoldings>& result,
-                                             FormStats& stats, const PhaseRun& run) {
+                                             FormStats& stats, const PhaseRun& run, AccessionNumbering& numbering) {
     using Kind = DocumentResult<RenderedHoldings>::Kind;
     if (result.kind == Kind::ReadFailure) {
         ++stats.parse_errors;
@@ -145,6 +150,11 @@ std::expected<void, SecError> write_holdings(const fs::path& path, DocumentResul
     csv::append_record(tail, prov_cells);
 
     const RenderedHoldings& h = *result.record;
+    // A later information table of the same accession numbers its entries on
+    // after the earlier ones, so no two rows share an id.
+    const std::string accession = document_accession(path);
+    const std::size_t first = numbering.take(accession, "13f", h.entries);
+    std::string id;
     csv::Writer& securities = run.writers[Table::Security];
     csv::Writer& holdings = run.writers[Table::InstitutionalHolding];
     auto& known = run.sets.of(Table::Security);
@@ -159,7 +169,15 @@ std::expected<void, SecError> write_holdings(const fs::path& path, DocumentResul
             batch.assign(cells).push_back('\n');
             if (auto r = securities.write_encoded(batch, 3); !r) return std::unexpected(write_failure("write identity row", r.error(), securities));
         }
-        batch.assign(h.cells, row_begin, row.end - row_begin).append(tail);
+        if (first == 0) {
+            batch.assign(h.cells, row_begin, row.end - row_begin);
+        } else {
+            id.assign(accession).append("-").append(std::to_string(first + row.index)).append("-").append(key);
+            batch.clear();
+            put_cell(batch, id);
+            batch.append(h.cells, row.id_end, row.end - row.id_end);
+        }
+        batch.append(tail);
         if (auto r = holdings.write_encoded(batch, HOLDING_CELLS + prov.size()); !r)
             return std::unexpected(write_failure("write info row", r.error(), holdings));
         ++stats.rows_written;
@@ -247,10 +265,11 @@ std::expected<FormStats, SecError> extract_13f_holdings(const PhaseRun& run) {
         const std::uintmax_t n = fs::file_size(p, ec);
         sizes.push_back(ec ? 0 : static_cast<std::uint64_t>(n));
     }
+    AccessionNumbering numbering;
     return run_chunked<RenderedHoldings>(
         docs, run, [&](const fs::path& p) { return info_table_job(p, run); },
         [&](const fs::path& p, DocumentResult<RenderedHoldings>& r, FormStats& s) {
-            return write_holdings(p, r, s, run);
+            return write_holdings(p, r, s, run, numbering);
         },
         sizes);
 }

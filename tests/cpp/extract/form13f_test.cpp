@@ -205,3 +205,27 @@ TEST(Extract13F, NumberCells) {
     EXPECT_FALSE(ex::is_13f_document_name("InfoTable.xml"));
     EXPECT_FALSE(ex::is_13f_document_name("form4.xml"));
 }
+
+// Two information tables of one accession (and the same one under a second
+// manager's folder): the later ones number their entries on, so no two rows
+// share an id; an id cell that needs quotes is rebuilt quoted.
+TEST(Extract13F, RepeatedTablesOfOneAccessionNumberOn) {
+    RawTier t;
+    const std::string acc = "0000000007-24-000001";
+    const std::string first = table(entry("A00000001", "ALPHA", "10") + entry("", "NO CUSIP", "1") +
+                                    entry("B00000002", "BETA", "20"));
+    const std::string second = table(entry("A00000001", "ALPHA", "30") + entry("C,0000003", "GAMMA", "40"));
+    lay_out(t, {{"7", "000000000724000001", "a_infotable.xml", first, "13F-HR"},
+                {"7", "000000000724000001", "b_infotable.xml", second, "13F-HR"},
+                {"9", "000000000724000001", "a_infotable.xml", first, "13F-HR"}});
+    run(t);
+    std::vector<std::string> ids;
+    for (const std::string& row : holdings(t))
+        ids.push_back(row.substr(0, row.find(row.starts_with("\"") ? "\"," : ",") + (row.starts_with("\"") ? 1 : 0)));
+    EXPECT_EQ(ids, (std::vector<std::string>{acc + "-0-A00000001", acc + "-2-B00000002", acc + "-3-A00000001",
+                                             "\"" + acc + "-4-C,0000003\"", acc + "-5-A00000001",
+                                             acc + "-7-B00000002"}));
+    // The rest of a renumbered row is as rendered.
+    EXPECT_EQ(holdings(t, acc + "-3-")[0], acc + "-3-A00000001,7,A00000001,ALPHA,COM,,30,1500,SH,,SOLE,1500,,,,");
+    EXPECT_EQ(holdings(t, acc + "-7-")[0], acc + "-7-B00000002,9,B00000002,BETA,COM,,20,1500,SH,,SOLE,1500,,,,");
+}
