@@ -298,7 +298,8 @@ TEST(ExtractRun, FailedRunsLeavePreviousTables) {
         const ex::StopCheck* stop;
         sec::SecError::Kind kind;
         std::string_view text_start;
-        rlim_t size_limit = 0;  // a write failure injected past this many bytes of a file
+        rlim_t size_limit = 0;           // a write failure injected past this many bytes of a file
+        std::string_view failed_file{};  // the start of the name of the file it names
     };
     static const ex::StopCheck stop_now = [] { return true; };
     static int calls = 0;
@@ -306,7 +307,11 @@ TEST(ExtractRun, FailedRunsLeavePreviousTables) {
     const std::vector<Case> cases = {
         {"missing_archive", [](const RawTier& t) { std::filesystem::remove(t.wd.submissions_zip()); }, nullptr,
          sec::SecError::Kind::Malformed, "malformed entry: missing "},
-        {"write_fails", [](const RawTier&) {}, nullptr, sec::SecError::Kind::Io, "io error: File too large: ", 1},
+        {"index_write_fails", [](const RawTier&) {}, nullptr, sec::SecError::Kind::Io, "io error: File too large: ", 1,
+         "filing_index.csv."},
+        // The index and sic.csv fit, the widest table header does not.
+        {"table_flush_fails", [](const RawTier&) {}, nullptr, sec::SecError::Kind::Io, "io error: File too large: ",
+         400, "activist_filing.csv."},
         {"stopped_at_once", [](const RawTier&) {}, &stop_now, sec::SecError::Kind::Malformed,
          "malformed entry: extraction interrupted"},
         {"stopped_between_steps", [](const RawTier&) { calls = 0; }, &stop_second, sec::SecError::Kind::Malformed,
@@ -335,6 +340,8 @@ TEST(ExtractRun, FailedRunsLeavePreviousTables) {
                 EXPECT_EQ(r.error().os_errno, EFBIG) << c.name;
                 EXPECT_EQ(std::filesystem::path(r.error().path).parent_path(), t.dir.path() / "processed") << c.name;
                 EXPECT_NE(r.error().render().find(r.error().path), std::string::npos) << c.name;
+                EXPECT_TRUE(std::filesystem::path(r.error().path).filename().string().starts_with(c.failed_file))
+                    << c.name << ": " << r.error().path;
             }
             EXPECT_EQ(r.error().kind, c.kind) << c.name << ": " << r.error().render();
             EXPECT_TRUE(r.error().render().starts_with(c.text_start)) << c.name << ": " << r.error().render();
