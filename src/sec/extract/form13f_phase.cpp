@@ -265,7 +265,7 @@ std::expected<FormStats, SecError> extract_13f_holdings(const PhaseRun& run) {
         const std::uintmax_t n = fs::file_size(p, ec);
         sizes.push_back(ec ? 0 : static_cast<std::uint64_t>(n));
     }
-    AccessionNumbering numbering;
+    AccessionNumbering numbering(docs);
     return run_chunked<RenderedHoldings>(
         docs, run, [&](const fs::path& p) { return info_table_job(p, run); },
         [&](const fs::path& p, DocumentResult<RenderedHoldings>& r, FormStats& s) {

@@ -80,7 +80,7 @@ std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun
     auto job = [wanted](const fs::path& p) {
         return DocumentResult<OwnershipOutcome>::found(parse_ownership_document(wanted, p), {});
     };
-    AccessionNumbering numbering;
+    AccessionNumbering numbering(docs);
     auto consume = [&](const fs::path& p, DocumentResult<OwnershipOutcome>& r, FormStats&) -> std::expected<void, SecError> {
         OwnershipOutcome& o = *r.record;
         switch (o.document.kind) {

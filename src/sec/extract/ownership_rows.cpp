@@ -46,8 +46,8 @@ std::size_t first_number(AccessionNumbering* numbering, std::string_view accessi
     return numbering ? numbering->take(accession, family, count) : 0;
 }
 
-std::string once_id(AccessionNumbering* numbering, std::string id) {
-    return numbering ? numbering->once(std::move(id)) : id;
+std::string once_id(AccessionNumbering* numbering, std::string_view accession, std::string id) {
+    return numbering ? numbering->once(accession, std::move(id)) : id;
 }
 
 Provenance with_lot(const Provenance& base, std::size_t lot) {
@@ -200,11 +200,11 @@ std::expected<void, SecError> emit_notice_d(const formd::FormDNotice& n, const s
     const std::string accession = document_accession(path);
     const Provenance base = Provenance::make("D", accession, issuer, document_name(path), extracted_at);
     const std::array<std::string, 9> offering = {
-        once_id(numbering, accession + "-d"), issuer, "private_placement", "", "", amount_text(n.total_offering_amount),
+        once_id(numbering, accession, accession + "-d"), issuer, "private_placement", "", "", amount_text(n.total_offering_amount),
         amount_text(n.total_amount_sold), "USD", "0"};
     if (auto r = rows.info(Table::Offering, offering, base); !r) return r;
     if (n.use_of_proceeds_summary.empty()) return {};
-    const std::array<std::string, 5> uop = {once_id(numbering, accession + "-uop"), issuer, "general", "", n.use_of_proceeds_summary};
+    const std::array<std::string, 5> uop = {once_id(numbering, accession, accession + "-uop"), issuer, "general", "", n.use_of_proceeds_summary};
     return rows.info(Table::UseOfProceeds, uop, base);
 }
 

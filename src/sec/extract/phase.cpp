@@ -35,7 +35,19 @@ bool document_cik_passes(const ExtractFilter& filter, std::string_view cik_dir) 
     return filter.cik_matches(cik_dir);
 }
 
+AccessionNumbering::AccessionNumbering(std::span<const std::filesystem::path> docs) {
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(docs.size());
+    for (const std::filesystem::path& p : docs) hashes.push_back(std::hash<std::string>{}(document_accession(p)));
+    std::sort(hashes.begin(), hashes.end());
+    for (std::size_t i = 1; i < hashes.size(); ++i)
+        if (hashes[i] == hashes[i - 1]) repeated_.insert(hashes[i]);
+}
+
 std::size_t AccessionNumbering::take(std::string_view accession, std::string_view family, std::size_t count) {
+    // An accession listed once has no earlier document; a hash shared by
+    // chance only makes one more accession tracked.
+    if (!repeated_.contains(std::hash<std::string_view>{}(accession))) return 0;
     std::string key;
     key.reserve(accession.size() + 1 + family.size());
     key.append(accession).push_back('\n');  // no accession holds a line break
@@ -46,8 +58,8 @@ std::size_t AccessionNumbering::take(std::string_view accession, std::string_vie
     return first;
 }
 
-std::string AccessionNumbering::once(std::string id) {
-    const std::size_t n = take(id, "", 1);
+std::string AccessionNumbering::once(std::string_view accession, std::string id) {
+    const std::size_t n = take(accession, id, 1);
     if (n == 0) return id;
     id += '-';
     id += std::to_string(n);

@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -82,16 +83,21 @@ struct DocumentResult {
 // attachments, two proxy documents); so that their rows never share an id,
 // the numbers of an id family go on across the accession's documents in
 // listing order, and a fixed id met again takes "-1", "-2", ... The first
-// document keeps the plain form. One value per pass.
+// document keeps the plain form. One value per pass, made from the pass's
+// document list: only accessions that list holds more than once are tracked,
+// so the common one-document accession costs nothing.
 class AccessionNumbering {
 public:
+    explicit AccessionNumbering(std::span<const std::filesystem::path> docs);
+
     // The first number of `count` new ones in `family` for `accession`: how
     // many its earlier documents took.
     std::size_t take(std::string_view accession, std::string_view family, std::size_t count);
-    // `id` the first time it is asked for, then "{id}-{n}" with n = 1, 2, ...
-    std::string once(std::string id);
+    // `id` the first time the accession's documents ask for it, then "{id}-{n}" with n = 1, 2, ...
+    std::string once(std::string_view accession, std::string id);
 
 private:
+    std::unordered_set<std::uint64_t> repeated_;  // hashes of the accessions listed more than once
     std::unordered_map<std::string, std::size_t> taken_;
 };
 
@@ -113,7 +119,9 @@ public:
         return numbering_ ? numbering_->take(provenance_.accession, family, count) : 0;
     }
     // A fixed id of this document, told apart from the same id of an earlier document of the accession.
-    std::string once_id(std::string id) { return numbering_ ? numbering_->once(std::move(id)) : id; }
+    std::string once_id(std::string id) {
+        return numbering_ ? numbering_->once(provenance_.accession, std::move(id)) : id;
+    }
 
     const Provenance& provenance() const { return provenance_; }
     const std::string& issuer_cik() const { return issuer_cik_; }
@@ -231,7 +239,7 @@ std::expected<FormStats, SecError> run_text_phase(const TextPhase<Record>& phase
     if (!root) return FormStats{};
     const std::vector<std::filesystem::path> docs =
         list_filing_documents(load_filing_index(run.filing_index), *root, phase.forms);
-    AccessionNumbering numbering;
+    AccessionNumbering numbering(docs);
     return run_chunked<Record>(
         docs, run,
         [&](const std::filesystem::path& p) { return text_document_job<Record>(p, run.filter, phase.parse); },

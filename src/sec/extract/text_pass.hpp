@@ -30,7 +30,7 @@ std::expected<FormStats, SecError> run_text_pass_with(const PhaseRun& run, std::
                                                  std::optional<Record> (*parse)(std::string_view),
                                                  std::expected<void, SecError> (*rows)(const Record&, RowSink&),
                                                  LabelOf&& label_of) {
-    AccessionNumbering numbering;
+    AccessionNumbering numbering(docs);
     return run_chunked<Record>(
         docs, run, [&](const std::filesystem::path& p) { return text_document_job<Record>(p, run.filter, parse); },
         [&](const std::filesystem::path& p, DocumentResult<Record>& r, FormStats& s) {
