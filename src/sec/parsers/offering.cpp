@@ -229,13 +229,16 @@ std::optional<double> estimated_proceeds(std::string_view plain, std::string_vie
         const text::html::Span sentence = sentence_around(lower, at);
         const std::string_view whole = lower.substr(sentence.begin, sentence.end - sentence.begin);
         if (!contains_any(whole, ESTIMATE_WORDS) || !contains_any(whole, THIS_OFFERING_WORDS)) continue;
-        if (contains_any(whole, NOT_THIS_OFFERING)) continue;
-        if (label == "gross proceeds" && contains_any(whole, GROSS_ONLY_EXCLUSIONS)) continue;
         // "If the underwriters exercise their option in full, ... would be": another case than the offering's.
         if (find_phrase(lower.substr(sentence.begin, at - sentence.begin), "if ") != NPOS) continue;
         const std::size_t start = at + label.size();
         const std::size_t dollar = lower.find('$', start);
         if (dollar == NPOS || dollar >= sentence.end) continue;
+        // What the sentence says before its amount decides what the amount is
+        // ("... which we will use to repay our credit facility" after it does not).
+        const std::string_view lead = lower.substr(sentence.begin, dollar - sentence.begin);
+        if (contains_any(lead, NOT_THIS_OFFERING)) continue;
+        if (label == "gross proceeds" && contains_any(lead, GROSS_ONLY_EXCLUSIONS)) continue;
         if (contains_any(lower.substr(start, dollar - start), THRESHOLD_WORDS)) continue;
         return parse_scaled_amount(plain.substr(dollar, sentence.end - dollar));
     }
@@ -519,13 +522,13 @@ std::optional<OfferingTerms> offering_terms_of(const text::html::Document& doc) 
     // The cover's pricing table states the terms; one left blank leaves them
     // blank, whatever other amounts the text names.
     const PricingTable table = pricing_table(doc);
+    terms.gross_proceeds = estimated_proceeds(plain, lower, "gross proceeds");
     if (table.found) {
         terms.price_per_share = table.price;
-        terms.gross_proceeds = table.gross;
+        if (!terms.gross_proceeds) terms.gross_proceeds = table.gross;
     } else {
         terms.price_per_share = stated_offering_price(plain, lower);
         if (!terms.price_per_share && terms.shares_offered) terms.price_per_share = cover_price_per_share(plain, lower);
-        terms.gross_proceeds = estimated_proceeds(plain, lower, "gross proceeds");
         // A programme without a fixed count offers up to an amount.
         if (!terms.gross_proceeds && !terms.shares_offered) terms.gross_proceeds = programme_amount(plain, lower);
     }

@@ -19,6 +19,11 @@ void PrintTo(const SellingStockholderRow& r, std::ostream* os) {
         << v(r.shares_after) << "}";
 }
 void PrintTo(const UnderwriterEntry& e, std::ostream* os) { *os << e.underwriter_name; }
+void PrintTo(const OfferingTerms& t, std::ostream* os) {
+    auto v = [](const std::optional<double>& d) { return d ? std::to_string(*d) : std::string("-"); };
+    *os << "{" << t.offering_type << " | " << v(t.shares_offered) << " | " << v(t.price_per_share) << " | "
+        << v(t.gross_proceeds) << " | " << v(t.net_proceeds) << "}";
+}
 }  // namespace sec::parsers::offering
 
 using test_support::read_file;
@@ -84,23 +89,33 @@ of::OfferingTerms terms(std::string type, Amount shares, Amount price, Amount gr
 }
 
 TEST(ParseOfferingTerms, GateTypeSharesPriceAndProceeds) {
+    const std::string NET = " We estimate that the net proceeds to us will be $1.";
     const std::vector<TermsCase> cases = {
         {"no_gate", "We are offering 10,000,000 shares. Gross proceeds $100 million.", std::nullopt},
         {"price_alone_is_no_offering", "This prospectus: $18.00 per share.", std::nullopt},
-        {"ipo_before_from_time_to_time",
-         "Prospectus. Our initial public offering; we may sell from time to time. We are offering 5,000,000 shares.",
+        // Only the cover's own words make the offering the initial public one.
+        {"mention_of_an_ipo_is_no_ipo",
+         "Prospectus. Since our initial public offering we may sell from time to time. We are offering 5,000,000 shares.",
+         terms("shelf", 5e6, {}, {}, {})},
+        {"cover_says_ipo",
+         "Prospectus. This is our initial public offering; we may sell from time to time. We are offering 5,000,000 shares.",
          terms("ipo", 5e6, {}, {}, {})},
-        {"from_time_to_time_is_shelf", "Prospectus. We may sell from time to time. Net proceeds of $12 million.",
+        {"from_time_to_time_is_shelf",
+         "Prospectus. We may sell from time to time. We estimate the net proceeds from this offering will be $12 million.",
          terms("shelf", {}, {}, {}, 1.2e7)},
-        {"shelf_before_selling_stockholder", "Registration Statement (shelf). Selling stockholders. Gross proceeds $5.",
-         terms("shelf", {}, {}, 5.0, {})},
-        {"secondary", "PROSPECTUS. The selling securityholders named herein. Gross proceeds $5.",
-         terms("secondary", {}, {}, 5.0, {})},
-        {"no_type", "Registration statement. Gross proceeds $5.", terms("", {}, {}, 5.0, {})},
-        {"shares_under_1000", "Prospectus. We are offering 500 shares. Net proceeds $1.", terms("", {}, {}, {}, 1.0)},
-        {"letter_before_shares", "Prospectus. We are offering up to 5,000,000 of our shares. Net proceeds $1.",
+        {"shelf_before_selling_stockholder", "Registration Statement (shelf). Selling stockholders.",
+         terms("shelf", {}, {}, {}, {})},
+        {"secondary", "PROSPECTUS. The selling securityholders named herein.", terms("secondary", {}, {}, {}, {})},
+        {"resale_supplement_is_secondary",
+         "Prospectus Supplement. The selling stockholders named herein may offer the shares for resale. We will not "
+         "receive any proceeds.",
+         terms("secondary", {}, {}, {}, {})},
+        {"no_type", "Registration statement. We estimate the gross proceeds of this offering will be $5.",
+         terms("", {}, {}, 5.0, {})},
+        {"shares_under_1000", "Prospectus. We are offering 500 shares." + NET, terms("", {}, {}, {}, 1.0)},
+        {"letter_before_shares", "Prospectus. We are offering up to 5,000,000 of our shares." + NET,
          terms("", {}, {}, {}, 1.0)},
-        {"shares_beyond_window", "Prospectus. We are offering" + std::string(109, 'x') + "5,000 shares. Net proceeds $1.",
+        {"shares_beyond_window", "Prospectus. We are offering" + std::string(109, 'x') + "5,000 shares." + NET,
          terms("", {}, {}, {}, 1.0)},
         {"shares_at_window_end", "Prospectus. We are offering" + std::string(108, 'x') + "5,000 shares",
          terms("", 5000.0, {}, {}, {})},
@@ -109,17 +124,20 @@ TEST(ParseOfferingTerms, GateTypeSharesPriceAndProceeds) {
         {"entity_space_before_shares", "<p>Prospectus</p><p>We are offering 2,500,000&nbsp;shares</p>",
          terms("", 2.5e6, {}, {}, {})},
         {"no_blank_before_shares", "Prospectus. We are offering 3,000shares", terms("", 3000.0, {}, {}, {})},
-        {"commas_only", "Prospectus. We are offering ,,, shares. Net proceeds $1.", terms("", {}, {}, {}, 1.0)},
+        {"commas_only", "Prospectus. We are offering ,,, shares." + NET, terms("", {}, {}, {}, 1.0)},
         {"price_before_per_share", "Prospectus. We are offering 1,000,000 shares at $18.00 per share.",
          terms("", 1e6, 18.0, {}, {})},
         // No '$' in the 40 bytes before "per share": the offering price is used.
         {"price_falls_back_to_offering_price",
-         "Prospectus. Net proceeds $2 million in total, or roughly one dollar and ten cents per share. The offering price is $21.50.",
+         "Prospectus. We estimate the net proceeds to us will be $2 million in total, or roughly one dollar and ten "
+         "cents per share. The offering price is $21.50.",
          terms("", {}, 21.5, {}, 2e6)},
-        {"dollar_outside_40_bytes", "Prospectus. Gross proceeds $9 million." + std::string(40, 'x') + "per share",
+        {"dollar_outside_40_bytes",
+         "Prospectus. We estimate the gross proceeds to us will be $9 million." + std::string(40, 'x') + "per share",
          terms("", {}, {}, 9e6, {})},
         // The par value, the market's last price and a dealer's concession are no offering price.
-        {"par_value_is_no_price", "Prospectus. Common stock, $0.01 par value per share. Gross proceeds $1 billion.",
+        {"par_value_is_no_price",
+         "Prospectus. Common stock, $0.01 par value per share. We estimate the gross proceeds to us will be $1 billion.",
          terms("", {}, {}, 1e9, {})},
         {"closing_price_is_no_price",
          "Prospectus. We are offering 2,000,000 shares. The last reported closing price on May 1 was $17.41 per share.",
@@ -134,7 +152,7 @@ TEST(ParseOfferingTerms, GateTypeSharesPriceAndProceeds) {
          "to us will be $3.2 million.", terms("", {}, {}, {}, 3.2e6)},
         // Cover share counts without "we are offering".
         {"cover_count_line", "<p>PROSPECTUS</p><p>4,250,000 Shares</p><p>Common Stock</p><p>Net proceeds $1.</p>",
-         terms("", 4.25e6, {}, {}, 1.0)},
+         terms("", 4.25e6, {}, {}, {})},
         {"summary_offered_by_us",
          "<p>Prospectus</p><table><tr><td>Shares of common stock offered by us</td><td>3,100,000 shares</td></tr></table>",
          terms("", 3.1e6, {}, {}, {})},
@@ -277,7 +295,9 @@ TEST(OfferingParsers, RealisticProspectus) {
 
     std::vector<std::string> banks;
     for (const auto& e : of::parse_underwriters(FIXTURE_PROSPECTUS)) banks.push_back(e.underwriter_name);
-    EXPECT_EQ(banks, (std::vector<std::string>{"Goldman Sachs", "Morgan Stanley", "Jefferies", "Piper Sandler"}));
+    // The full legal names the underwriting section writes.
+    EXPECT_EQ(banks, (std::vector<std::string>{"Goldman Sachs & Co. LLC", "Morgan Stanley & Co. LLC", "Jefferies LLC",
+                                               "Piper Sandler & Co."}));
 
     const auto proceeds = of::parse_use_of_proceeds(FIXTURE_PROSPECTUS);
     ASSERT_TRUE(proceeds.has_value());
@@ -329,7 +349,7 @@ TEST(OfferingParsers, SyndicateTableAndBodySections) {
     ASSERT_TRUE(proceeds.has_value());
     EXPECT_EQ(proceeds->amount_usd, 9.43e7);
     EXPECT_TRUE(proceeds->narrative.starts_with("We estimate that the net proceeds")) << proceeds->narrative;
-    EXPECT_EQ(of::parse_offering_terms(FIXTURE_SYNDICATE), terms("", 5e6, 20.0, {}, 9.43e7));
+    EXPECT_EQ(of::parse_offering_terms(FIXTURE_SYNDICATE), terms("shelf", 5e6, 20.0, {}, 9.43e7));
 
     // One reading of the page shared by the three gives the same answers.
     const text::html::Document page = text::html::parse(FIXTURE_SYNDICATE);
@@ -345,7 +365,8 @@ TEST(OfferingParsersRealData, PreliminarySupplementAsAReaderSeesIt) {
     const std::filesystem::path path = realdata_dir() / "sec" / "offering" / "flushing-424b4.html";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real document at " << path;
     const std::string doc = read_file(path);
-    EXPECT_EQ(of::parse_offering_terms(doc), std::nullopt);
+    // A takedown off the shelf whose terms are all left blank.
+    EXPECT_EQ(of::parse_offering_terms(doc), terms("shelf", {}, {}, {}, {}));
     EXPECT_EQ(of::parse_underwriters(doc), (std::vector<of::UnderwriterEntry>{
                                                 {"Keefe, Bruyette & Woods, Inc.", std::nullopt},
                                                 {"Piper Sandler & Co.", std::nullopt},
