@@ -188,6 +188,111 @@ TEST(ParseUnderwriters, BanksInTableOrderWithin6000BytesOfTheHeading) {
     }
 }
 
+// Each fault of a reading of real prospectuses, as a few lines of its layout:
+// the offering's own terms come from the cover and its pricing table; caps,
+// exercise prices, the public float, earlier sales, money raised before and
+// other financings are never the terms.
+TEST(ParseOfferingTerms, TheOfferingsOwnTerms) {
+    const std::string pricing_table =
+        "<table><tr><td></td><td>Per Share</td><td></td><td>Per Pre-Funded Warrant</td><td></td><td>Total</td></tr>"
+        "<tr><td>Public offering price</td><td>$</td><td>0.65</td><td>$</td><td>0.649</td><td>$</td><td>3,931,722.00</td></tr>"
+        "<tr><td>Placement agent fees</td><td>$</td><td>0.052</td><td>$</td><td>0.052</td><td>$</td><td>314,537.76</td></tr>"
+        "<tr><td>Proceeds, before expenses, to us</td><td>$</td><td>0.598</td><td>$</td><td>0.597</td><td>$</td><td>3,617,184.24</td></tr></table>";
+    const std::vector<TermsCase> cases = {
+        {"at_the_market_up_to",
+         "<p>Prospectus Supplement</p><p>Up to $4,000,000,000</p><p>Common Stock</p>"
+         "<p>We may sell shares having an aggregate offering price of up to $4,000,000,000 from time to time through "
+         "the sales agents. The last reported sale price of our common stock was $80.53 per share.</p>",
+         terms("shelf", {}, {}, 4e9, {})},
+        {"programme_phrase_and_public_float",
+         "<p>Prospectus Supplement</p><p>We may offer shares having an aggregate offering price of up to $3,000,000. The "
+         "public float was $9,188,860, based on 3,781,424 shares held by non-affiliates at a price of $2.43 per share. "
+         "The net proceeds, if any, will depend on the number of shares sold.</p>",
+         terms("shelf", {}, {}, 3e6, {})},
+        {"registered_direct_pricing_table",
+         "<p>Prospectus Supplement</p><p>3,325,000 Shares of Common Stock</p><p>The per share exercise price of the "
+         "pre-funded warrants will be $0.0001 per share. We have agreed to reimburse the placement agent for expenses "
+         "in an amount up to $75,000, and the gross proceeds will be used as described.</p>" + pricing_table +
+             "<p>We estimate that our net proceeds from this offering will be approximately $3.4 million.</p>",
+         terms("shelf", 3325000.0, 0.65, 3931722.0, 3.4e6)},
+        {"table_proceeds_when_no_estimate",
+         "<p>Prospectus Supplement</p><p>3,325,000</p><p>Shares of Common Stock</p>" + pricing_table,
+         terms("shelf", 3325000.0, 0.65, 3931722.0, 3617184.24)},
+        {"earlier_sales_and_money_raised_before",
+         "<p>Prospectus Supplement</p><p>We are offering 1,000,000 shares at an offering price of $5.00 per share.</p>"
+         "<p>Since our inception, we have raised $250 million. Under the sales agreement we have sold 4,583,084 shares "
+         "for gross proceeds of $6.1 million. Concurrently, in our notes offering we expect gross proceeds of $500 million "
+         "from this offering of notes.</p><p>We expect the net proceeds from this offering will be approximately $4.6 million, "
+         "or approximately $5.3 million if the underwriters exercise their option in full.</p>",
+         terms("shelf", 1e6, 5.0, {}, 4.6e6)},
+        {"spac_units_and_warrant_price",
+         "<p>Prospectus</p><p>$200,000,000</p><p>20,000,000 Units</p><p>This is the initial public offering of Acme "
+         "Acquisition Corp. We are offering 20,000,000 units at an offering price of $10.00 per unit. Each whole warrant "
+         "entitles the holder to purchase one share at a price of $11.50 per share.</p><p>Units offered by us: 23,000,000 "
+         "units, including 3,000,000 units subject to the over-allotment option.</p>",
+         terms("ipo", 2e7, 10.0, {}, {})},
+        {"preliminary_blanks",
+         "<p>Preliminary Prospectus Supplement</p><p>Shares</p><p>We are offering for sale     shares. The last reported "
+         "closing price was $17.41 per share.</p><table><tr><td></td><td>Per Share</td><td>Total</td></tr>"
+         "<tr><td>Public offering price</td><td>$</td><td></td><td>$</td><td></td></tr></table>"
+         "<p>We estimate that the net proceeds from this offering will be approximately $    after deducting the "
+         "underwriting discount. We have agreed to reimburse the underwriters up to $150,000.</p>",
+         terms("shelf", {}, {}, {}, {})},
+    };
+    for (const auto& c : cases) EXPECT_EQ(of::parse_offering_terms(c.document), c.terms) << c.name;
+}
+
+// Firms named in the cover and the distribution section by their full legal
+// names; never the rows of a table of people, the issuer, other agents.
+TEST(ParseUnderwriters, AgentsAndManagersByTheirFullNames) {
+    const std::string people_table =
+        "<table><tr><td>Name</td><td>Number of Shares</td></tr><tr><td>Jane Roe, M.D.,</td><td>189,923</td></tr>"
+        "<tr><td>Chief Executive Officer</td><td></td></tr></table>";
+    const std::vector<UnderwriterCase> cases = {
+        {"seven_sales_agents_each_once",
+         "<p>Prospectus Supplement</p><p>Offered through BNY Mellon Capital Markets, LLC (\xE2\x80\x9c" "BNY\xE2\x80\x9d), "
+         "BofA Securities, Inc. (\xE2\x80\x9c" "BofA\xE2\x80\x9d), Capital One Securities, Inc. (\xE2\x80\x9c" "Capital "
+         "One\xE2\x80\x9d), Credit Agricole Securities (USA) Inc. (\xE2\x80\x9c" "Credit Agricole\xE2\x80\x9d), J.P. Morgan "
+         "Securities LLC (\xE2\x80\x9cJPM\xE2\x80\x9d), Mizuho Securities USA LLC and Wells Fargo Securities, LLC as agents "
+         "under an equity distribution agreement.</p><p>J.P. Morgan</p><p>Plan of Distribution</p><p>We will pay J.P. Morgan "
+         "Securities LLC and each other sales agent a commission.</p>",
+         {"BNY Mellon Capital Markets, LLC", "BofA Securities, Inc.", "Capital One Securities, Inc.",
+          "Credit Agricole Securities (USA) Inc.", "J.P. Morgan Securities LLC", "Mizuho Securities USA LLC",
+          "Wells Fargo Securities, LLC"}},
+        {"placement_agent_full_name",
+         "<p>Prospectus Supplement</p><p>We have engaged H.C. Wainwright &amp; Co., LLC (the \xE2\x80\x9cplacement "
+         "agent\xE2\x80\x9d), as our exclusive placement agent.</p><p>H.C. Wainwright &amp; Co.</p>",
+         {"H.C. Wainwright & Co., LLC"}},
+        {"sales_agent_not_cut",
+         "<p>Prospectus Supplement</p><p>We have entered into a sales agreement with Robert W. Baird &amp; Co. "
+         "Incorporated, as sales agent.</p><p>Baird</p><p>Underwriting</p>",
+         {"Robert W. Baird & Co. Incorporated"}},
+        {"misspelt_twice_is_one_firm",
+         "<p>Prospectus Supplement</p><p>We have engaged Ladenberg Thalmann &amp; Co., Inc., or the placement agent, to act "
+         "as our exclusive placement agent.</p><p>Plan of Distribution</p><p>Ladenburg Thalmann &amp; Co. Inc. has agreed "
+         "to act as our exclusive placement agent.</p>",
+         {"Ladenberg Thalmann & Co., Inc."}},
+        {"issuer_and_transfer_agent_are_no_agents",
+         "<p>Prospectus Supplement</p><p>Acme Therapeutics, Inc. (the \xE2\x80\x9c" "Company\xE2\x80\x9d) has entered into "
+         "a sales agreement with Roth Capital Partners, LLC as sales agent.</p><p>Plan of Distribution</p><p>The transfer "
+         "agent is Continental Stock Transfer &amp; Trust Company, LLC.</p><p>Roth Capital Partners, LLC is a member of the "
+         "Financial Industry Regulatory Authority, Inc. and acts as agent.</p>",
+         {"Roth Capital Partners, LLC"}},
+        {"people_table_is_no_syndicate",
+         "<p>Prospectus</p>" + people_table +
+             "<p>Underwriting</p><p>We will enter into an underwriting agreement with Roth Capital Partners, LLC as "
+             "representative of the underwriters.</p><table><tr><td>Underwriters</td><td>Number of Units</td></tr>"
+             "<tr><td>Roth Capital Partners, LLC</td><td></td></tr><tr><td>EF Hutton, division of Benchmark Investments, "
+             "LLC</td><td></td></tr><tr><td>Total</td><td></td></tr></table>",
+         {"Roth Capital Partners, LLC", "EF Hutton, division of Benchmark Investments, LLC"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> names;
+        for (const auto& e : of::parse_underwriters(c.document)) names.push_back(e.underwriter_name);
+        EXPECT_EQ(names, c.banks) << c.name;
+    }
+}
+
 struct ProceedsCase {
     std::string name, document;
     std::optional<of::UseOfProceedsItem> item;
