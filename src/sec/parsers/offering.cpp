@@ -36,10 +36,14 @@ constexpr std::size_t SUMMARY_BYTES = 40000;
 
 // The cover's own words that the offering is the company's first sale to
 // the public; a mention such as "since our initial public offering" is none.
-constexpr std::array<std::string_view, 6> IPO_PHRASES = {
-    "this is an initial public offering",       "this is our initial public offering",
-    "this is the initial public offering",      "no public market currently exists",
-    "there is currently no public market for",  "there has been no public market for",
+constexpr std::array<std::string_view, 3> IPO_PHRASES = {
+    "this is an initial public offering", "this is our initial public offering", "this is the initial public offering",
+};
+
+// Words of an offering of shares that have no market yet: an initial public
+// offering unless the selling holders resell them.
+constexpr std::array<std::string_view, 3> NO_MARKET_PHRASES = {
+    "no public market currently exists", "there is currently no public market for", "there has been no public market for",
 };
 
 // A takedown of a registration already in effect: a supplement to a base
@@ -408,6 +412,7 @@ std::string_view offering_type(std::string_view lower) {
     if (contains_any(cover, SELLING_HOLDER_WORDS) && contains_any(cover, RESALE_WORDS) &&
         find_phrase(cover, "we are offering") == NPOS)
         return "secondary";
+    if (contains_any(lower, NO_MARKET_PHRASES)) return "ipo";
     if (contains_any(lower, SHELF_PHRASES)) return "shelf";
     if (contains_any(lower, SELLING_HOLDER_WORDS)) return "secondary";
     return {};
@@ -598,10 +603,19 @@ constexpr std::array<std::string_view, 9> AGENT_ANCHORS = {
     "distribution agreement", "underwriting agreement", "placement agency agreement", "dealer-manager",
 };
 
-// Paragraphs of other agents and lenders name firms that sell nothing.
-constexpr std::array<std::string_view, 11> OTHER_ROLES = {
-    "transfer agent", "warrant agent",  "paying agent",    "registrar",     "trustee",          "escrow agent",
-    "exchange agent", "information agent", "administrative agent", "collateral agent", "credit agreement",
+// Paragraphs of other agents, lenders and services name firms that sell nothing.
+constexpr std::array<std::string_view, 17> OTHER_ROLES = {
+    "transfer agent",  "warrant agent",     "paying agent",         "registrar",        "trustee",
+    "escrow agent",    "exchange agent",    "information agent",    "administrative agent", "collateral agent",
+    "credit agreement", "credit facility",  "lender",               "agent for service", "depositary",
+    "directed share",  "process agent",
+};
+
+// Words that begin no firm's name though capitalised before one ("Pursuant
+// to the Sales Agreement, Ladenburg ..."): the name starts after them.
+constexpr std::array<std::string_view, 14> NOT_NAME_WORDS = {
+    "Agreement", "Agreements", "Offering", "Supplement", "Prospectus", "Act",      "Pursuant",
+    "Under",     "Accordingly", "Additionally", "Also",    "However",    "Further", "Moreover",
 };
 
 // Institutions prospectuses name beside the banks that never sell an offering.
@@ -626,6 +640,8 @@ bool is_firm_suffix(std::string_view token) {
 // initial ("W.", "J.P."), "&", or a country in parentheses ("(USA)").
 bool is_name_token(std::string_view token) {
     if (token == "&") return true;
+    if (std::find(NOT_NAME_WORDS.begin(), NOT_NAME_WORDS.end(), strip_trailing(token, ",;")) != NOT_NAME_WORDS.end())
+        return false;
     if (token.front() == '(') {
         const std::string_view inner = strip_trailing(token.substr(1), ",");
         if (!inner.ends_with(")") || inner.size() < 2) return false;
@@ -652,9 +668,6 @@ void firms_of_paragraph(std::string_view paragraph, std::vector<std::string>& ou
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             if (!is_firm_suffix(tokens[i])) continue;
             if (i + 1 < tokens.size() && is_firm_suffix(tokens[i + 1])) continue;  // the name goes on
-            if (tokens[i].back() != ',' && tokens[i].back() != ';' && i + 1 < tokens.size()) {
-                // "Inc.’s" is no name end; a suffix run straight into a letter neither.
-            }
             std::size_t first = i;
             bool words = false;  // a word other than a legal form seen
             while (first > 0 && i - first + 1 < MAX_NAME_WORDS) {
@@ -664,12 +677,14 @@ void firms_of_paragraph(std::string_view paragraph, std::vector<std::string>& ou
                     --first;
                     continue;
                 }
-                if (!is_name_token(prev)) break;
+                // "Cowen and Company, LLC": an "and" before "Company" is part of the name.
+                const bool and_company = prev == "and" && tokens[first].starts_with("Company");
+                if (!and_company && !is_name_token(prev)) break;
                 words = words || prev != "&";
                 --first;
             }
             if (!words) continue;
-            if (tokens[first] == "&") ++first;
+            while (first < i && (tokens[first] == "&" || tokens[first] == "and")) ++first;
             const char* begin = tokens[first].data();
             const std::string_view last = strip_trailing(tokens[i], ",;");
             const std::string_view name(begin, std::size_t(last.data() + last.size() - begin));
@@ -721,8 +736,11 @@ std::size_t distribution_section(const text::html::Document& doc) {
             from = at->end;
             const std::size_t begin = text::html::line_start(doc.text, at->begin);
             const std::size_t end = text::html::line_end(doc.text, at->begin);
-            // A heading: a short line of its own ("Underwriting", "Supplemental Plan of Distribution").
-            if (end - begin > 60) continue;
+            // A heading: a short line of its own ("Underwriting", "Supplemental Plan of Distribution",
+            // "Underwriting (Conflicts of Interest)"), not a row of the cover's table.
+            const std::string_view line = std::string_view(doc.text).substr(begin, end - begin);
+            if (line.size() > 60 || line.find('\t') != NPOS || line.find('$') != NPOS) continue;
+            if (text::ascii_lower(line).contains("discount")) continue;
             best = std::min(best, at->begin);
             break;
         }

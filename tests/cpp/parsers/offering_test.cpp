@@ -278,6 +278,12 @@ TEST(ParseUnderwriters, AgentsAndManagersByTheirFullNames) {
          "agent is Continental Stock Transfer &amp; Trust Company, LLC.</p><p>Roth Capital Partners, LLC is a member of the "
          "Financial Industry Regulatory Authority, Inc. and acts as agent.</p>",
          {"Roth Capital Partners, LLC"}},
+        {"and_company_and_a_sentence_start",
+         "<p>Prospectus Supplement</p><p>Underwriting</p><p>Cowen and Company, LLC is acting as representative of the "
+         "underwriters. Pursuant to the Underwriting Agreement, Needham &amp; Company, LLC is also an underwriter.</p>"
+         "<p>At our request, the underwriters have reserved shares for a directed share program administered by "
+         "Fidelity Brokerage Services LLC.</p>",
+         {"Cowen and Company, LLC", "Needham & Company, LLC"}},
         {"people_table_is_no_syndicate",
          "<p>Prospectus</p>" + people_table +
              "<p>Underwriting</p><p>We will enter into an underwriting agreement with Roth Capital Partners, LLC as "
