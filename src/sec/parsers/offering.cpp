@@ -316,8 +316,9 @@ std::optional<double> programme_amount(std::string_view plain, std::string_view 
         }
         start = end + 1;
     }
+    const std::string_view summary = lower.substr(0, text::window_end(lower, 0, SUMMARY_BYTES));
     for (std::string_view phrase : PROGRAMME_PHRASES) {
-        const std::size_t at = lower.find(phrase);
+        const std::size_t at = summary.find(phrase);
         if (at == NPOS) continue;
         const std::string_view rest = text::trim_start(plain.substr(at + phrase.size(), LABEL_WINDOW_BYTES));
         if (rest.starts_with("$"))
@@ -406,14 +407,17 @@ PricingTable pricing_table(const text::html::Document& doc) {
     return out;
 }
 
+// The type from what the cover and the summary say this document offers (a
+// base prospectus further on speaks of every kind of offering).
 std::string_view offering_type(std::string_view lower) {
-    if (contains_any(lower, IPO_PHRASES)) return "ipo";
+    const std::string_view summary = lower.substr(0, text::window_end(lower, 0, SUMMARY_BYTES));
+    if (contains_any(summary, IPO_PHRASES)) return "ipo";
     const std::string_view cover = lower.substr(0, text::window_end(lower, 0, RESALE_COVER_BYTES));
     if (contains_any(cover, SELLING_HOLDER_WORDS) && contains_any(cover, RESALE_WORDS) &&
         find_phrase(cover, "we are offering") == NPOS)
         return "secondary";
-    if (contains_any(lower, NO_MARKET_PHRASES)) return "ipo";
-    if (contains_any(lower, SHELF_PHRASES)) return "shelf";
+    if (contains_any(summary, NO_MARKET_PHRASES)) return "ipo";
+    if (contains_any(summary, SHELF_PHRASES)) return "shelf";
     if (contains_any(lower, SELLING_HOLDER_WORDS)) return "secondary";
     return {};
 }
@@ -710,9 +714,11 @@ constexpr std::array<std::string_view, 5> ISSUER_TERMS = {
 
 // True when the document names the firm as itself: "Acme, Inc. (the
 // “Company”)", "Acme, Inc.’s", the registrant.
+// Looked for in the cover and the summary, where a document defines its terms.
 bool is_the_issuer(const text::html::Document& doc, std::string_view name) {
     const std::string lower_name = text::ascii_lower(name);
-    for (std::size_t at = doc.lower.find(lower_name); at != NPOS; at = doc.lower.find(lower_name, at + 1)) {
+    const std::string_view summary = std::string_view(doc.lower).substr(0, text::window_end(doc.lower, 0, SUMMARY_BYTES));
+    for (std::size_t at = summary.find(lower_name); at != NPOS; at = summary.find(lower_name, at + 1)) {
         const std::string_view after = std::string_view(doc.lower).substr(at + lower_name.size(), 40);
         if (after.starts_with("\xE2\x80\x99s") || after.starts_with("'s")) return true;
         const std::size_t close = after.find(')');
