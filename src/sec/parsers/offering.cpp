@@ -95,8 +95,7 @@ std::size_t find_phrase(std::string_view lower, std::string_view phrase, std::si
 // bytes after `at` (where a phrase such as "we are offering" ends).
 std::optional<double> count_before_shares(std::string_view lower, std::size_t at) {
     const std::string_view window = lower.substr(at, LABEL_WINDOW_BYTES);
-    std::size_t word = window.find("shares");
-    word = std::min(word, window.find("units"));
+    const std::size_t word = std::min(window.find("shares"), find_phrase(window, "units"));
     if (word == NPOS) return std::nullopt;
     std::size_t pos = word;
     while (const std::size_t w = white_space_length_before(window, pos)) pos -= w;
