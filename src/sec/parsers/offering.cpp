@@ -360,6 +360,45 @@ std::vector<std::optional<double>> row_figures(const text::html::Row& cells) {
     return out;
 }
 
+// A row of the labels of a pricing table laid out the other way round:
+// "Price to Public | Underwriting Discount | Proceeds to Company" as column
+// names, "Per Share" and "Total" as rows.
+bool is_column_names(const text::html::Row& cells) {
+    if (cells.size() < 2) return false;
+    bool proceeds = false;
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        if (amounts::read_cell_amount(cells[i]) || text::trim(cells[i]) == "$") return false;
+        const std::string l = text::ascii_lower(cells[i]);
+        proceeds = proceeds || l.contains("proceeds") || l.contains("discount");
+    }
+    return proceeds;
+}
+
+// The price from the "Per Share" (or "Per Unit") row and the gross and the
+// proceeds from the "Total" row, in the columns `names` gives.
+PricingTable transposed_terms(const text::html::Table& table, std::size_t names_row, const text::html::Row& names,
+                              PricingTable out) {
+    std::size_t price_col = NPOS, proceeds_col = NPOS;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string l = text::ascii_lower(names[i]);
+        if (price_col == NPOS && starts_with_any(l, PRICE_ROW_LABELS)) price_col = i;
+        else if (proceeds_col == NPOS && l.starts_with("proceeds")) proceeds_col = i;
+    }
+    for (std::size_t r = names_row + 1; r < table.rows.size(); ++r) {
+        const text::html::Row cells = text::html::non_empty(table.rows[r]);
+        const std::string label = text::ascii_lower(first_cell(cells));
+        const std::vector<std::optional<double>> figures = row_figures(cells);
+        if (figures.size() != names.size()) continue;
+        if (label.starts_with("per share") || label.starts_with("per unit")) {
+            if (price_col != NPOS) out.price = figures[price_col];
+        } else if (label.starts_with("total")) {
+            if (price_col != NPOS) out.gross = figures[price_col];
+            if (proceeds_col != NPOS) out.proceeds = figures[proceeds_col];
+        }
+    }
+    return out;
+}
+
 PricingTable pricing_table(const text::html::Document& doc) {
     PricingTable out;
     for (const text::html::Table& table : doc.tables) {
@@ -379,6 +418,7 @@ PricingTable pricing_table(const text::html::Document& doc) {
                 continue;
             }
             out.found = true;
+            if (is_column_names(cells)) return transposed_terms(table, r, cells, out);
             const std::vector<std::optional<double>> figures = row_figures(cells);
             if (header.empty() || figures.size() != header.size()) return out;
             for (std::size_t i = 0; i < header.size(); ++i) {

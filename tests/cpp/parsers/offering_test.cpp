@@ -231,6 +231,11 @@ TEST(ParseOfferingTerms, TheOfferingsOwnTerms) {
          "entitles the holder to purchase one share at a price of $11.50 per share.</p><p>Units offered by us: 23,000,000 "
          "units, including 3,000,000 units subject to the over-allotment option.</p>",
          terms("ipo", 2e7, 10.0, {}, {})},
+        {"pricing_table_the_other_way_round",
+         "<p>Prospectus</p><p>6,000,000 Shares</p><table><tr><td></td><td>Price to Public</td><td>Underwriting "
+         "Discount</td><td>Proceeds to Company</td></tr><tr><td>Per Share</td><td>$17.00</td><td>$1.19</td>"
+         "<td>$15.81</td></tr><tr><td>Total</td><td>$102,000,000</td><td>$7,140,000</td><td>$94,860,000</td></tr></table>",
+         terms("", 6e6, 17.0, 1.02e8, 9.486e7)},
         {"preliminary_blanks",
          "<p>Preliminary Prospectus Supplement</p><p>Shares</p><p>We are offering for sale     shares. The last reported "
          "closing price was $17.41 per share.</p><table><tr><td></td><td>Per Share</td><td>Total</td></tr>"
