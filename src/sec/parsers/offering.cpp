@@ -662,8 +662,8 @@ constexpr std::array<std::string_view, 14> NOT_NAME_WORDS = {
 };
 
 // Institutions prospectuses name beside the banks that never sell an offering.
-constexpr std::array<std::string_view, 4> NOT_FIRMS = {
-    "regulatory authority", "depository trust", "stock market", "stock exchange",
+constexpr std::array<std::string_view, 7> NOT_FIRMS = {
+    "regulatory authority", "depository trust", "stock market", "stock exchange", "nyse", "nasdaq", "cboe",
 };
 
 constexpr std::size_t MAX_NAME_WORDS = 10;

@@ -281,7 +281,7 @@ TEST(ParseUnderwriters, AgentsAndManagersByTheirFullNames) {
          "<p>Prospectus Supplement</p><p>Acme Therapeutics, Inc. (the \xE2\x80\x9c" "Company\xE2\x80\x9d) has entered into "
          "a sales agreement with Roth Capital Partners, LLC as sales agent.</p><p>Plan of Distribution</p><p>The transfer "
          "agent is Continental Stock Transfer &amp; Trust Company, LLC.</p><p>Roth Capital Partners, LLC is a member of the "
-         "Financial Industry Regulatory Authority, Inc. and acts as agent.</p>",
+         "Financial Industry Regulatory Authority, Inc. and acts as agent for sales on the NYSE American LLC.</p>",
          {"Roth Capital Partners, LLC"}},
         {"and_company_and_a_sentence_start",
          "<p>Prospectus Supplement</p><p>Underwriting</p><p>Cowen and Company, LLC is acting as representative of the "
