@@ -13,6 +13,7 @@
 #include <array>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -172,10 +173,54 @@ void BM_real_offering_shared_reading(benchmark::State& s) {
 }
 void BM_real_exhibit21(benchmark::State& s) { run_real(s, "ex21", sec::parsers::exhibit21::parse_subsidiaries); }
 
+// The labelled prospectuses and registration statements (at-the-market
+// programmes, registered directs, a preliminary follow-on, a note, an IPO),
+// each document read on its own as the extraction reads it.
+const std::vector<std::string>& labelled_prospectuses() {
+    static const std::vector<std::string> docs = [] {
+        std::vector<std::string> out;
+        for (std::string_view kind : {"labeled/424b", "labeled/s1"}) {
+            std::error_code ec;
+            for (const auto& filing : std::filesystem::directory_iterator(real_sec_dir(kind), ec))
+                for (const auto& [name, doc] : read_real_documents(std::string(kind) + "/" + filing.path().filename().string()))
+                    if (name.ends_with(".htm") || name.ends_with(".html")) out.push_back(doc);
+        }
+        return out;
+    }();
+    return docs;
+}
+
+template <class F>
+void run_labelled(benchmark::State& state, F&& parse) {
+    const std::vector<std::string>& docs = labelled_prospectuses();
+    if (docs.empty()) {
+        state.SkipWithError("real documents not present");
+        return;
+    }
+    std::int64_t bytes = 0;
+    for (const std::string& d : docs) bytes += std::int64_t(d.size());
+    for (auto _ : state)
+        for (const std::string& d : docs) benchmark::DoNotOptimize(parse(d));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes);
+}
+
+void BM_labelled_offering_terms(benchmark::State& s) { run_labelled(s, of::parse_offering_terms); }
+void BM_labelled_offering_underwriters(benchmark::State& s) { run_labelled(s, of::parse_underwriters); }
+void BM_labelled_offering_shared_reading(benchmark::State& s) {
+    run_labelled(s, [](std::string_view doc) {
+        const text::html::Document page = text::html::parse(doc);
+        return std::make_tuple(of::offering_terms_of(page), of::underwriters_of(page),
+                               of::use_of_proceeds_of(page), of::parse_selling_stockholders(doc));
+    });
+}
+
 BENCHMARK(BM_real_sc13d)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_offering_all_four)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_offering_shared_reading)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_exhibit21)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_labelled_offering_terms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_labelled_offering_underwriters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_labelled_offering_shared_reading)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

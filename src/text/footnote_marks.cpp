@@ -32,6 +32,14 @@ std::size_t bracketed_mark_length(std::string_view s) {
 
 }  // namespace
 
+std::string_view last_footnote_mark(std::string_view s) {
+    s = trim(s);
+    for (std::string_view sign : MARK_SIGNS)
+        if (s.ends_with(sign)) return s.substr(s.size() - sign.size());
+    if (const std::size_t n = bracketed_mark_length(s)) return s.substr(s.size() - n);
+    return {};
+}
+
 std::string_view without_footnote_marks(std::string_view s) {
     for (bool more = true; more;) {
         more = false;

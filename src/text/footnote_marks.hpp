@@ -12,4 +12,10 @@ namespace text {
 // A parenthesis with anything else in it ("(Canada)", "(A)") is kept.
 std::string_view without_footnote_marks(std::string_view s);
 
+// The last footnote mark of `s` (trailing white space ignored), as a view into
+// `s`: one sign, one superscript digit or one bracketed mark ("(5)"); empty
+// when `s` ends in none. Peeling marks one at a time lets a caller keep a mark
+// that is part of a name.
+std::string_view last_footnote_mark(std::string_view s);
+
 }  // namespace text

@@ -4,6 +4,7 @@
 // jurisdiction, or a jurisdiction written after the name's legal form).
 #include "sec/parsers/exhibit21.hpp"
 
+#include "text/footnote_marks.hpp"
 #include "text/html.hpp"
 #include "text/unicode.hpp"
 
@@ -283,19 +284,44 @@ bool is_header_row(const text::html::Row& cells) {
     return false;
 }
 
-// Footnote signs a filer appends to a name ("Acme Ltd.*").
-std::string_view without_note_signs(std::string_view name) {
-    for (bool more = true; more;) {
-        more = false;
-        name = text::trim(name);
-        for (std::string_view sign : {std::string_view("*"), std::string_view("\xE2\x80\xA0"), std::string_view("\xE2\x80\xA1")}) {
-            if (name.ends_with(sign)) {
-                name.remove_suffix(sign.size());
-                more = true;
-            }
-        }
+// The marks the list's title cites ("Subsidiaries of the Registrant (1), (2)
+// and (3)") are notes on the whole list; a row that ends in one of those
+// numbers carries it as part of its name ("QatarEnergy LNG S (2)").
+struct TitleMarks {
+    std::vector<std::string> marks;  // "(2)", as written
+
+    bool holds(std::string_view mark) const {
+        return std::find(marks.begin(), marks.end(), mark) != marks.end();
     }
-    return name;
+};
+
+constexpr std::size_t TITLE_MARK_BYTES = 2000;
+
+// The parenthesised numbers of the text before the list's first table.
+TitleMarks title_marks(const text::html::Document& doc) {
+    TitleMarks out;
+    if (doc.tables.empty()) return out;
+    const std::size_t end = std::min({doc.tables.front().span.begin, doc.text.size(), TITLE_MARK_BYTES});
+    const std::string_view title = std::string_view(doc.text).substr(0, end);
+    for (std::size_t open = title.find('('); open != std::string_view::npos; open = title.find('(', open + 1)) {
+        std::size_t close = open + 1;
+        while (close < title.size() && text::is_ascii_digit(title[close])) ++close;
+        if (close > open + 1 && close < title.size() && title[close] == ')')
+            out.marks.emplace_back(title.substr(open, close - open + 1));
+    }
+    return out;
+}
+
+// The name without the footnote marks a filer appends to it ("Acme Ltd.*",
+// "Tengizchevroil LLP (5)", "Acme LLC (4) (5)"), peeled from the end; a
+// number the list's title cites stays, with what stands before it.
+std::string_view without_note_marks(std::string_view name, const TitleMarks& kept) {
+    for (;;) {
+        name = text::trim(name);
+        const std::string_view mark = text::last_footnote_mark(name);
+        if (mark.empty() || mark.size() == name.size() || kept.holds(mark)) return name;
+        name.remove_suffix(mark.size());
+    }
 }
 
 // The upper-case forms of the names kept so far. The forms live end to end in
@@ -396,8 +422,9 @@ private:
 
 class Collector {
 public:
+    explicit Collector(const TitleMarks& kept) : kept_(kept) {}
     void add(SubsidiaryEntry entry) {
-        entry.name = std::string(without_note_signs(entry.name));
+        entry.name = std::string(without_note_marks(entry.name, kept_));
         if (entry.name.size() < 3 || !seen_.insert(entry.name)) return;
         entries_.push_back(std::move(entry));
     }
@@ -424,6 +451,7 @@ public:
     bool empty() const { return entries_.empty(); }
 
 private:
+    const TitleMarks& kept_;
     std::vector<SubsidiaryEntry> entries_;
     SeenNames seen_;
     std::string lower_;
@@ -439,7 +467,8 @@ std::vector<SubsidiaryEntry> parse_subsidiaries(std::string_view document) {
     const text::html::Document doc = text::html::parse(document);
 
     // A list laid out as a table: every row with a name and another cell.
-    Collector table;
+    const TitleMarks kept = title_marks(doc);
+    Collector table(kept);
     const HeadedCells headed(doc);
     bool has_pairs = false;
     for (const text::html::Table& t : doc.tables) {
@@ -454,7 +483,7 @@ std::vector<SubsidiaryEntry> parse_subsidiaries(std::string_view document) {
         }
     }
 
-    Collector lines;
+    Collector lines(kept);
     if (!has_pairs || table.empty()) {
         std::size_t start = 0;
         while (start <= doc.text.size()) {

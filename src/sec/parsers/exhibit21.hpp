@@ -57,7 +57,9 @@ std::span<const std::string_view> jurisdictions();
 // at most one per name under Unicode upper-casing, sorted bytewise by name then
 // jurisdiction. A list laid out as a table gives each row's name cell with its
 // jurisdiction cell (header rows, section headings and footnotes are passed
-// over); a list of lines splits each line after its name. Never fails: a text
+// over); a list of lines splits each line after its name. Footnote marks after
+// a name are dropped ("Tengizchevroil LLP (5)"), except a number the list's
+// title cites for the whole list. Never fails: a text
 // without usable lines gives an empty list. Linear in the document's length.
 std::vector<SubsidiaryEntry> parse_subsidiaries(std::string_view text);
 

@@ -2,6 +2,7 @@
 // byte offsets with the text, and values are cut from the text itself.
 #include "sec/parsers/offering.hpp"
 
+#include "sec/parsers/amounts.hpp"
 #include "text/footnote_marks.hpp"
 #include "text/html.hpp"
 #include "text/numbers.hpp"
@@ -30,22 +31,39 @@ constexpr double MIN_SHARES_OFFERED = 1000;
 constexpr double MIN_SHARE_CELL = 100;
 // The cover and the summary: where the offering states its own share count and price.
 constexpr std::size_t COVER_BYTES = 12000;
-constexpr std::size_t STATUS_LOOKBACK_BYTES = 200;
+// The cover and the prospectus summary, where the offering's price is stated;
+// a base prospectus further on speaks of offerings in general.
+constexpr std::size_t SUMMARY_BYTES = 40000;
 
-struct OfferingKind {
-    std::string_view phrase;
-    std::string_view type;
+// The cover's own words that the offering is the company's first sale to
+// the public; a mention such as "since our initial public offering" is none.
+constexpr std::array<std::string_view, 3> IPO_PHRASES = {
+    "this is an initial public offering", "this is our initial public offering", "this is the initial public offering",
 };
 
-// First phrase the document contains decides the type.
-constexpr std::array<OfferingKind, 5> OFFERING_KINDS = {{
-    {"initial public offering", "ipo"},
-    {"from time to time", "shelf"},
-    {"shelf", "shelf"},
-    {"selling stockholder", "secondary"},
-    {"selling securityholder", "secondary"},
-}};
+// Words of an offering of shares that have no market yet: an initial public
+// offering unless the selling holders resell them.
+constexpr std::array<std::string_view, 3> NO_MARKET_PHRASES = {
+    "no public market currently exists", "there is currently no public market for", "there has been no public market for",
+};
 
+// A takedown of a registration already in effect: a supplement to a base
+// prospectus, an at-the-market programme, a registered direct sale.
+constexpr std::array<std::string_view, 7> SHELF_PHRASES = {
+    "prospectus supplement", "pricing supplement", "from time to time", "shelf", "at the market",
+    "registered direct", "to prospectus dated",
+};
+
+constexpr std::array<std::string_view, 3> SELLING_HOLDER_WORDS = {
+    "selling stockholder", "selling securityholder", "selling shareholder",
+};
+
+// With a selling holder named on the cover, these make the document a resale
+// by those holders.
+constexpr std::array<std::string_view, 3> RESALE_WORDS = {
+    "resale", "will not receive any proceeds", "will not receive any of the proceeds",
+};
+constexpr std::size_t RESALE_COVER_BYTES = 20000;
 
 // The bytes from `start`, at most `length` long, ending on a character boundary
 // (never past the character a byte limit falls into).
@@ -66,11 +84,19 @@ std::size_t white_space_length_before(std::string_view s, std::size_t pos) {
     return 0;
 }
 
-// The count written right before the first "shares" of the 120 bytes after
-// `at` (where a phrase such as "we are offering" ends).
+// The first `phrase` at or after `from` that starts a word ("is offering"
+// not inside "this offering").
+std::size_t find_phrase(std::string_view lower, std::string_view phrase, std::size_t from = 0) {
+    for (std::size_t at = lower.find(phrase, from); at != NPOS; at = lower.find(phrase, at + 1))
+        if (at == 0 || !text::is_ascii_alpha(lower[at - 1])) return at;
+    return NPOS;
+}
+
+// The count written right before the first "shares" or "units" of the 120
+// bytes after `at` (where a phrase such as "we are offering" ends).
 std::optional<double> count_before_shares(std::string_view lower, std::size_t at) {
     const std::string_view window = lower.substr(at, LABEL_WINDOW_BYTES);
-    const std::size_t word = window.find("shares");
+    const std::size_t word = std::min(window.find("shares"), find_phrase(window, "units"));
     if (word == NPOS) return std::nullopt;
     std::size_t pos = word;
     while (const std::size_t w = white_space_length_before(window, pos)) pos -= w;
@@ -86,8 +112,16 @@ std::optional<double> count_before_shares(std::string_view lower, std::size_t at
     return value;
 }
 
-// The cover's own line "7,500,000 Shares" (perhaps "Shares of Common Stock"),
-// read in the cover's first lines only.
+// A line that names what the cover's count counts: "Shares", "Units",
+// "Shares of Common Stock" (at most 40 bytes).
+bool is_count_noun_line(std::string_view lower_line) {
+    lower_line = text::trim(lower_line);
+    return lower_line.size() <= 40 && (lower_line.starts_with("shares") || lower_line.starts_with("units"));
+}
+
+// The cover's own line "7,500,000 Shares" (perhaps "Units" or "Shares of
+// Common Stock", perhaps on the line below the count), read in the cover's
+// first lines only.
 std::optional<double> cover_share_line(std::string_view lower) {
     const std::string_view cover = lower.substr(0, text::window_end(lower, 0, COVER_BYTES));
     std::size_t start = 0;
@@ -97,23 +131,31 @@ std::optional<double> cover_share_line(std::string_view lower) {
         const std::string_view line = text::trim(cover.substr(start, end - start));
         start = end + 1;
         const std::size_t run = text::numeric_prefix(line).size();
-        if (run == 0 || !text::trim_start(line.substr(run)).starts_with("shares")) continue;
+        if (run == 0) continue;
         const std::string_view after = text::trim_start(line.substr(run));
-        if (after.size() > 40) continue;  // a sentence, not the cover's count line
+        bool named = !after.empty() && is_count_noun_line(after);
+        if (after.empty() && start < cover.size()) {
+            std::size_t next_end = cover.find('\n', start);
+            if (next_end == NPOS) next_end = cover.size();
+            named = is_count_noun_line(cover.substr(start, next_end - start));
+        }
+        if (!named) continue;
         if (auto value = text::parse_decimal_ignoring(line.substr(0, run), ","); value && *value >= MIN_SHARES_OFFERED)
             return value;
     }
     return std::nullopt;
 }
 
-// "we are offering 10,000,000 shares"; else the offering summary's "shares of
-// common stock offered by us: 10,000,000 shares"; else the cover's count line.
+// "we are offering 10,000,000 shares" (or "the company is offering"); else
+// the offering summary's "shares of common stock offered by us: 10,000,000
+// shares"; else the cover's count line.
 std::optional<double> shares_offered(std::string_view lower) {
-    for (std::string_view phrase : {std::string_view("we are offering"), std::string_view("offered by us")}) {
-        const std::size_t at = lower.find(phrase);
+    for (std::string_view phrase :
+         {std::string_view("we are offering"), std::string_view("is offering"), std::string_view("offered by us")}) {
+        const std::size_t at = find_phrase(lower, phrase);
         if (at == NPOS) continue;
         if (auto value = count_before_shares(lower, at + phrase.size())) return value;
-        if (phrase == "we are offering") continue;
+        if (phrase != "offered by us") continue;
         // "Shares offered by us  10,000,000" with no word after the count.
         const std::string_view rest = text::trim_start(lower.substr(at + phrase.size(), LABEL_WINDOW_BYTES));
         const std::size_t run = text::numeric_prefix(rest).size();
@@ -125,22 +167,40 @@ std::optional<double> shares_offered(std::string_view lower) {
 }
 
 // Words that make a "$x per share" no offering price: the par value, the
-// market's last price, a dealer's concession, a dividend.
-constexpr std::array<std::string_view, 6> NOT_OFFERING_PRICE = {
+// market's last price, a dealer's concession, a dividend, the public float,
+// a warrant's exercise price, an assumed price.
+constexpr std::array<std::string_view, 12> NOT_OFFERING_PRICE = {
     "par value", "closing price", "last reported", "sale price", "concession", "dividend",
+    "non-affiliates", "public float", "exercise price", "warrant", "assumed", "market value",
+};
+constexpr std::size_t PRICE_CONTEXT_BYTES = 80;
+
+// A figure preceded by one of these is a threshold or a cap the text compares
+// with ("public float of less than $250 million", "expenses up to $75,000"),
+// not the offering's own amount.
+constexpr std::array<std::string_view, 6> THRESHOLD_WORDS = {
+    "less than", "more than", "in excess of", "exceed", "at least", "up to",
 };
 
-// A figure preceded by one of these is a threshold the text compares with
-// (the filer-status tests: "public float of less than $250 million"), not the
-// offering's own amount.
-constexpr std::array<std::string_view, 5> THRESHOLD_WORDS = {
-    "less than", "more than", "in excess of", "exceed", "at least",
-};
-
-// Words near an amount that place it in the filer-status or emerging-growth text.
-constexpr std::array<std::string_view, 5> FILER_STATUS_WORDS = {
+// Words of a sentence that make its amount something else than this
+// offering's proceeds: the filer-status tests, money raised before, an
+// earlier sale, another financing.
+constexpr std::array<std::string_view, 11> NOT_THIS_OFFERING = {
     "smaller reporting company", "emerging growth company", "accelerated filer", "public float", "annual revenues",
+    "since our inception", "have raised", "have sold", "previously", "credit facility", "notes offering",
 };
+
+// A sentence on gross proceeds that speaks of expenses or fees states a cap
+// or a fee ("reimburse expenses in an amount up to $75,000"); the net
+// proceeds are stated after those words by nature.
+constexpr std::array<std::string_view, 4> GROSS_ONLY_EXCLUSIONS = {"expenses", "reimburse", "commission", "fee"};
+
+// Verbs of an estimate of this offering's proceeds ("we estimate that the net
+// proceeds ... will be approximately $3.4 million").
+constexpr std::array<std::string_view, 4> ESTIMATE_WORDS = {"will be", "estimate", "expect", "anticipate"};
+
+// Where this offering is the subject.
+constexpr std::array<std::string_view, 3> THIS_OFFERING_WORDS = {"this offering", "the offering", "to us"};
 
 bool contains_any(std::string_view s, std::span<const std::string_view> words) {
     for (std::string_view w : words)
@@ -148,40 +208,258 @@ bool contains_any(std::string_view s, std::span<const std::string_view> words) {
     return false;
 }
 
-// The first occurrence of `label` followed within 120 bytes by a dollar amount
-// of the offering itself: no threshold word between the label and the '$', no
-// filer-status wording around it.
-std::optional<double> offering_amount(std::string_view plain, std::string_view lower, std::string_view label) {
+constexpr std::size_t SENTENCE_REACH_BYTES = 600;
+
+// The sentence around `at`: back to the last ". " or line end, on to the next
+// ". " or line end (at most 600 bytes each way).
+text::html::Span sentence_around(std::string_view lower, std::size_t at) {
+    std::size_t begin = at;
+    const std::size_t floor = at > SENTENCE_REACH_BYTES ? at - SENTENCE_REACH_BYTES : 0;
+    while (begin > floor && lower[begin - 1] != '\n' && !(lower[begin - 1] == ' ' && begin >= 2 && lower[begin - 2] == '.'))
+        --begin;
+    std::size_t end = at;
+    const std::size_t ceiling = std::min(lower.size(), at + SENTENCE_REACH_BYTES);
+    while (end < ceiling && lower[end] != '\n' && !(lower[end] == '.' && end + 1 < lower.size() && lower[end + 1] == ' '))
+        ++end;
+    return {begin, end};
+}
+
+// Amounts an estimate of this offering's proceeds states: the first sentence
+// that names `label`, an estimate verb and this offering, with a '$' after
+// the label and no threshold, cap or other matter before it. A sentence left
+// blank ("approximately $      ") gives nothing and ends the search.
+std::optional<double> estimated_proceeds(std::string_view plain, std::string_view lower, std::string_view label) {
     for (std::size_t at = lower.find(label); at != NPOS; at = lower.find(label, at + label.size())) {
+        const text::html::Span sentence = sentence_around(lower, at);
+        const std::string_view whole = lower.substr(sentence.begin, sentence.end - sentence.begin);
+        if (!contains_any(whole, ESTIMATE_WORDS) || !contains_any(whole, THIS_OFFERING_WORDS)) continue;
+        // "If the underwriters exercise their option in full, ... would be": another case than the offering's.
+        if (find_phrase(lower.substr(sentence.begin, at - sentence.begin), "if ") != NPOS) continue;
         const std::size_t start = at + label.size();
-        const std::string_view window = byte_window(plain, start, LABEL_WINDOW_BYTES);
-        const std::size_t dollar = window.find('$');
-        if (dollar == NPOS) continue;
-        if (contains_any(lower.substr(start, dollar), THRESHOLD_WORDS)) continue;
-        // The sentence around the label, back to its start (at most 200 bytes).
-        std::size_t around = at >= STATUS_LOOKBACK_BYTES ? at - STATUS_LOOKBACK_BYTES : 0;
-        const std::string_view before = lower.substr(around, at - around);
-        if (const std::size_t stop = before.find_last_of(".\n"); stop != NPOS) around += stop + 1;
-        if (contains_any(lower.substr(around, start + dollar - around), FILER_STATUS_WORDS)) continue;
-        if (auto amount = parse_scaled_amount(window)) return amount;
+        const std::size_t dollar = lower.find('$', start);
+        if (dollar == NPOS || dollar >= sentence.end) continue;
+        // What the sentence says before its amount decides what the amount is
+        // ("... which we will use to repay our credit facility" after it does not).
+        const std::string_view lead = lower.substr(sentence.begin, dollar - sentence.begin);
+        if (contains_any(lead, NOT_THIS_OFFERING)) continue;
+        if (label == "gross proceeds" && contains_any(lead, GROSS_ONLY_EXCLUSIONS)) continue;
+        if (contains_any(lower.substr(start, dollar - start), THRESHOLD_WORDS)) continue;
+        return parse_scaled_amount(plain.substr(dollar, sentence.end - dollar));
     }
     return std::nullopt;
 }
 
-// "$17.00 per share" on the cover or in the summary, else the amount after
-// "offering price".
-std::optional<double> price_per_share(std::string_view plain, std::string_view lower) {
+// "offering price is $17.00", "offering price of $10.00 per unit": the price
+// the cover states, unless an assumed price or a warrant's.
+std::optional<double> stated_offering_price(std::string_view plain, std::string_view lower) {
+    constexpr std::string_view LABEL = "offering price";
+    const std::size_t end = text::window_end(lower, 0, SUMMARY_BYTES);
+    for (std::size_t at = lower.find(LABEL); at != NPOS && at < end; at = lower.find(LABEL, at + LABEL.size())) {
+        std::size_t pos = at + LABEL.size();
+        for (bool more = true; more;) {
+            more = false;
+            while (pos < lower.size() && lower[pos] == ' ') ++pos;
+            for (std::string_view filler : {std::string_view("is"), std::string_view("of"), std::string_view("will be"),
+                                            std::string_view("per share"), std::string_view("per unit"), std::string_view(":")}) {
+                if (lower.substr(pos).starts_with(filler)) {
+                    pos += filler.size();
+                    more = true;
+                }
+            }
+        }
+        if (pos >= lower.size() || lower[pos] != '$') continue;
+        const std::size_t context = at > PRICE_CONTEXT_BYTES ? at - PRICE_CONTEXT_BYTES : 0;
+        if (contains_any(lower.substr(context, at - context), NOT_OFFERING_PRICE)) continue;
+        // "an aggregate offering price of $3,000,000" is a programme's total, not a price per share.
+        const std::size_t near = at > 28 ? at - 28 : 0;
+        if (lower.substr(near, at - near).contains("aggregate")) continue;
+        if (auto price = parse_scaled_amount(plain.substr(pos, LABEL_WINDOW_BYTES))) return price;
+    }
+    return std::nullopt;
+}
+
+// "$17.00 per share" on the cover or in the summary in a sentence about
+// offering shares, with none of the other prices' words around it.
+std::optional<double> cover_price_per_share(std::string_view plain, std::string_view lower) {
     const std::size_t cover_end = text::window_end(lower, 0, COVER_BYTES);
     for (std::size_t at = lower.find("per share"); at != NPOS && at < cover_end; at = lower.find("per share", at + 1)) {
         const std::size_t start = text::floor_char_boundary(plain, at >= PRICE_LOOKBACK_BYTES ? at - PRICE_LOOKBACK_BYTES : 0);
         const std::string_view window = plain.substr(start, at - start);
         const std::size_t dollar = window.find('$');
         if (dollar == NPOS) continue;
-        const std::size_t context = start >= PRICE_LOOKBACK_BYTES ? start - PRICE_LOOKBACK_BYTES : 0;
+        const text::html::Span sentence = sentence_around(lower, at);
+        const std::string_view whole = lower.substr(sentence.begin, sentence.end - sentence.begin);
+        if (!whole.contains("offer")) continue;
+        const std::size_t context = std::max(sentence.begin, at > PRICE_CONTEXT_BYTES ? at - PRICE_CONTEXT_BYTES : 0);
         if (contains_any(lower.substr(context, at - context), NOT_OFFERING_PRICE)) continue;
         if (auto price = parse_scaled_amount(window.substr(dollar))) return price;
     }
-    return offering_amount(plain, lower, "offering price");
+    return std::nullopt;
+}
+
+// What a programme without a fixed count offers: the cover's "Up to
+// $4,000,000,000" line, or "an aggregate offering price of up to $3,000,000".
+constexpr std::array<std::string_view, 4> PROGRAMME_PHRASES = {
+    "aggregate offering price of up to", "aggregate gross sales price of up to", "aggregate sales price of up to",
+    "aggregate offering amount of up to",
+};
+
+std::optional<double> programme_amount(std::string_view plain, std::string_view lower) {
+    const std::size_t cover_end = text::window_end(lower, 0, COVER_BYTES);
+    for (std::size_t start = 0; start < cover_end;) {
+        std::size_t end = lower.find('\n', start);
+        if (end == NPOS) end = lower.size();
+        const std::string_view line = text::trim(lower.substr(start, end - start));
+        if (line.starts_with("up to $") && line.size() <= 40) {
+            const std::size_t offset = std::size_t(line.data() - lower.data());
+            if (auto amount = parse_scaled_amount(plain.substr(offset, line.size()))) return amount;
+        }
+        start = end + 1;
+    }
+    const std::string_view summary = lower.substr(0, text::window_end(lower, 0, SUMMARY_BYTES));
+    for (std::string_view phrase : PROGRAMME_PHRASES) {
+        const std::size_t at = summary.find(phrase);
+        if (at == NPOS) continue;
+        const std::string_view rest = text::trim_start(plain.substr(at + phrase.size(), LABEL_WINDOW_BYTES));
+        if (rest.starts_with("$"))
+            if (auto amount = parse_scaled_amount(rest)) return amount;
+    }
+    return std::nullopt;
+}
+
+// The cover's pricing table: the row of the public offering price and the row
+// of the proceeds, their columns named by the header ("Per Share", "Per
+// Pre-Funded Warrant", "Total"). `found` when the document has such a table,
+// even one left blank by a preliminary prospectus.
+struct PricingTable {
+    bool found = false;
+    std::optional<double> price;
+    std::optional<double> gross;
+    std::optional<double> proceeds;
+};
+
+constexpr std::array<std::string_view, 5> PRICE_ROW_LABELS = {
+    "public offering price", "initial public offering price", "price to the public", "price to public", "offering price",
+};
+
+std::string_view first_cell(const text::html::Row& cells) { return cells.empty() ? std::string_view() : std::string_view(cells[0]); }
+
+bool starts_with_any(std::string_view lower, std::span<const std::string_view> labels) {
+    for (std::string_view l : labels)
+        if (lower.starts_with(l)) return true;
+    return false;
+}
+
+// The figures of a row after its label, "$" cells passed over.
+std::vector<std::optional<double>> row_figures(const text::html::Row& cells) {
+    std::vector<std::optional<double>> out;
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        const std::string_view c = text::trim(cells[i]);
+        if (c == "$") continue;
+        out.push_back(amounts::read_cell_amount(c));
+    }
+    return out;
+}
+
+// A row of the labels of a pricing table laid out the other way round:
+// "Price to Public | Underwriting Discount | Proceeds to Company" as column
+// names, "Per Share" and "Total" as rows.
+bool is_column_names(const text::html::Row& cells) {
+    if (cells.size() < 2) return false;
+    bool proceeds = false;
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        if (amounts::read_cell_amount(cells[i]) || text::trim(cells[i]) == "$") return false;
+        const std::string l = text::ascii_lower(cells[i]);
+        proceeds = proceeds || l.contains("proceeds") || l.contains("discount");
+    }
+    return proceeds;
+}
+
+// The price from the "Per Share" (or "Per Unit") row and the gross and the
+// proceeds from the "Total" row, in the columns `names` gives.
+PricingTable transposed_terms(const text::html::Table& table, std::size_t names_row, const text::html::Row& names,
+                              PricingTable out) {
+    std::size_t price_col = NPOS, proceeds_col = NPOS;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string l = text::ascii_lower(names[i]);
+        if (price_col == NPOS && starts_with_any(l, PRICE_ROW_LABELS)) price_col = i;
+        else if (proceeds_col == NPOS && l.starts_with("proceeds")) proceeds_col = i;
+    }
+    for (std::size_t r = names_row + 1; r < table.rows.size(); ++r) {
+        const text::html::Row cells = text::html::non_empty(table.rows[r]);
+        const std::string label = text::ascii_lower(first_cell(cells));
+        const std::vector<std::optional<double>> figures = row_figures(cells);
+        if (figures.size() != names.size()) continue;
+        if (label.starts_with("per share") || label.starts_with("per unit")) {
+            if (price_col != NPOS) out.price = figures[price_col];
+        } else if (label.starts_with("total")) {
+            if (price_col != NPOS) out.gross = figures[price_col];
+            if (proceeds_col != NPOS) out.proceeds = figures[proceeds_col];
+        }
+    }
+    return out;
+}
+
+PricingTable pricing_table(const text::html::Document& doc) {
+    PricingTable out;
+    for (const text::html::Table& table : doc.tables) {
+        std::vector<std::string> header;
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            const text::html::Row cells = text::html::non_empty(table.rows[r]);
+            const std::string lower = text::ascii_lower(first_cell(cells));
+            if (!starts_with_any(lower, PRICE_ROW_LABELS)) {
+                // A header row: column names only ("Per Share", "Total").
+                bool names = cells.size() >= 2;
+                for (const std::string& c : cells) {
+                    const std::string l = text::ascii_lower(c);
+                    if (!l.starts_with("per ") && !l.contains("total") && !l.contains("without") && !l.contains("with "))
+                        names = false;
+                }
+                if (names) header.assign(cells.begin(), cells.end());
+                continue;
+            }
+            out.found = true;
+            if (is_column_names(cells)) return transposed_terms(table, r, cells, out);
+            const std::vector<std::optional<double>> figures = row_figures(cells);
+            if (header.empty() || figures.size() != header.size()) return out;
+            for (std::size_t i = 0; i < header.size(); ++i) {
+                const std::string h = text::ascii_lower(header[i]);
+                if (!out.price && (h.starts_with("per share") || h.starts_with("per unit"))) out.price = figures[i];
+                if (!out.gross && h.contains("total")) out.gross = figures[i];
+            }
+            // The proceeds row below it, read by the same columns.
+            for (std::size_t p = r + 1; p < table.rows.size(); ++p) {
+                const text::html::Row row = text::html::non_empty(table.rows[p]);
+                const std::string label = text::ascii_lower(first_cell(row));
+                if (!label.starts_with("proceeds")) continue;
+                const std::vector<std::optional<double>> proceeds = row_figures(row);
+                if (proceeds.size() != header.size()) break;
+                for (std::size_t i = 0; i < header.size(); ++i)
+                    if (text::ascii_lower(header[i]).contains("total")) {
+                        out.proceeds = proceeds[i];
+                        break;
+                    }
+                break;
+            }
+            return out;
+        }
+    }
+    return out;
+}
+
+// The type from what the cover and the summary say this document offers (a
+// base prospectus further on speaks of every kind of offering).
+std::string_view offering_type(std::string_view lower) {
+    const std::string_view summary = lower.substr(0, text::window_end(lower, 0, SUMMARY_BYTES));
+    if (contains_any(summary, IPO_PHRASES)) return "ipo";
+    const std::string_view cover = lower.substr(0, text::window_end(lower, 0, RESALE_COVER_BYTES));
+    if (contains_any(cover, SELLING_HOLDER_WORDS) && contains_any(cover, RESALE_WORDS) &&
+        find_phrase(cover, "we are offering") == NPOS)
+        return "secondary";
+    if (contains_any(summary, NO_MARKET_PHRASES)) return "ipo";
+    if (contains_any(summary, SHELF_PHRASES)) return "shelf";
+    if (contains_any(lower, SELLING_HOLDER_WORDS)) return "secondary";
+    return {};
 }
 
 // A share-count cell: digits with blanks and thousands commas, nothing else, and
@@ -288,18 +566,26 @@ std::optional<OfferingTerms> offering_terms_of(const text::html::Document& doc) 
     if (!lower.contains("prospectus") && !lower.contains("registration statement")) return std::nullopt;
 
     OfferingTerms terms;
-    for (const OfferingKind& kind : OFFERING_KINDS) {
-        if (lower.contains(kind.phrase)) {
-            terms.offering_type = std::string(kind.type);
-            break;
-        }
-    }
+    terms.offering_type = std::string(offering_type(lower));
     terms.shares_offered = shares_offered(lower);
-    terms.price_per_share = price_per_share(plain, lower);
-    terms.gross_proceeds = offering_amount(plain, lower, "gross proceeds");
-    terms.net_proceeds = offering_amount(plain, lower, "net proceeds");
+    // The cover's pricing table states the terms; one left blank leaves them
+    // blank, whatever other amounts the text names.
+    const PricingTable table = pricing_table(doc);
+    terms.gross_proceeds = estimated_proceeds(plain, lower, "gross proceeds");
+    if (table.found) {
+        terms.price_per_share = table.price;
+        if (!terms.gross_proceeds) terms.gross_proceeds = table.gross;
+    } else {
+        terms.price_per_share = stated_offering_price(plain, lower);
+        if (!terms.price_per_share && terms.shares_offered) terms.price_per_share = cover_price_per_share(plain, lower);
+        // A programme without a fixed count offers up to an amount.
+        if (!terms.gross_proceeds && !terms.shares_offered) terms.gross_proceeds = programme_amount(plain, lower);
+    }
+    terms.net_proceeds = estimated_proceeds(plain, lower, "net proceeds");
+    if (!terms.net_proceeds && table.found) terms.net_proceeds = table.proceeds;
     // A price alone (any document quoting a share price) is no offering.
-    if (!terms.shares_offered && !terms.gross_proceeds && !terms.net_proceeds) return std::nullopt;
+    if (!terms.shares_offered && !terms.gross_proceeds && !terms.net_proceeds && terms.offering_type.empty())
+        return std::nullopt;
     return terms;
 }
 
@@ -310,10 +596,11 @@ namespace {
 bool is_syndicate_header(const text::html::Row& cells) {
     if (cells.size() < 2) return false;
     const std::string first = text::ascii_lower(cells[0]);
-    if (!first.starts_with("underwriter") && first != "name") return false;
+    if (!first.starts_with("underwriter") && !first.starts_with("name of underwriter")) return false;
     for (std::size_t i = 1; i < cells.size(); ++i) {
         const std::string cell = text::ascii_lower(cells[i]);
-        if (cell.contains("number") || cell.contains("shares") || cell.contains("amount")) return true;
+        if (cell.contains("number") || cell.contains("shares") || cell.contains("amount") || cell.contains("units"))
+            return true;
     }
     return false;
 }
@@ -332,7 +619,7 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc) {
             const std::string first = text::ascii_lower(cells[0]);
             if (first.starts_with("total")) break;
             if (std::none_of(cells[0].begin(), cells[0].end(), [](char c) { return text::is_ascii_alpha(c); })) continue;
-            UnderwriterEntry entry{cells[0], std::nullopt};
+            UnderwriterEntry entry{std::string(text::without_footnote_marks(cells[0])), std::nullopt};
             for (std::size_t i = 1; i < cells.size() && !entry.shares_underwritten; ++i) {
                 std::string_view cell = text::trim(cells[i]);
                 const std::size_t run = text::numeric_prefix(cell).size();
@@ -343,6 +630,233 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc) {
         if (!entries.empty()) return entries;
     }
     return {};
+}
+
+// ---- Firms named as underwriters or agents in the text -----------------------
+
+// The legal forms a firm's name ends with (as written, trailing comma or
+// semicolon dropped). Law and audit firms (LLP) are never underwriters.
+constexpr std::array<std::string_view, 13> FIRM_SUFFIXES = {
+    "LLC", "L.L.C.", "Inc.", "Inc", "Incorporated", "Co.", "L.P.", "Ltd.", "Limited", "plc", "PLC", "Corp.",
+    "Corporation",
+};
+
+// Words of a paragraph that give firms a part in selling the offering.
+constexpr std::array<std::string_view, 9> AGENT_ANCHORS = {
+    "agent",          "underwriter",          "representative",         "book-running", "sales agreement",
+    "distribution agreement", "underwriting agreement", "placement agency agreement", "dealer-manager",
+};
+
+// Paragraphs of other agents, lenders and services name firms that sell nothing.
+constexpr std::array<std::string_view, 17> OTHER_ROLES = {
+    "transfer agent",  "warrant agent",     "paying agent",         "registrar",        "trustee",
+    "escrow agent",    "exchange agent",    "information agent",    "administrative agent", "collateral agent",
+    "credit agreement", "credit facility",  "lender",               "agent for service", "depositary",
+    "directed share",  "process agent",
+};
+
+// Words that begin no firm's name though capitalised before one ("Pursuant
+// to the Sales Agreement, Ladenburg ..."): the name starts after them.
+constexpr std::array<std::string_view, 14> NOT_NAME_WORDS = {
+    "Agreement", "Agreements", "Offering", "Supplement", "Prospectus", "Act",      "Pursuant",
+    "Under",     "Accordingly", "Additionally", "Also",    "However",    "Further", "Moreover",
+};
+
+// Institutions prospectuses name beside the banks that never sell an offering.
+constexpr std::array<std::string_view, 7> NOT_FIRMS = {
+    "regulatory authority", "depository trust", "stock market", "stock exchange", "nyse", "nasdaq", "cboe",
+};
+
+constexpr std::size_t MAX_NAME_WORDS = 10;
+constexpr std::size_t DISTRIBUTION_SECTION_BYTES = 20000;
+
+std::string_view strip_trailing(std::string_view token, std::string_view chars) {
+    while (!token.empty() && chars.find(token.back()) != NPOS) token.remove_suffix(1);
+    return token;
+}
+
+bool is_firm_suffix(std::string_view token) {
+    token = strip_trailing(token, ",;");
+    return std::find(FIRM_SUFFIXES.begin(), FIRM_SUFFIXES.end(), token) != FIRM_SUFFIXES.end();
+}
+
+// A word that can stand inside a firm's name: capitalised ("Keefe,"), an
+// initial ("W.", "J.P."), "&", or a country in parentheses ("(USA)").
+bool is_name_token(std::string_view token) {
+    if (token == "&") return true;
+    if (std::find(NOT_NAME_WORDS.begin(), NOT_NAME_WORDS.end(), strip_trailing(token, ",;")) != NOT_NAME_WORDS.end())
+        return false;
+    if (token.front() == '(') {
+        const std::string_view inner = strip_trailing(token.substr(1), ",");
+        if (!inner.ends_with(")") || inner.size() < 2) return false;
+        return std::all_of(inner.begin(), inner.end() - 1, [](char c) { return text::is_ascii_upper(c); });
+    }
+    if (!text::is_ascii_upper(token.front())) return false;
+    const std::string_view word = strip_trailing(token, ",;");
+    // The end of a defined term ("One”),") or a label ("Agent:") ends the name before it.
+    if (word.empty() || word.back() == ')' || word.find_first_of(":\"") != NPOS || word.contains("\xE2\x80")) return false;
+    // A word closing a sentence ("Agreement.") ends the name before it; initials do not.
+    if (word.ends_with(".") && word.size() > 2 && word.find('.') == word.size() - 1) return false;
+    return true;
+}
+
+// The firms a paragraph names: runs of name words ending in a legal form,
+// read back from each legal form that ends a name (the last of "Co., Inc.").
+void firms_of_paragraph(std::string_view paragraph, std::vector<std::string>& out) {
+    // Cells of a table row are segments of their own.
+    for (std::size_t seg_begin = 0; seg_begin < paragraph.size();) {
+        std::size_t seg_end = paragraph.find('\t', seg_begin);
+        if (seg_end == NPOS) seg_end = paragraph.size();
+        const std::vector<std::string_view> tokens = text::split_white_space(paragraph.substr(seg_begin, seg_end - seg_begin));
+        seg_begin = seg_end + 1;
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            if (!is_firm_suffix(tokens[i])) continue;
+            if (i + 1 < tokens.size() && is_firm_suffix(tokens[i + 1])) continue;  // the name goes on
+            std::size_t first = i;
+            bool words = false;  // a word other than a legal form seen
+            while (first > 0 && i - first + 1 < MAX_NAME_WORDS) {
+                const std::string_view prev = tokens[first - 1];
+                if (is_firm_suffix(prev)) {
+                    if (words) break;  // the end of the firm named before
+                    --first;
+                    continue;
+                }
+                // "Cowen and Company, LLC": an "and" before "Company" is part of the name.
+                const bool and_company = prev == "and" && tokens[first].starts_with("Company");
+                if (!and_company && !is_name_token(prev)) break;
+                words = words || prev != "&";
+                --first;
+            }
+            if (!words) continue;
+            while (first < i && (tokens[first] == "&" || tokens[first] == "and")) ++first;
+            const char* begin = tokens[first].data();
+            const std::string_view last = strip_trailing(tokens[i], ",;");
+            const std::string_view name(begin, std::size_t(last.data() + last.size() - begin));
+            if (text::split_white_space(name).size() < 2) continue;
+            out.emplace_back(name);
+        }
+    }
+}
+
+// Letters and digits of a name, lower-cased: "Keefe, Bruyette & Woods, Inc."
+// and "Keefe Bruyette Woods Inc" are one firm.
+std::string name_key(std::string_view name) {
+    std::string key;
+    for (char c : name)
+        if (text::is_ascii_alpha(c) || text::is_ascii_digit(c)) key.push_back(text::ascii_lower(c));
+    return key;
+}
+
+// Terms a document defines for itself in parentheses after its own name.
+constexpr std::array<std::string_view, 5> ISSUER_TERMS = {
+    "company", "\xE2\x80\x9cwe\xE2\x80\x9d", "\"we\"", "issuer", "registrant",
+};
+
+// True when the document names the firm as itself: "Acme, Inc. (the
+// “Company”)", "Acme, Inc.’s", the registrant.
+// Looked for in the cover and the summary, where a document defines its terms.
+bool is_the_issuer(const text::html::Document& doc, std::string_view name) {
+    const std::string lower_name = text::ascii_lower(name);
+    const std::string_view summary = std::string_view(doc.lower).substr(0, text::window_end(doc.lower, 0, SUMMARY_BYTES));
+    for (std::size_t at = summary.find(lower_name); at != NPOS; at = summary.find(lower_name, at + 1)) {
+        const std::string_view after = std::string_view(doc.lower).substr(at + lower_name.size(), 40);
+        if (after.starts_with("\xE2\x80\x99s") || after.starts_with("'s")) return true;
+        const std::size_t close = after.find(')');
+        const std::string_view bracket = after.substr(0, close == NPOS ? after.size() : close);
+        if (after.starts_with(" (") && contains_any(bracket, ISSUER_TERMS)) return true;
+    }
+    return false;
+}
+
+// Where the underwriting or plan of distribution section of the body starts,
+// NPOS when there is none.
+constexpr std::array<std::string_view, 2> DISTRIBUTION_HEADINGS = {"underwriting", "plan of distribution"};
+
+std::size_t distribution_section(const text::html::Document& doc) {
+    std::size_t best = NPOS;
+    for (std::string_view heading : DISTRIBUTION_HEADINGS) {
+        const std::string_view one[] = {heading};
+        for (std::size_t from = 0;;) {
+            const auto at = text::html::find_heading(doc, one, from);
+            if (!at) break;
+            from = at->end;
+            const std::size_t begin = text::html::line_start(doc.text, at->begin);
+            const std::size_t end = text::html::line_end(doc.text, at->begin);
+            // A heading: a short line of its own ("Underwriting", "Supplemental Plan of Distribution",
+            // "Underwriting (Conflicts of Interest)"), not a row of the cover's table.
+            const std::string_view line = std::string_view(doc.text).substr(begin, end - begin);
+            if (line.size() > 60 || line.find('\t') != NPOS || line.find('$') != NPOS) continue;
+            if (text::ascii_lower(line).contains("discount")) continue;
+            best = std::min(best, at->begin);
+            break;
+        }
+    }
+    return best;
+}
+
+// Firms the cover and the distribution section name in paragraphs about
+// selling the offering, in document order.
+std::vector<std::string> agent_firms(const text::html::Document& doc) {
+    std::vector<std::string> names;
+    const std::string_view text = doc.text;
+    const std::string_view lower = doc.lower;
+    const std::size_t cover_end = text::window_end(lower, 0, COVER_BYTES);
+    const std::size_t section = distribution_section(doc);
+    const auto read_range = [&](std::size_t from, std::size_t to) {
+        for (std::size_t start = from; start < to;) {
+            std::size_t end = lower.find('\n', start);
+            if (end == NPOS || end > to) end = to;
+            const std::string_view lower_par = lower.substr(start, end - start);
+            if (contains_any(lower_par, AGENT_ANCHORS) && !contains_any(lower_par, OTHER_ROLES))
+                firms_of_paragraph(text.substr(start, end - start), names);
+            start = end + 1;
+        }
+    };
+    read_range(0, cover_end);
+    if (section != NPOS && section >= cover_end)
+        read_range(section, text::window_end(lower, section, DISTRIBUTION_SECTION_BYTES));
+    else if (section != NPOS)
+        read_range(cover_end, text::window_end(lower, cover_end, DISTRIBUTION_SECTION_BYTES));
+    return names;
+}
+
+// The edit distance of two keys, or more than `limit` (the search stops there).
+std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t limit) {
+    if (a.size() > b.size() + limit || b.size() > a.size() + limit) return limit + 1;
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        std::size_t best = row[0];
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+            best = std::min(best, row[j]);
+        }
+        if (best > limit) return limit + 1;
+    }
+    return row[b.size()];
+}
+
+// Names of one firm: one key within the other, or one misspelt letter or two
+// in a long name ("Ladenberg" on a cover, "Ladenburg" in the text).
+constexpr std::size_t SPELLING_SLIPS = 2;
+constexpr std::size_t SLIP_KEY_BYTES = 12;
+
+bool same_firm(std::string_view key, std::string_view other) {
+    if (other.contains(key) || key.contains(other)) return true;
+    return std::min(key.size(), other.size()) >= SLIP_KEY_BYTES && edit_distance(key, other, SPELLING_SLIPS) <= SPELLING_SLIPS;
+}
+
+// Adds `name` unless the list holds the same firm.
+void add_firm(std::vector<UnderwriterEntry>& entries, std::string_view name) {
+    const std::string key = name_key(name);
+    if (key.empty()) return;
+    for (const UnderwriterEntry& e : entries)
+        if (same_firm(key, name_key(e.underwriter_name))) return;
+    entries.push_back({std::string(name), std::nullopt});
 }
 
 constexpr std::array<std::string_view, 1> USE_OF_PROCEEDS_HEADING = {"use of proceeds"};
@@ -377,7 +891,15 @@ std::vector<UnderwriterEntry> parse_underwriters(std::string_view document) {
 }
 
 std::vector<UnderwriterEntry> underwriters_of(const text::html::Document& doc) {
-    if (auto table = syndicate_table(doc); !table.empty()) return table;
+    // The syndicate table with its counts, then the agents and managers the
+    // cover and the distribution section name in full.
+    std::vector<UnderwriterEntry> entries = syndicate_table(doc);
+    for (const std::string& name : agent_firms(doc)) {
+        const std::string lower = text::ascii_lower(name);
+        if (contains_any(lower, NOT_FIRMS) || is_the_issuer(doc, name)) continue;
+        add_firm(entries, name);
+    }
+    if (!entries.empty()) return entries;
 
     const std::string_view plain = doc.text;
     const std::string_view lower = doc.lower;
@@ -385,7 +907,6 @@ std::vector<UnderwriterEntry> underwriters_of(const text::html::Document& doc) {
     if (at == NPOS) at = lower.find("underwriter");
     if (at == NPOS) return {};
     const std::string_view window = byte_window(plain, at, UNDERWRITER_WINDOW_BYTES);
-    std::vector<UnderwriterEntry> entries;
     for (std::string_view bank : UNDERWRITER_BANKS)
         if (window.contains(bank)) entries.push_back({std::string(bank), std::nullopt});
     return entries;

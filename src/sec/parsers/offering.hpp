@@ -25,8 +25,9 @@ struct OfferingTerms {
 
 // Fields in the column order of the `underwriter` table.
 struct UnderwriterEntry {
-    // As the syndicate table writes it ("Keefe, Bruyette & Woods, Inc."); a
-    // row of UNDERWRITER_BANKS as spelt there when the document has no such table.
+    // As the syndicate table or the text writes it ("Keefe, Bruyette & Woods,
+    // Inc.", "H.C. Wainwright & Co., LLC"); a row of UNDERWRITER_BANKS as spelt
+    // there when the document names no firm in full.
     std::string underwriter_name;
     std::optional<double> shares_underwritten;  // the table's count, when it gives one
 
@@ -54,8 +55,8 @@ struct SellingStockholderRow {
 };
 
 // The banks looked for after the underwriting heading when the document has
-// no syndicate table, in this order; the two spellings of one bank are
-// separate rows.
+// no syndicate table and names no underwriter or agent in full, in this
+// order; the two spellings of one bank are separate rows.
 inline constexpr std::array<std::string_view, 36> UNDERWRITER_BANKS = {
     "Goldman Sachs",          "Morgan Stanley",       "J.P. Morgan",          "JPMorgan",
     "BofA Securities",        "Merrill Lynch",        "Citigroup",            "Barclays",
@@ -72,7 +73,19 @@ inline constexpr std::array<std::string_view, 36> UNDERWRITER_BANKS = {
 // and never fail: what they cannot find is absent or an empty list. They read
 // the text a reader of the rendered page sees, and sections past the table of
 // contents.
+//
+// The terms are this offering's own: the cover's pricing table read by its
+// column names ("Per Share", "Total"), the estimate of this offering's
+// proceeds, else the "up to $X" of a programme without a fixed count; a table
+// left blank leaves the price and gross proceeds blank. The type is "ipo" only
+// when the cover says the offering is the initial public one, "secondary" for
+// a resale by selling holders, "shelf" for a supplement, programme or
+// registered direct. Absent when neither a count, an amount nor a type is found.
 std::optional<OfferingTerms> parse_offering_terms(std::string_view document);
+// The syndicate table's rows with their counts, then every firm the cover and
+// the underwriting or plan of distribution section name by their full legal
+// names in paragraphs on underwriters and agents (one row per firm, the
+// document's own name, other agents' and lenders' paragraphs passed over).
 std::vector<UnderwriterEntry> parse_underwriters(std::string_view document);
 std::optional<UseOfProceedsItem> parse_use_of_proceeds(std::string_view document);
 std::vector<SellingStockholderRow> parse_selling_stockholders(std::string_view document);  // at most 60

@@ -4,6 +4,7 @@
 #include "sec/parsers/related_party.hpp"
 
 #include "sec/parsers/amounts.hpp"
+#include "sec/parsers/month_names.hpp"
 #include "text/html.hpp"
 #include "text/unicode.hpp"
 #include "text/decimal_text.hpp"
@@ -94,11 +95,91 @@ std::optional<Section> item_section(const text::html::Document& doc) {
     return std::nullopt;
 }
 
-// The section to read: Item 13 when the document has one (whatever it holds),
-// else a window after the first section phrase (in table order) that is no
-// contents entry.
+constexpr std::size_t HEADING_LINE_BYTES = 100;
+constexpr std::size_t SECTION_CAP_CHARS = 40000;
+
+// Words that keep a heading inside the section: its own sub-headings
+// ("Policy and Procedure for Review ...", "Transactions with Related Persons").
+constexpr std::array<std::string_view, 6> SECTION_HEADING_WORDS = {
+    "related", "transaction", "polic", "procedure", "review", "approval",
+};
+
+bool inside_table(const text::html::Document& doc, std::size_t pos) { return text::html::table_at(doc, pos) != nullptr; }
+
+// Small words a heading leaves in lower case ("Review of Transactions with
+// Related Persons"); shorter ones are passed over anyway.
+constexpr std::array<std::string_view, 12> HEADING_SMALL_WORDS = {
+    "with", "from", "into", "upon", "than", "over", "under", "other", "about", "among", "between", "regarding",
+};
+
+// A line that reads as a heading: short, no sentence end, starting with a
+// capital, every longer word but the small ones capitalised, no figures.
+bool is_heading_line(std::string_view line) {
+    line = text::trim(line);
+    if (line.size() < 4 || line.size() > HEADING_LINE_BYTES) return false;
+    if (!text::is_ascii_upper(line[0])) return false;
+    const char last = line.back();
+    if (last == '.' || last == ',' || last == ';') return false;
+    std::size_t words = 0;
+    for (std::string_view word : text::split_white_space(line)) {
+        ++words;
+        for (char c : word)
+            if (text::is_ascii_digit(c) || c == '$' || c == '%') return false;
+        std::size_t letters = 0;
+        for (char c : word)
+            if (text::is_ascii_alpha(c)) ++letters;
+        if (letters >= 4 && !text::is_ascii_upper(word[0]) &&
+            std::find(HEADING_SMALL_WORDS.begin(), HEADING_SMALL_WORDS.end(), word) == HEADING_SMALL_WORDS.end())
+            return false;
+    }
+    return words >= 1 && words <= 14;
+}
+
+// Where the section that opens with the heading line ending at `from` ends:
+// the next heading line outside the tables that is no sub-heading of the
+// section (a page's running title or "Table of Contents" link passes), at
+// most SECTION_CAP_CHARS characters on.
+std::size_t heading_section_end(const text::html::Document& doc, std::size_t from) {
+    const std::string_view t = doc.text;
+    const std::string_view lower = doc.lower;
+    const std::size_t cap = text::advance_chars(t, from, SECTION_CAP_CHARS);
+    for (std::size_t at = lower.find('\n', from); at != std::string_view::npos && at < cap; at = lower.find('\n', at + 1)) {
+        const std::size_t begin = at + 1;
+        const std::size_t end = std::min(text::html::line_end(t, begin), t.size());
+        const std::string_view line = t.substr(begin, end - begin);
+        if (!is_heading_line(line) || inside_table(doc, begin)) continue;
+        const std::string_view lower_line = lower.substr(begin, end - begin);
+        if (lower_line.contains("table of contents")) continue;
+        bool own = false;
+        for (std::string_view w : SECTION_HEADING_WORDS) own = own || lower_line.contains(w);
+        if (!own) return at;
+    }
+    return cap;
+}
+
+// The section to read: Item 13 when the document has one (whatever it holds);
+// else the first section phrase that heads a line of its own (a proxy's
+// heading), read to the next heading of another matter; else a window after
+// the first section phrase (in table order) that is no contents entry.
 std::optional<Section> locate_section(const text::html::Document& doc) {
     if (auto section = item_section(doc)) return section;
+    std::optional<Section> best;
+    for (std::string_view phrase : SECTION_PHRASES) {
+        const std::string_view one[] = {phrase};
+        for (std::size_t from = 0;;) {
+            const std::optional<text::html::Span> at = text::html::find_heading(doc, one, from);
+            if (!at) break;
+            from = at->end;
+            if (best && at->begin >= best->begin) break;
+            const std::size_t begin = text::html::line_start(doc.text, at->begin);
+            const std::size_t end = std::min(text::html::line_end(doc.text, at->begin), doc.text.size());
+            if (!is_heading_line(std::string_view(doc.text).substr(begin, end - begin)) || inside_table(doc, at->begin))
+                continue;
+            best = Section{end, heading_section_end(doc, end)};
+            break;
+        }
+    }
+    if (best) return best;
     for (std::string_view phrase : SECTION_PHRASES) {
         const std::string_view one[] = {phrase};
         const std::optional<text::html::Span> at = text::html::find_heading(doc, one);
@@ -133,8 +214,53 @@ std::string_view relationship_of(std::string_view lower_sentence) {
     return {};
 }
 
-// The first run of exactly four ASCII digits whose value is an accepted year.
+// How surely a four-digit year is the year a transaction ran.
+enum class YearWeight { None, Date, Plain, Period };
+
+// Words before a year that make it the period of the sentence ("during 2024",
+// "in 2002", "for fiscal 2026", "fiscal year 2023").
+constexpr std::array<std::string_view, 5> PERIOD_WORDS = {"during", "in", "for", "fiscal", "year"};
+
+// The word that ends just before `pos` (commas and blanks passed over), lower-cased.
+std::string word_before(std::string_view s, std::size_t pos) {
+    std::size_t end = pos;
+    while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == ',' || s[end - 1] == '\n' || s[end - 1] == '\t')) --end;
+    std::size_t begin = end;
+    while (begin > 0 && (text::is_ascii_alpha(s[begin - 1]) || text::is_ascii_digit(s[begin - 1]))) --begin;
+    return text::ascii_lower(s.substr(begin, end - begin));
+}
+
+bool is_month(std::string_view lower_word) {
+    for (std::string_view m : MONTH_NAMES)
+        if (text::ascii_lower(m) == lower_word) return true;
+    return false;
+}
+
+// What kind of year the digits at [pos, pos + 4) are: part of a date ("a
+// January 1999 agreement", "December 31, 2015"), the period of the sentence,
+// or a plain year.
+YearWeight year_weight(std::string_view s, std::size_t pos) {
+    std::string before = word_before(s, pos);
+    if (!before.empty() && text::is_ascii_digit(before[0]) && before.size() <= 2) {
+        // "December 31, 2015": the day, then the month.
+        std::size_t day = pos;
+        while (day > 0 && !text::is_ascii_digit(s[day - 1])) --day;
+        while (day > 0 && text::is_ascii_digit(s[day - 1])) --day;
+        before = word_before(s, day);
+    }
+    if (is_month(before)) return YearWeight::Date;
+    for (std::string_view w : PERIOD_WORDS)
+        if (before == w) return YearWeight::Period;
+    return YearWeight::Plain;
+}
+
+// The year the sentence's transaction ran: the first year written as its
+// period ("during 2024"), else the first plain year, else the first year of a
+// date. Runs of exactly four digits, 1990 to 2099, that are no part of an
+// amount ("$2005", "1,2005").
 std::string_view year_of(std::string_view sentence) {
+    std::string_view best;
+    YearWeight best_weight = YearWeight::None;
     std::size_t pos = 0;
     while (pos < sentence.size()) {
         if (!text::is_ascii_digit(sentence[pos])) {
@@ -143,15 +269,59 @@ std::string_view year_of(std::string_view sentence) {
         }
         std::size_t end = pos;
         while (end < sentence.size() && text::is_ascii_digit(sentence[end])) ++end;
-        if (end - pos == 4) {
+        const char prev = pos == 0 ? ' ' : sentence[pos - 1];
+        const bool in_amount = prev == '$' || prev == ',' || prev == '.' ||
+                               (end < sentence.size() && (sentence[end] == ',' || sentence[end] == '.') &&
+                                end + 1 < sentence.size() && text::is_ascii_digit(sentence[end + 1]));
+        bool in_dollar = false;
+        for (std::size_t back = pos; back > 0 && back + 3 > pos; --back)
+            if (sentence[back - 1] == '$') in_dollar = true;
+        if (end - pos == 4 && !in_amount && !in_dollar) {
             int year = 0;
             std::from_chars(sentence.data() + pos, sentence.data() + end, year);
-            if (year >= FIRST_YEAR && year <= LAST_YEAR) return sentence.substr(pos, 4);
+            if (year >= FIRST_YEAR && year <= LAST_YEAR) {
+                const YearWeight w = year_weight(sentence, pos);
+                if (w > best_weight) {
+                    best = sentence.substr(pos, 4);
+                    best_weight = w;
+                    if (w == YearWeight::Period) break;
+                }
+            }
         }
         pos = end;
     }
-    return {};
+    return best;
 }
+
+// Words before an amount (within THRESHOLD_REACH bytes) that make it a limit
+// a policy or a rule compares with, not an amount paid: "exceeds $120,000".
+constexpr std::array<std::string_view, 9> THRESHOLD_WORDS = {
+    "exceed", "in excess of", "more than", "greater than", "less than", "at least", "threshold", "not to exceed",
+    "over",
+};
+constexpr std::size_t THRESHOLD_REACH = 24;
+
+bool is_threshold(std::string_view lower_sentence, std::size_t dollar) {
+    const std::size_t from = dollar > THRESHOLD_REACH ? dollar - THRESHOLD_REACH : 0;
+    const std::string_view before = lower_sentence.substr(from, dollar - from);
+    for (std::string_view w : THRESHOLD_WORDS) {
+        const std::size_t at = before.rfind(w);
+        if (at == std::string_view::npos) continue;
+        // A whole word: "over" not inside "moreover" or "turnover".
+        if (at > 0 && text::is_ascii_alpha(before[at - 1])) continue;
+        return true;
+    }
+    return false;
+}
+
+// A sentence that states fees given up or not charged names no amount paid or owed.
+constexpr std::array<std::string_view, 5> UNPAID_PHRASES = {
+    "waive", "not paid", "not been paid", "not be paid", "no fees were",
+};
+
+// A sentence that gives one amount per party ("$1,232,000 and $1,320,000,
+// respectively") states that many transactions.
+constexpr std::string_view EACH_PARTY_WORD = "respectively";
 
 }  // namespace
 
@@ -162,96 +332,180 @@ struct Found {
     RelatedPartyTransaction record;
 };
 
+// Words after which a period ends no sentence: titles, name suffixes, legal
+// forms and the like (lower case, without the period).
+constexpr std::array<std::string_view, 16> ABBREVIATIONS = {
+    "mr", "mrs", "ms", "dr", "jr", "sr", "inc", "co", "corp", "ltd", "no", "st", "vs", "approx", "messrs", "u.s",
+};
+
+// True when the period at `dot` closes an abbreviation or an initial ("Edsel
+// B. Ford II", "Mr. Ford", "Ford, Jr. had").
+bool is_abbreviation(std::string_view s, std::size_t dot) {
+    std::size_t begin = dot;
+    while (begin > 0 && (text::is_ascii_alpha(s[begin - 1]) || s[begin - 1] == '.')) --begin;
+    const std::string_view word = s.substr(begin, dot - begin);
+    if (word.size() == 1 && text::is_ascii_upper(word[0])) return true;
+    const std::string lower = text::ascii_lower(word);
+    for (std::string_view a : ABBREVIATIONS)
+        if (lower == a) return true;
+    return false;
+}
+
 // The end of the sentence starting at `start` and the length of what ends it:
-// ". ", a period at a line end, or a line end after a piece with no word (a
-// lone "$" or figure of a table). A plain-text filing wraps its sentences over
-// lines, so a line end alone ends nothing else.
+// ". " or a period at a line end (not after an abbreviation or an initial),
+// or a line end after a piece with no word (a lone "$" or figure of a table).
+// A plain-text filing wraps its sentences over lines, so a line end alone
+// ends nothing else.
 std::pair<std::size_t, std::size_t> sentence_end(std::string_view s, std::size_t start) {
     bool letters = false;
     for (std::size_t i = start; i < s.size(); ++i) {
         const char c = s[i];
         if (text::is_ascii_alpha(c)) letters = true;
-        if (c == '.' && i + 1 < s.size() && (s[i + 1] == ' ' || s[i + 1] == '\n')) return {i, 2};
-        if (c == '\n' && !letters) return {i, 1};
+        if (c == '.' && i + 1 < s.size() && (s[i + 1] == ' ' || s[i + 1] == '\n')) {
+            if (s[i + 1] == ' ' && is_abbreviation(s, i)) continue;
+            return {i, 2};
+        }
+        if (c == '\n' && (!letters || is_heading_line(s.substr(start, i - start)))) return {i, 1};
     }
     return {s.size(), 0};
+}
+
+// The amounts of a sentence that it states as paid or owed: the first one
+// that is no threshold, or every such one when the sentence gives one per
+// party. Each with its scale word applied.
+std::vector<double> sentence_amounts(std::string_view sentence, std::string_view lower_sentence) {
+    std::vector<double> out;
+    const bool each = lower_sentence.contains(EACH_PARTY_WORD);
+    for (std::size_t pos = sentence.find('$'); pos != std::string_view::npos; pos = sentence.find('$', pos + 1)) {
+        if (is_threshold(lower_sentence, pos)) continue;
+        const std::optional<double> amount = read_amount(sentence.substr(pos));
+        if (!amount) {
+            if (out.empty() && !each) break;  // the first amount unreadable: the sentence states none
+            continue;
+        }
+        out.push_back(*amount);
+        if (!each) break;
+    }
+    return out;
 }
 
 void read_sentences(std::string_view section, std::string_view lower_section, std::size_t offset,
                     std::vector<Found>& out) {
     std::size_t start = 0;
+    // A sentence without a year of its own ran in the year its paragraph last named.
+    std::string_view paragraph_year;
     while (start <= section.size()) {
+        if (start > 0 && section[start - 1] == '\n') paragraph_year = {};
         const auto [end, sep_len] = sentence_end(section, start);
         const std::string_view sentence = section.substr(start, end - start);
         start = end + (sep_len == 0 ? 1 : sep_len);
 
-        const std::optional<double> amount = read_amount(sentence);
-        if (!amount || *amount < SMALLEST_AMOUNT) continue;
         const std::size_t rel = std::size_t(sentence.data() - section.data());
         const std::string_view lower_sentence = lower_section.substr(rel, sentence.size());
-
-        RelatedPartyTransaction record;
-        record.relationship = std::string(relationship_of(lower_sentence));
-        record.year = std::string(year_of(sentence));
-        record.amount_usd = amount;
-        record.description = text::truncate_with_ellipsis(text::collapse_white_space(sentence), DESCRIPTION_CHARS);
-        out.push_back(Found{offset + rel, std::move(record)});
+        const std::string_view own_year = year_of(sentence);
+        if (!own_year.empty()) paragraph_year = own_year;
+        if (std::any_of(UNPAID_PHRASES.begin(), UNPAID_PHRASES.end(),
+                        [&](std::string_view p) { return lower_sentence.contains(p); }))
+            continue;
+        for (double amount : sentence_amounts(sentence, lower_sentence)) {
+            if (amount < SMALLEST_AMOUNT) continue;
+            RelatedPartyTransaction record;
+            record.relationship = std::string(relationship_of(lower_sentence));
+            record.year = std::string(paragraph_year);
+            record.amount_usd = amount;
+            record.description = text::truncate_with_ellipsis(text::collapse_white_space(sentence), DESCRIPTION_CHARS);
+            out.push_back(Found{offset + rel, std::move(record)});
+        }
     }
 }
 
+// The amounts of a row, one slot per column of figures: "$" | "110,000" or
+// "$110,000" give a value, "$" | "-" an empty slot (nothing that year).
+struct AmountSlots {
+    std::vector<std::optional<double>> values;
+    std::size_t first_cell = 0;  // the cell where the first slot begins
+};
+
+AmountSlots amount_slots(const text::html::Row& cells) {
+    AmountSlots slots;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].find('$') == std::string::npos) continue;
+        const bool sign_alone = text::trim(cells[i]) == "$";
+        // A cell of text that quotes an amount ("an interest of $1,000") is a label.
+        const std::optional<double> own = sign_alone ? std::nullopt : amounts::read_cell_amount(cells[i]);
+        if (!sign_alone && !own) continue;
+        if (slots.values.empty()) slots.first_cell = i;
+        if (sign_alone) {
+            slots.values.push_back(i + 1 < cells.size() ? amounts::read_cell_amount(cells[i + 1]) : std::nullopt);
+            ++i;
+        } else {
+            slots.values.push_back(own);
+        }
+    }
+    return slots;
+}
+
 // A table of the section whose rows carry their amounts in cells of their own
-// ("$" | "110,000"): one record per row with the first amount (the column of
-// the latest year), the year its header names, the row's text as description.
-void read_table_rows(const text::html::Document& doc, const text::html::Table& table, std::vector<Found>& out) {
-    std::string header_year;
+// ("$" | "110,000"): one record per row and year column ("Amount incurred
+// during 2015" | "... during 2014") that holds an amount, with the row's text
+// as description. When the header does not name one year per column of
+// figures, the row gives its first amount with the first year named. A table
+// without a header of its own continues the one before it (a page break cuts
+// one table in several), so `header_years` carries over.
+void read_table_rows(const text::html::Document& doc, const text::html::Table& table,
+                     std::vector<std::string>& header_years, std::vector<Found>& out) {
+    bool header_seen = false;
     // Rows are placed by finding their text from where the last one was
     // found, inside the table: one pass over it in all.
     const std::string_view table_text = std::string_view(doc.text).substr(0, table.span.end);
     std::size_t cursor = table.span.begin;
     for (const text::html::Row& row : table.rows) {
         const text::html::Row cells = text::html::non_empty(row);
-        std::optional<double> amount;
-        std::size_t amount_cell = 0;
-        for (std::size_t i = 0; i < cells.size() && !amount; ++i) {
-            const bool dollar = cells[i].find('$') != std::string::npos;
-            if (dollar) {
-                if (auto v = amounts::read_cell_amount(cells[i])) amount = v;
-                else if (i + 1 < cells.size() && text::trim(cells[i]) == "$") amount = amounts::read_cell_amount(cells[i + 1]);
-                amount_cell = i;
-            }
-        }
-        if (!amount) {
+        const AmountSlots slots = amount_slots(cells);
+        const bool any = std::any_of(slots.values.begin(), slots.values.end(), [](const auto& v) { return v.has_value(); });
+        if (!any) {
             // Rows before the figures name the columns' years.
-            if (header_year.empty()) {
+            if (slots.values.empty() && !header_seen) {
+                std::vector<std::string> years;
                 for (const std::string& c : cells) {
                     const std::string_view y = year_of(c);
-                    if (!y.empty()) {
-                        header_year = std::string(y);
-                        break;
-                    }
+                    if (!y.empty()) years.emplace_back(y);
+                }
+                if (!years.empty()) {
+                    header_years = std::move(years);
+                    header_seen = true;
                 }
             }
             continue;
         }
-        if (*amount < SMALLEST_AMOUNT || amount_cell == 0) continue;
+        if (slots.first_cell == 0) continue;
         std::string label;
-        for (std::size_t i = 0; i < amount_cell; ++i) {
+        for (std::size_t i = 0; i < slots.first_cell; ++i) {
             if (!label.empty()) label += " ";
             label += cells[i];
         }
-        const std::string lower_label = text::ascii_lower(label);
-        RelatedPartyTransaction record;
-        record.relationship = std::string(relationship_of(lower_label));
-        record.year = header_year;
-        record.amount_usd = *amount;
-        record.description = text::truncate_with_ellipsis(label, DESCRIPTION_CHARS);
         // The row's place: where its longest label cell stands in the table.
         std::size_t longest = 0;
-        for (std::size_t i = 1; i < amount_cell; ++i)
+        for (std::size_t i = 1; i < slots.first_cell; ++i)
             if (cells[i].size() > cells[longest].size()) longest = i;
         const std::size_t at = table_text.find(cells[longest], cursor);
         if (at != std::string_view::npos) cursor = at;
-        out.push_back(Found{cursor, std::move(record)});
+
+        const std::string lower_label = text::ascii_lower(label);
+        const bool by_year = header_years.size() == slots.values.size() && header_years.size() > 1;
+        for (std::size_t k = 0; k < slots.values.size(); ++k) {
+            const std::optional<double>& amount = slots.values[k];
+            if (!amount) continue;
+            if (*amount >= SMALLEST_AMOUNT) {
+                RelatedPartyTransaction record;
+                record.relationship = std::string(relationship_of(lower_label));
+                record.year = by_year ? header_years[k] : (header_years.empty() ? std::string() : header_years[0]);
+                record.amount_usd = *amount;
+                record.description = text::truncate_with_ellipsis(label, DESCRIPTION_CHARS);
+                out.push_back(Found{cursor, std::move(record)});
+            }
+            if (!by_year) break;
+        }
     }
 }
 
@@ -269,10 +523,11 @@ std::vector<RelatedPartyTransaction> parse_transactions(std::string_view documen
 
     std::vector<Found> records;
     read_sentences(section, lower_section, found->begin, records);
+    std::vector<std::string> header_years;
     for (const text::html::Table& table : doc.tables) {
         if (table.span.begin < found->begin) continue;
         if (table.span.begin >= found->end) break;
-        read_table_rows(doc, table, records);
+        read_table_rows(doc, table, header_years, records);
     }
     std::stable_sort(records.begin(), records.end(), [](const Found& a, const Found& b) { return a.at < b.at; });
     for (Found& f : records) {

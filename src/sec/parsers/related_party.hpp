@@ -41,11 +41,16 @@ inline constexpr std::array RELATED_PARTY_RELATIONSHIPS = {
 };
 
 // At most 30 records, in document order: one per sentence of the section that
-// states an amount, and one per row of a table in the section whose amount
-// stands in a cell of its own (the year from the table's header). The section
-// is Item 13's heading in the body (contents entries passed over) up to the
-// next item heading, else 4000 visible characters after a section phrase.
-// Empty when there is none or the section only points to another document.
+// states an amount paid or owed (one per amount when it gives one per party,
+// "respectively"; thresholds and waived fees are none), with the year the
+// transaction ran (its period, not a date it names; else its paragraph's), and
+// one per row and year column of a table in the section whose amounts stand in
+// cells of their own. The section is Item 13's heading in the body (contents
+// entries passed over) up to the next item heading; else a section phrase
+// heading a line of its own, up to the next heading of another matter; else
+// 4000 visible characters after a section phrase. Abbreviations and initials
+// end no sentence. Empty when there is none or the section only points to
+// another document.
 std::vector<RelatedPartyTransaction> parse_transactions(std::string_view document);
 
 }  // namespace sec::parsers::related_party

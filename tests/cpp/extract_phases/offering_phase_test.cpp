@@ -65,11 +65,14 @@ TEST(OfferingPhase, BothRuns) {
     EXPECT_EQ(s.s1.rows_written, 6u);
     EXPECT_EQ(s.prospectus.files_read, 1u);
     EXPECT_EQ(s.prospectus.parse_errors, 1u);  // b4.htm ends inside a character
-    EXPECT_EQ(s.prospectus.rows_written, 1u);  // b6.htm is in neither run
+    EXPECT_EQ(s.prospectus.rows_written, 2u);  // b6.htm is in neither run
     const std::string acc = "0000000066-24-000001";
     const std::string s1 = tail("S-1", acc, "66", "s1a.htm");
+    // The supplement offers notes off the shelf: its row has the type alone.
     EXPECT_EQ(rows_with(t, "offering"),
-              std::vector<std::string>{acc + "-offering,66,ipo,3000000,12.5,37500000,34200000,USD,," + s1});
+              (std::vector<std::string>{acc + "-offering,66,ipo,3000000,12.5,37500000,34200000,USD,," + s1,
+                                        "0000000066-24-000003-offering,66,shelf,,,,,USD,," +
+                                            tail("424B", "0000000066-24-000003", "66", "b3.htm")}));
     // Two spellings of one holder: one person (the first spelling), two rows each with its own name.
     EXPECT_EQ(rows_with(t, "selling_stockholder"),
               (std::vector<std::string>{
@@ -86,7 +89,7 @@ TEST(OfferingPhase, BothRuns) {
     ASSERT_EQ(uop.size(), 2u);
     EXPECT_TRUE(uop[0].starts_with(acc + "-uop,66,,34200000,\"We intend to use the net proceeds of $34.2 million"));
     EXPECT_TRUE(uop[0].ends_with(s1));
-    // Only a use of proceeds, no amount: the 424B label, no offering row.
+    // A use of proceeds without an amount, under the 424B label.
     EXPECT_EQ(uop[1], "0000000066-24-000003-uop,66,,,We intend to use the net proceeds from the sale of the notes to "
                       "refinance our outstanding term loan due 2026 and for general corporate purposes.," +
                           tail("424B", "0000000066-24-000003", "66", "b3.htm"));
@@ -101,7 +104,7 @@ TEST(OfferingPhase, RealProspectus) {
     const ex::ExtractSummary s = run_ok(t);
     EXPECT_EQ(s.prospectus.files_read, 1u);
     EXPECT_EQ(s.prospectus.parse_errors, 0u);
-    EXPECT_EQ(s.prospectus.rows_written, 4u);
+    EXPECT_EQ(s.prospectus.rows_written, 5u);
     // Flushing Financial's notes offering: the three underwriters the prospectus names, and its use of proceeds,
     // whose amount the document leaves blank.
     const std::string b4 = tail("424B", "0001140361-24-000001", "923139", "flushing-424b4.html");
@@ -116,6 +119,8 @@ TEST(OfferingPhase, RealProspectus) {
                         "be approximately $ after deducting the underwriting discount")
                   .size(),
               1u);
-    EXPECT_EQ(rows_with(t, "offering").size(), 0u);
+    // A takedown off the shelf whose share count, price and proceeds are all left blank.
+    EXPECT_EQ(rows_with(t, "offering"),
+              std::vector<std::string>{"0001140361-24-000001-offering,923139,shelf,,,,,USD,," + b4});
     EXPECT_EQ(s.s1.files_read + s.s1.rows_written, 0u);
 }

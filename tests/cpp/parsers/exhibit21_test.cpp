@@ -173,10 +173,37 @@ constexpr std::string_view FIXTURE_BANK = R"(<p>Exhibit 21</p><table>
 TEST(ParseSubsidiaries, TableRowsWithHeadersHeadingsAndFootnotes) {
     EXPECT_EQ(ex::parse_subsidiaries(FIXTURE_BANK), (Entries{
                                                         {"Example Bank, National Association", "United States"},
-                                                        {"Example Capital Trust I (1)", "Delaware"},
+                                                        {"Example Capital Trust I", "Delaware"},
                                                         {"Example Insurance Agency, LLC", "New York"},
                                                         {"Example Leasing (Cayman) Ltd.", "Cayman Islands"},
                                                     }));
+}
+
+// Marks after a name are notes, peeled from its end; a number the list's
+// title already cites for the whole list belongs to the name it ends.
+TEST(ParseSubsidiaries, FootnoteMarksLeaveTheName) {
+    struct Case {
+        std::string_view name, document;
+        Entries expected;
+    };
+    const auto table = [](std::string_view title, std::string_view rows) {
+        return std::string("<p>") + std::string(title) + "</p><table>" + std::string(rows) + "</table>";
+    };
+    const std::string two_marks = table("Subsidiaries of the Registrant",
+                                        "<tr><td>Gulf Basin Ventures LLC (4) (5)</td><td>50</td><td>Delaware</td></tr>"
+                                        "<tr><td>Tengiz Oil LLP (5)</td><td>25</td><td>Kazakhstan</td></tr>"
+                                        "<tr><td>North Sea Gas Ltd.*(2)</td><td>100</td><td>Scotland</td></tr>");
+    const std::string title_cited = table("Subsidiaries (1), (2) and (3)",
+                                          "<tr><td>Harbor LNG S (2) (5)</td><td>30</td><td>Qatar</td></tr>"
+                                          "<tr><td>Harbor LNG S (3) (5)</td><td>30</td><td>Qatar</td></tr>"
+                                          "<tr><td>Harbor Shipping Co. (4)</td><td>100</td><td>Qatar</td></tr>");
+    const Case cases[] = {
+        {"marks after names", two_marks,
+         Entries{{"Gulf Basin Ventures LLC", "Delaware"}, {"North Sea Gas Ltd.", "Scotland"}, {"Tengiz Oil LLP", "Kazakhstan"}}},
+        {"title marks kept", title_cited,
+         Entries{{"Harbor LNG S (2)", "Qatar"}, {"Harbor LNG S (3)", "Qatar"}, {"Harbor Shipping Co.", "Qatar"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ex::parse_subsidiaries(c.document), c.expected) << c.name;
 }
 
 // The real attachments: every table row gives its subsidiary with the
@@ -220,12 +247,15 @@ TEST(ParseSubsidiariesRealData, RowsGiveNameAndJurisdiction) {
     EXPECT_EQ(find("Canada Imperial Oil Limited"), "Canada");
     EXPECT_EQ(find("Imperial Oil Limited"), "Canada");
     EXPECT_EQ(find("Imperial Oil/Petroliere Imperiale"), "Canada");
-    EXPECT_EQ(find("Caspian Pipeline Consortium (5)"), "Russia/Kazakhstan");
+    EXPECT_EQ(find("Caspian Pipeline Consortium"), "Russia/Kazakhstan");
     EXPECT_EQ(find("Denbury Green Pipeline-Texas, LLC"), "Delaware");
     EXPECT_EQ(find("ExxonMobil Oil Corporation"), "New York");
     EXPECT_EQ(find("ExxonMobil PNG Limited"), "Papua New Guinea");
-    EXPECT_EQ(find("QatarEnergy LNG S (2) (5)"), "Qatar");
-    EXPECT_EQ(find("QatarEnergy LNG S (3) (5)"), "Qatar");
+    // (5) is a row's note; (2) and (3), which the title cites for the whole
+    // list, are the numbers of two entities.
+    EXPECT_EQ(find("QatarEnergy LNG S (2)"), "Qatar");
+    EXPECT_EQ(find("QatarEnergy LNG S (3)"), "Qatar");
+    EXPECT_EQ(find("Al-Jubail Petrochemical Company"), "Saudi Arabia");
     EXPECT_EQ(find("XTO Permian Operating LLC"), "Texas");
     for (const auto& e : xom) {
         EXPECT_FALSE(e.jurisdiction.empty()) << e.name;

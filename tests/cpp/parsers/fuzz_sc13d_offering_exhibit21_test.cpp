@@ -78,15 +78,19 @@ void check_sc13d(std::string_view doc, bool utf8) {
 
 void check_offering(std::string_view doc, bool utf8) {
     if (const auto terms = of::parse_offering_terms(doc)) {
-        EXPECT_TRUE(terms->shares_offered || terms->gross_proceeds || terms->net_proceeds);
+        EXPECT_TRUE(terms->shares_offered || terms->gross_proceeds || terms->net_proceeds || !terms->offering_type.empty());
         if (terms->shares_offered) {
             EXPECT_GE(*terms->shares_offered, 1000.0);
         }
     }
     std::set<std::string> banks;
     for (const auto& e : of::parse_underwriters(doc)) {
-        EXPECT_TRUE(std::find(of::UNDERWRITER_BANKS.begin(), of::UNDERWRITER_BANKS.end(), e.underwriter_name) !=
-                    of::UNDERWRITER_BANKS.end());
+        // A bank of the list, or a firm's name as the text writes it: never empty, one line.
+        EXPECT_FALSE(e.underwriter_name.empty());
+        EXPECT_EQ(e.underwriter_name.find('\n'), std::string::npos);
+        if (utf8) {
+            EXPECT_TRUE(valid_utf8(e.underwriter_name));
+        }
         EXPECT_TRUE(banks.insert(e.underwriter_name).second);
     }
     if (const auto item = of::parse_use_of_proceeds(doc)) {

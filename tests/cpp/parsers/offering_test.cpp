@@ -19,6 +19,11 @@ void PrintTo(const SellingStockholderRow& r, std::ostream* os) {
         << v(r.shares_after) << "}";
 }
 void PrintTo(const UnderwriterEntry& e, std::ostream* os) { *os << e.underwriter_name; }
+void PrintTo(const OfferingTerms& t, std::ostream* os) {
+    auto v = [](const std::optional<double>& d) { return d ? std::to_string(*d) : std::string("-"); };
+    *os << "{" << t.offering_type << " | " << v(t.shares_offered) << " | " << v(t.price_per_share) << " | "
+        << v(t.gross_proceeds) << " | " << v(t.net_proceeds) << "}";
+}
 }  // namespace sec::parsers::offering
 
 using test_support::read_file;
@@ -84,23 +89,33 @@ of::OfferingTerms terms(std::string type, Amount shares, Amount price, Amount gr
 }
 
 TEST(ParseOfferingTerms, GateTypeSharesPriceAndProceeds) {
+    const std::string NET = " We estimate that the net proceeds to us will be $1.";
     const std::vector<TermsCase> cases = {
         {"no_gate", "We are offering 10,000,000 shares. Gross proceeds $100 million.", std::nullopt},
         {"price_alone_is_no_offering", "This prospectus: $18.00 per share.", std::nullopt},
-        {"ipo_before_from_time_to_time",
-         "Prospectus. Our initial public offering; we may sell from time to time. We are offering 5,000,000 shares.",
+        // Only the cover's own words make the offering the initial public one.
+        {"mention_of_an_ipo_is_no_ipo",
+         "Prospectus. Since our initial public offering we may sell from time to time. We are offering 5,000,000 shares.",
+         terms("shelf", 5e6, {}, {}, {})},
+        {"cover_says_ipo",
+         "Prospectus. This is our initial public offering; we may sell from time to time. We are offering 5,000,000 shares.",
          terms("ipo", 5e6, {}, {}, {})},
-        {"from_time_to_time_is_shelf", "Prospectus. We may sell from time to time. Net proceeds of $12 million.",
+        {"from_time_to_time_is_shelf",
+         "Prospectus. We may sell from time to time. We estimate the net proceeds from this offering will be $12 million.",
          terms("shelf", {}, {}, {}, 1.2e7)},
-        {"shelf_before_selling_stockholder", "Registration Statement (shelf). Selling stockholders. Gross proceeds $5.",
-         terms("shelf", {}, {}, 5.0, {})},
-        {"secondary", "PROSPECTUS. The selling securityholders named herein. Gross proceeds $5.",
-         terms("secondary", {}, {}, 5.0, {})},
-        {"no_type", "Registration statement. Gross proceeds $5.", terms("", {}, {}, 5.0, {})},
-        {"shares_under_1000", "Prospectus. We are offering 500 shares. Net proceeds $1.", terms("", {}, {}, {}, 1.0)},
-        {"letter_before_shares", "Prospectus. We are offering up to 5,000,000 of our shares. Net proceeds $1.",
+        {"shelf_before_selling_stockholder", "Registration Statement (shelf). Selling stockholders.",
+         terms("shelf", {}, {}, {}, {})},
+        {"secondary", "PROSPECTUS. The selling securityholders named herein.", terms("secondary", {}, {}, {}, {})},
+        {"resale_supplement_is_secondary",
+         "Prospectus Supplement. The selling stockholders named herein may offer the shares for resale. We will not "
+         "receive any proceeds.",
+         terms("secondary", {}, {}, {}, {})},
+        {"no_type", "Registration statement. We estimate the gross proceeds of this offering will be $5.",
+         terms("", {}, {}, 5.0, {})},
+        {"shares_under_1000", "Prospectus. We are offering 500 shares." + NET, terms("", {}, {}, {}, 1.0)},
+        {"letter_before_shares", "Prospectus. We are offering up to 5,000,000 of our shares." + NET,
          terms("", {}, {}, {}, 1.0)},
-        {"shares_beyond_window", "Prospectus. We are offering" + std::string(109, 'x') + "5,000 shares. Net proceeds $1.",
+        {"shares_beyond_window", "Prospectus. We are offering" + std::string(109, 'x') + "5,000 shares." + NET,
          terms("", {}, {}, {}, 1.0)},
         {"shares_at_window_end", "Prospectus. We are offering" + std::string(108, 'x') + "5,000 shares",
          terms("", 5000.0, {}, {}, {})},
@@ -109,17 +124,20 @@ TEST(ParseOfferingTerms, GateTypeSharesPriceAndProceeds) {
         {"entity_space_before_shares", "<p>Prospectus</p><p>We are offering 2,500,000&nbsp;shares</p>",
          terms("", 2.5e6, {}, {}, {})},
         {"no_blank_before_shares", "Prospectus. We are offering 3,000shares", terms("", 3000.0, {}, {}, {})},
-        {"commas_only", "Prospectus. We are offering ,,, shares. Net proceeds $1.", terms("", {}, {}, {}, 1.0)},
+        {"commas_only", "Prospectus. We are offering ,,, shares." + NET, terms("", {}, {}, {}, 1.0)},
         {"price_before_per_share", "Prospectus. We are offering 1,000,000 shares at $18.00 per share.",
          terms("", 1e6, 18.0, {}, {})},
         // No '$' in the 40 bytes before "per share": the offering price is used.
         {"price_falls_back_to_offering_price",
-         "Prospectus. Net proceeds $2 million in total, or roughly one dollar and ten cents per share. The offering price is $21.50.",
+         "Prospectus. We estimate the net proceeds to us will be $2 million in total, or roughly one dollar and ten "
+         "cents per share. The offering price is $21.50.",
          terms("", {}, 21.5, {}, 2e6)},
-        {"dollar_outside_40_bytes", "Prospectus. Gross proceeds $9 million." + std::string(40, 'x') + "per share",
+        {"dollar_outside_40_bytes",
+         "Prospectus. We estimate the gross proceeds to us will be $9 million." + std::string(40, 'x') + "per share",
          terms("", {}, {}, 9e6, {})},
         // The par value, the market's last price and a dealer's concession are no offering price.
-        {"par_value_is_no_price", "Prospectus. Common stock, $0.01 par value per share. Gross proceeds $1 billion.",
+        {"par_value_is_no_price",
+         "Prospectus. Common stock, $0.01 par value per share. We estimate the gross proceeds to us will be $1 billion.",
          terms("", {}, {}, 1e9, {})},
         {"closing_price_is_no_price",
          "Prospectus. We are offering 2,000,000 shares. The last reported closing price on May 1 was $17.41 per share.",
@@ -134,7 +152,7 @@ TEST(ParseOfferingTerms, GateTypeSharesPriceAndProceeds) {
          "to us will be $3.2 million.", terms("", {}, {}, {}, 3.2e6)},
         // Cover share counts without "we are offering".
         {"cover_count_line", "<p>PROSPECTUS</p><p>4,250,000 Shares</p><p>Common Stock</p><p>Net proceeds $1.</p>",
-         terms("", 4.25e6, {}, {}, 1.0)},
+         terms("", 4.25e6, {}, {}, {})},
         {"summary_offered_by_us",
          "<p>Prospectus</p><table><tr><td>Shares of common stock offered by us</td><td>3,100,000 shares</td></tr></table>",
          terms("", 3.1e6, {}, {}, {})},
@@ -166,6 +184,122 @@ TEST(ParseUnderwriters, BanksInTableOrderWithin6000BytesOfTheHeading) {
             names.push_back(e.underwriter_name);
             EXPECT_EQ(e.shares_underwritten, std::nullopt) << c.name;
         }
+        EXPECT_EQ(names, c.banks) << c.name;
+    }
+}
+
+// Each fault of a reading of real prospectuses, as a few lines of its layout:
+// the offering's own terms come from the cover and its pricing table; caps,
+// exercise prices, the public float, earlier sales, money raised before and
+// other financings are never the terms.
+TEST(ParseOfferingTerms, TheOfferingsOwnTerms) {
+    const std::string pricing_table =
+        "<table><tr><td></td><td>Per Share</td><td></td><td>Per Pre-Funded Warrant</td><td></td><td>Total</td></tr>"
+        "<tr><td>Public offering price</td><td>$</td><td>0.65</td><td>$</td><td>0.649</td><td>$</td><td>3,931,722.00</td></tr>"
+        "<tr><td>Placement agent fees</td><td>$</td><td>0.052</td><td>$</td><td>0.052</td><td>$</td><td>314,537.76</td></tr>"
+        "<tr><td>Proceeds, before expenses, to us</td><td>$</td><td>0.598</td><td>$</td><td>0.597</td><td>$</td><td>3,617,184.24</td></tr></table>";
+    const std::vector<TermsCase> cases = {
+        {"at_the_market_up_to",
+         "<p>Prospectus Supplement</p><p>Up to $4,000,000,000</p><p>Common Stock</p>"
+         "<p>We may sell shares having an aggregate offering price of up to $4,000,000,000 from time to time through "
+         "the sales agents. The last reported sale price of our common stock was $80.53 per share.</p>",
+         terms("shelf", {}, {}, 4e9, {})},
+        {"programme_phrase_and_public_float",
+         "<p>Prospectus Supplement</p><p>We may offer shares having an aggregate offering price of up to $3,000,000. The "
+         "public float was $9,188,860, based on 3,781,424 shares held by non-affiliates at a price of $2.43 per share. "
+         "The net proceeds, if any, will depend on the number of shares sold.</p>",
+         terms("shelf", {}, {}, 3e6, {})},
+        {"registered_direct_pricing_table",
+         "<p>Prospectus Supplement</p><p>3,325,000 Shares of Common Stock</p><p>The per share exercise price of the "
+         "pre-funded warrants will be $0.0001 per share. We have agreed to reimburse the placement agent for expenses "
+         "in an amount up to $75,000, and the gross proceeds will be used as described.</p>" + pricing_table +
+             "<p>We estimate that our net proceeds from this offering will be approximately $3.4 million.</p>",
+         terms("shelf", 3325000.0, 0.65, 3931722.0, 3.4e6)},
+        {"table_proceeds_when_no_estimate",
+         "<p>Prospectus Supplement</p><p>3,325,000</p><p>Shares of Common Stock</p>" + pricing_table,
+         terms("shelf", 3325000.0, 0.65, 3931722.0, 3617184.24)},
+        {"earlier_sales_and_money_raised_before",
+         "<p>Prospectus Supplement</p><p>We are offering 1,000,000 shares at an offering price of $5.00 per share.</p>"
+         "<p>Since our inception, we have raised $250 million. Under the sales agreement we have sold 4,583,084 shares "
+         "for gross proceeds of $6.1 million. Concurrently, in our notes offering we expect gross proceeds of $500 million "
+         "from this offering of notes.</p><p>We expect the net proceeds from this offering will be approximately $4.6 million, "
+         "or approximately $5.3 million if the underwriters exercise their option in full.</p>",
+         terms("shelf", 1e6, 5.0, {}, 4.6e6)},
+        {"spac_units_and_warrant_price",
+         "<p>Prospectus</p><p>$200,000,000</p><p>20,000,000 Units</p><p>This is the initial public offering of Acme "
+         "Acquisition Corp. We are offering 20,000,000 units at an offering price of $10.00 per unit. Each whole warrant "
+         "entitles the holder to purchase one share at a price of $11.50 per share.</p><p>Units offered by us: 23,000,000 "
+         "units, including 3,000,000 units subject to the over-allotment option.</p>",
+         terms("ipo", 2e7, 10.0, {}, {})},
+        {"pricing_table_the_other_way_round",
+         "<p>Prospectus</p><p>6,000,000 Shares</p><table><tr><td></td><td>Price to Public</td><td>Underwriting "
+         "Discount</td><td>Proceeds to Company</td></tr><tr><td>Per Share</td><td>$17.00</td><td>$1.19</td>"
+         "<td>$15.81</td></tr><tr><td>Total</td><td>$102,000,000</td><td>$7,140,000</td><td>$94,860,000</td></tr></table>",
+         terms("", 6e6, 17.0, 1.02e8, 9.486e7)},
+        {"preliminary_blanks",
+         "<p>Preliminary Prospectus Supplement</p><p>Shares</p><p>We are offering for sale     shares. The last reported "
+         "closing price was $17.41 per share.</p><table><tr><td></td><td>Per Share</td><td>Total</td></tr>"
+         "<tr><td>Public offering price</td><td>$</td><td></td><td>$</td><td></td></tr></table>"
+         "<p>We estimate that the net proceeds from this offering will be approximately $    after deducting the "
+         "underwriting discount. We have agreed to reimburse the underwriters up to $150,000.</p>",
+         terms("shelf", {}, {}, {}, {})},
+    };
+    for (const auto& c : cases) EXPECT_EQ(of::parse_offering_terms(c.document), c.terms) << c.name;
+}
+
+// Firms named in the cover and the distribution section by their full legal
+// names; never the rows of a table of people, the issuer, other agents.
+TEST(ParseUnderwriters, AgentsAndManagersByTheirFullNames) {
+    const std::string people_table =
+        "<table><tr><td>Name</td><td>Number of Shares</td></tr><tr><td>Jane Roe, M.D.,</td><td>189,923</td></tr>"
+        "<tr><td>Chief Executive Officer</td><td></td></tr></table>";
+    const std::vector<UnderwriterCase> cases = {
+        {"seven_sales_agents_each_once",
+         "<p>Prospectus Supplement</p><p>Offered through BNY Mellon Capital Markets, LLC (\xE2\x80\x9c" "BNY\xE2\x80\x9d), "
+         "BofA Securities, Inc. (\xE2\x80\x9c" "BofA\xE2\x80\x9d), Capital One Securities, Inc. (\xE2\x80\x9c" "Capital "
+         "One\xE2\x80\x9d), Credit Agricole Securities (USA) Inc. (\xE2\x80\x9c" "Credit Agricole\xE2\x80\x9d), J.P. Morgan "
+         "Securities LLC (\xE2\x80\x9cJPM\xE2\x80\x9d), Mizuho Securities USA LLC and Wells Fargo Securities, LLC as agents "
+         "under an equity distribution agreement.</p><p>J.P. Morgan</p><p>Plan of Distribution</p><p>We will pay J.P. Morgan "
+         "Securities LLC and each other sales agent a commission.</p>",
+         {"BNY Mellon Capital Markets, LLC", "BofA Securities, Inc.", "Capital One Securities, Inc.",
+          "Credit Agricole Securities (USA) Inc.", "J.P. Morgan Securities LLC", "Mizuho Securities USA LLC",
+          "Wells Fargo Securities, LLC"}},
+        {"placement_agent_full_name",
+         "<p>Prospectus Supplement</p><p>We have engaged H.C. Wainwright &amp; Co., LLC (the \xE2\x80\x9cplacement "
+         "agent\xE2\x80\x9d), as our exclusive placement agent.</p><p>H.C. Wainwright &amp; Co.</p>",
+         {"H.C. Wainwright & Co., LLC"}},
+        {"sales_agent_not_cut",
+         "<p>Prospectus Supplement</p><p>We have entered into a sales agreement with Robert W. Baird &amp; Co. "
+         "Incorporated, as sales agent.</p><p>Baird</p><p>Underwriting</p>",
+         {"Robert W. Baird & Co. Incorporated"}},
+        {"misspelt_twice_is_one_firm",
+         "<p>Prospectus Supplement</p><p>We have engaged Ladenberg Thalmann &amp; Co., Inc., or the placement agent, to act "
+         "as our exclusive placement agent.</p><p>Plan of Distribution</p><p>Ladenburg Thalmann &amp; Co. Inc. has agreed "
+         "to act as our exclusive placement agent.</p>",
+         {"Ladenberg Thalmann & Co., Inc."}},
+        {"issuer_and_transfer_agent_are_no_agents",
+         "<p>Prospectus Supplement</p><p>Acme Therapeutics, Inc. (the \xE2\x80\x9c" "Company\xE2\x80\x9d) has entered into "
+         "a sales agreement with Roth Capital Partners, LLC as sales agent.</p><p>Plan of Distribution</p><p>The transfer "
+         "agent is Continental Stock Transfer &amp; Trust Company, LLC.</p><p>Roth Capital Partners, LLC is a member of the "
+         "Financial Industry Regulatory Authority, Inc. and acts as agent for sales on the NYSE American LLC.</p>",
+         {"Roth Capital Partners, LLC"}},
+        {"and_company_and_a_sentence_start",
+         "<p>Prospectus Supplement</p><p>Underwriting</p><p>Cowen and Company, LLC is acting as representative of the "
+         "underwriters. Pursuant to the Underwriting Agreement, Needham &amp; Company, LLC is also an underwriter.</p>"
+         "<p>At our request, the underwriters have reserved shares for a directed share program administered by "
+         "Fidelity Brokerage Services LLC.</p>",
+         {"Cowen and Company, LLC", "Needham & Company, LLC"}},
+        {"people_table_is_no_syndicate",
+         "<p>Prospectus</p>" + people_table +
+             "<p>Underwriting</p><p>We will enter into an underwriting agreement with Roth Capital Partners, LLC as "
+             "representative of the underwriters.</p><table><tr><td>Underwriters</td><td>Number of Units</td></tr>"
+             "<tr><td>Roth Capital Partners, LLC</td><td></td></tr><tr><td>EF Hutton, division of Benchmark Investments, "
+             "LLC</td><td></td></tr><tr><td>Total</td><td></td></tr></table>",
+         {"Roth Capital Partners, LLC", "EF Hutton, division of Benchmark Investments, LLC"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> names;
+        for (const auto& e : of::parse_underwriters(c.document)) names.push_back(e.underwriter_name);
         EXPECT_EQ(names, c.banks) << c.name;
     }
 }
@@ -277,7 +411,9 @@ TEST(OfferingParsers, RealisticProspectus) {
 
     std::vector<std::string> banks;
     for (const auto& e : of::parse_underwriters(FIXTURE_PROSPECTUS)) banks.push_back(e.underwriter_name);
-    EXPECT_EQ(banks, (std::vector<std::string>{"Goldman Sachs", "Morgan Stanley", "Jefferies", "Piper Sandler"}));
+    // The full legal names the underwriting section writes.
+    EXPECT_EQ(banks, (std::vector<std::string>{"Goldman Sachs & Co. LLC", "Morgan Stanley & Co. LLC", "Jefferies LLC",
+                                               "Piper Sandler & Co."}));
 
     const auto proceeds = of::parse_use_of_proceeds(FIXTURE_PROSPECTUS);
     ASSERT_TRUE(proceeds.has_value());
@@ -329,7 +465,7 @@ TEST(OfferingParsers, SyndicateTableAndBodySections) {
     ASSERT_TRUE(proceeds.has_value());
     EXPECT_EQ(proceeds->amount_usd, 9.43e7);
     EXPECT_TRUE(proceeds->narrative.starts_with("We estimate that the net proceeds")) << proceeds->narrative;
-    EXPECT_EQ(of::parse_offering_terms(FIXTURE_SYNDICATE), terms("", 5e6, 20.0, {}, 9.43e7));
+    EXPECT_EQ(of::parse_offering_terms(FIXTURE_SYNDICATE), terms("shelf", 5e6, 20.0, {}, 9.43e7));
 
     // One reading of the page shared by the three gives the same answers.
     const text::html::Document page = text::html::parse(FIXTURE_SYNDICATE);
@@ -345,7 +481,8 @@ TEST(OfferingParsersRealData, PreliminarySupplementAsAReaderSeesIt) {
     const std::filesystem::path path = realdata_dir() / "sec" / "offering" / "flushing-424b4.html";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real document at " << path;
     const std::string doc = read_file(path);
-    EXPECT_EQ(of::parse_offering_terms(doc), std::nullopt);
+    // A takedown off the shelf whose terms are all left blank.
+    EXPECT_EQ(of::parse_offering_terms(doc), terms("shelf", {}, {}, {}, {}));
     EXPECT_EQ(of::parse_underwriters(doc), (std::vector<of::UnderwriterEntry>{
                                                 {"Keefe, Bruyette & Woods, Inc.", std::nullopt},
                                                 {"Piper Sandler & Co.", std::nullopt},

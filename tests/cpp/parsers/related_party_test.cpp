@@ -65,14 +65,18 @@ TEST(RelatedPartySentences, AmountScaleRelationshipYear) {
         {"leading_period", "We paid $.5 million to a director. ", {{500000, "director", "", ""}}},
         {"years_out_of_range", "In 1989 and 2100 we paid $5,000. ", {{5000, "", "", ""}}},
         {"five_digit_run_skipped", "In 20215 and 2021 we paid $5,000. ", {{5000, "", "2021", ""}}},
-        {"amount_read_as_year", "We paid $2005 to a family member. ", {{2005, "family member", "2005", ""}}},
+        // An amount's digits are no year.
+        {"amount_read_as_year", "We paid $2005 to a family member. ", {{2005, "family member", "", ""}}},
         {"immediate_family_first", "An immediate family member of an executive officer earned $90,000. ",
          {{90000, "family member", "", ""}}},
         {"director_before_officer", "An officer and director received $50,000. ", {{50000, "director", "", ""}}},
         {"five_percent_holder", "A 5% stockholder was paid $70,000. ", {{70000, "5% holder", "", ""}}},
         {"greater_than_five_percent", "A holder of greater than 5% was paid $70,000. ", {{70000, "5% holder", "", ""}}},
-        {"inc_period_splits", "Smith Holdings Inc. paid $10,000 to a beneficial owner. ",
-         {{10000, "beneficial owner", "", "paid $10,000 to a beneficial owner"}}},
+        // Abbreviations and initials end no sentence.
+        {"inc_period_keeps_the_sentence", "Smith Holdings Inc. paid $10,000 to a beneficial owner. ",
+         {{10000, "beneficial owner", "", "Smith Holdings Inc. paid $10,000 to a beneficial owner"}}},
+        {"initial_keeps_the_sentence", "During 2024, Edsel B. Ford II earned $650,000 in fees. Mr. Ford is a director. ",
+         {{650000, "", "2024", "During 2024, Edsel B. Ford II earned $650,000 in fees"}}},
         {"white_space_collapsed", "We\n  paid\t$20,000\xC2\xA0 in 2022 to a director. ",
          {{20000, "director", "2022", "We paid $20,000 in 2022 to a director"}}},
         {"trailing_period_parses", "We paid $3,000.", {{3000, "", "", "We paid $3,000.End."}}},
@@ -162,6 +166,66 @@ TEST(RelatedPartySection, PhraseWindowNeverSplitsACharacter) {
     EXPECT_EQ(text::count_chars(got[0].description), 241u);
 }
 
+// The year a transaction ran, not a date the sentence names for something
+// else; a sentence without a year takes its paragraph's; one amount per party
+// of a "respectively" sentence; thresholds and fees waived are no transactions.
+TEST(RelatedPartySentences, YearThresholdsAndUnpaidFees) {
+    const std::vector<SentenceCase> cases = {
+        {"agreement_date_is_no_year",
+         "During 2024, a director earned $650,000 in fees pursuant to a January 1999 consulting agreement. ",
+         {{650000, "director", "2024", ""}}},
+        {"period_after_a_date",
+         "In February 2002, we acquired naming rights for $50 million, paid by us in 2002. ",
+         {{50e6, "", "2002", ""}}},
+        {"fiscal_year", "The total compensation for Fiscal 2026 of the son of a director was approximately $265,000. ",
+         {{265000, "director", "2026", ""}}},
+        {"date_only", "On June 1, 2022, a director repaid a loan of $40,000. ", {{40000, "director", "2022", ""}}},
+        {"year_from_the_paragraph",
+         "In 2024, Ford charged the dealerships $221.9 million. The dealerships paid Ford Credit about $402.8 million. ",
+         {{221.9e6, "", "2024", ""}, {402.8e6, "", "2024", ""}}},
+        {"respectively_one_per_party",
+         "The total compensation for Fiscal 2026 of the daughter and son of our CEO was approximately $1,232,000 and "
+         "$1,320,000, respectively. ",
+         {{1232000, "", "2026", ""}, {1320000, "", "2026", ""}}},
+        {"threshold_is_no_transaction",
+         "Our policy covers any transaction in which the amount involved exceeds $120,000 and a director has an "
+         "interest. ",
+         {}},
+        {"policy_threshold_then_payment",
+         "Transactions of more than $120,000 are reviewed. In 2023 we paid $75,000 to a director. ",
+         {{75000, "director", "2023", ""}}},
+        {"waived_fees", "During 2015 and 2014, the General Partner earned but waived approximately $3,000 of fees per year. ",
+         {}},
+    };
+    for (const auto& c : cases) {
+        const std::string doc = "Item 13. Related Transactions. " + c.sentences + "End.\nItem 14. Fees";
+        expect_records(rp::parse_transactions(doc), c.records, c.name);
+    }
+}
+
+// A proxy's section: its heading on a line of its own, its policy and its
+// transactions under sub-headings, every paragraph up to the next heading of
+// another matter; page running titles inside tables do not end it.
+TEST(RelatedPartySection, ProxySectionRunsToTheNextHeading) {
+    std::string filler;
+    for (int i = 0; i < 60; ++i) filler += "The committee considers the terms of each transaction with care. ";
+    const std::string doc =
+        "<p>Certain Relationships and Related Person Transactions</p>"
+        "<p>Policy and Procedure for Review of Related Person Transactions</p>"
+        "<p>Any transaction in excess of $120,000 is reviewed by the committee. " + filler + "</p>"
+        "<p>Related Person Transactions</p>"
+        "<p>During 2024, the Company employed the son of a director, who received 2024 compensation of $237,789.</p>"
+        "<table><tr><td>Corporate Governance</td><td>21</td></tr></table>"
+        "<p>" + filler + "</p>"
+        "<p>During 2024, Nicholas Ford, son of a director, received compensation of approximately $138,400.</p>"
+        "<p>Stakeholder Engagement</p>"
+        "<p>In 2024 we spent $5,000,000 on investor meetings.</p>";
+    const auto got = rp::parse_transactions(doc);
+    std::vector<double> amounts;
+    for (const auto& r : got) amounts.push_back(*r.amount_usd);
+    EXPECT_EQ(amounts, (std::vector<double>{237789, 138400}));
+}
+
 // An Item 13 excerpt of a 10-K in the shape EDGAR serves.
 constexpr std::string_view SAMPLE_10K = R"(<html><body>
 <div><b>PART III</b></div>
@@ -187,9 +251,6 @@ TEST(RelatedPartySample, TenKItemThirteenExcerpt) {
     const auto got = rp::parse_transactions(SAMPLE_10K);
     expect_records(got,
                    {
-                       {120000, "", "",
-                        "Our Audit Committee reviews all transactions in excess of $120,000 in which a related "
-                        "person had a direct or indirect material interest"},
                        {1.2e6, "officer", "2023", ""},
                        {845000, "director", "2022", ""},
                        {215500, "family member", "2023", ""},
@@ -213,13 +274,14 @@ TEST(RelatedPartyRealData, AnnualReportsAndProxies) {
         double amount;
         std::string_view relationship, year, description_start;
     };
+    // One row per fee and year column; the waived fees in the rows' text are no transactions.
     const std::vector<Row> expected = {
         {110000, "affiliate", "2015", "The General Partner and its Affiliates Reimbursable Expenses."},
-        {11000, "", "2015", "For the years ended December 31, 2015 and 2014, approximately $11,000 and $2,000"},
-        {3000, "", "2015", "During the years ended December 31, 2015 and 2014, the General Partner earned but waived approximately $3,000"},
+        {114000, "affiliate", "2014", "The General Partner and its Affiliates Reimbursable Expenses."},
         {23000, "", "2015", "The General Partner Equipment Management Fee."},
-        {1000, "", "2015", "During the years ended December 31, 2015 and 2014, the General Partner earned but waived approximately $1,000"},
+        {29000, "", "2014", "The General Partner Equipment Management Fee."},
         {20000, "", "2015", "The General Partner Partnership Interest."},
+        {35000, "", "2014", "The General Partner Partnership Interest."},
         {1000, "", "", "The General Partner has a present and continuing one percent interest of $1,000"},
     };
     ASSERT_EQ(got.size(), expected.size());

@@ -34,4 +34,20 @@ TEST(FootnoteMarks, DroppedFromTheEndOnly) {
     for (const Case& c : cases) EXPECT_EQ(text::without_footnote_marks(c.in), c.out) << c.in;
 }
 
+TEST(FootnoteMarks, LastMarkIsPeeledOneAtATime) {
+    struct Case {
+        std::string_view in, mark;
+    };
+    const Case cases[] = {
+        {"Acme LLC (4) (5)", "(5)"},
+        {"Acme LLC (4)  ", "(4)"},
+        {"Acme Ltd.*", "*"},
+        {"Tom Vale\xC2\xB9", "\xC2\xB9"},
+        {"Redwood Fund (Canada)", ""},
+        {"Fund 2", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text::last_footnote_mark(c.in), c.mark) << c.in;
+}
+
 }  // namespace
