@@ -464,6 +464,21 @@ PyObject* raise_os_error(std::string_view message) {
     return nullptr;
 }
 
+PyObject* raise_os_error_at(int error_number, std::string_view strerror_text, std::string_view filename) {
+    PyObject* number = PyLong_FromLong(error_number);
+    PyObject* text = number ? py_str(strerror_text) : nullptr;
+    PyObject* name =
+        text ? PyUnicode_DecodeFSDefaultAndSize(filename.data(), static_cast<Py_ssize_t>(filename.size())) : nullptr;
+    PyObject* exc = name ? PyObject_CallFunctionObjArgs(PyExc_OSError, number, text, name, nullptr) : nullptr;
+    Py_XDECREF(number);
+    Py_XDECREF(text);
+    Py_XDECREF(name);
+    if (!exc) return nullptr;
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exc)), exc);
+    Py_DECREF(exc);
+    return nullptr;
+}
+
 static PyObject* raise_with(PyObject* type, std::string_view message) {
     PyObject* text = py_str(message);
     if (!text) return nullptr;

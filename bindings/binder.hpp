@@ -177,6 +177,10 @@ PyObject* py_tuple(std::initializer_list<PyObject*> items);
 
 // Exceptions. Each sets the exception and returns nullptr.
 PyObject* raise_os_error(std::string_view message);  // errno, strerror, filename all None
+// OSError(errno, strerror, filename): Python picks the errno's own subclass
+// (FileNotFoundError, PermissionError, ...); the file name is decoded as the
+// file system encodes names.
+PyObject* raise_os_error_at(int error_number, std::string_view strerror_text, std::string_view filename);
 PyObject* raise_value_error(std::string_view message);
 PyObject* raise_runtime_error(std::string_view message);
 PyObject* raise_type_error(std::string_view message);

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace core {
 
@@ -61,7 +62,7 @@ std::expected<TempBeside, std::error_code> create_temp_beside(const std::filesys
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::filesystem::path path = dest;
         path.replace_filename(base + "." + random_part() + std::string(SUFFIX));
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && (errno == EEXIST || errno == EINTR)) continue;
         if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
@@ -71,6 +72,35 @@ std::expected<TempBeside, std::error_code> create_temp_beside(const std::filesys
     return std::unexpected(std::error_code(EEXIST, std::generic_category()));
 }
 
+namespace {
+
+// Removes the temporaries in `folder` no writer holds that are at least `min_age` old.
+void sweep_folder(const std::filesystem::path& folder, std::time_t min_age, bool (*also_stale)(std::string_view)) {
+    std::error_code ec;
+    const std::time_t now = std::time(nullptr);
+    for (auto it = std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::filesystem::path& p = it->path();
+        const std::string name = p.filename().string();
+        if (!is_temp_name(name) && !(also_stale && also_stale(name))) continue;
+        int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) {
+            // A link under a temporary name is never a writer's file: it goes, its target stays.
+            struct stat lst {};
+            if (errno == ELOOP && ::lstat(p.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) ::unlink(p.c_str());
+            continue;
+        }
+        struct stat st {};
+        // Unlocked and unchanged for a while: its writer is gone.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= min_age &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(p.c_str());
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
 void sweep_stale_temps(const std::filesystem::path& folder, std::chrono::seconds min_age) {
     static std::mutex mutex;
     static std::set<std::filesystem::path> swept;
@@ -78,21 +108,46 @@ void sweep_stale_temps(const std::filesystem::path& folder, std::chrono::seconds
         std::lock_guard lock(mutex);
         if (!swept.insert(folder.empty() ? std::filesystem::path(".") : folder).second) return;
     }
-    std::error_code ec;
-    const std::time_t now = std::time(nullptr);
-    for (auto it = std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const std::filesystem::path& p = it->path();
-        if (!is_temp_name(p.filename().string())) continue;
-        int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0) continue;
-        struct stat st {};
-        // Unlocked and unchanged for a while: its writer is gone.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= min_age.count() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(p.c_str());
-        ::close(fd);
+    sweep_folder(folder, static_cast<std::time_t>(min_age.count()), nullptr);
+}
+
+void sweep_unheld_temps(const std::filesystem::path& folder, bool (*also_stale)(std::string_view)) {
+    sweep_folder(folder, 0, also_stale);
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : path(std::move(other.path)), fd(std::exchange(other.fd, -1)) {}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0) ::close(fd);
+        path = std::move(other.path);
+        fd = std::exchange(other.fd, -1);
     }
+    return *this;
+}
+
+FolderLock::~FolderLock() {
+    if (fd >= 0) ::close(fd);
+}
+
+std::expected<FolderLock, std::error_code> lock_folder(const std::filesystem::path& folder) {
+    std::filesystem::path path = folder.empty() ? std::filesystem::path(".") : folder;
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
+    int r;
+    do {
+        r = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        const int e = errno;
+        ::close(fd);
+        return std::unexpected(std::error_code(e, std::generic_category()));
+    }
+    return FolderLock(std::move(path), fd);
 }
 
 }  // namespace core

@@ -30,4 +30,31 @@ bool is_temp_name(std::string_view filename);
 inline constexpr std::chrono::seconds STALE_TEMP_AGE{60};
 void sweep_stale_temps(const std::filesystem::path& folder, std::chrono::seconds min_age = STALE_TEMP_AGE);
 
+// Removes, whatever their age, the temporaries of that form in `folder` that
+// no writer holds, and also files whose name passes `also_stale`. For a folder
+// its caller holds exclusively (see lock_folder), where no other writer can be
+// at work; runs on every call. Errors are ignored.
+void sweep_unheld_temps(const std::filesystem::path& folder, bool (*also_stale)(std::string_view filename) = nullptr);
+
+// An exclusive lock on a folder itself (flock on the folder, no file is
+// made), held for as long as the value lives and ending with the process
+// however that ends.
+struct FolderLock {
+    std::filesystem::path path;  // the folder
+    int fd = -1;
+
+    FolderLock() = default;
+    FolderLock(std::filesystem::path p, int f) : path(std::move(p)), fd(f) {}
+    FolderLock(FolderLock&& other) noexcept;
+    FolderLock& operator=(FolderLock&& other) noexcept;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock();
+};
+
+// Takes the lock on `folder` without waiting: when another holder (of this or
+// another process) has it, the error is EWOULDBLOCK. Other errors are those of
+// opening the folder.
+std::expected<FolderLock, std::error_code> lock_folder(const std::filesystem::path& folder);
+
 }  // namespace core

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/format.hpp"
+#include "core/temp_file.hpp"
 
 namespace csv {
 
@@ -43,16 +44,23 @@ std::filesystem::path temp_sibling(const std::filesystem::path& path) {
 }
 
 std::expected<Writer, Error> Writer::create(const std::filesystem::path& path, const WriteOptions& options) {
-    const std::filesystem::path& target = options.temp_path.empty() ? path : options.temp_path;
-    int fd;
-    do {
-        fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return std::unexpected(Error::io_errno(errno));
     Writer w;
-    w.fd_ = fd;
+    if (options.unique_temp && options.temp_path.empty()) {
+        auto made = core::create_temp_beside(path);
+        if (!made) return std::unexpected(Error::io(made.error()));
+        w.fd_ = made->fd;
+        w.temp_path_ = std::move(made->path);
+    } else {
+        const std::filesystem::path& target = options.temp_path.empty() ? path : options.temp_path;
+        int fd;
+        do {
+            fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) return std::unexpected(Error::io_errno(errno));
+        w.fd_ = fd;
+        w.temp_path_ = options.temp_path;
+    }
     w.path_ = path;
-    w.temp_path_ = options.temp_path;
     w.capacity_ = std::max<std::size_t>(options.buffer_size, 1);
     w.buffer_ = std::make_unique<char[]>(w.capacity_);
     return w;

@@ -25,6 +25,10 @@ struct WriteOptions {
     // the destination, so a half-written table never stands under its name.
     // Empty: the destination is written in place.
     std::filesystem::path temp_path;
+    // When set (and temp_path is empty), the temporary file is made beside the
+    // destination under a name no other writer uses (core::create_temp_beside:
+    // created exclusively, links never followed, locked while open).
+    bool unique_temp = false;
 };
 
 // `path` with its extension replaced by "csv.tmp" (block.csv -> block.csv.tmp).
@@ -63,6 +67,9 @@ public:
     std::expected<void, Error> flush();
     // Flushes, closes, and moves a temporary file over the destination.
     std::expected<void, Error> finish();
+
+    // The file the records go to: the temporary one while there is one, else the destination.
+    const std::filesystem::path& file() const { return temp_path_.empty() ? path_ : temp_path_; }
 
 private:
     Writer() = default;
