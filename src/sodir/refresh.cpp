@@ -83,9 +83,12 @@ std::expected<RefreshReport, SodirError> refresh_datasets(const Workdir& workdir
     auto lists = orchestrator::refresh_cache(workdir, handle, plan.dataset_stems, *index, settings.index_cooldown_days,
                                              settings.dataset_cooldown_days, settings.concurrency);
     if (!lists) return std::unexpected(std::move(lists.error()));
+    // Asked before the index is saved, so a stop that comes later is told
+    // as one before the preprocessing. The datasets fetched before a stop
+    // stay recorded; nothing is derived from a partial download.
+    const bool stopped_downloading = http::stop_requested();
     if (auto saved = save_index(workdir, *index); !saved) return std::unexpected(std::move(saved.error()));
-    // The datasets fetched before a stop stay recorded; nothing is derived from a partial download.
-    if (http::stop_requested())
+    if (stopped_downloading)
         return std::unexpected(SodirError::interrupted("Sodir refresh interrupted while downloading datasets"));
     auto pre = preprocess::run_preprocess(workdir.csv_dir(), settings.enhance_discovery_play, plan.temporal_tables,
                                           plan.derived_names);

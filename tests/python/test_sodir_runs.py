@@ -160,3 +160,24 @@ def test_ctrl_c_during_the_preprocessing_says_what_it_stopped(tmp_path, cached_w
     assert out.startswith("KeyboardInterrupt 'Sodir preprocessing interrupted before "), (out, err)
     assert not (tmp_path / "csv" / "_derived_wellbore.csv").exists()
     assert leftovers(workdir) == []
+
+
+def test_a_killed_refresh_leaves_nothing_the_next_one_keeps(tmp_path, cached_workdir):
+    workdir = cached_workdir({"licence_licensee_hst": big_history(BIG_ROWS), "wellbore": WELLBORE})
+    index = tmp_path / "sodir_index.json"
+    before = index.stat().st_ino
+    proc = child(f"outcome(lambda: sodir.refresh({workdir!r}, {history_blueprint()!r}))", tmp_path)
+    try:
+        while not index.exists() or index.stat().st_ino == before:
+            assert proc.poll() is None, "the refresh ended before its index was saved"
+            time.sleep(0.001)
+        time.sleep(0.05)  # somewhere inside the preprocessing
+        proc.kill()
+    finally:
+        finish(proc)
+    # The lock ended with the process; the next run sweeps what it left.
+    report = sodir.refresh(workdir, history_blueprint())
+    assert report["errors"] == []
+    assert leftovers(workdir) == []
+    copy = (tmp_path / "csv" / "_derived_temporal_licence_licensee_hst.csv").read_text()
+    assert copy.count("\n") == BIG_ROWS + 1
