@@ -19,7 +19,12 @@ PyObject* sec_error_to_pyerr(::sec::SecError e) {
 PyObject* sodir_error_to_pyerr(::sodir::SodirError e) {
     using K = ::sodir::SodirError::Kind;
     switch (e.kind) {
-    case K::Io: return raise_os_error(e.render());
+    case K::Io:
+        if (e.os_errno != 0 && !e.path.empty()) return raise_os_error_at(e.os_errno, e.text, e.path);
+        return raise_os_error(e.render());
+    case K::Interrupted:
+        PyErr_SetString(PyExc_KeyboardInterrupt, e.text.c_str());
+        return nullptr;
     case K::Decode:
     case K::UnknownDatasetStem: return raise_value_error(e.render());
     default: return raise_runtime_error(e.render());

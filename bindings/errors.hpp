@@ -11,7 +11,8 @@ namespace bindings {
 
 // Io -> OSError (with errno and file name when the failure names a file), MissingUserAgent -> ValueError, the rest -> RuntimeError. Returns nullptr.
 PyObject* sec_error_to_pyerr(::sec::SecError error);
-// Io -> OSError, Decode and UnknownDatasetStem -> ValueError, the rest -> RuntimeError.
+// Io -> OSError (with errno and file name when the failure names a file), Interrupted -> KeyboardInterrupt,
+// Decode and UnknownDatasetStem -> ValueError, the rest -> RuntimeError.
 PyObject* sodir_error_to_pyerr(::sodir::SodirError error);
 // Io -> OSError, the rest -> RuntimeError.
 PyObject* wikidata_error_to_pyerr(::wikidata::WikidataError error);

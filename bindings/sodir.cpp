@@ -89,7 +89,12 @@ PyObject* refresh(Args& a) {
     InterruptScope interrupt;  // Ctrl-C ends the transfers and the run
     auto report = without_gil(
         [&] { return ::sodir::refresh_datasets(::sodir::Workdir{workdir}, stems, settings); });
-    if (interrupt.stopped()) return interrupt.raise();
+    if (interrupt.stopped()) {
+        // Says which part of the run the stop ended.
+        if (!report && report.error().kind == ::sodir::SodirError::Kind::Interrupted)
+            return interrupt.raise(report.error().text.c_str());
+        return interrupt.raise("Sodir refresh interrupted");
+    }
     if (!report) return sodir_error_to_pyerr(std::move(report.error()));
     return report_dict(*report);
 }

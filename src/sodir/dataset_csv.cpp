@@ -102,15 +102,25 @@ std::string cell_text(const json& v) {
 std::expected<void, SodirError> write_dataset_csv(const std::filesystem::path& path,
                                                   const std::vector<std::string>& columns,
                                                   const std::vector<DatasetRow>& rows) {
+    // A temporary file of its own beside the destination (created exclusively,
+    // never through a link), moved into place once complete; removed when the
+    // write fails.
     csv::WriteOptions options;
     options.buffer_size = csv::DEFAULT_BUFFER;
-    options.temp_path = csv::temp_sibling(path);
+    options.unique_temp = true;
     auto writer = csv::Writer::create(path, options);
-    if (!writer)
-        return std::unexpected(
-            SodirError::csv(core::format("open {}: {}", options.temp_path.string(), writer.error().render())));
-    if (auto w = writer->write_record(std::span<const std::string>(columns)); !w)
-        return std::unexpected(SodirError::csv("write header: " + w.error().render()));
+    if (!writer) return std::unexpected(SodirError::csv_at("open", path, writer.error()));
+    const std::filesystem::path temp = writer->file();
+    auto fail = [&](SodirError e) -> std::expected<void, SodirError> {
+        writer = std::unexpected(csv::Error{});
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        return std::unexpected(std::move(e));
+    };
+    if (auto w = writer->write_record(std::span<const std::string>(columns)); !w) {
+        if (w.error().kind == csv::Error::Kind::Io && w.error().code) return fail(SodirError::io_at(w.error().code, path));
+        return fail(SodirError::csv("write header: " + w.error().render()));
+    }
 
     std::unordered_map<std::string_view, std::size_t> column_index;
     column_index.reserve(columns.size());
@@ -128,10 +138,15 @@ std::expected<void, SodirError> write_dataset_csv(const std::filesystem::path& p
             if (slots[i]) cells[i] = cell_text(*slots[i]);
             else cells[i].clear();
         }
-        if (auto w = writer->write_record(std::span<const std::string>(cells)); !w)
-            return std::unexpected(SodirError::csv("write row: " + w.error().render()));
+        if (auto w = writer->write_record(std::span<const std::string>(cells)); !w) {
+            if (w.error().kind == csv::Error::Kind::Io && w.error().code) return fail(SodirError::io_at(w.error().code, path));
+            return fail(SodirError::csv("write row: " + w.error().render()));
+        }
     }
-    if (auto done = writer->finish(); !done) return std::unexpected(SodirError::io(done.error().render()));
+    if (auto done = writer->finish(); !done) {
+        const std::error_code ec = done.error().code ? done.error().code : std::make_error_code(std::errc::io_error);
+        return fail(SodirError::io_at(ec, path));
+    }
     return {};
 }
 

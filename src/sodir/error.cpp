@@ -7,7 +7,7 @@ namespace sodir {
 
 std::string SodirError::render() const {
     switch (kind) {
-    case Kind::Io: return "io error: " + text;
+    case Kind::Io: return path.empty() ? "io error: " + text : core::format("io error: {}: {}", text, path);
     case Kind::Http: return "http error: " + text;
     case Kind::RateLimited: return core::format("rate limited after {} retries; back off and try again later", number);
     case Kind::BadResponse: return core::format("bad response: {} for {}", number, text);
@@ -15,8 +15,14 @@ std::string SodirError::render() const {
     case Kind::UnknownDatasetStem: return "unknown dataset stem: " + text;
     case Kind::Csv: return "csv error: " + text;
     case Kind::Malformed: return "malformed: " + text;
+    case Kind::Interrupted: return text;
     }
     return text;
+}
+
+SodirError SodirError::csv_at(std::string_view step, const std::filesystem::path& file, const csv::Error& e) {
+    if (e.kind == csv::Error::Kind::Io && e.code) return io_at(e.code, file);
+    return csv(core::format("{} {}: {}", step, file.string(), e.render()));
 }
 
 SodirError SodirError::from_http(http::HttpError error, std::uint64_t retries) {

@@ -107,7 +107,7 @@ std::expected<std::uint64_t, SodirError> fetch_dataset(const ClientHandle& handl
     if (csv_path.has_parent_path()) {
         std::error_code ec;
         fs::create_directories(csv_path.parent_path(), ec);
-        if (ec) return std::unexpected(SodirError::io(ec));
+        if (ec) return std::unexpected(SodirError::io_at(ec, csv_path.parent_path()));
     }
 
     std::vector<DatasetRow> rows;

@@ -2,15 +2,19 @@
 #include "sodir/index.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "core/format.hpp"
+#include "core/temp_file.hpp"
 #include "core/whole_file.hpp"
 #include "json/strict.hpp"
 #include "json/write_string.hpp"
@@ -283,21 +287,28 @@ std::string serialize_index(const SodirIndex& index) {
 std::expected<void, SodirError> save_index(const Workdir& workdir, const SodirIndex& index) {
     const std::string text = serialize_index(index);
     const fs::path path = workdir.index_path();
-    fs::path temp = path;
-    temp += ".tmp";
-    {
-        std::FILE* f = std::fopen(temp.c_str(), "wb");
-        if (!f) return std::unexpected(SodirError::io(std::error_code(errno, std::generic_category())));
-        bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        int err = ok ? 0 : errno;
-        if (std::fclose(f) != 0 && ok) {
-            ok = false;
-            err = errno;
+    // A temporary file of its own beside the index (created exclusively, never
+    // through a link), moved over it once complete; removed on failure.
+    auto temp = core::create_temp_beside(path);
+    if (!temp) return std::unexpected(SodirError::io_at(temp.error(), path));
+    auto fail = [&](int err) -> std::expected<void, SodirError> {
+        if (temp->fd >= 0) ::close(temp->fd);
+        ::unlink(temp->path.c_str());
+        return std::unexpected(SodirError::io_at(std::error_code(err, std::generic_category()), path));
+    };
+    std::size_t off = 0;
+    while (off < text.size()) {
+        const ssize_t n = ::write(temp->fd, text.data() + off, text.size() - off);
+        if (n > 0) {
+            off += static_cast<std::size_t>(n);
+            continue;
         }
-        if (!ok) return std::unexpected(SodirError::io(std::error_code(err ? err : EIO, std::generic_category())));
+        if (n < 0 && errno == EINTR) continue;
+        return fail(n < 0 ? errno : EIO);  // a write that accepts no bytes is a failure too
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0)
-        return std::unexpected(SodirError::io(std::error_code(errno, std::generic_category())));
+    const int fd = std::exchange(temp->fd, -1);
+    if (::close(fd) != 0 && errno != EINTR) return fail(errno);
+    if (std::rename(temp->path.c_str(), path.c_str()) != 0) return fail(errno);
     return {};
 }
 

@@ -2,7 +2,10 @@
 #include "sodir/refresh.hpp"
 
 #include <algorithm>
+#include <string_view>
 
+#include "core/temp_file.hpp"
+#include "http/cancel.hpp"
 #include "sodir/derived/registry.hpp"
 #include "sodir/index.hpp"
 #include "sodir/temporal/copies.hpp"
@@ -44,9 +47,35 @@ http::DatasetClientConfig refresh_client_config() {
     return c;
 }
 
+namespace {
+
+// The fixed temporary names earlier versions wrote ("{stem}.csv.tmp" in
+// csv/, "sodir_index.json.tmp" beside the index); under the lock no writer
+// can be using one.
+bool is_fixed_csv_temp(std::string_view name) { return name.ends_with(".csv.tmp"); }
+bool is_fixed_index_temp(std::string_view name) { return name == "sodir_index.json.tmp"; }
+
+}  // namespace
+
+std::expected<core::FolderLock, SodirError> lock_workdir(const Workdir& workdir) {
+    auto lock = core::lock_folder(workdir.root);
+    if (lock) return std::move(*lock);
+    SodirError e = SodirError::io_at(lock.error(), workdir.root.empty() ? std::filesystem::path(".") : workdir.root);
+    if (lock.error() == std::errc::resource_unavailable_try_again || lock.error() == std::errc::operation_would_block)
+        e.text = "another refresh holds the lock on this Sodir workdir";
+    return std::unexpected(std::move(e));
+}
+
 std::expected<RefreshReport, SodirError> refresh_datasets(const Workdir& workdir, const std::vector<std::string>& stems,
                                                           const RefreshSettings& settings) {
-    if (auto ec = workdir.ensure_layout()) return std::unexpected(SodirError::io(ec));
+    if (auto ec = workdir.ensure_layout()) return std::unexpected(SodirError::io_at(ec, workdir.root));
+    // The whole run holds the workdir: a second refresh fails at once rather
+    // than wait behind one that can take minutes, and every temporary file
+    // nobody holds is a dead run's, swept before anything is written.
+    auto lock = lock_workdir(workdir);
+    if (!lock) return std::unexpected(std::move(lock.error()));
+    core::sweep_unheld_temps(workdir.csv_dir(), is_fixed_csv_temp);
+    core::sweep_unheld_temps(lock->path, is_fixed_index_temp);
     StemPlan plan = map_stems(stems);
     ClientHandle handle{http::DatasetClient(settings.client), settings.client.max_retries, settings.urls};
     auto index = load_index(workdir);
@@ -54,7 +83,13 @@ std::expected<RefreshReport, SodirError> refresh_datasets(const Workdir& workdir
     auto lists = orchestrator::refresh_cache(workdir, handle, plan.dataset_stems, *index, settings.index_cooldown_days,
                                              settings.dataset_cooldown_days, settings.concurrency);
     if (!lists) return std::unexpected(std::move(lists.error()));
+    // Asked before the index is saved, so a stop that comes later is told
+    // as one before the preprocessing. The datasets fetched before a stop
+    // stay recorded; nothing is derived from a partial download.
+    const bool stopped_downloading = http::stop_requested();
     if (auto saved = save_index(workdir, *index); !saved) return std::unexpected(std::move(saved.error()));
+    if (stopped_downloading)
+        return std::unexpected(SodirError::interrupted("Sodir refresh interrupted while downloading datasets"));
     auto pre = preprocess::run_preprocess(workdir.csv_dir(), settings.enhance_discovery_play, plan.temporal_tables,
                                           plan.derived_names);
     if (!pre) return std::unexpected(std::move(pre.error()));

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/temp_file.hpp"
 #include "sodir/catalogue.hpp"
 #include "sodir/error.hpp"
 #include "sodir/orchestrator.hpp"
@@ -51,6 +52,13 @@ struct RefreshSettings {
     http::DatasetClientConfig client = refresh_client_config();  // likewise unpaced/faster in tests
 };
 
+// An exclusive lock on the workdir, held while the value lives (no waiting):
+// a holder elsewhere gives SodirError::Io naming the workdir with the text
+// "another refresh holds the lock on this Sodir workdir".
+std::expected<core::FolderLock, SodirError> lock_workdir(const Workdir& workdir);
+
+// The run holds lock_workdir's lock throughout and first sweeps the
+// temporary files of dead runs from the workdir and its csv/ folder.
 std::expected<RefreshReport, SodirError> refresh_datasets(const Workdir& workdir, const std::vector<std::string>& stems,
                                                           const RefreshSettings& settings);
 

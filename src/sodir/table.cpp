@@ -15,10 +15,6 @@ namespace sodir {
 
 namespace {
 
-SodirError csv_failure(std::string_view what, const std::filesystem::path& path, const std::string& text) {
-    return SodirError::csv(core::format("{} {}: {}", what, path.string(), text));
-}
-
 void remove_quietly(const std::filesystem::path& p) {
     std::error_code ec;
     std::filesystem::remove(p, ec);
@@ -58,8 +54,8 @@ std::expected<SodirTable, SodirError> SodirTable::read(const std::filesystem::pa
     options.validate_utf8 = true;
     options.bare_cr_ends_record = false;
     auto reader = csv::Reader::open(path, options);
-    if (!reader) return std::unexpected(csv_failure("open", path, reader.error().render()));
-    if (auto h = reader->read_header(); !h) return std::unexpected(csv_failure("headers", path, h.error().render()));
+    if (!reader) return std::unexpected(SodirError::csv_at("open", path, reader.error()));
+    if (auto h = reader->read_header(); !h) return std::unexpected(SodirError::csv_at("headers", path, h.error()));
 
     SodirTable table;
     const csv::Record& header = reader->header();
@@ -69,7 +65,7 @@ std::expected<SodirTable, SodirError> SodirTable::read(const std::filesystem::pa
     csv::Record record;
     for (;;) {
         auto more = reader->next(record);
-        if (!more) return std::unexpected(csv_failure("row", path, more.error().render()));
+        if (!more) return std::unexpected(SodirError::csv_at("row", path, more.error()));
         if (!*more) break;
         std::vector<std::string> row;
         row.reserve(record.size());
@@ -90,36 +86,38 @@ std::expected<void, SodirError> SodirTable::write(const std::filesystem::path& p
     // file it would have replaced.
     for (const auto& row : rows) {
         if (row.size() != headers.size())
-            return std::unexpected(csv_failure(
-                "row", path,
-                core::format("found record with {} fields, but the first record has {} fields", row.size(),
-                             headers.size())));
+            return std::unexpected(SodirError::csv(
+                core::format("row {}: found record with {} fields, but the first record has {} fields", path.string(),
+                             row.size(), headers.size())));
     }
 
     // A file that already holds this table is left alone: reruns over an
     // unchanged folder rewrite nothing.
     if (file_holds(path, *this)) return {};
 
+    // A temporary file of its own beside the destination (created exclusively,
+    // never through a link), moved into place once complete.
     csv::WriteOptions options;
     options.buffer_size = csv::DEFAULT_BUFFER;
-    options.temp_path = csv::temp_sibling(path);
+    options.unique_temp = true;
     auto writer = csv::Writer::create(path, options);
-    if (!writer) return std::unexpected(csv_failure("open", path, writer.error().render()));
+    if (!writer) return std::unexpected(SodirError::csv_at("open", path, writer.error()));
+    const std::filesystem::path temp = writer->file();
 
     // Drops the writer (closing its temporary file) and the temporary file itself.
     auto abandon = [&] {
         writer = std::unexpected(csv::Error{});
-        remove_quietly(options.temp_path);
+        remove_quietly(temp);
     };
 
     if (auto r = writer->write_record(std::span<const std::string>(headers)); !r) {
-        auto e = csv_failure("header", path, r.error().render());
+        auto e = SodirError::csv_at("header", path, r.error());
         abandon();
         return std::unexpected(std::move(e));
     }
     for (const auto& row : rows) {
         if (auto r = writer->write_record(std::span<const std::string>(row)); !r) {
-            auto e = csv_failure("row", path, r.error().render());
+            auto e = SodirError::csv_at("row", path, r.error());
             abandon();
             return std::unexpected(std::move(e));
         }
@@ -127,7 +125,7 @@ std::expected<void, SodirError> SodirTable::write(const std::filesystem::path& p
     if (auto r = writer->finish(); !r) {
         std::error_code ec = r.error().code ? r.error().code : std::make_error_code(std::errc::io_error);
         abandon();
-        return std::unexpected(SodirError::io(ec));
+        return std::unexpected(SodirError::io_at(ec, path));
     }
     return {};
 }

@@ -90,8 +90,10 @@ def test_refresh_argument_errors(tmp_path):
 
 def test_refresh_set_up_failures(tmp_path):
     (tmp_path / "csv").write_text("a file")
-    with pytest.raises(OSError, match=r"^io error: "):
+    # An I/O failure: the errno's own OSError, naming the workdir it could not lay out.
+    with pytest.raises(NotADirectoryError) as info:
         sodir.refresh(str(tmp_path), "{}")
+    assert info.value.filename == str(tmp_path)
     other = tmp_path / "other"
     other.mkdir()
     (other / "sodir_index.json").write_text('{"schema_version": 1}')

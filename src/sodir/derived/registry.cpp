@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/format.hpp"
+#include "http/cancel.hpp"
 #include "sodir/derived/anchors/discovery.hpp"
 #include "sodir/derived/anchors/field.hpp"
 #include "sodir/derived/anchors/licence.hpp"
@@ -72,6 +73,10 @@ std::expected<DerivedStats, SodirError> run_specs(const std::filesystem::path& c
         if (std::find(requested.begin(), requested.end(), spec.name) == requested.end()) continue;
         // A table whose builder does not exist yet is passed over, its file untouched.
         if (spec.build == nullptr) continue;
+        // Ctrl-C is looked at between builders: none after it writes.
+        if (http::stop_requested())
+            return std::unexpected(
+                SodirError::interrupted(core::format("Sodir preprocessing interrupted before building {}", spec.name)));
         const auto output = csv_dir / core::format("{}.csv", spec.name);
         const auto input = csv_dir / core::format("{}.csv", spec.source);
         if (is_regular_file_at(input)) {
@@ -81,7 +86,7 @@ std::expected<DerivedStats, SodirError> run_specs(const std::filesystem::path& c
         } else if (is_regular_file_at(output)) {
             // No derived table outlives its source.
             std::error_code ec;
-            if (!std::filesystem::remove(output, ec) && ec) return std::unexpected(SodirError::io(ec));
+            if (!std::filesystem::remove(output, ec) && ec) return std::unexpected(SodirError::io_at(ec, output));
         }
     }
     return stats;

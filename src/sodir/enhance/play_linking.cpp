@@ -33,12 +33,6 @@ namespace {
 using Row = std::vector<std::string>;
 using volume::SodirRow;
 
-SodirError csv_failure(std::string_view what, const std::filesystem::path& path, const std::string& text) {
-    return SodirError::csv(core::format("{} {}: {}", what, path.string(), text));
-}
-
-SodirError io_failure(const csv::Error& e) { return e.code ? SodirError::io(e.code) : SodirError::io(e.text); }
-
 // An identifier usable for the published examples: one optional '+', ASCII
 // digits only, fitting 64 unsigned bits. Blanks around it disqualify it.
 std::optional<std::uint64_t> numeric_identifier(std::string_view s) {
@@ -234,15 +228,22 @@ std::expected<void, SodirError> write_csv_rows(const std::filesystem::path& dest
                                                const std::vector<std::vector<std::string>>& rows) {
     csv::WriteOptions options;
     options.buffer_size = csv::DEFAULT_BUFFER;
-    options.temp_path = csv::temp_sibling(destination);
+    options.unique_temp = true;
     auto writer = csv::Writer::create(destination, options);
-    if (!writer) return std::unexpected(csv_failure("open", options.temp_path, writer.error().render()));
-    if (auto h = writer->write_record(header); !h)
-        return std::unexpected(csv_failure("header", options.temp_path, h.error().render()));
+    if (!writer) return std::unexpected(SodirError::csv_at("open", destination, writer.error()));
+    const std::filesystem::path temp = writer->file();
+    auto fail = [&](SodirError e) -> std::expected<void, SodirError> {
+        writer = std::unexpected(csv::Error{});
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        return std::unexpected(std::move(e));
+    };
+    if (auto h = writer->write_record(header); !h) return fail(SodirError::csv_at("header", destination, h.error()));
     for (const auto& row : rows)
         if (auto w = writer->write_record(std::span<const std::string>(row)); !w)
-            return std::unexpected(csv_failure("row", options.temp_path, w.error().render()));
-    if (auto f = writer->finish(); !f) return std::unexpected(io_failure(f.error()));
+            return fail(SodirError::csv_at("row", destination, w.error()));
+    if (auto f = writer->finish(); !f)
+        return fail(f.error().code ? SodirError::io_at(f.error().code, destination) : SodirError::io(f.error().text));
     return {};
 }
 

@@ -57,9 +57,10 @@ inline constexpr std::size_t OWN_HEADER_MAX_BYTES = 4096;
 // most OWN_HEADER_MAX_BYTES; a missing, unreadable or empty file gives false.
 bool has_own_header(const std::filesystem::path& path, std::string_view prefix);
 
-// Writes the header and rows through a temporary sibling ("….csv.tmp") that
-// is then renamed over `destination`. Csv errors "open/header/row {}: {}"
-// name the temporary path; a failed flush or rename is SodirError::Io.
+// Writes the header and rows through a temporary file of its own beside
+// `destination` (core::create_temp_beside), then renamed over it; on failure
+// the temporary file is removed. Csv errors "header/row {}: {}" and I/O
+// failures (SodirError::Io with errno) name the destination.
 std::expected<void, SodirError> write_csv_rows(const std::filesystem::path& destination,
                                                std::span<const std::string_view> header,
                                                const std::vector<std::vector<std::string>>& rows);

@@ -1,6 +1,11 @@
 // The preprocessing driver: every step in order, the first failure ending the run.
 #include "sodir/preprocess/preprocess.hpp"
 
+#include <optional>
+#include <string_view>
+
+#include "core/format.hpp"
+#include "http/cancel.hpp"
 #include "sodir/derived/registry.hpp"
 #include "sodir/enhance/play_linking.hpp"
 #include "sodir/preprocess/backfill.hpp"
@@ -9,24 +14,42 @@
 
 namespace sodir::preprocess {
 
+namespace {
+
+// Ctrl-C is looked at between the steps: the run ends before the next one,
+// saying which, and no later step writes anything.
+std::optional<SodirError> stopped_before(std::string_view step) {
+    if (!http::stop_requested()) return std::nullopt;
+    return SodirError::interrupted(core::format("Sodir preprocessing interrupted before {}", step));
+}
+
+}  // namespace
+
 std::expected<PreprocessReport, SodirError> run_preprocess(const std::filesystem::path& csv_dir, bool enhance,
                                                            std::span<const std::string> temporal_tables,
                                                            std::span<const std::string> derived_names) {
     PreprocessReport report;
     using Backfill = std::expected<std::optional<std::uint64_t>, SodirError> (*)(const std::filesystem::path&);
-    const std::pair<Backfill, std::optional<std::uint64_t> PreprocessReport::*> backfills[] = {
-        {backfill_petreg_licence, &PreprocessReport::petreg_licence_pk},
-        {backfill_seismic_progress, &PreprocessReport::seismic_progress_fk},
-        {backfill_chrono_parent, &PreprocessReport::chrono_parent_fk},
-        {backfill_announced_block, &PreprocessReport::announced_block_fk},
+    struct BackfillStep {
+        Backfill run;
+        std::optional<std::uint64_t> PreprocessReport::*field;
+        std::string_view step;
     };
-    for (const auto& [run, field] : backfills) {
+    const BackfillStep backfills[] = {
+        {backfill_petreg_licence, &PreprocessReport::petreg_licence_pk, "the petreg licence key backfill"},
+        {backfill_seismic_progress, &PreprocessReport::seismic_progress_fk, "the seismic progress key backfill"},
+        {backfill_chrono_parent, &PreprocessReport::chrono_parent_fk, "the chronostratigraphy parent key backfill"},
+        {backfill_announced_block, &PreprocessReport::announced_block_fk, "the announced block key backfill"},
+    };
+    for (const auto& [run, field, step] : backfills) {
+        if (auto stop = stopped_before(step)) return std::unexpected(std::move(*stop));
         auto r = run(csv_dir);
         if (!r) return std::unexpected(std::move(r.error()));
         report.*field = *r;
     }
 
     if (enhance) {
+        if (auto stop = stopped_before("the discovery-play linking")) return std::unexpected(std::move(*stop));
         auto links = enhance::link_discoveries_to_plays(csv_dir);
         if (!links) return std::unexpected(std::move(links.error()));
         report.discovery_play_links = links->discovery_play_links;
@@ -36,6 +59,7 @@ std::expected<PreprocessReport, SodirError> run_preprocess(const std::filesystem
         report.discovery_play_candidates = links->discovery_play_candidates;
         report.field_play_links = links->field_play_links;
 
+        if (auto stop = stopped_before("the discovery volumes")) return std::unexpected(std::move(*stop));
         auto volumes = volume::derive_discovery_volumes(csv_dir);
         if (!volumes) return std::unexpected(std::move(volumes.error()));
         report.discovery_volume_discovery = volumes->discovery_volume_discovery;
@@ -43,12 +67,14 @@ std::expected<PreprocessReport, SodirError> run_preprocess(const std::filesystem
         report.discovery_volume_null = volumes->discovery_volume_null;
     }
 
+    if (auto stop = stopped_before("the valid-time copies")) return std::unexpected(std::move(*stop));
     auto copies = temporal::build_temporal_copies(csv_dir, temporal_tables);
     if (!copies) return std::unexpected(std::move(copies.error()));
     report.temporal_tables = copies->temporal_tables;
     report.temporal_empty_kept = copies->temporal_empty_kept;
     report.temporal_inverted_dropped = copies->temporal_inverted_dropped;
 
+    if (auto stop = stopped_before("the derived tables")) return std::unexpected(std::move(*stop));
     auto stats = derived::run_requested(csv_dir, derived_names);
     if (!stats) return std::unexpected(std::move(stats.error()));
     report.derived = std::move(*stats);

@@ -103,7 +103,7 @@ std::expected<TemporalCounts, SodirError> build_temporal_copies(const std::files
             // A copy never outlives its source.
             if (is_regular_file_at(copy)) {
                 std::error_code ec;
-                if (!std::filesystem::remove(copy, ec) && ec) return std::unexpected(SodirError::io(ec));
+                if (!std::filesystem::remove(copy, ec) && ec) return std::unexpected(SodirError::io_at(ec, copy));
             }
             continue;
         }

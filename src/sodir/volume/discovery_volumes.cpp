@@ -86,14 +86,6 @@ void append_latest(OutputRow& row, const VolumeRowPrefix& prefix, const VolumeEs
     for (std::size_t i = 0; i < 5; ++i) row[at++] = latest ? number_cell(latest->recoverable[i]) : std::string();
 }
 
-SodirError csv_failure(std::string_view what, const std::filesystem::path& path, const std::string& text) {
-    return SodirError::csv(core::format("{} {}: {}", what, path.string(), text));
-}
-
-SodirError io_failure(const csv::Error& e) {
-    return e.code ? SodirError::io(e.code) : SodirError::io(e.text);
-}
-
 }  // namespace
 
 std::expected<VolumeReport, SodirError> derive_discovery_volumes(const std::filesystem::path& csv_dir) {
@@ -204,11 +196,18 @@ std::expected<VolumeReport, SodirError> derive_discovery_volumes(const std::file
     const auto final_path = csv_dir / VOLUME_FILE;
     csv::WriteOptions options;
     options.buffer_size = csv::DEFAULT_BUFFER;
-    options.temp_path = csv::temp_sibling(final_path);
+    options.unique_temp = true;
     auto writer = csv::Writer::create(final_path, options);
-    if (!writer) return std::unexpected(csv_failure("open", options.temp_path, writer.error().render()));
+    if (!writer) return std::unexpected(SodirError::csv_at("open", final_path, writer.error()));
+    const std::filesystem::path temp = writer->file();
+    auto fail = [&](SodirError e) -> std::expected<VolumeReport, SodirError> {
+        writer = std::unexpected(csv::Error{});
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        return std::unexpected(std::move(e));
+    };
     if (auto h = writer->write_record(std::span<const std::string_view>(VOLUME_COLUMNS)); !h)
-        return std::unexpected(csv_failure("header", options.temp_path, h.error().render()));
+        return fail(SodirError::csv_at("header", final_path, h.error()));
 
     VolumeReport report;
     OutputRow out;
@@ -261,9 +260,10 @@ std::expected<VolumeReport, SodirError> derive_discovery_volumes(const std::file
         const auto latest = discovery_estimates.find(e.discovery_id);
         append_latest(out, prefix, latest == discovery_estimates.end() ? nullptr : &latest->second);
         if (auto w = writer->write_record(std::span<const std::string>(out)); !w)
-            return std::unexpected(csv_failure("row", options.temp_path, w.error().render()));
+            return fail(SodirError::csv_at("row", final_path, w.error()));
     }
-    if (auto f = writer->finish(); !f) return std::unexpected(io_failure(f.error()));
+    if (auto f = writer->finish(); !f)
+        return fail(f.error().code ? SodirError::io_at(f.error().code, final_path) : SodirError::io(f.error().text));
     return report;
 }
 

@@ -11,14 +11,6 @@
 
 namespace sodir::volume {
 
-namespace {
-
-SodirError csv_failure(std::string_view what, const std::filesystem::path& path, const std::string& text) {
-    return SodirError::csv(core::format("{} {}: {}", what, path.string(), text));
-}
-
-}  // namespace
-
 ColumnIndex ColumnIndex::from_header(const csv::Record& header) {
     std::map<std::string, std::vector<std::size_t>, std::less<>> by_name;
     for (std::size_t i = 0; i < header.size(); ++i) by_name[std::string(header[i])].push_back(i);
@@ -90,13 +82,13 @@ std::expected<void, SodirError> for_each_indexed_row(const std::filesystem::path
     options.strict_width = false;
     options.pad_short = false;
     auto reader = csv::Reader::open(path, options);
-    if (!reader) return std::unexpected(csv_failure("open", path, reader.error().render()));
-    if (auto h = reader->read_header(); !h) return std::unexpected(csv_failure("headers", path, h.error().render()));
+    if (!reader) return std::unexpected(SodirError::csv_at("open", path, reader.error()));
+    if (auto h = reader->read_header(); !h) return std::unexpected(SodirError::csv_at("headers", path, h.error()));
     auto columns = std::make_shared<const ColumnIndex>(ColumnIndex::from_header(reader->header()));
     SodirRow row;
     while (true) {
         auto got = reader->next(row.cells);
-        if (!got) return std::unexpected(csv_failure("row", path, got.error().render()));
+        if (!got) return std::unexpected(SodirError::csv_at("row", path, got.error()));
         if (!*got) break;
         if (row.columns != columns) row.columns = columns;
         on_row(row);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -168,6 +169,103 @@ TEST(RealContainment, WellboresInsideFieldsThroughTheBuilder) {
     std::size_t agree = 0;
     for (const auto& row : t->rows) agree += field_of_well[row[2]] == field_name[row[0]];
     EXPECT_EQ(agree, 4092u);
+}
+
+// Whether p lies in the closed polygon (interior or outline), by counting
+// crossings of a ray and testing every edge for the point: an independent
+// rule, sharing nothing with the library the builder uses.
+bool on_edge(sodir::Coord p, sodir::Coord a, sodir::Coord b) {
+    const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    const double eps = 1e-12;
+    if (std::fabs(cross) > eps * std::max(1.0, std::fabs(b.x - a.x) + std::fabs(b.y - a.y))) return false;
+    return std::min(a.x, b.x) - eps <= p.x && p.x <= std::max(a.x, b.x) + eps && std::min(a.y, b.y) - eps <= p.y &&
+           p.y <= std::max(a.y, b.y) + eps;
+}
+
+bool ray_inside(sodir::Coord p, const sodir::Ring& r) {
+    bool inside = false;
+    for (std::size_t i = 0; i + 1 < r.size(); ++i) {
+        const auto a = r[i], b = r[i + 1];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+    }
+    return inside;
+}
+
+bool in_closed_polygon(sodir::Coord p, const sodir::Polygon& poly) {
+    for (const auto& r : poly.rings)
+        for (std::size_t i = 0; i + 1 < r.size(); ++i)
+            if (on_edge(p, r[i], r[i + 1])) return true;
+    if (poly.rings.empty() || !ray_inside(p, poly.rings[0])) return false;
+    return std::none_of(poly.rings.begin() + 1, poly.rings.end(), [&](const sodir::Ring& h) { return ray_inside(p, h); });
+}
+
+std::vector<sodir::Polygon> polygons_of(const sodir::Geometry& g) {
+    if (const auto* p = g.as<sodir::Polygon>()) return {*p};
+    if (const auto* m = g.as<sodir::MultiPolygon>()) return m->polygons;
+    return {};
+}
+
+// A field's outline rows are merged into one element whose members overlap
+// (the outline of a field and of the discoveries inside it share edges):
+// every discovery inside is found, and the pairs equal a count that tests
+// points along each discovery outline against the members one by one.
+TEST(RealContainment, DiscoveriesInsideMergedFieldsMatchAnIndependentCount) {
+    SKIP_WITHOUT_REALDATA();
+    test_support::TempDir dir;
+    const auto fields = cached("fldArea.csv", "flddscAreaGeometryWKT_ED50");
+    sodir::SodirTable elements = sodir::SodirTable::create({"STRUCTID", "KODE", "NAME", "wkt_geometry"});
+    const std::size_t id = *fields.column("fldNpdidField"), name = *fields.column("fldName"),
+                      wkt = *fields.column("wkt_geometry");
+    std::map<std::string, std::vector<sodir::Polygon>> members;
+    std::vector<std::string> field_order;
+    for (const auto& row : fields.rows) {
+        elements.rows.push_back({row[id], "FIELD", row[name], row[wkt]});
+        auto g = sodir::parse_wkt_geometry(row[wkt]);
+        if (!g) continue;
+        if (!members.contains(row[id])) field_order.push_back(row[id]);
+        for (auto& p : polygons_of(*g)) members[row[id]].push_back(std::move(p));
+    }
+    const auto discovery_table = cached("dscArea.csv", "flddscAreaGeometryWKT_ED50");
+    ASSERT_TRUE(elements.write(dir.file("structural_elements.csv")));
+    ASSERT_TRUE(discovery_table.write(dir.file("discovery.csv")));
+
+    sodir::derived::DerivedStats stats;
+    auto t = sodir::derived::build_structural_encloses(dir.path(), stats);
+    ASSERT_TRUE(t) << t.error().render();
+    std::multiset<std::pair<std::string, std::string>> found;
+    for (const auto& row : t->rows) found.insert({row[0], row[2]});
+
+    const auto discoveries = sodir::derived::load_feature_geometries(discovery_table, "dscNpdidDiscovery");
+    std::multiset<std::pair<std::string, std::string>> expected;
+    for (const auto& field : field_order) {
+        const auto& parts = members[field];
+        sodir::Rect box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (const auto& p : parts)
+            for (const auto& c : p.rings[0]) box = {std::min(box.min_x, c.x), std::min(box.min_y, c.y),
+                                                    std::max(box.max_x, c.x), std::max(box.max_y, c.y)};
+        for (const auto& d : discoveries) {
+            if (d.bbox.min_x < box.min_x || d.bbox.min_y < box.min_y || d.bbox.max_x > box.max_x || d.bbox.max_y > box.max_y)
+                continue;
+            bool inside = true;
+            for (const auto& poly : polygons_of(d.geometry))
+                for (const auto& ring : poly.rings)
+                    for (std::size_t i = 0; inside && i + 1 < ring.size(); ++i)
+                        for (int k = 0; inside && k < 4; ++k) {
+                            const double f = k / 4.0;
+                            const sodir::Coord p{ring[i].x + f * (ring[i + 1].x - ring[i].x),
+                                                 ring[i].y + f * (ring[i + 1].y - ring[i].y)};
+                            inside = std::any_of(parts.begin(), parts.end(),
+                                                 [&](const sodir::Polygon& m) { return in_closed_polygon(p, m); });
+                        }
+            if (inside) expected.insert({field, d.id});
+        }
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(found.size(), 195u);  // 116 while a failed relate read as "not enclosed"
+    EXPECT_EQ(stats.counters.at("structural_encloses_discovery"), 195);
+    EXPECT_EQ(stats.counters.count("structural_encloses_discovery_failed"), 0u);
+    // GULLFAKS (43686) encloses five of the discoveries it includes, none before.
+    EXPECT_EQ(std::count_if(found.begin(), found.end(), [](const auto& p) { return p.first == "43686"; }), 5);
 }
 
 }  // namespace

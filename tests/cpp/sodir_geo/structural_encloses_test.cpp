@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
+#include <array>
 #include <cmath>
+#include <span>
 #include <map>
 #include <random>
 #include <string>
@@ -67,9 +69,20 @@ TEST(GeometryContains, FollowsTheRuleOfEachPairOfKinds) {
         {"multipolygon container equal to candidate", TWO_SQUARES, TWO_SQUARES, true},
         {"overlapping parts: point in the overlap", OVERLAPPING, "POINT(5 5)", true},
         {"overlapping parts: point in one part only", OVERLAPPING, "POINT(1 1)", true},
-        // GEOS cannot relate the invalid union and answers 2: no row.
-        {"overlapping parts: polygon in the overlap", OVERLAPPING, "POLYGON((4.5 4.5,5.5 4.5,5.5 5.5,4.5 5.5,4.5 4.5))", false},
-        {"overlapping parts: polygon in one part", OVERLAPPING, "POLYGON((1 1,2 1,2 2,1 2,1 1))", false},
+        // GEOS cannot relate the invalid shape as given; it is related in its valid form.
+        {"overlapping parts: polygon in the overlap", OVERLAPPING, "POLYGON((4.5 4.5,5.5 4.5,5.5 5.5,4.5 5.5,4.5 4.5))", true},
+        {"overlapping parts: polygon in one part", OVERLAPPING, "POLYGON((1 1,2 1,2 2,1 2,1 1))", true},
+        {"overlapping parts: polygon equal to one part", OVERLAPPING, "POLYGON((4 4,10 4,10 10,4 10,4 4))", true},
+        {"overlapping parts: polygon across both parts", OVERLAPPING,
+         "POLYGON((1 1,5 1,5 5,9 5,9 9,5 9,5 5.5,1 5.5,1 1))", true},
+        {"overlapping parts: polygon leaving both parts", OVERLAPPING, "POLYGON((1 1,9 1,9 3,1 3,1 1))", false},
+        {"overlapping parts: multipolygon, a member in each part", OVERLAPPING,
+         "MULTIPOLYGON(((1 1,2 1,2 2,1 1)),((8 8,9 8,9 9,8 8)))", true},
+        {"overlapping parts: multipolygon, one member outside", OVERLAPPING,
+         "MULTIPOLYGON(((1 1,2 1,2 2,1 1)),((8 1,9 1,9 2,8 1)))", false},
+        {"bow-tie container: polygon in one lobe", "POLYGON((0 0,10 10,10 0,0 10,0 0))", "POLYGON((1 4,2 4,2 6,1 6,1 4))", true},
+        {"bow-tie container: polygon across the waist", "POLYGON((0 0,10 10,10 0,0 10,0 0))",
+         "POLYGON((1 4,9 4,9 6,1 6,1 4))", false},
         {"line container", "LINESTRING(0 0,10 10)", "POINT(5 5)", false},
         {"point container", "POINT(5 5)", "POINT(5 5)", false},
         {"line candidate", SQUARE, "LINESTRING(1 1,2 2)", false},
@@ -194,6 +207,70 @@ TEST(StructuralEncloses, SkipsMissingTargetsAndReturnsReadErrors) {
     auto bad = sodir::derived::build_structural_encloses(f.dir.path(), again);
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().kind, sodir::SodirError::Kind::Csv);
+}
+
+// Two overlapping member squares merged into one element: a point and a
+// polygon inside each square, and one in the overlap, all enclosed.
+TEST(StructuralEncloses, OverlappingMembersEncloseWhatLiesInEither) {
+    Folder f;
+    f.put("structural_elements.csv",
+          "STRUCTID,KODE,LEVEL,wkt_geometry\n"
+          "7,A,1,\"POLYGON((0 0,6 0,6 6,0 6,0 0))\"\n"
+          "7,A,1,\"POLYGON((4 4,10 4,10 10,4 10,4 4))\"\n");
+    f.put("wellbore.csv",
+          "wlbNpdidWellbore,wkt_geometry\n"
+          "w1,POINT(1 1)\n"
+          "w2,POINT(9 9)\n"
+          "w3,POINT(5 5)\n"
+          "w4,POINT(9 1)\n");  // outside both
+    f.put("discovery.csv",
+          "dscNpdidDiscovery,wkt_geometry\n"
+          "d1,\"POLYGON((1 1,2 1,2 2,1 2,1 1))\"\n"
+          "d2,\"POLYGON((8 8,9 8,9 9,8 9,8 8))\"\n"
+          "d3,\"POLYGON((4.5 4.5,5.5 4.5,5.5 5.5,4.5 5.5,4.5 4.5))\"\n"
+          "d4,\"POLYGON((1 1,9 1,9 3,1 3,1 1))\"\n");  // leaves both squares
+    DerivedStats stats;
+    auto t = sodir::derived::build_structural_encloses(f.dir.path(), stats);
+    ASSERT_TRUE(t) << t.error().render();
+    EXPECT_EQ(t->rows, (Rows{{"7", "Wellbore", "w1"},
+                             {"7", "Wellbore", "w2"},
+                             {"7", "Wellbore", "w3"},
+                             {"7", "Discovery", "d1"},
+                             {"7", "Discovery", "d2"},
+                             {"7", "Discovery", "d3"}}));
+    EXPECT_EQ(stats.counters, (std::map<std::string, std::int64_t, std::less<>>{
+                                  {"structural_encloses_discovery", 3}, {"structural_encloses_wellbore", 3}}));
+}
+
+// A pair GEOS cannot decide, even on valid forms, gives no pair and is
+// counted apart, by the plain loop and the indexed search alike. The reader
+// closes every ring it accepts, so the refused shapes are built by hand: an
+// open ring GEOS will not take.
+TEST(EnclosingPairs, CountsPairsGeosCannotDecide) {
+    const sodir::Ring open_ring{{1, 1}, {2, 1}, {2, 2}, {1, 2}};
+    const sodir::Geometry open_polygon{sodir::Polygon{{open_ring}}};
+    const SpatialFeature open{"open", open_polygon, *sodir::bounding_rect(open_polygon)};
+    const sodir::Geometry open_multi{sodir::MultiPolygon{{sodir::Polygon{{open_ring}}, sodir::Polygon{{open_ring}}}}};
+    const SpatialFeature open_area{"open area", open_multi, *sodir::bounding_rect(open_multi)};
+    using sodir::geos_adapter::Answer;
+    EXPECT_EQ(sodir::derived::enclosure(feature("a", SQUARE), open), Answer::Failed);
+    EXPECT_EQ(sodir::derived::enclosure(feature("a", OVERLAPPING), open), Answer::Failed);
+    EXPECT_EQ(sodir::derived::enclosure(open_area, feature("p", "POINT(1.5 1.5)")), Answer::Failed);
+    EXPECT_EQ(sodir::derived::enclosure(feature("a", SQUARE), feature("p", "POINT(11 11)")), Answer::No);
+    EXPECT_FALSE(sodir::derived::geometry_contains(feature("a", SQUARE), open));
+
+    const std::vector<SpatialFeature> containers{feature("a", SQUARE), feature("b", OVERLAPPING), open_area};
+    const std::vector<SpatialFeature> candidates{open, feature("c", "POINT(1.5 1.5)"), feature("d", "POINT(20 20)")};
+    const auto plain = sodir::derived::enclosing_pairs_all_pairs_counted(containers, candidates);
+    EXPECT_EQ(plain.pairs, (sodir::derived::EnclosePairs{{0, 1}, {1, 1}}));
+    EXPECT_EQ(plain.failed, 4);  // the open ring in a and b, a and c in the open area
+    const std::array<std::span<const SpatialFeature>, 2> lists{std::span<const SpatialFeature>(candidates),
+                                                              std::span<const SpatialFeature>(candidates).first(1)};
+    const auto indexed = sodir::derived::enclosing_search(containers, lists);
+    EXPECT_EQ(indexed[0].pairs, plain.pairs);
+    EXPECT_EQ(indexed[0].failed, plain.failed);
+    EXPECT_TRUE(indexed[1].pairs.empty());
+    EXPECT_EQ(indexed[1].failed, 3);
 }
 
 TEST(PlayEncloses, ListsElementsInsidePlays) {

@@ -43,7 +43,8 @@ TEST(PlayInputs, LoadPlaysKeepsOnlyUsableOutlines) {
 
     const auto missing = load_plays(dir.file("absent.csv"));
     ASSERT_FALSE(missing);
-    EXPECT_TRUE(missing.error().render().starts_with("csv error: open ")) << missing.error().render();
+    EXPECT_EQ(missing.error().kind, sodir::SodirError::Kind::Io) << missing.error().render();
+    EXPECT_EQ(missing.error().path, dir.file("absent.csv").string());
 }
 
 TEST(PlayInputs, DesignatedWellboreAndConflictRow) {

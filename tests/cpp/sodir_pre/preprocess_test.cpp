@@ -1,5 +1,6 @@
 // The preprocessing driver: an empty folder, the report's entries in order,
-// a failing step ending the run, and a second run writing nothing.
+// a failing step ending the run, a stop request ending it between steps, and
+// a second run writing nothing.
 #include "sodir/preprocess/preprocess.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "http/cancel.hpp"
 #include "tests/cpp/support/files.hpp"
 
 namespace {
@@ -94,6 +96,23 @@ TEST(Preprocess, FailingBackfillEndsRun) {
     EXPECT_TRUE(r.error().render().starts_with("csv error: row " + dir.file("block.csv").string() + ": "));
     EXPECT_FALSE(std::filesystem::exists(dir.file("_derived_temporal_field_owner_hst.csv")));
     EXPECT_EQ(read_file(dir.file("announced_history.csv")), "block\n1/2\n");
+}
+
+// A stop request (Ctrl-C) seen between steps ends the run before the next
+// step, saying which, with nothing written; cleared, the same run goes through.
+TEST(Preprocess, StopRequestEndsTheRunBetweenSteps) {
+    TempDir dir;
+    write_file(dir.file("field_owner_hst.csv"), "fldOwnershipFromDate,fldOwnershipToDate\n");
+    const std::vector<std::string> temporal = {"field_owner_hst"};
+    http::request_stop();
+    auto r = run_preprocess(dir.path(), true, temporal, {});
+    http::clear_stop();
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, sodir::SodirError::Kind::Interrupted);
+    EXPECT_EQ(r.error().render(), "Sodir preprocessing interrupted before the petreg licence key backfill");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("_derived_temporal_field_owner_hst.csv")));
+    ASSERT_TRUE(run_preprocess(dir.path(), true, temporal, {}).has_value());
+    EXPECT_TRUE(std::filesystem::exists(dir.file("_derived_temporal_field_owner_hst.csv")));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "http/cancel.hpp"
 #include "tests/cpp/support/files.hpp"
 
 namespace {
@@ -82,9 +83,34 @@ TEST(DerivedRunner, OrderCountersAndFailures) {
     std::filesystem::remove(dir.file("_derived_one.csv"));
     auto failed = run_specs(dir.path(), SPECS, req);
     ASSERT_FALSE(failed.has_value());
-    EXPECT_TRUE(failed.error().render().starts_with("csv error: open ")) << failed.error().render();
+    EXPECT_EQ(failed.error().kind, sodir::SodirError::Kind::Io) << failed.error().render();
+    EXPECT_EQ(failed.error().path, dir.file("extra.csv").string());
     EXPECT_EQ(read_file(dir.file("_derived_one.csv")), "id\n1\n");
     EXPECT_EQ(read_file(dir.file("_derived_two.csv")), "e\n5\n");  // the old output stays as it was
+}
+
+std::expected<SodirTable, SodirError> build_then_ctrl_c(const std::filesystem::path& dir, DerivedStats& stats) {
+    http::request_stop();  // as Ctrl-C arriving while this builder runs
+    return build_one(dir, stats);
+}
+
+// A stop request seen between builders ends the run before the next one,
+// naming it; the table built before the stop is written.
+TEST(DerivedRunner, StopRequestEndsTheRunBetweenBuilders) {
+    const DerivedTableSpec specs[] = {
+        {"_derived_one", "src_one", build_then_ctrl_c},
+        {"_derived_two", "src_one", build_one},
+    };
+    TempDir dir;
+    write_file(dir.file("src_one.csv"), "x\n");
+    const std::vector<std::string> req = {"_derived_one", "_derived_two"};
+    auto r = run_specs(dir.path(), specs, req);
+    http::clear_stop();
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, SodirError::Kind::Interrupted);
+    EXPECT_EQ(r.error().render(), "Sodir preprocessing interrupted before building _derived_two");
+    EXPECT_EQ(read_file(dir.file("_derived_one.csv")), "id\n1\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("_derived_two.csv")));
 }
 
 TEST(DerivedRunner, MissingSourceDeletesOldOutput) {

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <algorithm>
+#include <expected>
 #include <string>
 #include <vector>
 
+#include "tests/cpp/support/file_size_limit.hpp"
 #include "tests/cpp/support/files.hpp"
 
 namespace {
@@ -74,7 +77,11 @@ TEST(SodirTableRead, Failures) {
     }
     auto missing = SodirTable::read(dir.file("absent.csv"));
     ASSERT_FALSE(missing.has_value());
-    EXPECT_EQ(missing.error().render(), "csv error: open " + dir.file("absent.csv").string() + ": No such file or directory");
+    // A file that cannot be opened is an I/O failure naming it.
+    EXPECT_EQ(missing.error().kind, SodirError::Kind::Io);
+    EXPECT_EQ(missing.error().os_errno, ENOENT);
+    EXPECT_EQ(missing.error().path, dir.file("absent.csv").string());
+    EXPECT_EQ(missing.error().render(), "io error: No such file or directory: " + dir.file("absent.csv").string());
 }
 
 TEST(SodirTableWrite, Bytes) {
@@ -118,10 +125,44 @@ TEST(SodirTableWrite, RefusedWriteLeavesOldFileWhole) {
     EXPECT_EQ(read_file(dir.file("t.csv")), old);
     EXPECT_FALSE(std::filesystem::exists(dir.file("t.csv.tmp")));
 
-    // An output that cannot be created is an open failure and leaves no file.
+    // An output that cannot be created is an I/O failure naming it and leaves no file.
     auto blocked = SodirTable::create({"a"}).write(dir.file("no_such_dir") / "t.csv");
     ASSERT_FALSE(blocked.has_value());
-    EXPECT_TRUE(blocked.error().render().starts_with("csv error: open " + (dir.file("no_such_dir") / "t.csv").string() + ": "));
+    EXPECT_EQ(blocked.error().kind, SodirError::Kind::Io);
+    EXPECT_EQ(blocked.error().os_errno, ENOENT);
+    EXPECT_EQ(blocked.error().path, (dir.file("no_such_dir") / "t.csv").string());
+
+    // A write that fails part-way (the disk full, here a file size limit)
+    // keeps the old file and leaves no temporary one.
+    SodirTable big = SodirTable::create({"a", "b", "c"});
+    big.rows.assign(2000, {"x", "y", "z"});
+    std::expected<void, SodirError> full;
+    {
+        test_support::FileSizeLimit limit(1024);
+        full = big.write(dir.file("t.csv"));
+    }
+    ASSERT_FALSE(full.has_value());
+    EXPECT_EQ(full.error().kind, SodirError::Kind::Io);
+    EXPECT_EQ(full.error().os_errno, EFBIG);
+    EXPECT_EQ(full.error().path, dir.file("t.csv").string());
+    EXPECT_EQ(read_file(dir.file("t.csv")), old);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"src.csv", "t.csv"}));
+
+    // A link planted at the destination or at the fixed temporary name of
+    // earlier versions is replaced, never written through.
+    TempDir outside;
+    write_file(outside.file("precious"), "keep\n");
+    std::filesystem::create_symlink(outside.file("precious"), dir.file("t.csv.tmp"));
+    std::filesystem::create_symlink(outside.file("precious"), dir.file("u.csv"));
+    ASSERT_TRUE(SodirTable::create({"a"}).write(dir.file("t.csv")));
+    ASSERT_TRUE(SodirTable::create({"b"}).write(dir.file("u.csv")));
+    EXPECT_EQ(read_file(outside.file("precious")), "keep\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file("u.csv")));
+    EXPECT_EQ(read_file(dir.file("t.csv")), "a\n");
+    EXPECT_EQ(read_file(dir.file("u.csv")), "b\n");
 }
 
 TEST(SodirTableSetColumn, ReplaceAndAppend) {

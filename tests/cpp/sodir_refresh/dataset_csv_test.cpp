@@ -6,9 +6,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <expected>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "tests/cpp/support/file_size_limit.hpp"
 #include "tests/cpp/support/files.hpp"
 
 namespace {
@@ -79,17 +84,53 @@ TEST(DatasetCsv, HeaderOnlyAndLoneEmptyCell) {
     EXPECT_EQ(read_file(dir.file("g.csv")), "wkt_geometry\n\"\"\n");
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A write that fails part-way (the disk full, here a file size limit) is an
+// I/O failure naming the file; the earlier file stays whole and the
+// temporary file goes.
 TEST(DatasetCsv, FailedWriteLeavesTheEarlierFile) {
     TempDir dir;
     const fs::path path = dir.file("block.csv");
     write_file(path, "old,content\n1,2\n");
-    fs::create_directory(dir.file("block.csv.tmp"));  // the temporary sibling cannot be created
-    auto w = sodir::write_dataset_csv(path, {"a"}, {});
+    std::vector<sodir::DatasetRow> rows(100, sodir::DatasetRow{{"a", "a value longer than the limit"}});
+    std::expected<void, sodir::SodirError> w;
+    {
+        test_support::FileSizeLimit limit(64);
+        w = sodir::write_dataset_csv(path, {"a"}, rows);
+    }
     ASSERT_FALSE(w);
-    EXPECT_EQ(w.error().kind, sodir::SodirError::Kind::Csv);
-    EXPECT_TRUE(w.error().render().starts_with("csv error: open " + (dir.path() / "block.csv.tmp").string() + ": "))
-        << w.error().render();
+    EXPECT_EQ(w.error().kind, sodir::SodirError::Kind::Io);
+    EXPECT_EQ(w.error().os_errno, EFBIG);
+    EXPECT_EQ(w.error().path, path.string());
+    EXPECT_EQ(w.error().render(), "io error: File too large: " + path.string());
     EXPECT_EQ(read_file(path), "old,content\n1,2\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"block.csv"});
+}
+
+// A link planted where an earlier version put its temporary file, or at the
+// destination, is never written through: the outside file keeps its bytes
+// and the table stands as a plain file.
+TEST(DatasetCsv, PlantedLinksAreNotFollowed) {
+    TempDir dir, outside;
+    const fs::path target = outside.file("precious.txt");
+    write_file(target, "keep me\n");
+    fs::create_symlink(target, dir.file("block.csv.tmp"));
+    fs::create_symlink(target, dir.file("field.csv"));
+    ASSERT_TRUE(sodir::write_dataset_csv(dir.file("block.csv"), {"a"}, {{{"a", "1"}}}));
+    ASSERT_TRUE(sodir::write_dataset_csv(dir.file("field.csv"), {"a"}, {{{"a", "2"}}}));
+    EXPECT_EQ(read_file(target), "keep me\n");
+    EXPECT_FALSE(fs::is_symlink(dir.file("block.csv")));
+    EXPECT_FALSE(fs::is_symlink(dir.file("field.csv")));
+    EXPECT_EQ(read_file(dir.file("block.csv")), "a\n1\n");
+    EXPECT_EQ(read_file(dir.file("field.csv")), "a\n2\n");
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"block.csv", "block.csv.tmp", "field.csv"}));
 }
 
 }  // namespace

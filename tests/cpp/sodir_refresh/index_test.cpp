@@ -7,11 +7,15 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cerrno>
 #include <chrono>
+#include <expected>
+#include <iterator>
 #include <filesystem>
 #include <string>
 
 #include "sodir/clock.hpp"
+#include "tests/cpp/support/file_size_limit.hpp"
 #include "tests/cpp/support/files.hpp"
 
 namespace {
@@ -192,13 +196,21 @@ TEST(RefreshIndex, SaveGoesThroughATemporarySiblingAndReplaces) {
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, idx);
     EXPECT_FALSE(fs::exists(dir.file("sodir_index.json.tmp")));
-    // A failed save leaves the previous index whole.
+    // A failed save (the disk full, here a file size limit) leaves the
+    // previous index whole and no temporary file.
     {
-        fs::create_directory(dir.file("sodir_index.json.tmp"));
         SodirIndex other;
-        auto saved = sodir::save_index(wd, other);
+        for (int i = 0; i < 50; ++i) other.datasets["s" + std::to_string(i)] = DatasetEntry::user_supplied("s", 1, "t");
+        std::expected<void, sodir::SodirError> saved;
+        {
+            test_support::FileSizeLimit limit(64);
+            saved = sodir::save_index(wd, other);
+        }
         ASSERT_FALSE(saved);
         EXPECT_EQ(saved.error().kind, sodir::SodirError::Kind::Io);
+        EXPECT_EQ(saved.error().os_errno, EFBIG);
+        EXPECT_EQ(saved.error().path, wd.index_path().string());
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
         back = sodir::load_index(wd);
         ASSERT_TRUE(back);
         EXPECT_EQ(*back, idx);

@@ -1,18 +1,22 @@
 // Whole refreshes against a fake FeatureServer: stem mapping, classification
 // and the report lists, cooldowns written into sodir_index.json, job order,
-// worker counts giving the same files, pacing across workers, set-up failures.
+// worker counts giving the same files, pacing across workers, set-up failures,
+// the workdir lock and the sweep of dead runs' temporary files.
 #include "sodir/refresh.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <expected>
 #include <filesystem>
 #include <string>
 
 #include "sodir/clock.hpp"
 #include "sodir/index.hpp"
 #include "tests/cpp/sodir_refresh/fake_feature_server.hpp"
+#include "tests/cpp/support/file_size_limit.hpp"
 #include "tests/cpp/support/files.hpp"
 
 namespace {
@@ -309,14 +313,77 @@ TEST(SodirRefresh, SetUpFailures) {
     }
     EXPECT_EQ(server.requests(), 0);
     {
-        // The index cannot be saved after the first result: the run ends with that error.
+        // The index cannot be saved after the first result (the disk full,
+        // here a size limit the small dataset CSV stays under): the run ends
+        // with that error, naming the index.
         TempDir dir;
-        fs::create_directories(dir.file("sodir_index.json.tmp"));
-        auto r = sodir::refresh_datasets(sodir::Workdir{dir.path()}, {"block"}, settings_for(server));
+        std::expected<sodir::RefreshReport, sodir::SodirError> r;
+        {
+            test_support::FileSizeLimit limit(200);
+            r = sodir::refresh_datasets(sodir::Workdir{dir.path()}, {"block"}, settings_for(server));
+        }
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().kind, sodir::SodirError::Kind::Io);
+        EXPECT_EQ(r.error().os_errno, EFBIG);
+        EXPECT_EQ(r.error().path, dir.file("sodir_index.json").string());
         EXPECT_EQ(server.requests(), 1);
+        EXPECT_TRUE(fs::exists(dir.file("csv/block.csv")));
+        EXPECT_FALSE(fs::exists(dir.file("sodir_index.json")));
     }
+}
+
+// A second refresh of a workdir another run holds fails at once, naming the
+// lock, and touches nothing; once the holder is gone it runs.
+TEST(SodirRefresh, SecondRunOnALockedWorkdirFailsAtOnce) {
+    FakeFeatureServer server;
+    server.layer("block").features = numbered_features(1);
+    server.start();
+    TempDir dir;
+    sodir::Workdir wd{dir.path()};
+    {
+        auto held = sodir::lock_workdir(wd);
+        ASSERT_TRUE(held) << held.error().render();
+        auto r = sodir::refresh_datasets(wd, {"block"}, settings_for(server));
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, sodir::SodirError::Kind::Io);
+        EXPECT_EQ(r.error().os_errno, EWOULDBLOCK);
+        EXPECT_EQ(r.error().path, dir.path().string());
+        EXPECT_EQ(r.error().render(), "io error: another refresh holds the lock on this Sodir workdir: " + dir.path().string());
+        EXPECT_EQ(server.requests(), 0);
+        EXPECT_FALSE(fs::exists(dir.file("sodir_index.json")));
+        EXPECT_FALSE(fs::exists(dir.file("csv/block.csv")));
+    }
+    auto r = sodir::refresh_datasets(wd, {"block"}, settings_for(server));
+    ASSERT_TRUE(r) << r.error().render();
+    EXPECT_TRUE(fs::exists(dir.file("csv/block.csv")));
+}
+
+// What a killed run leaves (its unique temporaries, the fixed-name ones of
+// earlier versions, a link planted at such a name) is swept when the next run
+// starts, even one with nothing to fetch; the files the link points at and
+// other files stay.
+TEST(SodirRefresh, StartSweepsTheTemporariesOfDeadRuns) {
+    FakeFeatureServer server;
+    server.start();
+    TempDir dir, outside;
+    sodir::Workdir wd{dir.path()};
+    write_file(outside.file("precious"), "keep\n");
+    write_file(dir.file("csv/block.csv.k3x9q0zz.vxtmp"), "partial");
+    write_file(dir.file("csv/block.csv.tmp"), "partial");
+    write_file(dir.file("csv/notes.txt"), "mine");
+    write_file(dir.file("sodir_index.json.7hq2m4ab.vxtmp"), "{");
+    write_file(dir.file("sodir_index.json.tmp"), "{");
+    write_file(dir.file("other.csv.tmp"), "not ours");  // beside the index only its own name goes
+    fs::create_symlink(outside.file("precious"), dir.file("csv/field.csv.tmp"));
+    fs::create_symlink(outside.file("precious"), dir.file("csv/field.csv.a1b2c3d4.vxtmp"));
+    auto r = sodir::refresh_datasets(wd, {}, settings_for(server));
+    ASSERT_TRUE(r) << r.error().render();
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+        names.push_back(fs::relative(e.path(), dir.path()).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Strings{"csv", "csv/notes.txt", "graph", "other.csv.tmp", "sodir_index.json"}));
+    EXPECT_EQ(read_file(outside.file("precious")), "keep\n");
 }
 
 TEST(SodirRefresh, EmptyStemListStillSavesAndPreprocesses) {

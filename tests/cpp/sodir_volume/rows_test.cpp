@@ -83,7 +83,8 @@ TEST(OpenCsvIndexed, FailuresNameThePathAndReturnNoRows) {
 
     auto missing = open_csv_indexed(dir.file("missing.csv"));
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().render().rfind("csv error: open " + dir.file("missing.csv").string() + ": ", 0), 0u);
+    EXPECT_EQ(missing.error().kind, sodir::SodirError::Kind::Io);
+    EXPECT_EQ(missing.error().render(), "io error: No such file or directory: " + dir.file("missing.csv").string());
 }
 
 TEST(RowJsonSortKey, EscapesPinnedBytes) {

@@ -251,7 +251,8 @@ TEST(DiscoveryVolumes, Files) {
         EXPECT_EQ(test_support::read_file(dir.file("_derived_discovery_volume.csv")), old);
         EXPECT_FALSE(std::filesystem::exists(dir.file("_derived_discovery_volume.csv.tmp")));
     }
-    {  // Header only, empty file, and a stale temporary file from a failed run.
+    {  // Header only, empty file, and a stale temporary file from a failed run
+       // (left to the refresh's sweep; the writer neither uses nor follows it).
         for (const std::string& content : {DSC_HEADER, std::string()}) {
             TempDir dir;
             test_support::write_file(dir.file("discovery.csv"), content);
@@ -262,7 +263,7 @@ TEST(DiscoveryVolumes, Files) {
             std::string header;
             for (auto name : VOLUME_COLUMNS) header += std::string(header.empty() ? "" : ",") + std::string(name);
             EXPECT_EQ(test_support::read_file(dir.file("_derived_discovery_volume.csv")), header + "\n");
-            EXPECT_FALSE(std::filesystem::exists(dir.file("_derived_discovery_volume.csv.tmp")));
+            EXPECT_EQ(test_support::read_file(dir.file("_derived_discovery_volume.csv.tmp")), "partial");
         }
     }
     {  // The wellbore completion date dates a discovery; the history file's earliest date per pair wins.

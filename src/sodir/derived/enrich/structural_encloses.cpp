@@ -20,8 +20,9 @@ namespace sodir::derived {
 
 namespace {
 
+using geos_adapter::Answer;
+
 constexpr std::string_view CONTAINS = "T*****FF*";
-constexpr std::string_view WITHIN = "T*F**F***";
 
 // Inclusive; any comparison with a NaN fails (features never hold one).
 bool rect_within(const Rect& inner, const Rect& outer) {
@@ -33,21 +34,45 @@ bool can_contain(const Geometry& g) {
     return g.kind() == GeometryKind::Polygon || g.kind() == GeometryKind::MultiPolygon;
 }
 
+// Every member yes: yes; any member no: no; otherwise a failure decided it.
+// An empty list encloses nothing.
+template <class Test>
+Answer every_member(const std::vector<Polygon>& members, Test test) {
+    if (members.empty()) return Answer::No;
+    bool failed = false;
+    for (const auto& m : members) {
+        const Answer a = test(m);
+        if (a == Answer::No) return a;
+        failed = failed || a == Answer::Failed;
+    }
+    return failed ? Answer::Failed : Answer::Yes;
+}
+
+// Any member yes: yes; otherwise a failure leaves it undecided.
+template <class Test>
+Answer any_member(const std::vector<Polygon>& members, Test test) {
+    bool failed = false;
+    for (const auto& m : members) {
+        const Answer a = test(m);
+        if (a == Answer::Yes) return a;
+        failed = failed || a == Answer::Failed;
+    }
+    return failed ? Answer::Failed : Answer::No;
+}
+
 bool can_be_contained(const Geometry& g) {
     return g.kind() == GeometryKind::Point || g.kind() == GeometryKind::Polygon || g.kind() == GeometryKind::MultiPolygon;
 }
 
-// The exact test with the container prepared; the same rule as geometry_contains.
-bool prepared_encloses(const geos_adapter::PreparedArea& area, const Geometry& container, const Geometry& candidate,
-                       const std::function<bool()>& candidate_valid) {
-    if (const auto* pt = candidate.as<Point>()) return area.interior_contains(pt->coord);
+// The exact test with the container prepared; the same rule as enclosure.
+Answer prepared_encloses(const geos_adapter::PreparedArea& area, const Geometry& container, const Geometry& candidate,
+                         const std::function<bool()>& candidate_valid) {
+    if (const auto* pt = candidate.as<Point>()) return area.interior_answer(pt->coord);
     if (container.kind() == GeometryKind::Polygon) {
         if (const auto* poly = candidate.as<Polygon>()) return area.contains(*poly, candidate_valid);
         // A valid multipolygon has valid members; otherwise each member is tested unprepared.
         const auto& members = candidate.as<MultiPolygon>()->polygons;
-        return !members.empty() && std::all_of(members.begin(), members.end(), [&](const Polygon& m) {
-            return area.contains(m, candidate_valid);
-        });
+        return every_member(members, [&](const Polygon& m) { return area.contains(m, candidate_valid); });
     }
     return area.contains(candidate, candidate_valid);
 }
@@ -137,44 +162,51 @@ std::vector<SpatialFeature> element_features(std::vector<MergedStructuralElement
     return out;
 }
 
-bool geometry_contains(const SpatialFeature& container, const SpatialFeature& candidate) {
-    if (!rect_within(candidate.bbox, container.bbox)) return false;
+Answer enclosure(const SpatialFeature& container, const SpatialFeature& candidate) {
+    if (!rect_within(candidate.bbox, container.bbox)) return Answer::No;
     const Geometry& a = container.geometry;
     const Geometry& b = candidate.geometry;
     if (const auto* poly = a.as<Polygon>()) {
-        if (const auto* pt = b.as<Point>()) return geos_adapter::polygon_interior_contains(*poly, pt->coord);
-        if (b.kind() == GeometryKind::Polygon) return geos_adapter::relate_pattern(a, b, CONTAINS);
-        if (const auto* mp = b.as<MultiPolygon>()) {
-            return !mp->polygons.empty() && std::all_of(mp->polygons.begin(), mp->polygons.end(), [&](const Polygon& m) {
-                return geos_adapter::relate_pattern(a, Geometry{m}, CONTAINS);
-            });
-        }
-        return false;
+        if (const auto* pt = b.as<Point>()) return geos_adapter::polygon_interior_answer(*poly, pt->coord);
+        if (b.kind() == GeometryKind::Polygon) return geos_adapter::relate_valid(a, b, CONTAINS);
+        if (const auto* mp = b.as<MultiPolygon>())
+            return every_member(mp->polygons, [&](const Polygon& m) { return geos_adapter::relate_valid(a, Geometry{m}, CONTAINS); });
+        return Answer::No;
     }
     if (const auto* mp = a.as<MultiPolygon>()) {
-        if (const auto* pt = b.as<Point>()) {
-            return std::any_of(mp->polygons.begin(), mp->polygons.end(), [&](const Polygon& m) {
-                return geos_adapter::polygon_interior_contains(m, pt->coord);
-            });
-        }
+        if (const auto* pt = b.as<Point>())
+            return any_member(mp->polygons, [&](const Polygon& m) { return geos_adapter::polygon_interior_answer(m, pt->coord); });
         if (b.kind() == GeometryKind::Polygon || b.kind() == GeometryKind::MultiPolygon)
-            return geos_adapter::relate_pattern(b, a, WITHIN);
-        return false;
+            return geos_adapter::within_area(b, *mp);
+        return Answer::No;
     }
-    return false;
+    return Answer::No;
+}
+
+bool geometry_contains(const SpatialFeature& container, const SpatialFeature& candidate) {
+    return enclosure(container, candidate) == Answer::Yes;
+}
+
+EncloseResult enclosing_pairs_all_pairs_counted(std::span<const SpatialFeature> containers,
+                                                std::span<const SpatialFeature> candidates) {
+    EncloseResult out;
+    for (std::size_t a = 0; a < containers.size(); ++a) {
+        for (std::size_t b = 0; b < candidates.size(); ++b) {
+            const Answer answer = enclosure(containers[a], candidates[b]);
+            if (answer == Answer::Yes) out.pairs.emplace_back(a, b);
+            out.failed += answer == Answer::Failed;
+        }
+    }
+    return out;
 }
 
 EnclosePairs enclosing_pairs_all_pairs(std::span<const SpatialFeature> containers,
                                        std::span<const SpatialFeature> candidates) {
-    EnclosePairs out;
-    for (std::size_t a = 0; a < containers.size(); ++a)
-        for (std::size_t b = 0; b < candidates.size(); ++b)
-            if (geometry_contains(containers[a], candidates[b])) out.emplace_back(a, b);
-    return out;
+    return std::move(enclosing_pairs_all_pairs_counted(containers, candidates).pairs);
 }
 
-std::vector<EnclosePairs> enclosing_pairs_each(std::span<const SpatialFeature> containers,
-                                               std::span<const std::span<const SpatialFeature>> candidate_lists) {
+std::vector<EncloseResult> enclosing_search(std::span<const SpatialFeature> containers,
+                                            std::span<const std::span<const SpatialFeature>> candidate_lists) {
     std::vector<RectIndex> indexes;
     std::vector<ValidityCache> valid;
     indexes.reserve(candidate_lists.size());
@@ -186,6 +218,7 @@ std::vector<EnclosePairs> enclosing_pairs_each(std::span<const SpatialFeature> c
     // found[list][container]: candidate positions in list order.
     std::vector<std::vector<std::vector<std::size_t>>> found(
         candidate_lists.size(), std::vector<std::vector<std::size_t>>(containers.size()));
+    std::vector<std::atomic<std::int64_t>> failed(candidate_lists.size());
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, containers.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
         std::vector<std::size_t> near;
         for (std::size_t a = r.begin(); a != r.end(); ++a) {
@@ -194,29 +227,43 @@ std::vector<EnclosePairs> enclosing_pairs_each(std::span<const SpatialFeature> c
             // Prepared at most once, on this thread, and dropped before the task ends.
             std::optional<geos_adapter::PreparedArea> area;
             bool refused = false;
-            for (std::size_t l = 0; l < candidate_lists.size() && !refused; ++l) {
+            for (std::size_t l = 0; l < candidate_lists.size(); ++l) {
                 const auto& candidates = candidate_lists[l];
                 indexes[l].within(container.bbox, candidates, near);
                 if (near.empty()) continue;
-                if (!area) {
+                if (!area && !refused) {
                     area = geos_adapter::PreparedArea::make(container.geometry);
-                    if (!area) {
-                        refused = true;
-                        continue;
-                    }
+                    refused = !area;
+                }
+                // A container GEOS refuses decides none of its candidates.
+                if (refused) {
+                    failed[l].fetch_add(std::int64_t(near.size()), std::memory_order_relaxed);
+                    continue;
                 }
                 for (std::size_t c : near) {
                     const std::function<bool()> candidate_valid = [&v = valid[l], c] { return v(c); };
-                    if (prepared_encloses(*area, container.geometry, candidates[c].geometry, candidate_valid))
-                        found[l][a].push_back(c);
+                    const Answer answer = prepared_encloses(*area, container.geometry, candidates[c].geometry, candidate_valid);
+                    if (answer == Answer::Yes) found[l][a].push_back(c);
+                    if (answer == Answer::Failed) failed[l].fetch_add(1, std::memory_order_relaxed);
                 }
             }
         }
     });
-    std::vector<EnclosePairs> out(candidate_lists.size());
-    for (std::size_t l = 0; l < candidate_lists.size(); ++l)
+    std::vector<EncloseResult> out(candidate_lists.size());
+    for (std::size_t l = 0; l < candidate_lists.size(); ++l) {
         for (std::size_t a = 0; a < containers.size(); ++a)
-            for (std::size_t c : found[l][a]) out[l].emplace_back(a, c);
+            for (std::size_t c : found[l][a]) out[l].pairs.emplace_back(a, c);
+        out[l].failed = failed[l].load();
+    }
+    return out;
+}
+
+std::vector<EnclosePairs> enclosing_pairs_each(std::span<const SpatialFeature> containers,
+                                               std::span<const std::span<const SpatialFeature>> candidate_lists) {
+    auto results = enclosing_search(containers, candidate_lists);
+    std::vector<EnclosePairs> out;
+    out.reserve(results.size());
+    for (auto& r : results) out.push_back(std::move(r.pairs));
     return out;
 }
 
@@ -244,13 +291,15 @@ std::expected<SodirTable, SodirError> build_structural_encloses(const std::files
         features.push_back(load_feature_geometries(*table, target.id_column));
     }
     const std::vector<std::span<const SpatialFeature>> lists(features.begin(), features.end());
-    const auto pairs = enclosing_pairs_each(elements, lists);
+    const auto results = enclosing_search(elements, lists);
 
     SodirTable out = SodirTable::create({"STRUCTID", "target_type", "target_id"});
     for (std::size_t t = 0; t < present.size(); ++t) {
-        for (const auto& [e, f] : pairs[t])
+        for (const auto& [e, f] : results[t].pairs)
             out.rows.push_back({elements[e].id, std::string(present[t]->target_type), features[t][f].id});
-        stats.add(core::format("structural_encloses_{}", present[t]->stem), std::int64_t(pairs[t].size()));
+        stats.add(core::format("structural_encloses_{}", present[t]->stem), std::int64_t(results[t].pairs.size()));
+        if (results[t].failed > 0)
+            stats.add(core::format("structural_encloses_{}_failed", present[t]->stem), results[t].failed);
     }
     return out;
 }
@@ -261,14 +310,19 @@ std::expected<SodirTable, SodirError> build_play_encloses(const std::filesystem:
     const auto plays = load_feature_geometries(*plays_table, "plyNPDID");
 
     SodirTable out = SodirTable::create({"plyNPDID", "STRUCTID"});
+    std::int64_t failed = 0;
     if (is_regular_file_at(csv_dir / "structural_elements.csv")) {
         DerivedStats merge_counters;  // counted only by _derived_structural_elements
         auto loaded = load_structural_elements(csv_dir, merge_counters);
         if (!loaded) return std::unexpected(std::move(loaded.error()));
         const auto elements = element_features(std::move(loaded->elements));
-        for (const auto& [p, e] : enclosing_pairs(plays, elements)) out.rows.push_back({plays[p].id, elements[e].id});
+        const std::array<std::span<const SpatialFeature>, 1> one{elements};
+        auto result = std::move(enclosing_search(plays, one).front());
+        for (const auto& [p, e] : result.pairs) out.rows.push_back({plays[p].id, elements[e].id});
+        failed = result.failed;
     }
     stats.add("play_encloses_structural", std::int64_t(out.rows.size()));
+    if (failed > 0) stats.add("play_encloses_structural_failed", failed);
     return out;
 }
 

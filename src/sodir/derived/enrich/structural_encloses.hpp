@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <span>
@@ -17,6 +18,7 @@
 #include "sodir/derived/stats.hpp"
 #include "sodir/error.hpp"
 #include "sodir/geometry.hpp"
+#include "sodir/geos_adapter.hpp"
 #include "sodir/table.hpp"
 
 namespace sodir::derived {
@@ -50,8 +52,13 @@ std::vector<SpatialFeature> element_features(std::vector<MergedStructuralElement
 // within the container's, then by kinds: a point in a polygon's interior (of
 // at least one member for a multipolygon), a polygon or every member of a
 // multipolygon contained by a polygon, a polygon or multipolygon within a
-// multipolygon. Any other pair never. One unprepared test.
+// multipolygon. Any other pair never. One unprepared test; a shape GEOS
+// finds invalid is related in its valid form.
 bool geometry_contains(const SpatialFeature& container, const SpatialFeature& candidate);
+
+// The same test with its failures kept apart: Failed when GEOS could not
+// decide the pair even on the valid forms (never read as "not enclosed").
+geos_adapter::Answer enclosure(const SpatialFeature& container, const SpatialFeature& candidate);
 
 // Every (container, candidate) index pair for which geometry_contains holds,
 // containers outer and candidates inner, both in list order.
@@ -60,6 +67,17 @@ using EnclosePairs = std::vector<std::pair<std::size_t, std::size_t>>;
 // The pairs as the plain loop over every container and candidate finds them.
 EnclosePairs enclosing_pairs_all_pairs(std::span<const SpatialFeature> containers,
                                        std::span<const SpatialFeature> candidates);
+
+// The pairs of one candidate list and the number of pairs whose rectangles
+// nest but whose exact test failed (a container GEOS refuses fails for each
+// candidate in its rectangle).
+struct EncloseResult {
+    EnclosePairs pairs;
+    std::int64_t failed = 0;
+};
+
+EncloseResult enclosing_pairs_all_pairs_counted(std::span<const SpatialFeature> containers,
+                                                std::span<const SpatialFeature> candidates);
 
 // The same pairs in the same order, found with each container prepared once,
 // candidates looked up through a sorted index of their rectangles and the
@@ -71,12 +89,18 @@ EnclosePairs enclosing_pairs(std::span<const SpatialFeature> containers, std::sp
 std::vector<EnclosePairs> enclosing_pairs_each(std::span<const SpatialFeature> containers,
                                                std::span<const std::span<const SpatialFeature>> candidate_lists);
 
+// enclosing_pairs_each with the failed tests counted per list.
+std::vector<EncloseResult> enclosing_search(std::span<const SpatialFeature> containers,
+                                            std::span<const std::span<const SpatialFeature>> candidate_lists);
+
 // _derived_structural_encloses: STRUCTID, target_type, target_id; adds
-// "structural_encloses_{stem}" per target dataset read.
+// "structural_encloses_{stem}" per target dataset read, and
+// "structural_encloses_{stem}_failed" when tests of that target failed.
 std::expected<SodirTable, SodirError> build_structural_encloses(const std::filesystem::path& csv_dir,
                                                                 DerivedStats& stats);
 
-// _derived_play_encloses: plyNPDID, STRUCTID; adds "play_encloses_structural".
+// _derived_play_encloses: plyNPDID, STRUCTID; adds "play_encloses_structural",
+// and "play_encloses_structural_failed" when tests failed.
 std::expected<SodirTable, SodirError> build_play_encloses(const std::filesystem::path& csv_dir, DerivedStats& stats);
 
 }  // namespace sodir::derived
