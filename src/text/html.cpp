@@ -294,6 +294,34 @@ bool is_internal_link(std::string_view tag) {
     return false;
 }
 
+// The colspan="n" of a cell tag (1 when absent or unreadable; at most
+// MAX_COLSPAN so a hostile value cannot blow up a grid).
+constexpr std::uint32_t MAX_COLSPAN = 1000;
+
+std::uint32_t colspan_of(std::string_view tag) {
+    constexpr std::string_view NAME = "colspan";
+    for (std::size_t i = 0; i + NAME.size() < tag.size(); ++i) {
+        std::size_t k = 0;
+        while (k < NAME.size() && ascii_lower(tag[i + k]) == NAME[k]) ++k;
+        if (k != NAME.size()) continue;
+        std::size_t p = i + NAME.size();
+        while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\t' || tag[p] == '\n' || tag[p] == '\r')) ++p;
+        if (p >= tag.size() || tag[p] != '=') continue;
+        ++p;
+        while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\t' || tag[p] == '\n' || tag[p] == '\r')) ++p;
+        if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) ++p;
+        std::uint32_t v = 0;
+        bool any = false;
+        while (p < tag.size() && is_ascii_digit(tag[p])) {
+            any = true;
+            v = std::min<std::uint32_t>(MAX_COLSPAN, v * 10 + std::uint32_t(tag[p] - '0'));
+            ++p;
+        }
+        return any && v > 0 ? v : 1;
+    }
+    return 1;
+}
+
 // ---- Byte classes ---------------------------------------------------------------
 
 enum Class : std::uint8_t {
@@ -343,6 +371,9 @@ struct OpenTable {
     bool in_row = false;
     bool in_cell = false;
     std::size_t cell_start = 0;
+    std::vector<Cell> cells;      // the places of `row`'s cells
+    std::uint32_t column = 0;     // grid column of the next cell in the row
+    std::uint32_t colspan = 1;    // of the open cell
 };
 
 template <bool Full>
@@ -514,6 +545,9 @@ private:
             break;
         case Tag::Br:
             sep(LINE);
+            if constexpr (Full) {
+                if (name_end - name_at == 2 && ascii_lower(in_[name_at]) == 'h') doc_.rules.push_back(w_);
+            }
             break;
         case Tag::Pre:
             sep(LINE);
@@ -543,7 +577,7 @@ private:
                     if (!tables_.empty()) close_table();
                 } else if (tables_.size() < MAX_TABLE_DEPTH) {
                     const std::size_t parent = tables_.empty() ? std::size_t(-1) : tables_.back().index;
-                    tables_.push_back(OpenTable{doc_.tables.size(), w_, {}, false, false, 0});
+                    tables_.push_back(OpenTable{doc_.tables.size(), w_, {}, false, false, 0, {}, 0, 1});
                     doc_.tables.emplace_back().parent = parent;
                 }
             }
@@ -567,6 +601,7 @@ private:
                         t.in_row = true;
                         t.in_cell = true;
                         t.cell_start = w_;
+                        t.colspan = colspan_of(in_.substr(name_end, end - name_end));
                     }
                 }
             }
@@ -627,12 +662,20 @@ private:
         std::string& cell = t.row.emplace_back(dst_ + begin, w_ - begin);
         for (char& c : cell)
             if (c == '\n' || c == '\t') c = ' ';
+        t.cells.push_back(Cell{Span{begin, w_}, t.column, t.colspan});
+        t.column = t.column + t.colspan > t.column ? t.column + t.colspan : t.column;
+        t.colspan = 1;
     }
 
     void close_row(OpenTable& t) {
         close_cell(t);
-        if (!t.row.empty()) doc_.tables[t.index].rows.push_back(std::move(t.row));
+        if (!t.row.empty()) {
+            doc_.tables[t.index].rows.push_back(std::move(t.row));
+            doc_.tables[t.index].cells.push_back(std::move(t.cells));
+        }
         t.row.clear();
+        t.cells.clear();
+        t.column = 0;
         t.in_row = false;
     }
 

@@ -3,7 +3,9 @@
 #include "sec/parsers/ownership_table.hpp"
 
 #include "core/format.hpp"
+#include "text/footnote_marks.hpp"
 #include "text/html.hpp"
+#include "text/html_table.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 
@@ -387,7 +389,222 @@ bool is_boilerplate_row(std::string_view name) {
     return false;
 }
 
+namespace {
+
+// ---- Reading holder tables by their columns -------------------------------------
+
+// A header that names holders: the table is a holder table when its header
+// holds one of these and a share column.
+constexpr std::array<std::string_view, 3> HOLDER_HEADER_WORDS = {"beneficial", "owner", "holder"};
+// The share count: a total column first, else the first share column.
+constexpr std::array<std::string_view, 2> TOTAL_HEADER_WORDS = {"total", "aggregate"};
+constexpr std::array<std::string_view, 6> SHARE_HEADER_WORDS = {"shares", "number", "amount", "stock", "owned",
+                                                                "beneficial ownership"};
+constexpr std::array<std::string_view, 12> NOT_SHARE_HEADER_WORDS = {
+    "percent", "%", "issuable", "units", "right to acquire", "options", "exercisable", "address",
+    "name", "vested", "within 60", "acquirable"};
+constexpr std::array<std::string_view, 3> PERCENT_HEADER_WORDS = {"percent", "%", "of class"};
+constexpr std::array<std::string_view, 2> NAME_HEADER_WORDS = {"name", "beneficial owner"};
+// Label rows over the holders below them.
+constexpr std::array<std::string_view, 5> LARGE_HOLDER_LABELS = {"5%", "five percent", "5 percent", "principal",
+                                                                 "greater than"};
+constexpr std::array<std::string_view, 4> INSIDER_LABELS = {"director", "officer", "executive", "nominee"};
+// How far below its heading a holder table may start, in bytes of visible
+// text: the 5 % holders, the directors and officers and another share class
+// each have their own table under one heading.
+constexpr std::size_t TABLES_REACH = 40000;
+
+bool is_numeric_cell(std::string_view cell) {
+    cell = text::trim(cell);
+    const Cleaned c = clean_token(cell);
+    if (c.numeric && !c.digits.empty()) return true;
+    // Blanks between the figure and its marks ("5,000 (1)").
+    bool digit = false;
+    for (char ch : cell) {
+        if (text::is_ascii_digit(ch)) digit = true;
+        else if (ch != ',' && ch != '.' && ch != ' ' && ch != '(' && ch != ')' && ch != '%' && ch != '*' && ch != '$')
+            return false;
+    }
+    return digit;
+}
+
+// A share count as printed ("1,805,935,550"), its footnote mark stripped
+// ("12,345 (3)", "12,345*"); a mark glued to the last group of a grouped
+// number ("329,385,3962") is dropped, since a group holds three digits.
+std::optional<std::uint64_t> read_count_cell(std::string_view cell) {
+    cell = text::trim(cell);
+    std::size_t end = 0;
+    while (end < cell.size() && (text::is_ascii_digit(cell[end]) || cell[end] == ',')) ++end;
+    std::string_view number = cell.substr(0, end);
+    while (!number.empty() && number.back() == ',') number.remove_suffix(1);
+    if (number.empty()) return std::nullopt;
+    // What follows may only be marks, not more figures ("5,000x" is no count).
+    if (!text::without_footnote_marks(cell.substr(end)).empty()) return std::nullopt;
+    const std::size_t comma = number.rfind(',');
+    if (comma != std::string_view::npos && number.size() - comma - 1 > 3) number = number.substr(0, comma + 4);
+    std::string digits;
+    for (char ch : number)
+        if (ch != ',') digits.push_back(ch);
+    return parse_count(digits);
+}
+
+// A percent as printed: "3.58%", "8.38" (its "%" in a cell of its own);
+// "*", "less than 1%" and dashes give nothing.
+std::optional<double> read_percent_cell(std::string_view cell) {
+    cell = text::trim(cell);
+    if (cell.empty() || cell.find('<') != std::string_view::npos) return std::nullopt;
+    const std::string lower = text::ascii_lower(cell);
+    if (lower.find("less than") != std::string_view::npos) return std::nullopt;
+    std::size_t i = 0;
+    while (i < cell.size() && !text::is_ascii_digit(cell[i]) && cell[i] != '.') {
+        if (cell[i] != '(' && cell[i] != ' ') return std::nullopt;
+        ++i;
+    }
+    std::size_t end = i;
+    while (end < cell.size() && (text::is_ascii_digit(cell[end]) || cell[end] == '.')) ++end;
+    if (end == i) return std::nullopt;
+    return parse_decimal(cell.substr(i, end - i));
+}
+
+// The holder's name from its cell: the first line, with the lines that carry
+// it on ("as a group (14 persons)") but not an address below it; footnote
+// marks, also digits glued to the last word ("Stern1"), dropped.
+std::string read_name_cell(const text::html::Document& doc, const text::html::Cell& cell) {
+    const std::vector<std::string_view> lines = text::html::cell_lines(doc, cell);
+    std::string name;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            const char first = lines[i][0];
+            if (!(first >= 'a' && first <= 'z') && first != '(') break;
+            name.push_back(' ');
+        }
+        name.append(lines[i]);
+    }
+    std::string_view v = text::without_footnote_marks(name);
+    std::size_t digits = 0;
+    while (digits < v.size() && digits < 3 && text::is_ascii_digit(v[v.size() - 1 - digits])) ++digits;
+    if (digits > 0 && digits < 3 && digits < v.size() && text::is_ascii_alpha(v[v.size() - 1 - digits]) &&
+        text::ascii_lower(v[v.size() - 1 - digits]) == v[v.size() - 1 - digits])
+        v = text::without_footnote_marks(v.substr(0, v.size() - digits));
+    return std::string(v);
+}
+
+struct HolderColumns {
+    std::size_t name = std::size_t(-1);
+    std::size_t shares = std::size_t(-1);
+    std::size_t percent = std::size_t(-1);
+};
+
+// The columns of a holder table; nothing when the header names no holders
+// or no share column.
+std::optional<HolderColumns> holder_columns(std::span<const text::html::Column> cols) {
+    bool holders = false;
+    for (const text::html::Column& c : cols)
+        holders = holders || contains_any(c.header, HOLDER_HEADER_WORDS);
+    if (!holders) return std::nullopt;
+    HolderColumns h;
+    auto shares = text::html::find_column(cols, TOTAL_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
+    if (!shares) shares = text::html::find_column(cols, SHARE_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
+    if (!shares) return std::nullopt;
+    h.shares = *shares;
+    if (auto p = text::html::find_column(cols, PERCENT_HEADER_WORDS)) h.percent = *p;
+    if (auto n = text::html::find_column(cols, NAME_HEADER_WORDS)) h.name = *n;
+    return h;
+}
+
+// The rows above the first one holding a figure are the header.
+std::size_t header_row_count(const text::html::Table& t) {
+    for (std::size_t r = 0; r < t.rows.size(); ++r)
+        for (const std::string& cell : t.rows[r])
+            if (is_numeric_cell(cell) && read_count_cell(cell).value_or(0) >= 1) return r;
+    return t.rows.size();
+}
+
+void read_holder_table(const text::html::Document& doc, const text::html::Table& t, std::size_t heading_line,
+                       std::unordered_set<std::string>& seen, std::vector<BeneficialOwnerRow>& out) {
+    const std::size_t header_rows = header_row_count(t);
+    if (header_rows == 0 || header_rows >= t.rows.size()) return;
+    const std::vector<text::html::Column> cols = text::html::header_columns(t, header_rows);
+    const std::optional<HolderColumns> h = holder_columns(cols);
+    if (!h) return;
+    // A table listing holders with their addresses is the 5 % holders' one;
+    // a label row ("5% Stockholders:", "Directors and Officers") sets the
+    // kind of the rows below it.
+    bool large_holders = false;
+    for (const text::html::Column& c : cols) large_holders = large_holders || c.header.find("address") != std::string::npos;
+    for (std::size_t r = header_rows; r < t.rows.size() && r < t.cells.size(); ++r) {
+        const std::vector<std::size_t> under = text::html::column_of_cells(t, r, cols);
+        if (std::none_of(t.rows[r].begin(), t.rows[r].end(), [](const std::string& c) { return is_numeric_cell(c); })) {
+            std::string label;
+            for (const std::string& c : t.rows[r]) label += text::ascii_lower(c) + " ";
+            if (contains_any(label, LARGE_HOLDER_LABELS)) large_holders = true;
+            else if (contains_any(label, INSIDER_LABELS)) large_holders = false;
+            continue;
+        }
+        std::string name;
+        std::optional<std::uint64_t> shares;
+        std::optional<double> percent;
+        std::size_t first_text = std::size_t(-1);
+        for (std::size_t i = 0; i < under.size(); ++i) {
+            const std::string_view cell = text::trim(t.rows[r][i]);
+            if (cell.empty()) continue;
+            if (first_text == std::size_t(-1)) first_text = i;
+            if (name.empty() && (under[i] == h->name || (h->name == std::size_t(-1) && i == first_text)) &&
+                !is_numeric_cell(cell))
+                name = read_name_cell(doc, t.cells[r][i]);
+            else if (!shares && under[i] == h->shares && is_numeric_cell(cell))
+                shares = read_count_cell(cell);
+            else if (!percent && under[i] == h->percent)
+                percent = read_percent_cell(cell);
+        }
+        if (name.empty() && first_text != std::size_t(-1) && !is_numeric_cell(t.rows[r][first_text]))
+            name = read_name_cell(doc, t.cells[r][first_text]);
+        if (!shares || *shares < SMALLEST_SHARE_COUNT) continue;
+        if (name.size() < SHORTEST_NAME || name.back() == ':' || is_boilerplate_row(name)) continue;
+        if (!seen.insert(core::format("{}|{}", name, *shares)).second) continue;
+        BeneficialOwnerRow row;
+        row.holder_kind = classify_holder(name);
+        if (large_holders && row.holder_kind == HOLDER_DIRECTOR_OFFICER) row.holder_kind = HOLDER_5PCT;
+        row.holder_name = std::move(name);
+        row.shares = shares;
+        row.percent_of_class = percent;
+        const std::size_t at = t.cells[r].empty() ? t.span.begin : t.cells[r].front().text.begin;
+        row.page = 1 + std::uint64_t(std::lower_bound(doc.rules.begin(), doc.rules.end(), at) - doc.rules.begin());
+        row.line_offset = std::uint64_t(
+            std::count(doc.text.begin() + std::ptrdiff_t(std::min(heading_line, at)), doc.text.begin() + std::ptrdiff_t(at), '\n'));
+        out.push_back(std::move(row));
+    }
+}
+
+// The holder rows of the column-headed holder tables under the first
+// ownership heading that has any.
+std::vector<BeneficialOwnerRow> read_holder_tables(const text::html::Document& doc) {
+    std::vector<BeneficialOwnerRow> rows;
+    std::size_t from = 0;
+    while (const std::optional<text::html::Span> at = text::html::find_heading(doc, TABLE_HEADINGS, from)) {
+        from = at->end;
+        const std::size_t line = text::html::line_start(doc.text, at->begin);
+        std::unordered_set<std::string> seen;
+        const text::html::Table* first = text::html::table_after(doc, at->end);
+        if (!first) break;
+        for (std::size_t i = std::size_t(first - doc.tables.data());
+             i < doc.tables.size() && doc.tables[i].span.begin < at->end + TABLES_REACH; ++i)
+            read_holder_table(doc, doc.tables[i], line, seen, rows);
+        if (!rows.empty()) break;
+    }
+    return rows;
+}
+
+}  // namespace
+
 std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document) {
+    if (document.find('<') != std::string_view::npos) {
+        const text::html::Document doc = text::html::parse(document);
+        if (!doc.tables.empty()) {
+            std::vector<BeneficialOwnerRow> by_columns = read_holder_tables(doc);
+            if (!by_columns.empty()) return by_columns;
+        }
+    }
     std::vector<BeneficialOwnerRow> rows;
     std::vector<TableSpan> tables;
     const std::string converted = convert(document, &tables);

@@ -257,14 +257,15 @@ TEST(OwnershipTable, HolderKindAndBoilerplate) {
 
 TEST(OwnershipTable, ProxyExcerpt) {
     const auto rows = ot::parse_ownership_table(test_fixtures::PROXY_EXCERPT);
-    // Each row end and the source's own line feed after it make two lines.
+    // The table is read by its columns: names without their footnote marks;
+    // line offsets count the visible lines below the heading.
     const std::vector<ot::BeneficialOwnerRow> expected = {
-        {"Example Capital Group, Inc. (1)", 12345678, 9.8, ot::HOLDER_5PCT, 3, 7},
-        {"Harbor Light Asset Management LLC (2)", 8765432, 6.9, ot::HOLDER_5PCT, 3, 9},
-        {"Jane Doe (3)", 1234567, 1.0, ot::HOLDER_DIRECTOR_OFFICER, 3, 11},
-        {"John Roe", 45000, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER, 3, 13},
-        {"Mar\u00eda N\u00fa\u00f1ez", 8200, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER, 3, 15},
-        {"All directors and executive officers as a group (9 persons)", 1402767, 1.1, ot::HOLDER_GROUP_TOTAL, 3, 17},
+        {"Example Capital Group, Inc.", 12345678, 9.8, ot::HOLDER_5PCT, 3, 3},
+        {"Harbor Light Asset Management LLC", 8765432, 6.9, ot::HOLDER_5PCT, 3, 4},
+        {"Jane Doe", 1234567, 1.0, ot::HOLDER_DIRECTOR_OFFICER, 3, 5},
+        {"John Roe", 45000, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER, 3, 6},
+        {"Mar\u00eda N\u00fa\u00f1ez", 8200, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER, 3, 7},
+        {"All directors and executive officers as a group (9 persons)", 1402767, 1.1, ot::HOLDER_GROUP_TOTAL, 3, 8},
     };
     EXPECT_EQ(rows, expected);
 }
