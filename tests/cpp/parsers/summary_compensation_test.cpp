@@ -89,9 +89,13 @@ TEST(SummaryCompensation, RowsToRecords) {
         {"year cells: FY2024 and 1994 are none",
          {{"John Roe", "FY2024", "100"}, {"John Roe", "1994", "100"}, {"John Roe", "2099 ", "100"}},
          {partial("John Roe", "2099", "", 100, 100)}},
-        {"footnote marks passed over, other parentheses read without sign",
+        {"footnote marks passed over, other parentheses read without sign; one figure per header column",
          {{"John Roe", "2023", "(2)", "()", "(123)", "(1,234)", "1,000*\u2020\u2021"}},
-         {partial("John Roe", "2023", "", 123, 1000)}},
+         {[] {
+             auto r = partial("John Roe", "2023", "", 123, 1000);
+             r.bonus = 1234;
+             return r;
+         }()}},
         {"cells that are no amount",
          {{"John Roe", "2023", "N/A", "5%", "1.2.3", "$", "700", "12 k"}}, {partial("John Roe", "2023", "", 700, 700)}},
         {"name cells",
