@@ -121,21 +121,29 @@ constexpr std::array UNIT_PHRASES = {
 };
 
 // How far above a table its unit may be stated, and how much of the table's
-// own text (its header) is looked at, in bytes.
-constexpr std::size_t UNIT_REACH_ABOVE = 300;
+// own text (its header) is looked at by default, in bytes.
+constexpr std::size_t UNIT_REACH_ABOVE = 400;
 constexpr std::size_t UNIT_REACH_INSIDE = 1500;
 
 }  // namespace
 
-double table_unit(const Document& doc, const Table& t) {
+double table_unit(const Document& doc, const Table& t, std::size_t pos) {
     const std::string_view lower = doc.lower;
     const std::size_t begin = t.span.begin > UNIT_REACH_ABOVE ? t.span.begin - UNIT_REACH_ABOVE : 0;
-    const std::size_t end = std::min({lower.size(), t.span.end, t.span.begin + UNIT_REACH_INSIDE});
+    if (pos == std::size_t(-1)) pos = std::min(t.span.end, t.span.begin + UNIT_REACH_INSIDE);
+    const std::size_t end = std::min(lower.size(), pos);
     if (begin >= end) return 1.0;
     const std::string_view area = lower.substr(begin, end - begin);
-    for (const UnitPhrase& u : UNIT_PHRASES)
-        if (area.find(u.phrase) != std::string_view::npos) return u.unit;
-    return 1.0;
+    double unit = 1.0;
+    std::size_t nearest = 0;
+    for (const UnitPhrase& u : UNIT_PHRASES) {
+        const std::size_t at = area.rfind(u.phrase);
+        if (at != std::string_view::npos && at + 1 > nearest) {
+            nearest = at + 1;
+            unit = u.unit;
+        }
+    }
+    return unit;
 }
 
 }  // namespace text::html

@@ -55,8 +55,10 @@ std::optional<std::size_t> find_column(std::span<const Column> columns, std::spa
 std::vector<std::size_t> column_of_cells(const Table& t, std::size_t row, std::span<const Column> columns);
 
 // The multiplier the table states for its figures: 1000 for "in thousands",
-// "(000)", "($000)" or "000s" in its text or in the few hundred characters
-// above it, 1000000 for "in millions"; 1 otherwise.
-double table_unit(const Document& doc, const Table& t);
+// "(000)", "($000)" or "000s", 1000000 for "in millions", 1 when none is
+// stated. Looked for from a few hundred characters above the table up to
+// `pos` (by default the end of the table's first 1500 bytes, its header);
+// the statement nearest `pos` counts.
+double table_unit(const Document& doc, const Table& t, std::size_t pos = std::size_t(-1));
 
 }  // namespace text::html

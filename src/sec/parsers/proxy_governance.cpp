@@ -5,6 +5,7 @@
 
 #include "sec/parsers/amounts.hpp"
 #include "text/html.hpp"
+#include "text/html_table.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 
@@ -359,43 +360,101 @@ struct FeeRow {
     std::string_view alternative;
 };
 
-// The fee table's rows, by the label of their first cell.
-std::optional<double> fee_row_value(const text::html::Document& doc, const text::html::Table& table,
-                                    std::string_view label, std::string_view alternative = {}) {
-    for (const text::html::Row& row : table.rows) {
-        const text::html::Row cells = text::html::non_empty(row);
-        if (cells.size() < 2) continue;
-        const std::string first = text::ascii_lower(cells[0]);
-        if (!first.starts_with(label) && (alternative.empty() || !first.starts_with(alternative))) continue;
-        for (std::size_t i = 1; i < cells.size(); ++i) {
-            if (auto v = amounts::read_cell_amount(cells[i])) {
-                // The unit may also stand in the table's own first rows.
-                constexpr std::size_t HEAD = 400;
-                const std::size_t head_end = table.span.begin + std::min(HEAD, table.span.end - table.span.begin);
-                return *v * amounts::table_unit(doc, table, head_end);
-            }
+// The latest year (2010-2099) a text names, or 0.
+int latest_year(std::string_view cell) {
+    int best = 0;
+    for (std::size_t p = 0; p + 4 <= cell.size(); ++p) {
+        if (!text::is_ascii_digit(cell[p]) || (p > 0 && text::is_ascii_digit(cell[p - 1]))) continue;
+        if (p + 4 < cell.size() && text::is_ascii_digit(cell[p + 4])) continue;
+        if (!std::all_of(cell.begin() + std::ptrdiff_t(p), cell.begin() + std::ptrdiff_t(p + 4),
+                         [](char c) { return text::is_ascii_digit(c); }))
+            continue;
+        int year = 0;
+        std::from_chars(cell.data() + p, cell.data() + p + 4, year);
+        if (year >= 2010 && year <= 2099) best = std::max(best, year);
+    }
+    return best;
+}
+
+// How a fee table is read: the rows above the first fee row are its header;
+// the figures come from the column of the latest year its header names
+// (wherever it stands), else from each row's first figure.
+struct FeeTable {
+    const text::html::Table* table = nullptr;
+    std::vector<text::html::Column> columns;
+    std::size_t year_column = std::size_t(-1);
+    std::size_t year_rank = 0;    // the year column's place among the columns naming a year
+    std::size_t year_columns = 0;
+    std::string year;
+    double unit = 1;
+};
+
+FeeTable read_fee_table(const text::html::Document& doc, const text::html::Table& table, std::size_t first_fee_row) {
+    FeeTable f;
+    f.table = &table;
+    f.columns = text::html::header_columns(table, first_fee_row);
+    int best = 0;
+    for (std::size_t i = 0; i < f.columns.size(); ++i) {
+        const int y = latest_year(f.columns[i].header);
+        if (y == 0) continue;
+        if (y > best) {
+            best = y;
+            f.year_column = i;
+            f.year_rank = f.year_columns;
         }
-        return std::nullopt;
+        ++f.year_columns;
+    }
+    if (best > 0) f.year = std::to_string(best);
+    f.unit = text::html::table_unit(doc, table);
+    return f;
+}
+
+// The row of the fee table whose first cell starts with `label` or `alternative`.
+std::optional<std::size_t> fee_row(const text::html::Table& table, std::string_view label,
+                                   std::string_view alternative = {}) {
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const text::html::Row& row = table.rows[r];
+        const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+        if (first == row.end()) continue;
+        const std::string cell = text::ascii_lower(text::trim(*first));
+        if (cell.starts_with(label) || (!alternative.empty() && cell.starts_with(alternative))) return r;
     }
     return std::nullopt;
 }
 
-// The first year (2010-2099) of the table's first row that names one: the
-// column the first figures stand in.
-std::string fee_table_year(const text::html::Table& table) {
-    for (const text::html::Row& row : table.rows) {
-        for (const std::string& cell : row) {
-            for (std::size_t p = 0; p + 4 <= cell.size(); ++p) {
-                if (!text::is_ascii_digit(cell[p]) || (p > 0 && text::is_ascii_digit(cell[p - 1]))) continue;
-                if (p + 4 < cell.size() && text::is_ascii_digit(cell[p + 4])) continue;
-                if (!std::all_of(cell.begin() + p, cell.begin() + p + 4, [](char c) { return text::is_ascii_digit(c); }))
-                    continue;
-                const int year = std::stoi(cell.substr(p, 4));
-                if (year >= 2010 && year <= 2099) return cell.substr(p, 4);
-            }
+std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, std::string_view alternative = {}) {
+    const text::html::Table& table = *f.table;
+    const std::optional<std::size_t> r = fee_row(table, label, alternative);
+    if (!r) return std::nullopt;
+    const text::html::Row& row = table.rows[*r];
+    const auto is_dash = [](std::string_view t) { return t == "-" || t == "\u2014" || t == "\u2013"; };
+    if (f.year_column != std::size_t(-1)) {
+        // As many figures (or dashes) as year columns: the year's by its place,
+        // whatever "$" and spacer cells the row holds.
+        std::vector<std::optional<double>> figures;
+        for (std::size_t i = 1; i < row.size(); ++i) {
+            const std::string_view t = text::trim(row[i]);
+            if (auto v = amounts::read_cell_amount(t)) figures.push_back(*v * f.unit);
+            else if (is_dash(t)) figures.push_back(std::nullopt);  // a dash holds a place, no fee
         }
+        if (figures.size() == f.year_columns) return figures[f.year_rank];
     }
-    return {};
+    const std::vector<std::size_t> under = f.year_column == std::size_t(-1)
+                                               ? std::vector<std::size_t>{}
+                                               : text::html::column_of_cells(table, *r, f.columns);
+    bool label_passed = false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (text::trim(row[i]).empty()) continue;
+        if (!label_passed) {
+            label_passed = true;  // the label cell
+            continue;
+        }
+        if (!under.empty() && under[i] != f.year_column) continue;
+        if (auto v = amounts::read_cell_amount(row[i])) return *v * f.unit;
+        // A dash under the year's column: no fee of that kind.
+        if (!under.empty() && is_dash(text::trim(row[i]))) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -411,13 +470,16 @@ std::optional<AuditFees> parse_audit_fees(std::string_view document) {
     bool found = false;
     // The fee table: a row labelled "Audit Fees" with its figure in the row.
     for (const text::html::Table& table : doc.tables) {
-        const std::optional<double> fees = fee_row_value(doc, table, "audit fees");
+        const std::optional<std::size_t> audit_row = fee_row(table, "audit fees");
+        if (!audit_row) continue;
+        const FeeTable f = read_fee_table(doc, table, *audit_row);
+        const std::optional<double> fees = fee_row_value(f, "audit fees");
         if (!fees || *fees < MIN_AUDIT_FEES) continue;
         out.audit_fees = *fees;
-        out.audit_related_fees = fee_row_value(doc, table, "audit-related fees", "audit related fees");
-        out.tax_fees = fee_row_value(doc, table, "tax fees");
-        out.other_fees = fee_row_value(doc, table, "all other fees", "other fees");
-        out.fiscal_year = fee_table_year(table);
+        out.audit_related_fees = fee_row_value(f, "audit-related fees", "audit related fees");
+        out.tax_fees = fee_row_value(f, "tax fees");
+        out.other_fees = fee_row_value(f, "all other fees", "other fees");
+        out.fiscal_year = f.year;
         found = true;
         break;
     }

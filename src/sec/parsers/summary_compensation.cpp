@@ -44,17 +44,23 @@ const text::html::Table* find_table_in(const text::html::Document& doc) {
         }
         return known == 1;
     };
-    for (std::size_t m = lower.find(TABLE_TITLE); m != std::string_view::npos;
-         m = lower.find(TABLE_TITLE, m + TABLE_TITLE.size())) {
-        if (text::html::is_contents_entry(doc, {m, m + TABLE_TITLE.size()})) continue;
-        if (const text::html::Table* t = text::html::table_at(doc, m); t && has_columns(*t)) {
-            // A title inside a table of its own ("Summary Compensation Table"
-            // in a one-cell box) is no caption; the table after it is meant.
-            if (t->rows.size() > 1) return t;
+    // A title heading its own line is preferred over the table's name in a
+    // sentence ("as reported in the Summary Compensation Table"), which may
+    // stand above some other table of pay.
+    for (const bool headings_only : {true, false}) {
+        for (std::size_t m = lower.find(TABLE_TITLE); m != std::string_view::npos;
+             m = lower.find(TABLE_TITLE, m + TABLE_TITLE.size())) {
+            if (headings_only && text::html::line_start(lower, m, TITLE_REACH) != m) continue;
+            if (text::html::is_contents_entry(doc, {m, m + TABLE_TITLE.size()})) continue;
+            if (const text::html::Table* t = text::html::table_at(doc, m); t && has_columns(*t)) {
+                // A title inside a table of its own ("Summary Compensation Table"
+                // in a one-cell box) is no caption; the table after it is meant.
+                if (t->rows.size() > 1) return t;
+            }
+            const text::html::Table* next = text::html::table_after(doc, m + TABLE_TITLE.size());
+            if (!next || next->span.begin - m > TITLE_REACH) continue;
+            if (has_columns(*next)) return next;
         }
-        const text::html::Table* next = text::html::table_after(doc, m + TABLE_TITLE.size());
-        if (!next || next->span.begin - m > TITLE_REACH) continue;
-        if (has_columns(*next)) return next;
     }
     return nullptr;
 }
@@ -208,9 +214,9 @@ std::optional<Field> field_of(std::string_view header) {
 // Words of an officer's title: a name-column cell of a year row holding one
 // is the title of the executive named above ("President and CEO" under
 // "Jen-Hsun Huang"), not a new executive.
-constexpr std::array<std::string_view, 16> TITLE_WORDS = {
+constexpr std::array<std::string_view, 19> TITLE_WORDS = {
     "Chief", "President", "Officer", "CEO", "CFO", "COO", "Vice", "Chair", "Chairman", "Director", "Counsel",
-    "Secretary", "Treasurer", "Former", "Executive", "General",
+    "Secretary", "Treasurer", "Former", "Executive", "General", "EVP", "SVP", "VP",
 };
 
 bool is_title_text(std::string_view cell) {
@@ -303,9 +309,10 @@ std::vector<CompensationRow> parse_summary_compensation(std::string_view documen
         std::optional<std::string> title_below;
         for (std::size_t k = 0; k < year_k && !named && !title_below; ++k) {
             const std::string_view cell = text::trim(all[at[k]]);
+            // What would be the name ("EVP" of "EVP, Operations") is a title.
+            const std::string_view name_part = cell.substr(0, std::min(title_comma(cell), title_start(cell)));
             if (remembered && person_rows > 0 && text::html::cell_lines(doc, table->cells[r][at[k]]).size() < 2 &&
-                cell.find(',') == std::string_view::npos && title_start(cell) == std::string_view::npos &&
-                is_title_text(cell))
+                is_title_text(name_part))
                 title_below = std::string(text::without_footnote_marks(cell));
             else
                 named = read_person(doc, table->cells[r][at[k]], cell);
