@@ -214,6 +214,95 @@ struct ProposalMention {
     bool heading;            // it starts its line and is no contents entry
 };
 
+// ---- Pay ratio sentences --------------------------------------------------------
+
+constexpr std::size_t SENTENCE_REACH = 600;
+// How far the pay ratio section is read for its own sentences.
+constexpr std::size_t PAY_RATIO_SECTION = 6000;
+
+// Whether the period at `dot` ends a sentence: not after an initial or a
+// short abbreviation ("Mr.", "U.S."), and a blank follows.
+bool ends_sentence(std::string_view text, std::size_t dot) {
+    if (dot + 1 < text.size() && text[dot + 1] != ' ' && text[dot + 1] != '\n') return false;
+    std::size_t word = dot;
+    while (word > 0 && text::is_ascii_alpha(text[word - 1])) --word;
+    const std::size_t len = dot - word;
+    if (len == 0) return dot > 0 && text::is_ascii_digit(text[dot - 1]);
+    return len > 3 || (len >= 2 && !text::is_ascii_upper(text[word]));
+}
+
+// The sentence (or list item) holding `pos`: from after the last sentence
+// end, ';', ':' or line end before it to the next one.
+text::html::Span sentence_at(std::string_view text, std::size_t pos) {
+    const std::size_t floor = pos > SENTENCE_REACH ? pos - SENTENCE_REACH : 0;
+    std::size_t b = pos;
+    while (b > floor) {
+        const char c = text[b - 1];
+        if (c == '\n' || c == ';' || c == ':' || (c == '.' && ends_sentence(text, b - 1))) break;
+        --b;
+    }
+    const std::size_t ceiling = std::min(text.size(), pos + SENTENCE_REACH);
+    std::size_t e = pos;
+    while (e < ceiling) {
+        const char c = text[e];
+        if (c == '\n' || c == ';' || (c == '.' && ends_sentence(text, e))) break;
+        ++e;
+    }
+    return {b, e};
+}
+
+// A year written as the fiscal year it is ("fiscal 2026", "fiscal year
+// 2024", "the 2024 fiscal year") in lower[begin, end); the first one, or 0.
+int fiscal_year_in(std::string_view lower, std::size_t begin, std::size_t end) {
+    const std::string_view area = lower.substr(begin, end - begin);
+    const auto year_at = [&](std::size_t p) {
+        if (p + 4 > area.size()) return 0;
+        if (p + 4 < area.size() && text::is_ascii_digit(area[p + 4])) return 0;
+        int y = 0;
+        for (std::size_t i = p; i < p + 4; ++i) {
+            if (!text::is_ascii_digit(area[i])) return 0;
+            y = y * 10 + (area[i] - '0');
+        }
+        return y >= 2000 && y <= 2099 ? y : 0;
+    };
+    int first = 0;
+    std::size_t first_at = std::string_view::npos;
+    for (std::size_t f = area.find("fiscal"); f != std::string_view::npos; f = area.find("fiscal", f + 6)) {
+        std::size_t p = f + 6;
+        if (area.substr(p, 6) == " year ") p += 6;
+        else if (area.substr(p, 1) == " ") p += 1;
+        int y = year_at(p);
+        std::size_t at = f;
+        if (!y && f >= 5) {
+            // "2024 fiscal year"
+            y = year_at(f - 5);
+            at = f - 5;
+        }
+        if (y && at < first_at) {
+            first = y;
+            first_at = at;
+        }
+        if (first) break;
+    }
+    return first;
+}
+
+// The median employee's total pay from the section's own sentences: the
+// first one that speaks of the median and of compensation and gives a
+// dollar amount after "median" (an amount of some other measure, such as the
+// taxable income used to find the median employee, is passed over).
+std::optional<double> median_in_section(const text::html::Document& doc, std::size_t from, std::size_t to) {
+    const std::string_view lower = doc.lower;
+    for (std::size_t m = lower.find("median", from); m != std::string_view::npos && m < to;
+         m = lower.find("median", m + 6)) {
+        const text::html::Span s = sentence_at(doc.text, m);
+        const std::string_view sentence = lower.substr(s.begin, s.end - s.begin);
+        if (!sentence.contains("compensation") || sentence.contains("taxable")) continue;
+        if (auto v = first_dollar_amount(doc.text, m, s.end - m)) return v;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<double> first_dollar_amount(std::string_view text, std::size_t start, std::size_t length) {
@@ -262,10 +351,33 @@ std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document) {
     CeoPayRatio out;
     out.ratio = find_ratio(text, lower, from);
     if (!out.ratio && from != 0) out.ratio = find_ratio(text, lower, 0);
-    out.median_employee_comp = amount_near(doc, "median employee", COMP_WINDOW, from);
+    const std::size_t section_end = std::min(lower.size(), saturating_add(from, PAY_RATIO_SECTION));
+    if (section) out.median_employee_comp = median_in_section(doc, from, section_end);
+    if (!out.median_employee_comp) out.median_employee_comp = amount_near(doc, "median employee", COMP_WINDOW, from);
     out.ceo_total_comp = amount_near(doc, "our ceo", COMP_WINDOW, from);
     if (!out.ceo_total_comp) out.ceo_total_comp = amount_near(doc, "chief executive officer", COMP_WINDOW, from);
     if (!out.median_employee_comp && !out.ratio) return std::nullopt;
+    // The year the pay covers: a fiscal year named in the sentence stating
+    // the ratio or the median's pay, else the first one the section names;
+    // else the latest year around the section's start.
+    if (section) {
+        std::vector<text::html::Span> statements;
+        for (const std::string_view phrase : {std::string_view("pay ratio was"), std::string_view("median employee")})
+            for (std::size_t m = lower.find(phrase, from); m != std::string_view::npos && m < section_end;
+                 m = lower.find(phrase, m + 1)) {
+                const text::html::Span st = sentence_at(text, m);
+                if (phrase == "pay ratio was" || lower.substr(st.begin, st.end - st.begin).contains('$'))
+                    statements.push_back(st);
+            }
+        for (const text::html::Span& st : statements)
+            if (const int y = fiscal_year_in(lower, st.begin, st.end)) {
+                out.fiscal_year = std::to_string(y);
+                break;
+            }
+        if (out.fiscal_year.empty())
+            if (const int y = fiscal_year_in(lower, from, section_end)) out.fiscal_year = std::to_string(y);
+        if (!out.fiscal_year.empty()) return out;
+    }
     const std::size_t year_at = section ? section->begin : pay_ratio_at;
     if (year_at != std::string_view::npos) {
         const std::size_t begin = text::floor_char_boundary(text, year_at < PAY_RATIO_YEAR_BACK ? 0 : year_at - PAY_RATIO_YEAR_BACK);
