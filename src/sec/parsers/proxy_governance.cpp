@@ -134,6 +134,23 @@ std::optional<std::string> read_proposal_number(std::string_view rest) {
     return std::nullopt;
 }
 
+// Whether `line` reads as the second line of a broken title: short, no
+// sentence, no figures, every word capitalised but for small joining words,
+// and not all capitals under a title that is not.
+bool is_title_continuation(std::string_view line, std::string_view title) {
+    constexpr std::size_t LONGEST = 60;
+    constexpr std::array<std::string_view, 9> JOINING = {"of", "and", "the", "for", "to", "on", "in", "a", "our"};
+    if (line.empty() || line.size() > LONGEST) return false;
+    if (line.find_first_of(".:;0123456789$%") != std::string_view::npos) return false;
+    bool lower_letter = false;
+    for (std::string_view w : text::split_white_space(line)) {
+        if (!text::is_ascii_upper(w[0]) && std::find(JOINING.begin(), JOINING.end(), w) == JOINING.end()) return false;
+        lower_letter = lower_letter || std::any_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    }
+    const bool title_lower = std::any_of(title.begin(), title.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    return lower_letter || !title_lower;
+}
+
 // The proposal's title on its heading's line: after the number and the
 // punctuation around it, up to a sentence end or the line's end; the next
 // line when the number stands alone ("Proposal 2" above its title).
@@ -173,7 +190,20 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
     }
     std::string_view title = text::trim(rest.substr(0, end));
     while (!title.empty() && (title.back() == '.' || title.back() == ':')) title = text::trim(title.substr(0, title.size() - 1));
-    return std::string(title);
+    std::string whole(title);
+    // A title broken over two lines ("Approval of the Tax Benefit" /
+    // "Preservation Plan"): the next line carries it on when it reads as
+    // the rest of a title, not as a sentence or page furniture.
+    const std::size_t title_end = std::size_t(rest.data() - text.data()) + end;
+    if (!whole.empty() && end == rest.size() && title_end < text.size() && text[title_end] == '\n') {
+        const std::size_t next_end = text::html::line_end(text, title_end + 1, LINE_REACH);
+        const std::string_view next = text::trim(text.substr(title_end + 1, next_end - title_end - 1));
+        if (is_title_continuation(next, whole) && whole.size() + 1 + next.size() <= DESCRIPTION_BYTES) {
+            whole.push_back(' ');
+            whole.append(next);
+        }
+    }
+    return whole;
 }
 
 // The board's recommendation nearest after a proposal's heading: the first
@@ -204,6 +234,96 @@ std::string board_recommendation(std::string_view block) {
         if (!verdict.empty()) return verdict;
     }
     return "";
+}
+
+// A proposal's section may run on for pages before its recommendation; it
+// is read this far at most past the first PROPOSAL_BLOCK_MAX bytes.
+constexpr std::size_t PROPOSAL_SECTION_MAX = 60000;
+// How far before a list of proposals its verdict may stand ("FOR approval
+// of the Plan (Proposal 4)").
+constexpr std::size_t VERDICT_REACH = 100;
+
+// The verdict written in capitals ("FOR", "AGAINST") as a word of its own
+// that stands last in `before`; empty when none. Capitals only: in a summary
+// or a long section, the everyday word "for" says nothing.
+std::string last_capital_verdict(std::string_view before) {
+    std::size_t best = std::string_view::npos;
+    std::string verdict;
+    for (const std::string_view w : {std::string_view("FOR"), std::string_view("AGAINST")}) {
+        for (std::size_t p = before.rfind(w); p != std::string_view::npos; p = p == 0 ? std::string_view::npos : before.rfind(w, p - 1)) {
+            const bool start_ok = p == 0 || !text::is_ascii_alpha(before[p - 1]);
+            const bool end_ok = p + w.size() >= before.size() || !text::is_ascii_alpha(before[p + w.size()]);
+            if (start_ok && end_ok) {
+                if (best == std::string_view::npos || p > best) {
+                    best = p;
+                    verdict = std::string(w);
+                }
+                break;
+            }
+        }
+    }
+    return verdict;
+}
+
+// The recommendation in the rest of a long section: a "recommend" whose
+// clause names the verdict in capitals ("Your Board's recommendation:
+// AGAINST Proposal 6").
+std::string capital_recommendation(std::string_view text, std::string_view lower, std::size_t from, std::size_t to) {
+    constexpr std::string_view WORD = "recommend";
+    constexpr std::size_t CLAUSE = 120;
+    for (std::size_t at = lower.find(WORD, from); at != std::string_view::npos && at < to; at = lower.find(WORD, at + WORD.size())) {
+        std::string_view clause = text.substr(at, std::min(CLAUSE, to - at));
+        clause = clause.substr(0, clause.find(". "));
+        // The first capital verdict in the clause.
+        const std::size_t f = clause.find("FOR"), a = clause.find("AGAINST");
+        for (const std::size_t p : {std::min(f, a), std::max(f, a)}) {
+            if (p == std::string_view::npos) continue;
+            const std::size_t len = p == a ? 7 : 3;
+            if ((p == 0 || !text::is_ascii_alpha(clause[p - 1])) &&
+                (p + len >= clause.size() || !text::is_ascii_alpha(clause[p + len])))
+                return p == a ? "AGAINST" : "FOR";
+        }
+    }
+    return "";
+}
+
+// Verdicts given in sentences that list proposals ("FOR Proposals 2 and 3,
+// and AGAINST Proposals 4, 5, 6, and 7", "FOR approval of the Plan
+// (Proposal 4)"): for each number, the first such verdict in the document.
+std::array<std::string, MAX_PROPOSAL_NUMBER + 1> summary_verdicts(std::string_view text, std::string_view lower) {
+    std::array<std::string, MAX_PROPOSAL_NUMBER + 1> out;
+    constexpr std::string_view WORD = "proposal";
+    for (std::size_t o = lower.find(WORD); o != std::string_view::npos; o = lower.find(WORD, o + WORD.size())) {
+        std::size_t p = o + WORD.size();
+        if (p < lower.size() && lower[p] == 's') ++p;
+        // The numbers of the list: "2", "2 and 3", "4, 5, 6, and 7".
+        std::vector<unsigned> numbers;
+        for (;;) {
+            std::size_t q = p;
+            while (q < lower.size() && (lower[q] == ' ' || lower[q] == ',')) ++q;
+            if (!numbers.empty() && lower.substr(q, 4) == "and ") q += 4;
+            if (!numbers.empty() && lower.substr(q, 3) == "or ") q += 3;
+            std::size_t e = q;
+            while (e < lower.size() && e - q < 3 && text::is_ascii_digit(lower[e])) ++e;
+            if (e == q || (e < lower.size() && (text::is_ascii_alpha(lower[e]) || text::is_ascii_digit(lower[e])))) break;
+            unsigned n = 0;
+            std::from_chars(lower.data() + q, lower.data() + e, n);
+            if (n < 1 || n > MAX_PROPOSAL_NUMBER) break;
+            numbers.push_back(n);
+            p = e;
+        }
+        if (numbers.empty()) continue;
+        // The verdict before the list, in the same sentence and line.
+        std::size_t b = o > VERDICT_REACH ? o - VERDICT_REACH : 0;
+        const std::string_view reach = text.substr(b, o - b);
+        const std::size_t cut = std::max({reach.rfind('\n') == std::string_view::npos ? 0 : reach.rfind('\n') + 1,
+                                          reach.rfind(". ") == std::string_view::npos ? 0 : reach.rfind(". ") + 2});
+        const std::string verdict = last_capital_verdict(reach.substr(cut));
+        if (verdict.empty()) continue;
+        for (unsigned n : numbers)
+            if (out[n].empty()) out[n] = verdict;
+    }
+    return out;
 }
 
 // Where a proposal is announced: its number read after "proposal".
@@ -440,6 +560,7 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
     }
     std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.mention->at < b.mention->at; });
 
+    std::optional<std::array<std::string, MAX_PROPOSAL_NUMBER + 1>> summaries;
     for (std::size_t i = 0; i < chosen.size() && out.size() < MAX_PROPOSALS; ++i) {
         const ProposalMention& m = *chosen[i].mention;
         // The proposal's section ends where the next chosen proposal begins, so
@@ -457,6 +578,18 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
         p.proposal_number = m.number;
         p.description = chosen[i].description;
         p.board_recommendation = board_recommendation(block);
+        if (p.board_recommendation.empty()) {
+            // Pages of text may stand between the heading and the verdict.
+            std::size_t section_end = text::window_end(lower, m.at, PROPOSAL_SECTION_MAX);
+            if (i + 1 < chosen.size()) section_end = std::min(section_end, chosen[i + 1].mention->at);
+            if (section_end > block_end) p.board_recommendation = capital_recommendation(text, lower, block_end, section_end);
+        }
+        if (p.board_recommendation.empty()) {
+            if (!summaries) summaries = summary_verdicts(text, lower);
+            unsigned n = 0;
+            std::from_chars(m.number.data(), m.number.data() + m.number.size(), n);
+            if (n <= MAX_PROPOSAL_NUMBER) p.board_recommendation = (*summaries)[n];
+        }
         p.proposal_type =
             heading.contains("shareholder proposal") || heading.contains("stockholder proposal") ? "shareholder"
                                                                                                     : "company";
