@@ -507,16 +507,25 @@ std::optional<HolderColumns> holder_columns(std::span<const text::html::Column> 
     if (!shares) shares = text::html::find_column(cols, SHARE_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
     if (!shares) return std::nullopt;
     h.shares = *shares;
-    if (auto p = text::html::find_column(cols, PERCENT_HEADER_WORDS)) h.percent = *p;
+    constexpr std::string_view NOT_PERCENT[] = {"name", "shares issuable"};
+    if (auto p = text::html::find_column(cols, PERCENT_HEADER_WORDS, NOT_PERCENT)) h.percent = *p;
     if (auto n = text::html::find_column(cols, NAME_HEADER_WORDS)) h.name = *n;
     return h;
 }
 
-// The rows above the first one holding a figure are the header.
+// The header is the rows above the first one holding a figure, or above a
+// label row ("NEOs:", "5% Stockholders") below a row of several headings.
 std::size_t header_row_count(const text::html::Table& t) {
-    for (std::size_t r = 0; r < t.rows.size(); ++r)
-        for (const std::string& cell : t.rows[r])
+    bool headings = false;
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        std::size_t filled = 0;
+        for (const std::string& cell : t.rows[r]) {
             if (is_numeric_cell(cell) && read_count_cell(cell).value_or(0) >= 1) return r;
+            filled += !text::trim(cell).empty();
+        }
+        if (filled == 1 && headings) return r;
+        headings = headings || filled > 1;
+    }
     return t.rows.size();
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,85 @@ TEST(OwnershipTable, ProxyExcerpt) {
         {"All directors and executive officers as a group (9 persons)", 1402767, 1.1, ot::HOLDER_GROUP_TOTAL, 3, 8},
     };
     EXPECT_EQ(rows, expected);
+}
+
+// Holder tables read by their columns: each case a few rows of a layout.
+TEST(OwnershipTable, HolderTablesByColumns) {
+    struct Holder {
+        std::string name;
+        std::uint64_t shares;
+        std::optional<double> percent;
+        ot::HolderKind kind;
+    };
+    struct Case {
+        std::string name;
+        std::string doc;
+        std::vector<Holder> holders;
+    };
+    const std::string heading = "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n";
+    const auto D = ot::HOLDER_DIRECTOR_OFFICER;
+    const auto G = ot::HOLDER_GROUP_TOTAL;
+    const auto F = ot::HOLDER_5PCT;
+    const std::vector<Case> cases = {
+        // Every cell on a source line of its own; the footnote mark in its own
+        // cell; shares from the total column, not the owned one; "*" is no percent.
+        {"cells on separate lines, total column, marks apart",
+         heading + "<p>As of February 1, 2025, the persons below held the shares shown.</p>\n<table>\n<tr>\n"
+                   "<td>Name of Beneficial Owner</td>\n<td>Shares Owned</td>\n<td></td>\n"
+                   "<td>Shares Issuable Within 60 Days</td>\n<td>Total Shares Beneficially Owned</td>\n"
+                   "<td>Percent</td>\n</tr>\n<tr>\n<td>NEOs:</td>\n</tr>\n<tr>\n<td>\nJen Example\n</td>\n"
+                   "<td>\n870,604,104\n</td>\n<td>(1)</td>\n<td>&#8212;</td>\n<td>870,604,104</td>\n"
+                   "<td>3.58%</td>\n</tr>\n<tr><td>Ann Roe</td><td>13,888</td><td></td><td>900</td>"
+                   "<td>14,788</td><td>*</td></tr>\n<tr><td>Directors and executive officers as a group "
+                   "(14 persons)</td><td>957,307,217</td><td>(13)</td><td>6,300</td><td>957,313,517</td>"
+                   "<td>3.94%</td></tr>\n</table>",
+         {{"Jen Example", 870604104, 3.58, D},
+          {"Ann Roe", 14788, std::nullopt, D},
+          {"Directors and executive officers as a group (14 persons)", 957313517, 3.94, G}}},
+        // 5 % holders with addresses, then directors; "%" in a cell of its
+        // own; a mark glued to the count; "less than 1%"; a units column
+        // that is no share count.
+        {"two tables, percent apart, glued marks",
+         heading + "<table><tr><td>Name of Beneficial Owner</td><td>Address of Beneficial Owner</td>"
+                   "<td colspan=2>Common<br>Stock</td><td colspan=3>Percent of<br>Outstanding Stock</td></tr>"
+                   "<tr><td>Example Street Corporation and its affiliates1</td><td>1 Main Street<br>Boston, MA"
+                   "</td><td></td><td>329,385,3962</td><td></td><td>8.38</td><td>%</td></tr>"
+                   "<tr><td>Edsel Q. Example II*</td><td>2000 Brush, Detroit, MI</td><td></td><td>4,692,664"
+                   "</td><td></td><td>6.62</td><td>%</td></tr></table>"
+                   "<p>The following table shows the holdings of directors.</p>"
+                   "<table><tr><td>Name of Beneficial Owner</td><td>Common Stock 1,2</td><td>Stock Units 3</td>"
+                   "<td>Percent</td></tr><tr><td>DIRECTOR NOMINEES</td></tr>"
+                   "<tr><td>James Q. Example, Jr.*</td><td>5,680,305</td><td>196,219</td><td>less than 1%</td>"
+                   "</tr><tr><td>All Directors and Executive Officers<br>as a group</td><td colspan=3>26 "
+                   "persons owned 0.48% of the stock</td></tr></table>",
+         {{"Example Street Corporation and its affiliates", 329385396, 8.38, F},
+          {"Edsel Q. Example II", 4692664, 6.62, F},
+          {"James Q. Example, Jr.", 5680305, std::nullopt, D}}},
+        // A label row sets the kind of the holders below it.
+        {"label rows",
+         heading + "<table><tr><td>Name of Beneficial Owner</td><td>Number of Shares</td><td>Percent of Class"
+                   "</td></tr><tr><td>5% Stockholders:</td></tr><tr><td>Jane Holder</td><td>9,000,000</td>"
+                   "<td>7.1%</td></tr><tr><td>Directors and Officers:</td></tr><tr><td>John Roe</td>"
+                   "<td>5,000</td><td>*</td></tr></table>",
+         {{"Jane Holder", 9000000, 7.1, F}, {"John Roe", 5000, std::nullopt, D}}},
+        // A table below without a holder header (options, pay) is no holder table.
+        {"tables without a holder header",
+         heading + "<table><tr><td>Name of Beneficial Owner</td><td>Shares</td></tr><tr><td>Jane Doe</td>"
+                   "<td>7,000</td></tr></table><table><tr><td>Person</td><td>Number of Shares</td></tr>"
+                   "<tr><td>John Roe</td><td>5,000</td></tr></table>",
+         {{"Jane Doe", 7000, std::nullopt, D}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = ot::parse_ownership_table(c.doc);
+        ASSERT_EQ(rows.size(), c.holders.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].holder_name, c.holders[i].name);
+            EXPECT_EQ(rows[i].shares, c.holders[i].shares);
+            EXPECT_EQ(rows[i].percent_of_class, c.holders[i].percent);
+            EXPECT_EQ(rows[i].holder_kind, c.holders[i].kind);
+        }
+    }
 }
 
 // The annual reports here leave Item 12 to the proxy statement, and the proxy
