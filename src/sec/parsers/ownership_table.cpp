@@ -395,7 +395,8 @@ namespace {
 
 // A header that names holders: the table is a holder table when its header
 // holds one of these and a share column.
-constexpr std::array<std::string_view, 3> HOLDER_HEADER_WORDS = {"beneficial", "owner", "holder"};
+constexpr std::array<std::string_view, 4> HOLDER_HEADER_WORDS = {"beneficial", "name and address", "owner of",
+                                                                 "name of owner"};
 // The share count: a total column first, else the first share column.
 constexpr std::array<std::string_view, 2> TOTAL_HEADER_WORDS = {"total", "aggregate"};
 constexpr std::array<std::string_view, 6> SHARE_HEADER_WORDS = {"shares", "number", "amount", "stock", "owned",
@@ -529,18 +530,40 @@ std::size_t header_row_count(const text::html::Table& t) {
     return t.rows.size();
 }
 
+// The columns of the last holder table read: a table carrying it on over a
+// page break, without a header of its own, is read by them.
+struct Carried {
+    std::vector<text::html::Column> columns;
+    HolderColumns holder;
+    std::size_t end = 0;  // where the last holder table's text ends
+};
+
+// Text between a holder table and its continuation: page furniture only.
+constexpr std::size_t LONGEST_PAGE_BREAK = 400;
+
 void read_holder_table(const text::html::Document& doc, const text::html::Table& t, std::size_t heading_line,
-                       std::unordered_set<std::string>& seen, std::vector<BeneficialOwnerRow>& out) {
+                       std::unordered_set<std::string>& seen, std::optional<Carried>& carried,
+                       std::vector<BeneficialOwnerRow>& out) {
     const std::size_t header_rows = header_row_count(t);
-    if (header_rows == 0 || header_rows >= t.rows.size()) return;
-    const std::vector<text::html::Column> cols = text::html::header_columns(t, header_rows);
-    const std::optional<HolderColumns> h = holder_columns(cols);
+    if (header_rows >= t.rows.size()) return;
+    std::vector<text::html::Column> cols;
+    std::optional<HolderColumns> h;
+    if (header_rows > 0) {
+        cols = text::html::header_columns(t, header_rows);
+        h = holder_columns(cols);
+    } else if (carried && t.span.begin >= carried->end && t.span.begin - carried->end <= LONGEST_PAGE_BREAK) {
+        cols = carried->columns;
+        h = carried->holder;
+    }
     if (!h) return;
-    // A table listing holders with their addresses is the 5 % holders' one;
+    carried = Carried{cols, *h, t.span.end};
+    // A table giving holders' addresses in a column of their own is the
+    // 5 % holders' one ("Name and Address" heads many a table of everyone);
     // a label row ("5% Stockholders:", "Directors and Officers") sets the
     // kind of the rows below it.
     bool large_holders = false;
-    for (const text::html::Column& c : cols) large_holders = large_holders || c.header.find("address") != std::string::npos;
+    for (const text::html::Column& c : cols)
+        large_holders = large_holders || (c.header.contains("address") && !c.header.contains("name"));
     for (std::size_t r = header_rows; r < t.rows.size() && r < t.cells.size(); ++r) {
         const std::vector<std::size_t> under = text::html::column_of_cells(t, r, cols);
         if (std::none_of(t.rows[r].begin(), t.rows[r].end(), [](const std::string& c) { return is_numeric_cell(c); })) {
@@ -594,11 +617,12 @@ std::vector<BeneficialOwnerRow> read_holder_tables(const text::html::Document& d
         from = at->end;
         const std::size_t line = text::html::line_start(doc.text, at->begin);
         std::unordered_set<std::string> seen;
+        std::optional<Carried> carried;
         const text::html::Table* first = text::html::table_after(doc, at->end);
         if (!first) break;
         for (std::size_t i = std::size_t(first - doc.tables.data());
              i < doc.tables.size() && doc.tables[i].span.begin < at->end + TABLES_REACH; ++i)
-            read_holder_table(doc, doc.tables[i], line, seen, rows);
+            read_holder_table(doc, doc.tables[i], line, seen, carried, rows);
         if (!rows.empty()) break;
     }
     return rows;

@@ -330,6 +330,15 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "<td>7.1%</td></tr><tr><td>Directors and Officers:</td></tr><tr><td>John Roe</td>"
                    "<td>5,000</td><td>*</td></tr></table>",
          {{"Jane Holder", 9000000, 7.1, F}, {"John Roe", 5000, std::nullopt, D}}},
+        // The table goes on over a page break in a table without a header;
+        // a "name and address" header names holders too.
+        {"continued over a page break",
+         heading + "<table><tr><td>Name and Address</td><td>Shares</td><td>Percent</td></tr>"
+                   "<tr><td>Jane Holder</td><td>9,000,000</td><td>7.1%</td></tr></table><hr><p>23</p>"
+                   "<p>2025 Proxy Statement</p><table><tr><td>John Roe</td><td>5,000</td><td>*</td></tr></table>"
+                   "<p>Equity Compensation Plan Information</p><p>" + std::string(500, 'x') + "</p><table>"
+                   "<tr><td>Plan A</td><td>25,000</td></tr></table>",
+         {{"Jane Holder", 9000000, 7.1, D}, {"John Roe", 5000, std::nullopt, D}}},
         // A table below without a holder header (options, pay) is no holder table.
         {"tables without a holder header",
          heading + "<table><tr><td>Name of Beneficial Owner</td><td>Shares</td></tr><tr><td>Jane Doe</td>"
