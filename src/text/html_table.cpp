@@ -26,13 +26,17 @@ std::vector<std::string_view> cell_lines(const Document& doc, const Cell& cell) 
 namespace {
 
 // A header row may stand wider than any sane table only through a hostile
-// colspan: the grid is cut there.
+// colspan: the grid is cut there. A header is a few rows of short texts:
+// the rows read and each column's text are bounded, so a huge header cell
+// spread over many columns costs no more than its own bytes.
 constexpr std::uint32_t WIDEST_GRID = 4096;
+constexpr std::size_t MOST_HEADER_ROWS = 16;
+constexpr std::size_t LONGEST_HEADER = 300;
 
 }  // namespace
 
 std::vector<Column> header_columns(const Table& t, std::size_t header_rows) {
-    header_rows = std::min({header_rows, t.rows.size(), t.cells.size()});
+    header_rows = std::min({header_rows, t.rows.size(), t.cells.size(), MOST_HEADER_ROWS});
     std::uint32_t width = 0;
     for (std::size_t r = 0; r < header_rows; ++r)
         for (const Cell& c : t.cells[r]) width = std::max(width, std::min(WIDEST_GRID, c.column + c.colspan));
@@ -41,11 +45,13 @@ std::vector<Column> header_columns(const Table& t, std::size_t header_rows) {
         for (std::size_t i = 0; i < t.cells[r].size() && i < t.rows[r].size(); ++i) {
             const std::string_view text = trim(t.rows[r][i]);
             if (text.empty()) continue;
+            const std::string lower = ascii_lower(text.substr(0, LONGEST_HEADER));
             const Cell& c = t.cells[r][i];
             const std::uint32_t end = std::min(width, c.column + c.colspan);
             for (std::uint32_t g = c.column; g < end; ++g) {
+                if (labels[g].size() >= LONGEST_HEADER) continue;
                 if (!labels[g].empty()) labels[g].push_back(' ');
-                labels[g].append(ascii_lower(text));
+                labels[g].append(lower);
             }
         }
     }

@@ -38,9 +38,10 @@ struct Column {
     std::uint32_t end = 0;
 };
 
-// The columns named by the header rows [0, header_rows) of `t`, left to
-// right: neighbouring grid columns under the same header texts form one
-// column; grid columns under no header text are none.
+// The columns named by the header rows [0, header_rows) of `t` (at most 16
+// rows, each column's text cut near 600 bytes), left to right: neighbouring
+// grid columns under the same header texts form one column; grid columns
+// under no header text are none.
 std::vector<Column> header_columns(const Table& t, std::size_t header_rows);
 
 // The first column whose header holds one of `needles` (lower-case) and none

@@ -414,6 +414,7 @@ constexpr std::array<std::string_view, 4> INSIDER_LABELS = {"director", "officer
 // text: the 5 % holders, the directors and officers and another share class
 // each have their own table under one heading.
 constexpr std::size_t TABLES_REACH = 40000;
+constexpr std::size_t MOST_HEADINGS_TRIED = 8;
 
 bool is_numeric_cell(std::string_view cell) {
     cell = text::trim(cell);
@@ -613,7 +614,11 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
 std::vector<BeneficialOwnerRow> read_holder_tables(const text::html::Document& doc) {
     std::vector<BeneficialOwnerRow> rows;
     std::size_t from = 0;
+    std::size_t tried = 0;
     while (const std::optional<text::html::Span> at = text::html::find_heading(doc, TABLE_HEADINGS, from)) {
+        // Each heading reads the tables in reach below it: a few headings
+        // are tried, so many headings over one stretch cost no rescans.
+        if (++tried > MOST_HEADINGS_TRIED) break;
         from = at->end;
         const std::size_t line = text::html::line_start(doc.text, at->begin);
         std::unordered_set<std::string> seen;
