@@ -1,5 +1,6 @@
-// Beneficial-ownership table reader: converts the document into lines, finds the
-// table heading and reads each following line as "name ... shares ... percent".
+// Beneficial-ownership table reader: reads the holder tables under the heading
+// by their columns; without such a table, reads the lines of the visible text
+// after the heading as "name ... shares ... percent".
 #include "sec/parsers/ownership_table.hpp"
 
 #include "core/format.hpp"
@@ -16,25 +17,6 @@
 namespace sec::parsers::ownership_table {
 
 namespace {
-
-struct TagPrefix {
-    std::string_view prefix;  // what follows '<', exact case
-    std::string_view left_behind;
-};
-
-// Tried in order; the first prefix that matches decides what the closed tag writes.
-constexpr std::array TAG_PREFIXES = {
-    TagPrefix{"/tr", "\n"},  TagPrefix{"/TR", "\n"},  TagPrefix{"/p", "\n"},   TagPrefix{"/P", "\n"},
-    TagPrefix{"br", "\n"},   TagPrefix{"BR", "\n"},   TagPrefix{"/div", "\n"}, TagPrefix{"/DIV", "\n"},
-    TagPrefix{"/h1", "\n"},  TagPrefix{"/h2", "\n"},  TagPrefix{"/h3", "\n"},
-    TagPrefix{"hr", "\n<<PAGE>>\n"}, TagPrefix{"HR", "\n<<PAGE>>\n"},
-};
-
-std::string_view left_behind_by(std::string_view after_lt) {
-    for (const TagPrefix& t : TAG_PREFIXES)
-        if (after_lt.starts_with(t.prefix)) return t.left_behind;
-    return " ";
-}
 
 template <std::size_t N>
 bool contains_any(std::string_view haystack, const std::array<std::string_view, N>& needles) {
@@ -63,24 +45,11 @@ bool contains_whole_word(std::string_view name, const std::array<std::string_vie
     return false;
 }
 
-// Where one HTML table's text lies in the converted text: [begin, end).
+// Where one HTML table's text lies in the lines read: [begin, end).
 struct TableSpan {
     std::size_t begin = 0;
     std::size_t end = std::string_view::npos;
 };
-
-// True when `after_lt` (the bytes after a '<') opens or, with `closing`, closes a table tag.
-bool is_table_tag(std::string_view after_lt, bool closing) {
-    if (closing) {
-        if (after_lt.empty() || after_lt[0] != '/') return false;
-        after_lt.remove_prefix(1);
-    }
-    constexpr std::string_view NAME = "table";
-    if (after_lt.size() < NAME.size()) return false;
-    for (std::size_t i = 0; i < NAME.size(); ++i)
-        if (text::ascii_lower(after_lt[i]) != NAME[i]) return false;
-    return after_lt.size() == NAME.size() || !text::is_ascii_alpha(after_lt[NAME.size()]);
-}
 
 // Result of cleaning one token for number reading.
 struct Cleaned {
@@ -114,7 +83,7 @@ std::optional<double> parse_decimal(std::string_view s) { return text::parse_dec
 
 std::optional<std::uint64_t> parse_count(std::string_view s) { return text::parse_unsigned(s); }
 
-// Steps through the converted text line by line: a line feed ends a line, a
+// Steps through the lines read one by one: a line feed ends a line, a
 // carriage return right before it is dropped, and a final line feed opens no
 // empty line.
 struct LineCursor {
@@ -303,69 +272,49 @@ const TableSpan* continuation(const std::vector<TableSpan>& tables, std::size_t 
 
 namespace {
 
-// The conversion of html_to_lines; with `tables`, also where each table's
-// text lies (nested ones included, in the order they open).
-std::string convert(std::string_view in, std::vector<TableSpan>* tables) {
+// The visible text as lines for the line reader, from the HTML text layer: a
+// table row's cells (and the paragraphs and breaks inside them) stand on the
+// row's one line, each horizontal rule is a page marker on a line of its own;
+// `tables` gets where each table's text lies in the result.
+std::string lines_of(const text::html::Document& doc, std::vector<TableSpan>& tables) {
+    const std::string_view in = doc.text;
     std::string out;
-    std::vector<std::size_t> open_tables;
-    out.reserve(in.size());
-    const std::size_t n = in.size();
-    std::size_t pos = 0;
-    bool in_row = false;
-    // '<', '>' and '&' never occur inside a multi-byte character, so a byte walk
-    // sees the same markup a walk by character would.
-    while (pos < n) {
-        const char c = in[pos];
-        if (c == '<') {
-            const std::string_view after = in.substr(pos + 1);
-            std::string_view leave = left_behind_by(after);
-            const std::size_t gt = in.find('>', pos + 1);
-            if (gt == std::string_view::npos) break;  // a tag open at the end leaves nothing
-            const bool row_start = after.size() >= 2 && text::ascii_lower(after[0]) == 't' &&
-                                   text::ascii_lower(after[1]) == 'r' &&
-                                   (after.size() == 2 || !text::is_ascii_alpha(after[2]));
-            const bool row_end = after.starts_with("/tr") || after.starts_with("/TR");
-            // A cell's paragraphs and breaks are no lines of their own.
-            if (in_row && !row_end && leave == "\n") leave = " ";
-            if (row_start) in_row = true;
-            if (row_end || after.starts_with("/table") || after.starts_with("/TABLE")) in_row = false;
-            if (tables && (after.starts_with('/') || text::ascii_lower(after.empty() ? ' ' : after[0]) == 't')) {
-                if (is_table_tag(after, false)) {
-                    open_tables.push_back(tables->size());
-                    tables->push_back({out.size(), std::string_view::npos});
-                } else if (is_table_tag(after, true) && !open_tables.empty()) {
-                    (*tables)[open_tables.back()].end = out.size();
-                    open_tables.pop_back();
-                }
-            }
-            out.append(leave);
-            pos = gt + 1;
-        } else if (c == '&') {
-            std::size_t consumed = 0;
-            char scratch[4];
-            const std::string_view decoded = text::html::decode_reference(in.substr(pos), consumed, scratch);
-            if (consumed == 0) {
-                out.push_back('&');
-                ++pos;
-            } else {
-                const text::CodePoint cp = text::decode_at(decoded, 0);
-                if (decoded.size() == cp.length && text::is_white_space(cp.value)) out.push_back(' ');
-                else out.append(decoded);
-                pos += consumed;
-            }
-        } else {
-            std::size_t end = pos + 1;
-            while (end < n && in[end] != '<' && in[end] != '&') ++end;
-            out.append(in.substr(pos, end - pos));
-            pos = end;
+    out.reserve(in.size() + doc.rules.size() * (PAGE_MARKER.size() + 2));
+    // Where each offset of `in` lands in `out`: rules insert markers only.
+    const auto shifted = [&](std::size_t pos) {
+        const auto before = std::size_t(std::lower_bound(doc.rules.begin(), doc.rules.end(), pos) - doc.rules.begin());
+        return pos + before * (PAGE_MARKER.size() + 2);
+    };
+    std::size_t rule = 0;
+    for (std::size_t i = 0; i <= in.size(); ++i) {
+        while (rule < doc.rules.size() && doc.rules[rule] <= i) {
+            out.push_back('\n');
+            out.append(PAGE_MARKER);
+            out.push_back('\n');
+            ++rule;
         }
+        if (i == in.size()) break;
+        char c = in[i];
+        if (c == '\t') {
+            c = ' ';
+        } else if (c == '\n' && !doc.tables.empty()) {
+            // A line end inside a cell of the innermost table here is a blank.
+            if (const text::html::Table* t = text::html::table_at(doc, i)) {
+                const auto& rows = t->cells;
+                const auto row = std::partition_point(rows.begin(), rows.end(), [&](const std::vector<text::html::Cell>& r) {
+                    return !r.empty() && r.back().text.end <= i;
+                });
+                if (row != rows.end() && !row->empty() && row->front().text.begin <= i) c = ' ';
+            }
+        }
+        out.push_back(c);
     }
+    tables.reserve(doc.tables.size());
+    for (const text::html::Table& t : doc.tables) tables.push_back({shifted(t.span.begin), shifted(t.span.end)});
     return out;
 }
 
 }  // namespace
-
-std::string html_to_lines(std::string_view in) { return convert(in, nullptr); }
 
 bool is_year(std::string_view digits) {
     if (digits.size() != 4 || text::digit_run_length(digits) != 4) return false;
@@ -636,16 +585,15 @@ std::vector<BeneficialOwnerRow> read_holder_tables(const text::html::Document& d
 }  // namespace
 
 std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document) {
-    if (document.find('<') != std::string_view::npos) {
-        const text::html::Document doc = text::html::parse(document);
-        if (!doc.tables.empty()) {
-            std::vector<BeneficialOwnerRow> by_columns = read_holder_tables(doc);
-            if (!by_columns.empty()) return by_columns;
-        }
+    const text::html::Document doc = text::html::parse(document);
+    if (!doc.tables.empty()) {
+        std::vector<BeneficialOwnerRow> by_columns = read_holder_tables(doc);
+        if (!by_columns.empty()) return by_columns;
     }
+    // No holder table with a header: the rows are read line by line.
     std::vector<BeneficialOwnerRow> rows;
     std::vector<TableSpan> tables;
-    const std::string converted = convert(document, &tables);
+    const std::string converted = lines_of(doc, tables);
     const std::string lower_copy = text::ascii_lower(converted);
     const std::string_view lower = lower_copy;
 

@@ -30,7 +30,7 @@ struct BeneficialOwnerRow {
     friend bool operator==(const BeneficialOwnerRow&, const BeneficialOwnerRow&) = default;
 };
 
-// What the table-aware conversion writes for a horizontal rule.
+// What the line reader sees for a horizontal rule: a line of its own.
 inline constexpr std::string_view PAGE_MARKER = "<<PAGE>>";
 
 // Searched in the ASCII-lowercased text; the first line holding one as a
@@ -94,13 +94,6 @@ HolderKind classify_holder(std::string_view name);
 
 // True when the text before a share count is no holder name (prose, an address).
 bool is_boilerplate_row(std::string_view name);
-
-// The table-aware conversion: row, paragraph and heading ends become line
-// feeds, horizontal rules become page markers on a line of their own. Inside
-// a table row, paragraphs and line breaks are blanks, so a row's cells stay on
-// its one line. Every character reference is decoded; white space a
-// reference stands for is a blank.
-std::string html_to_lines(std::string_view document);
 
 // True when a four-digit token is a year (1900-2099) rather than a share count.
 bool is_year(std::string_view digits);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace sec::parsers::ownership_table {
@@ -127,10 +128,11 @@ TEST(OwnershipTable, TableBoundsPagesAndOffsets) {
          "<p>Jane Doe 5,000</p><HR><p>John Roe 6,000</p>",
          {{"Jane Doe", 3, 1}, {"John Roe", 4, 4}}},
         {"each rule above the heading is a page",
-         "<hr><hr>x\nPrincipal Stockholders\nJane Doe 5,000\n", {{"Jane Doe", 3, 1}}},
+         "<hr><hr><p>x</p><p>Principal Stockholders</p><p>Jane Doe 5,000</p>", {{"Jane Doe", 3, 1}}},
         {"repeated row after a page break kept once",
-         std::string(HEADING) + "Jane Doe 5,000 1%\n<hr>\nJane Doe 5,000 1%\nJane Doe 6,000\n",
-         {{"Jane Doe", 1, 1}, {"Jane Doe", 2, 6}}},
+         "<p>Security Ownership of Management</p><p>Jane Doe 5,000 1%</p><hr><p>Jane Doe 5,000 1%</p>"
+         "<p>Jane Doe 6,000</p>",
+         {{"Jane Doe", 1, 1}, {"Jane Doe", 2, 5}}},
         // The contents entry (a page number after it, or on the next line) is
         // passed over; the body's heading opens the table.
         {"table of contents entries are passed over",
@@ -173,8 +175,9 @@ TEST(OwnershipTable, TableBoundsPagesAndOffsets) {
          {{"Sally Hart", 1, 3}, {"Tom Vale", 2, 9}}},
         {"no heading", "Jane Doe 5,000\nJohn Roe 6,000\n", {}},
         {"heading is the last line", "Beneficial Ownership of Common Stock", {}},
-        {"carriage returns and blank lines count as lines",
-         std::string("Beneficial Ownership of Common Stock\r\n\r\n  \r\nJane Doe 5,000\r\n"), {{"Jane Doe", 1, 3}}},
+        // The visible text holds no empty lines: blank ones are not counted.
+        {"carriage returns end lines, blank lines are none",
+         std::string("Beneficial Ownership of Common Stock\r\n\r\n  \r\nJane Doe 5,000\r\n"), {{"Jane Doe", 1, 1}}},
         {"row on line 500 read, line 501 not",
          std::string(HEADING) + "Ann Bee 5,000\n" + long_tail + "Cal Dee 6,000\nEve Fox 7,000\n",
          {{"Ann Bee", 1, 1}, {"Cal Dee", 1, 500}}},
@@ -191,27 +194,40 @@ TEST(OwnershipTable, TableBoundsPagesAndOffsets) {
     }
 }
 
-TEST(OwnershipTable, LineConversion) {
+// Without a holder table under a header, the lines of the visible text are
+// read: a row's cells, and the paragraphs and breaks inside them, stay on the
+// row's line; references are decoded once; a rule is a page.
+TEST(OwnershipTable, LinesFromTheTextLayer) {
     struct Case {
-        std::string html;
-        std::string text;
+        std::string name;
+        std::string doc;
+        std::vector<std::tuple<std::string, std::uint64_t, std::uint64_t>> rows;  // name, shares, page
     };
+    const std::string heading = "<p>Principal Shareholders</p>";
     const std::vector<Case> cases = {
-        {"<p>a</p><p>b</p>", " a\n b\n"},
-        {"a<br/>b<BR>c<Br>d", "a\nb\nc d"},                       // prefixes in exact case only
-        {"<tr><td>A</td><td>1</td></tr></TR></Tr>", "  A  1 \n\n "},
-        {"x</pre>y</div></DIV></h1></h2></h3></H1>", "x\ny\n\n\n\n\n "},
-        {"a<hr>b<HR size=1>c", "a\n<<PAGE>>\nb\n<<PAGE>>\nc"},
-        {"a > b", "a > b"},                                       // a stray '>' stays
-        {"x <b", "x "},                                           // an unclosed tag leaves nothing
-        {"<a <b>>c", " >c"},                                      // '<' inside markup is dropped
-        {"Smith &amp; Co.&nbsp;&#160;&quot;x&quot; &apos;y&apos;", "Smith & Co.  \"x\" 'y'"},
-        // Every character reference is decoded, once.
-        {"&amp;nbsp; &#8217; &lt; &AMP; &amp", "&nbsp; \u2019 < & &"},
-        {"<tr><td><p>Jane</p><p>Doe</p></td><td>5<br>000</td></tr>x", "   Jane  Doe   5 000 \nx"},
-        {"<p title='a&amp;b'>t</p>", " t\n"},                      // '&' inside a tag goes with it
+        {"paragraphs and breaks inside cells",
+         heading + "<table><tr><td><p>Jane</p><p>Doe</p></td><td>5,000</td></tr>"
+                   "<tr><td>John<br/>Roe</td><td><p>6,000</p></td></tr></table>",
+         {{"Jane Doe", 5000, 1}, {"John Roe", 6000, 1}}},
+        {"references decoded once", heading + "<p>Smith&nbsp;&amp;&nbsp;Co.&#160;Trust 7,000</p><p>&amp;nbsp; 8,000</p>",
+         {{"Smith & Co. Trust", 7000, 1}, {"&nbsp;", 8000, 1}}},
+        {"rules are pages", heading + "<p>Jane Doe 5,000</p><hr size=1><p>John Roe 6,000</p>",
+         {{"Jane Doe", 5000, 1}, {"John Roe", 6000, 2}}},
+        {"a nested table's rows are lines",
+         heading + "<table><tr><td><table><tr><td>Jane Doe</td><td>5,000</td></tr><tr><td>John Roe</td>"
+                   "<td>6,000</td></tr></table></td></tr></table>",
+         {{"Jane Doe", 5000, 1}, {"John Roe", 6000, 1}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ot::html_to_lines(c.html), c.text) << c.html;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = ot::parse_ownership_table(c.doc);
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].holder_name, std::get<0>(c.rows[i]));
+            EXPECT_EQ(rows[i].shares, std::get<1>(c.rows[i]));
+            EXPECT_EQ(rows[i].page, std::get<2>(c.rows[i]));
+        }
+    }
 }
 
 TEST(OwnershipTable, HolderKindAndBoilerplate) {
