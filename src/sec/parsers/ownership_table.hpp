@@ -87,7 +87,14 @@ inline constexpr std::size_t SHORTEST_NAME = 3;
 inline constexpr std::size_t FEWEST_WORDS_OF_CAPITALS_NAME = 3;
 inline constexpr std::size_t LONGEST_NAME = 70;
 
-// The holder rows of the first ownership table in the document, in line order.
+// The holder rows under the first ownership heading, in document order. Each
+// table below the heading whose header names holders and a share column (the
+// 5 % holders, the directors and officers, another share class) is read by
+// its columns: the name cell's first line without footnote marks, the shares
+// from the total column or else the first share column, the percent from the
+// percent column ("*" or "less than 1%" gives none); label rows and group
+// totals are no persons. Without such a table, the lines of the visible text
+// after the heading are read one by one.
 std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document);
 
 HolderKind classify_holder(std::string_view name);
