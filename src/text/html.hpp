@@ -45,7 +45,9 @@ using Row = std::vector<std::string>;
 
 // Where one cell of a Row stands: its text in Document::text (line breaks and
 // paragraphs inside the cell are '\n' there, so doc.text.substr(text) keeps the
-// cell's own lines) and the grid columns it covers, [column, column + colspan).
+// cell's own lines) and the grid columns it covers, [column, column + colspan):
+// colspan spreads a cell, and columns a cell above still covers through its
+// rowspan are passed over (spans above 1000 count as 1000).
 struct Cell {
     Span text;
     std::uint32_t column = 0;

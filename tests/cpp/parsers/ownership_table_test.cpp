@@ -355,6 +355,16 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "<p>Equity Compensation Plan Information</p><p>" + std::string(500, 'x') + "</p><table>"
                    "<tr><td>Plan A</td><td>25,000</td></tr></table>",
          {{"Jane Holder", 9000000, 7.1, D}, {"John Roe", 5000, std::nullopt, D}}},
+        // Classic layout: a name header spanning two rows, "Number" and
+        // "Percent" under "Shares Beneficially Owned", the address under the
+        // name in its cell.
+        {"rowspan header, address under the name",
+         heading + "<table><tr><td rowspan=2>Name and Address of Beneficial Owner(1)</td>"
+                   "<td colspan=2>Shares Beneficially Owned</td></tr><tr><td>Number</td><td>Percent</td></tr>"
+                   "<tr><td>Example Group, Inc.(2)<br>100 Example Blvd.<br>Malvern, PA 19355</td>"
+                   "<td>12,345,678</td><td>9.8%</td></tr><tr><td>Jane Doe(3)</td><td>123,456</td><td>*</td></tr>"
+                   "</table>",
+         {{"Example Group, Inc.", 12345678, 9.8, F}, {"Jane Doe", 123456, std::nullopt, D}}},
         // A table below without a holder header (options, pay) is no holder table.
         {"tables without a holder header",
          heading + "<table><tr><td>Name of Beneficial Owner</td><td>Shares</td></tr><tr><td>Jane Doe</td>"

@@ -68,6 +68,24 @@ TEST(HtmlTable, HeaderColumnsOverSeveralRows) {
     EXPECT_EQ(h::column_of_cells(t, 2, cols), (std::vector<std::size_t>{0, 1, 1, 2, 3}));
 }
 
+// A header cell spanning two rows leaves its columns to it in the row below.
+TEST(HtmlTable, RowspanHeaders) {
+    const h::Document doc = h::parse(
+        "<table><tr><td rowspan=\"2\">Name</td><td colspan=2>Shares Beneficially Owned</td></tr>\n</tr>"
+        "<tr><td>Number</td><td>Percent</td></tr>"
+        "<tr><td>Jane Doe</td><td>5,000</td><td>1.2%</td></tr></table>");
+    const h::Table& t = doc.tables[0];
+    ASSERT_EQ(t.cells.size(), 3u);
+    EXPECT_EQ(t.cells[1][0].column, 1u);
+    EXPECT_EQ(t.cells[1][1].column, 2u);
+    EXPECT_EQ(t.cells[2][0].column, 0u);  // the span is used up
+    const auto cols = h::header_columns(t, 2);
+    ASSERT_EQ(cols.size(), 3u);
+    EXPECT_EQ(cols[0].header, "name");
+    EXPECT_EQ(cols[1].header, "shares beneficially owned number");
+    EXPECT_EQ(cols[2].header, "shares beneficially owned percent");
+}
+
 TEST(HtmlTable, BodyCellsUnderShiftedHeaders) {
     struct Case {
         std::string name;
