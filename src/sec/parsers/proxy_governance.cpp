@@ -268,12 +268,23 @@ std::string last_capital_verdict(std::string_view before) {
 // The recommendation in the rest of a long section: a "recommend" whose
 // clause names the verdict in capitals ("Your Board's recommendation:
 // AGAINST Proposal 6").
-std::string capital_recommendation(std::string_view text, std::string_view lower, std::size_t from, std::size_t to) {
+std::string capital_recommendation(std::string_view text, std::string_view lower, std::size_t from, std::size_t to,
+                                   std::string_view number) {
     constexpr std::string_view WORD = "recommend";
     constexpr std::size_t CLAUSE = 120;
     for (std::size_t at = lower.find(WORD, from); at != std::string_view::npos && at < to; at = lower.find(WORD, at + WORD.size())) {
         std::string_view clause = text.substr(at, std::min(CLAUSE, to - at));
         clause = clause.substr(0, clause.find(". "));
+        // A clause naming another proposal's number speaks of that one.
+        const std::string_view clause_lower = lower.substr(at, clause.size());
+        bool other = false;
+        for (std::size_t p = clause_lower.find("proposal "); p != std::string_view::npos && !other;
+             p = clause_lower.find("proposal ", p + 1)) {
+            std::size_t e = p + 9;
+            while (e < clause_lower.size() && text::is_ascii_digit(clause_lower[e])) ++e;
+            other = e > p + 9 && clause_lower.substr(p + 9, e - p - 9) != number;
+        }
+        if (other) continue;
         // The first capital verdict in the clause.
         const std::size_t f = clause.find("FOR"), a = clause.find("AGAINST");
         for (const std::size_t p : {std::min(f, a), std::max(f, a)}) {
@@ -582,7 +593,7 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
             // Pages of text may stand between the heading and the verdict.
             std::size_t section_end = text::window_end(lower, m.at, PROPOSAL_SECTION_MAX);
             if (i + 1 < chosen.size()) section_end = std::min(section_end, chosen[i + 1].mention->at);
-            if (section_end > block_end) p.board_recommendation = capital_recommendation(text, lower, block_end, section_end);
+            if (section_end > block_end) p.board_recommendation = capital_recommendation(text, lower, block_end, section_end, m.number);
         }
         if (p.board_recommendation.empty()) {
             if (!summaries) summaries = summary_verdicts(text, lower);

@@ -351,7 +351,8 @@ TEST(ProxyGovernance, ProposalRecommendationsAndBrokenHeadings) {
         "<p>Proposal 3. Approval of the Tax Benefit<br/>Preservation Plan</p>" + pages +
         "<p>Proposal 4. Shareholder Proposal</p><p>Example Fund, 1 Main Street, holder of 100 shares, submitted "
         "the following.</p>" + pages + "<p>Your Board\u2019s recommendation: AGAINST Proposal 4</p>"
-        "<p>Proposal 5. Shareholder Proposal</p><p>Another holder submitted this one.</p>";
+        "<p>Proposal 5. Shareholder Proposal</p><p>Another holder submitted this one.</p>" + pages +
+        "<p>The Board recommends a vote FOR Proposal 1.</p>";
     const std::vector<pg::ProxyProposal> expected = {
         {"1", "Election of Directors", "FOR", "company"},
         {"2", "Advisory Approval of Executive Compensation", "FOR", "company"},
