@@ -11,8 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -96,6 +98,45 @@ BENCHMARK(BM_real_ceo_pay_ratio)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_proposals)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_audit_fees)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_summary_compensation)->Unit(benchmark::kMillisecond);
+
+// Each labelled real proxy statement parsed on its own (its primary
+// document), the rate over their bytes together.
+const std::vector<std::string>& labeled_proxies() {
+    static const std::vector<std::string> docs = [] {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (const auto& dir : std::filesystem::directory_iterator(real_sec_dir("labeled/def14a"), ec))
+            for (const auto& [name, doc] : read_real_documents("labeled/def14a/" + dir.path().filename().string()))
+                if (name.ends_with(".htm") || name.ends_with(".html")) out.push_back(doc);
+        return out;
+    }();
+    return docs;
+}
+
+template <class F>
+void run_labeled(benchmark::State& state, F&& parse) {
+    const auto& docs = labeled_proxies();
+    if (docs.empty()) {
+        state.SkipWithError("labelled proxies not present");
+        return;
+    }
+    std::int64_t bytes = 0;
+    for (const std::string& d : docs) bytes += std::int64_t(d.size());
+    for (auto _ : state)
+        for (const std::string& d : docs) benchmark::DoNotOptimize(parse(d));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes);
+}
+
+void BM_labeled_ownership_table(benchmark::State& s) { run_labeled(s, ot::parse_ownership_table); }
+void BM_labeled_summary_compensation(benchmark::State& s) { run_labeled(s, sc::parse_summary_compensation); }
+void BM_labeled_ceo_pay_ratio(benchmark::State& s) { run_labeled(s, pg::parse_ceo_pay_ratio); }
+void BM_labeled_proposals(benchmark::State& s) { run_labeled(s, pg::parse_proposals); }
+void BM_labeled_audit_fees(benchmark::State& s) { run_labeled(s, pg::parse_audit_fees); }
+BENCHMARK(BM_labeled_ownership_table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_labeled_summary_compensation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_labeled_ceo_pay_ratio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_labeled_proposals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_labeled_audit_fees)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -294,6 +294,44 @@ bool is_internal_link(std::string_view tag) {
     return false;
 }
 
+// The value of a cell tag's colspan="n" or rowspan="n" (`name` lower-case):
+// 1 when absent, unreadable or 0; at most MAX_SPAN, so a hostile value cannot
+// blow up a grid.
+constexpr std::uint32_t MAX_SPAN = 1000;
+
+std::uint32_t span_of(std::string_view tag, std::string_view name) {
+    for (std::size_t i = 0; i + name.size() < tag.size(); ++i) {
+        std::size_t k = 0;
+        while (k < name.size() && ascii_lower(tag[i + k]) == name[k]) ++k;
+        if (k != name.size()) continue;
+        std::size_t p = i + name.size();
+        while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\t' || tag[p] == '\n' || tag[p] == '\r')) ++p;
+        if (p >= tag.size() || tag[p] != '=') continue;
+        ++p;
+        while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\t' || tag[p] == '\n' || tag[p] == '\r')) ++p;
+        if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) ++p;
+        std::uint32_t v = 0;
+        bool any = false;
+        while (p < tag.size() && is_ascii_digit(tag[p])) {
+            any = true;
+            v = std::min<std::uint32_t>(MAX_SPAN, v * 10 + std::uint32_t(tag[p] - '0'));
+            ++p;
+        }
+        return any && v > 0 ? v : 1;
+    }
+    return 1;
+}
+
+// Grid columns a cell above still covers through its rowspan: [begin, end)
+// for `rows` more rows. Only a few are followed at once, so a hostile run of
+// rowspans costs a bounded amount per row.
+struct RowSpanCarry {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    std::uint32_t rows = 0;
+};
+constexpr std::size_t MOST_ROWSPANS = 32;
+
 // ---- Byte classes ---------------------------------------------------------------
 
 enum Class : std::uint8_t {
@@ -343,6 +381,11 @@ struct OpenTable {
     bool in_row = false;
     bool in_cell = false;
     std::size_t cell_start = 0;
+    std::vector<Cell> cells;      // the places of `row`'s cells
+    std::uint32_t column = 0;     // grid column of the next cell in the row
+    std::uint32_t colspan = 1;    // of the open cell
+    std::uint32_t rowspan = 1;    // of the open cell
+    std::vector<RowSpanCarry> carried;  // ordered by begin
 };
 
 template <bool Full>
@@ -514,6 +557,9 @@ private:
             break;
         case Tag::Br:
             sep(LINE);
+            if constexpr (Full) {
+                if (name_end - name_at == 2 && ascii_lower(in_[name_at]) == 'h') doc_.rules.push_back(w_);
+            }
             break;
         case Tag::Pre:
             sep(LINE);
@@ -543,7 +589,7 @@ private:
                     if (!tables_.empty()) close_table();
                 } else if (tables_.size() < MAX_TABLE_DEPTH) {
                     const std::size_t parent = tables_.empty() ? std::size_t(-1) : tables_.back().index;
-                    tables_.push_back(OpenTable{doc_.tables.size(), w_, {}, false, false, 0});
+                    tables_.push_back(OpenTable{doc_.tables.size(), w_, {}, false, false, 0, {}, 0, 1, 1, {}});
                     doc_.tables.emplace_back().parent = parent;
                 }
             }
@@ -567,6 +613,9 @@ private:
                         t.in_row = true;
                         t.in_cell = true;
                         t.cell_start = w_;
+                        const std::string_view attributes = in_.substr(name_end, end - name_end);
+                        t.colspan = span_of(attributes, "colspan");
+                        t.rowspan = span_of(attributes, "rowspan");
                     }
                 }
             }
@@ -627,12 +676,35 @@ private:
         std::string& cell = t.row.emplace_back(dst_ + begin, w_ - begin);
         for (char& c : cell)
             if (c == '\n' || c == '\t') c = ' ';
+        // Columns still covered by a cell above are passed over.
+        for (const RowSpanCarry& c : t.carried)
+            if (t.column >= c.begin && t.column < c.end) t.column = c.end;
+        const std::uint32_t next = t.column + t.colspan > t.column ? t.column + t.colspan : t.column;
+        t.cells.push_back(Cell{Span{begin, w_}, t.column, t.colspan});
+        if (t.rowspan > 1 && t.carried.size() < MOST_ROWSPANS) {
+            const RowSpanCarry c{t.column, next, t.rowspan};
+            t.carried.insert(std::upper_bound(t.carried.begin(), t.carried.end(), c,
+                                              [](const RowSpanCarry& a, const RowSpanCarry& b) { return a.begin < b.begin; }),
+                             c);
+        }
+        t.column = next;
+        t.colspan = 1;
+        t.rowspan = 1;
     }
 
     void close_row(OpenTable& t) {
         close_cell(t);
-        if (!t.row.empty()) doc_.tables[t.index].rows.push_back(std::move(t.row));
+        // "</tr><tr>" closes one row, not two.
+        const bool was_row = t.in_row || !t.row.empty();
+        if (!t.row.empty()) {
+            doc_.tables[t.index].rows.push_back(std::move(t.row));
+            doc_.tables[t.index].cells.push_back(std::move(t.cells));
+        }
         t.row.clear();
+        t.cells.clear();
+        t.column = 0;
+        // Each row passed uses up one row of every rowspan.
+        if (was_row) std::erase_if(t.carried, [](RowSpanCarry& c) { return --c.rows == 0; });
         t.in_row = false;
     }
 

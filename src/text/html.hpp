@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,10 +43,23 @@ struct Span {
 // included). Empty cells are kept, so columns keep their positions.
 using Row = std::vector<std::string>;
 
+// Where one cell of a Row stands: its text in Document::text (line breaks and
+// paragraphs inside the cell are '\n' there, so doc.text.substr(text) keeps the
+// cell's own lines) and the grid columns it covers, [column, column + colspan):
+// colspan spreads a cell, and columns a cell above still covers through its
+// rowspan are passed over (spans above 1000 count as 1000).
+struct Cell {
+    Span text;
+    std::uint32_t column = 0;
+    std::uint32_t colspan = 1;
+};
+
 struct Table {
     std::vector<Row> rows;  // rows that hold at least one cell, in document order
     Span span;              // where the table's text lies in Document::text
     std::size_t parent = std::size_t(-1);  // index of the enclosing table, or -1
+    // cells[r][c] is the place of rows[r][c].
+    std::vector<std::vector<Cell>> cells;
 };
 
 struct Document {
@@ -69,6 +83,9 @@ struct Document {
     // The texts of links to places in the same document (href="#..."): the
     // entries of a linked table of contents.
     std::vector<Span> links;
+    // Where each horizontal rule (<hr>) stands in `text`, in order: the page
+    // breaks of a printed filing.
+    std::vector<std::size_t> rules;
 };
 
 // Reads an HTML or plain-text document. Never fails; linear time; no

@@ -1,6 +1,8 @@
 // Reading the dollar amount a filing sentence or window states.
 #include "sec/parsers/amounts.hpp"
 
+#include "text/html_table.hpp"
+
 #include "text/html.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
@@ -57,16 +59,7 @@ std::optional<double> read_cell_amount(std::string_view cell) {
 }
 
 double table_unit(const ::text::html::Document& doc, const ::text::html::Table& table, std::size_t pos) {
-    constexpr std::size_t CAPTION_REACH = 400;
-    const std::size_t from = table.span.begin > CAPTION_REACH ? table.span.begin - CAPTION_REACH : 0;
-    const std::size_t to = std::min(pos, doc.lower.size());
-    if (to <= from) return 1;
-    const std::string_view caption = std::string_view(doc.lower).substr(from, to - from);
-    const std::size_t thousands = caption.rfind("in thousands");
-    const std::size_t millions = caption.rfind("in millions");
-    if (thousands == std::string_view::npos && millions == std::string_view::npos) return 1;
-    if (millions == std::string_view::npos || (thousands != std::string_view::npos && thousands > millions)) return 1e3;
-    return 1e6;
+    return ::text::html::table_unit(doc, table, pos);
 }
 
 }  // namespace sec::parsers::amounts

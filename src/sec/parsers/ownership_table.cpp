@@ -1,9 +1,12 @@
-// Beneficial-ownership table reader: converts the document into lines, finds the
-// table heading and reads each following line as "name ... shares ... percent".
+// Beneficial-ownership table reader: reads the holder tables under the heading
+// by their columns; without such a table, reads the lines of the visible text
+// after the heading as "name ... shares ... percent".
 #include "sec/parsers/ownership_table.hpp"
 
 #include "core/format.hpp"
+#include "text/footnote_marks.hpp"
 #include "text/html.hpp"
+#include "text/html_table.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 
@@ -14,25 +17,6 @@
 namespace sec::parsers::ownership_table {
 
 namespace {
-
-struct TagPrefix {
-    std::string_view prefix;  // what follows '<', exact case
-    std::string_view left_behind;
-};
-
-// Tried in order; the first prefix that matches decides what the closed tag writes.
-constexpr std::array TAG_PREFIXES = {
-    TagPrefix{"/tr", "\n"},  TagPrefix{"/TR", "\n"},  TagPrefix{"/p", "\n"},   TagPrefix{"/P", "\n"},
-    TagPrefix{"br", "\n"},   TagPrefix{"BR", "\n"},   TagPrefix{"/div", "\n"}, TagPrefix{"/DIV", "\n"},
-    TagPrefix{"/h1", "\n"},  TagPrefix{"/h2", "\n"},  TagPrefix{"/h3", "\n"},
-    TagPrefix{"hr", "\n<<PAGE>>\n"}, TagPrefix{"HR", "\n<<PAGE>>\n"},
-};
-
-std::string_view left_behind_by(std::string_view after_lt) {
-    for (const TagPrefix& t : TAG_PREFIXES)
-        if (after_lt.starts_with(t.prefix)) return t.left_behind;
-    return " ";
-}
 
 template <std::size_t N>
 bool contains_any(std::string_view haystack, const std::array<std::string_view, N>& needles) {
@@ -61,24 +45,11 @@ bool contains_whole_word(std::string_view name, const std::array<std::string_vie
     return false;
 }
 
-// Where one HTML table's text lies in the converted text: [begin, end).
+// Where one HTML table's text lies in the lines read: [begin, end).
 struct TableSpan {
     std::size_t begin = 0;
     std::size_t end = std::string_view::npos;
 };
-
-// True when `after_lt` (the bytes after a '<') opens or, with `closing`, closes a table tag.
-bool is_table_tag(std::string_view after_lt, bool closing) {
-    if (closing) {
-        if (after_lt.empty() || after_lt[0] != '/') return false;
-        after_lt.remove_prefix(1);
-    }
-    constexpr std::string_view NAME = "table";
-    if (after_lt.size() < NAME.size()) return false;
-    for (std::size_t i = 0; i < NAME.size(); ++i)
-        if (text::ascii_lower(after_lt[i]) != NAME[i]) return false;
-    return after_lt.size() == NAME.size() || !text::is_ascii_alpha(after_lt[NAME.size()]);
-}
 
 // Result of cleaning one token for number reading.
 struct Cleaned {
@@ -112,7 +83,7 @@ std::optional<double> parse_decimal(std::string_view s) { return text::parse_dec
 
 std::optional<std::uint64_t> parse_count(std::string_view s) { return text::parse_unsigned(s); }
 
-// Steps through the converted text line by line: a line feed ends a line, a
+// Steps through the lines read one by one: a line feed ends a line, a
 // carriage return right before it is dropped, and a final line feed opens no
 // empty line.
 struct LineCursor {
@@ -301,69 +272,49 @@ const TableSpan* continuation(const std::vector<TableSpan>& tables, std::size_t 
 
 namespace {
 
-// The conversion of html_to_lines; with `tables`, also where each table's
-// text lies (nested ones included, in the order they open).
-std::string convert(std::string_view in, std::vector<TableSpan>* tables) {
+// The visible text as lines for the line reader, from the HTML text layer: a
+// table row's cells (and the paragraphs and breaks inside them) stand on the
+// row's one line, each horizontal rule is a page marker on a line of its own;
+// `tables` gets where each table's text lies in the result.
+std::string lines_of(const text::html::Document& doc, std::vector<TableSpan>& tables) {
+    const std::string_view in = doc.text;
     std::string out;
-    std::vector<std::size_t> open_tables;
-    out.reserve(in.size());
-    const std::size_t n = in.size();
-    std::size_t pos = 0;
-    bool in_row = false;
-    // '<', '>' and '&' never occur inside a multi-byte character, so a byte walk
-    // sees the same markup a walk by character would.
-    while (pos < n) {
-        const char c = in[pos];
-        if (c == '<') {
-            const std::string_view after = in.substr(pos + 1);
-            std::string_view leave = left_behind_by(after);
-            const std::size_t gt = in.find('>', pos + 1);
-            if (gt == std::string_view::npos) break;  // a tag open at the end leaves nothing
-            const bool row_start = after.size() >= 2 && text::ascii_lower(after[0]) == 't' &&
-                                   text::ascii_lower(after[1]) == 'r' &&
-                                   (after.size() == 2 || !text::is_ascii_alpha(after[2]));
-            const bool row_end = after.starts_with("/tr") || after.starts_with("/TR");
-            // A cell's paragraphs and breaks are no lines of their own.
-            if (in_row && !row_end && leave == "\n") leave = " ";
-            if (row_start) in_row = true;
-            if (row_end || after.starts_with("/table") || after.starts_with("/TABLE")) in_row = false;
-            if (tables && (after.starts_with('/') || text::ascii_lower(after.empty() ? ' ' : after[0]) == 't')) {
-                if (is_table_tag(after, false)) {
-                    open_tables.push_back(tables->size());
-                    tables->push_back({out.size(), std::string_view::npos});
-                } else if (is_table_tag(after, true) && !open_tables.empty()) {
-                    (*tables)[open_tables.back()].end = out.size();
-                    open_tables.pop_back();
-                }
-            }
-            out.append(leave);
-            pos = gt + 1;
-        } else if (c == '&') {
-            std::size_t consumed = 0;
-            char scratch[4];
-            const std::string_view decoded = text::html::decode_reference(in.substr(pos), consumed, scratch);
-            if (consumed == 0) {
-                out.push_back('&');
-                ++pos;
-            } else {
-                const text::CodePoint cp = text::decode_at(decoded, 0);
-                if (decoded.size() == cp.length && text::is_white_space(cp.value)) out.push_back(' ');
-                else out.append(decoded);
-                pos += consumed;
-            }
-        } else {
-            std::size_t end = pos + 1;
-            while (end < n && in[end] != '<' && in[end] != '&') ++end;
-            out.append(in.substr(pos, end - pos));
-            pos = end;
+    out.reserve(in.size() + doc.rules.size() * (PAGE_MARKER.size() + 2));
+    // Where each offset of `in` lands in `out`: rules insert markers only.
+    const auto shifted = [&](std::size_t pos) {
+        const auto before = std::size_t(std::lower_bound(doc.rules.begin(), doc.rules.end(), pos) - doc.rules.begin());
+        return pos + before * (PAGE_MARKER.size() + 2);
+    };
+    std::size_t rule = 0;
+    for (std::size_t i = 0; i <= in.size(); ++i) {
+        while (rule < doc.rules.size() && doc.rules[rule] <= i) {
+            out.push_back('\n');
+            out.append(PAGE_MARKER);
+            out.push_back('\n');
+            ++rule;
         }
+        if (i == in.size()) break;
+        char c = in[i];
+        if (c == '\t') {
+            c = ' ';
+        } else if (c == '\n' && !doc.tables.empty()) {
+            // A line end inside a cell of the innermost table here is a blank.
+            if (const text::html::Table* t = text::html::table_at(doc, i)) {
+                const auto& rows = t->cells;
+                const auto row = std::partition_point(rows.begin(), rows.end(), [&](const std::vector<text::html::Cell>& r) {
+                    return !r.empty() && r.back().text.end <= i;
+                });
+                if (row != rows.end() && !row->empty() && row->front().text.begin <= i) c = ' ';
+            }
+        }
+        out.push_back(c);
     }
+    tables.reserve(doc.tables.size());
+    for (const text::html::Table& t : doc.tables) tables.push_back({shifted(t.span.begin), shifted(t.span.end)});
     return out;
 }
 
 }  // namespace
-
-std::string html_to_lines(std::string_view in) { return convert(in, nullptr); }
 
 bool is_year(std::string_view digits) {
     if (digits.size() != 4 || text::digit_run_length(digits) != 4) return false;
@@ -387,10 +338,262 @@ bool is_boilerplate_row(std::string_view name) {
     return false;
 }
 
+namespace {
+
+// ---- Reading holder tables by their columns -------------------------------------
+
+// A header that names holders: the table is a holder table when its header
+// holds one of these and a share column.
+constexpr std::array<std::string_view, 4> HOLDER_HEADER_WORDS = {"beneficial", "name and address", "owner of",
+                                                                 "name of owner"};
+// The share count: a total column first, else the first share column.
+constexpr std::array<std::string_view, 2> TOTAL_HEADER_WORDS = {"total", "aggregate"};
+constexpr std::array<std::string_view, 6> SHARE_HEADER_WORDS = {"shares", "number", "amount", "stock", "owned",
+                                                                "beneficial ownership"};
+constexpr std::array<std::string_view, 12> NOT_SHARE_HEADER_WORDS = {
+    "percent", "%", "issuable", "units", "right to acquire", "options", "exercisable", "address",
+    "name", "vested", "within 60", "acquirable"};
+constexpr std::array<std::string_view, 3> PERCENT_HEADER_WORDS = {"percent", "%", "of class"};
+constexpr std::array<std::string_view, 2> NAME_HEADER_WORDS = {"name", "beneficial owner"};
+// Label rows over the holders below them.
+constexpr std::array<std::string_view, 5> LARGE_HOLDER_LABELS = {"5%", "five percent", "5 percent", "principal",
+                                                                 "greater than"};
+constexpr std::array<std::string_view, 4> INSIDER_LABELS = {"director", "officer", "executive", "nominee"};
+// How far below its heading a holder table may start, in bytes of visible
+// text: the 5 % holders, the directors and officers and another share class
+// each have their own table under one heading.
+constexpr std::size_t TABLES_REACH = 40000;
+constexpr std::size_t MOST_HEADINGS_TRIED = 8;
+
+bool is_numeric_cell(std::string_view cell) {
+    cell = text::trim(cell);
+    const Cleaned c = clean_token(cell);
+    if (c.numeric && !c.digits.empty()) return true;
+    // Blanks between the figure and its marks ("5,000 (1)").
+    bool digit = false;
+    for (char ch : cell) {
+        if (text::is_ascii_digit(ch)) digit = true;
+        else if (ch != ',' && ch != '.' && ch != ' ' && ch != '(' && ch != ')' && ch != '%' && ch != '*' && ch != '$')
+            return false;
+    }
+    return digit;
+}
+
+// A share count as printed ("1,805,935,550"), its footnote mark stripped
+// ("12,345 (3)", "12,345*"); a mark glued to the last group of a grouped
+// number ("329,385,3962") is dropped, since a group holds three digits.
+std::optional<std::uint64_t> read_count_cell(std::string_view cell) {
+    cell = text::trim(cell);
+    std::size_t end = 0;
+    while (end < cell.size() && (text::is_ascii_digit(cell[end]) || cell[end] == ',')) ++end;
+    std::string_view number = cell.substr(0, end);
+    while (!number.empty() && number.back() == ',') number.remove_suffix(1);
+    if (number.empty()) return std::nullopt;
+    // What follows may only be marks, not more figures ("5,000x" is no count).
+    if (!text::without_footnote_marks(cell.substr(end)).empty()) return std::nullopt;
+    const std::size_t comma = number.rfind(',');
+    if (comma != std::string_view::npos && number.size() - comma - 1 > 3) number = number.substr(0, comma + 4);
+    std::string digits;
+    for (char ch : number)
+        if (ch != ',') digits.push_back(ch);
+    return parse_count(digits);
+}
+
+// A percent as printed: "3.58%", "8.38" (its "%" in a cell of its own);
+// "*", "less than 1%" and dashes give nothing.
+std::optional<double> read_percent_cell(std::string_view cell) {
+    cell = text::trim(cell);
+    if (cell.empty() || cell.find('<') != std::string_view::npos) return std::nullopt;
+    const std::string lower = text::ascii_lower(cell);
+    if (lower.find("less than") != std::string_view::npos) return std::nullopt;
+    std::size_t i = 0;
+    while (i < cell.size() && !text::is_ascii_digit(cell[i]) && cell[i] != '.') {
+        if (cell[i] != '(' && cell[i] != ' ') return std::nullopt;
+        ++i;
+    }
+    std::size_t end = i;
+    while (end < cell.size() && (text::is_ascii_digit(cell[end]) || cell[end] == '.')) ++end;
+    if (end == i) return std::nullopt;
+    return parse_decimal(cell.substr(i, end - i));
+}
+
+// The holder's name from its cell: the first line, with the lines that carry
+// it on ("as a group (14 persons)") but not an address below it; footnote
+// marks, also digits glued to the last word ("Stern1"), dropped.
+std::string read_name_cell(const text::html::Document& doc, const text::html::Cell& cell) {
+    const std::vector<std::string_view> lines = text::html::cell_lines(doc, cell);
+    std::string name;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            const char first = lines[i][0];
+            if (!(first >= 'a' && first <= 'z') && first != '(') break;
+            name.push_back(' ');
+        }
+        name.append(lines[i]);
+    }
+    std::string_view v = text::without_footnote_marks(name);
+    std::size_t digits = 0;
+    while (digits < v.size() && digits < 3 && text::is_ascii_digit(v[v.size() - 1 - digits])) ++digits;
+    if (digits > 0 && digits < 3 && digits < v.size() && text::is_ascii_alpha(v[v.size() - 1 - digits]) &&
+        text::ascii_lower(v[v.size() - 1 - digits]) == v[v.size() - 1 - digits])
+        v = text::without_footnote_marks(v.substr(0, v.size() - digits));
+    return std::string(v);
+}
+
+struct HolderColumns {
+    std::size_t name = std::size_t(-1);
+    std::size_t shares = std::size_t(-1);
+    std::size_t percent = std::size_t(-1);
+};
+
+// The columns of a holder table; nothing when the header names no holders
+// or no share column.
+std::optional<HolderColumns> holder_columns(std::span<const text::html::Column> cols) {
+    bool holders = false;
+    for (const text::html::Column& c : cols)
+        holders = holders || contains_any(c.header, HOLDER_HEADER_WORDS);
+    if (!holders) return std::nullopt;
+    HolderColumns h;
+    auto shares = text::html::find_column(cols, TOTAL_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
+    if (!shares) shares = text::html::find_column(cols, SHARE_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
+    if (!shares) return std::nullopt;
+    h.shares = *shares;
+    constexpr std::string_view NOT_PERCENT[] = {"name", "shares issuable"};
+    if (auto p = text::html::find_column(cols, PERCENT_HEADER_WORDS, NOT_PERCENT)) h.percent = *p;
+    if (auto n = text::html::find_column(cols, NAME_HEADER_WORDS)) h.name = *n;
+    return h;
+}
+
+// The header is the rows above the first one holding a figure, or above a
+// label row ("NEOs:", "5% Stockholders") below a row of several headings.
+std::size_t header_row_count(const text::html::Table& t) {
+    bool headings = false;
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        std::size_t filled = 0;
+        for (const std::string& cell : t.rows[r]) {
+            if (is_numeric_cell(cell) && read_count_cell(cell).value_or(0) >= 1) return r;
+            filled += !text::trim(cell).empty();
+        }
+        if (filled == 1 && headings) return r;
+        headings = headings || filled > 1;
+    }
+    return t.rows.size();
+}
+
+// The columns of the last holder table read: a table carrying it on over a
+// page break, without a header of its own, is read by them.
+struct Carried {
+    std::vector<text::html::Column> columns;
+    HolderColumns holder;
+    std::size_t end = 0;  // where the last holder table's text ends
+};
+
+// Text between a holder table and its continuation: page furniture only.
+constexpr std::size_t LONGEST_PAGE_BREAK = 400;
+
+void read_holder_table(const text::html::Document& doc, const text::html::Table& t, std::size_t heading_line,
+                       std::unordered_set<std::string>& seen, std::optional<Carried>& carried,
+                       std::vector<BeneficialOwnerRow>& out) {
+    const std::size_t header_rows = header_row_count(t);
+    if (header_rows >= t.rows.size()) return;
+    std::vector<text::html::Column> cols;
+    std::optional<HolderColumns> h;
+    if (header_rows > 0) {
+        cols = text::html::header_columns(t, header_rows);
+        h = holder_columns(cols);
+    } else if (carried && t.span.begin >= carried->end && t.span.begin - carried->end <= LONGEST_PAGE_BREAK) {
+        cols = carried->columns;
+        h = carried->holder;
+    }
+    if (!h) return;
+    carried = Carried{cols, *h, t.span.end};
+    // A table giving holders' addresses in a column of their own is the
+    // 5 % holders' one ("Name and Address" heads many a table of everyone);
+    // a label row ("5% Stockholders:", "Directors and Officers") sets the
+    // kind of the rows below it.
+    bool large_holders = false;
+    for (const text::html::Column& c : cols)
+        large_holders = large_holders || (c.header.contains("address") && !c.header.contains("name"));
+    for (std::size_t r = header_rows; r < t.rows.size() && r < t.cells.size(); ++r) {
+        const std::vector<std::size_t> under = text::html::column_of_cells(t, r, cols);
+        if (std::none_of(t.rows[r].begin(), t.rows[r].end(), [](const std::string& c) { return is_numeric_cell(c); })) {
+            std::string label;
+            for (const std::string& c : t.rows[r]) label += text::ascii_lower(c) + " ";
+            if (contains_any(label, LARGE_HOLDER_LABELS)) large_holders = true;
+            else if (contains_any(label, INSIDER_LABELS)) large_holders = false;
+            continue;
+        }
+        std::string name;
+        std::optional<std::uint64_t> shares;
+        std::optional<double> percent;
+        std::size_t first_text = std::size_t(-1);
+        for (std::size_t i = 0; i < under.size(); ++i) {
+            const std::string_view cell = text::trim(t.rows[r][i]);
+            if (cell.empty()) continue;
+            if (first_text == std::size_t(-1)) first_text = i;
+            if (name.empty() && (under[i] == h->name || (h->name == std::size_t(-1) && i == first_text)) &&
+                !is_numeric_cell(cell))
+                name = read_name_cell(doc, t.cells[r][i]);
+            else if (!shares && under[i] == h->shares && is_numeric_cell(cell))
+                shares = read_count_cell(cell);
+            else if (!percent && under[i] == h->percent)
+                percent = read_percent_cell(cell);
+        }
+        if (name.empty() && first_text != std::size_t(-1) && !is_numeric_cell(t.rows[r][first_text]))
+            name = read_name_cell(doc, t.cells[r][first_text]);
+        if (!shares || *shares < SMALLEST_SHARE_COUNT) continue;
+        if (name.size() < SHORTEST_NAME || name.back() == ':' || is_boilerplate_row(name)) continue;
+        if (!seen.insert(core::format("{}|{}", name, *shares)).second) continue;
+        BeneficialOwnerRow row;
+        row.holder_kind = classify_holder(name);
+        if (large_holders && row.holder_kind == HOLDER_DIRECTOR_OFFICER) row.holder_kind = HOLDER_5PCT;
+        row.holder_name = std::move(name);
+        row.shares = shares;
+        row.percent_of_class = percent;
+        const std::size_t at = t.cells[r].empty() ? t.span.begin : t.cells[r].front().text.begin;
+        row.page = 1 + std::uint64_t(std::lower_bound(doc.rules.begin(), doc.rules.end(), at) - doc.rules.begin());
+        row.line_offset = std::uint64_t(
+            std::count(doc.text.begin() + std::ptrdiff_t(std::min(heading_line, at)), doc.text.begin() + std::ptrdiff_t(at), '\n'));
+        out.push_back(std::move(row));
+    }
+}
+
+// The holder rows of the column-headed holder tables under the first
+// ownership heading that has any.
+std::vector<BeneficialOwnerRow> read_holder_tables(const text::html::Document& doc) {
+    std::vector<BeneficialOwnerRow> rows;
+    std::size_t from = 0;
+    std::size_t tried = 0;
+    while (const std::optional<text::html::Span> at = text::html::find_heading(doc, TABLE_HEADINGS, from)) {
+        // Each heading reads the tables in reach below it: a few headings
+        // are tried, so many headings over one stretch cost no rescans.
+        if (++tried > MOST_HEADINGS_TRIED) break;
+        from = at->end;
+        const std::size_t line = text::html::line_start(doc.text, at->begin);
+        std::unordered_set<std::string> seen;
+        std::optional<Carried> carried;
+        const text::html::Table* first = text::html::table_after(doc, at->end);
+        if (!first) break;
+        for (std::size_t i = std::size_t(first - doc.tables.data());
+             i < doc.tables.size() && doc.tables[i].span.begin < at->end + TABLES_REACH; ++i)
+            read_holder_table(doc, doc.tables[i], line, seen, carried, rows);
+        if (!rows.empty()) break;
+    }
+    return rows;
+}
+
+}  // namespace
+
 std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document) {
+    const text::html::Document doc = text::html::parse(document);
+    if (!doc.tables.empty()) {
+        std::vector<BeneficialOwnerRow> by_columns = read_holder_tables(doc);
+        if (!by_columns.empty()) return by_columns;
+    }
+    // No holder table with a header: the rows are read line by line.
     std::vector<BeneficialOwnerRow> rows;
     std::vector<TableSpan> tables;
-    const std::string converted = convert(document, &tables);
+    const std::string converted = lines_of(doc, tables);
     const std::string lower_copy = text::ascii_lower(converted);
     const std::string_view lower = lower_copy;
 

@@ -30,7 +30,7 @@ struct BeneficialOwnerRow {
     friend bool operator==(const BeneficialOwnerRow&, const BeneficialOwnerRow&) = default;
 };
 
-// What the table-aware conversion writes for a horizontal rule.
+// What the line reader sees for a horizontal rule: a line of its own.
 inline constexpr std::string_view PAGE_MARKER = "<<PAGE>>";
 
 // Searched in the ASCII-lowercased text; the first line holding one as a
@@ -87,20 +87,20 @@ inline constexpr std::size_t SHORTEST_NAME = 3;
 inline constexpr std::size_t FEWEST_WORDS_OF_CAPITALS_NAME = 3;
 inline constexpr std::size_t LONGEST_NAME = 70;
 
-// The holder rows of the first ownership table in the document, in line order.
+// The holder rows under the first ownership heading, in document order. Each
+// table below the heading whose header names holders and a share column (the
+// 5 % holders, the directors and officers, another share class) is read by
+// its columns: the name cell's first line without footnote marks, the shares
+// from the total column or else the first share column, the percent from the
+// percent column ("*" or "less than 1%" gives none); label rows and group
+// totals are no persons. Without such a table, the lines of the visible text
+// after the heading are read one by one.
 std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document);
 
 HolderKind classify_holder(std::string_view name);
 
 // True when the text before a share count is no holder name (prose, an address).
 bool is_boilerplate_row(std::string_view name);
-
-// The table-aware conversion: row, paragraph and heading ends become line
-// feeds, horizontal rules become page markers on a line of their own. Inside
-// a table row, paragraphs and line breaks are blanks, so a row's cells stay on
-// its one line. Every character reference is decoded; white space a
-// reference stands for is a blank.
-std::string html_to_lines(std::string_view document);
 
 // True when a four-digit token is a year (1900-2099) rather than a share count.
 bool is_year(std::string_view digits);

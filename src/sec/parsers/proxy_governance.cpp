@@ -5,6 +5,7 @@
 
 #include "sec/parsers/amounts.hpp"
 #include "text/html.hpp"
+#include "text/html_table.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 #include "text/decimal_text.hpp"
@@ -134,6 +135,23 @@ std::optional<std::string> read_proposal_number(std::string_view rest) {
     return std::nullopt;
 }
 
+// Whether `line` reads as the second line of a broken title: short, no
+// sentence, no figures, every word capitalised but for small joining words,
+// and not all capitals under a title that is not.
+bool is_title_continuation(std::string_view line, std::string_view title) {
+    constexpr std::size_t LONGEST = 60;
+    constexpr std::array<std::string_view, 9> JOINING = {"of", "and", "the", "for", "to", "on", "in", "a", "our"};
+    if (line.empty() || line.size() > LONGEST) return false;
+    if (line.find_first_of(".:;0123456789$%") != std::string_view::npos) return false;
+    bool lower_letter = false;
+    for (std::string_view w : text::split_white_space(line)) {
+        if (!text::is_ascii_upper(w[0]) && std::find(JOINING.begin(), JOINING.end(), w) == JOINING.end()) return false;
+        lower_letter = lower_letter || std::any_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    }
+    const bool title_lower = std::any_of(title.begin(), title.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    return lower_letter || !title_lower;
+}
+
 // The proposal's title on its heading's line: after the number and the
 // punctuation around it, up to a sentence end or the line's end; the next
 // line when the number stands alone ("Proposal 2" above its title).
@@ -173,7 +191,20 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
     }
     std::string_view title = text::trim(rest.substr(0, end));
     while (!title.empty() && (title.back() == '.' || title.back() == ':')) title = text::trim(title.substr(0, title.size() - 1));
-    return std::string(title);
+    std::string whole(title);
+    // A title broken over two lines ("Approval of the Tax Benefit" /
+    // "Preservation Plan"): the next line carries it on when it reads as
+    // the rest of a title, not as a sentence or page furniture.
+    const std::size_t title_end = std::size_t(rest.data() - text.data()) + end;
+    if (!whole.empty() && end == rest.size() && title_end < text.size() && text[title_end] == '\n') {
+        const std::size_t next_end = text::html::line_end(text, title_end + 1, LINE_REACH);
+        const std::string_view next = text::trim(text.substr(title_end + 1, next_end - title_end - 1));
+        if (is_title_continuation(next, whole) && whole.size() + 1 + next.size() <= DESCRIPTION_BYTES) {
+            whole.push_back(' ');
+            whole.append(next);
+        }
+    }
+    return whole;
 }
 
 // The board's recommendation nearest after a proposal's heading: the first
@@ -206,6 +237,107 @@ std::string board_recommendation(std::string_view block) {
     return "";
 }
 
+// A proposal's section may run on for pages before its recommendation; it
+// is read this far at most past the first PROPOSAL_BLOCK_MAX bytes.
+constexpr std::size_t PROPOSAL_SECTION_MAX = 60000;
+// How far before a list of proposals its verdict may stand ("FOR approval
+// of the Plan (Proposal 4)").
+constexpr std::size_t VERDICT_REACH = 100;
+
+// The verdict written in capitals ("FOR", "AGAINST") as a word of its own
+// that stands last in `before`; empty when none. Capitals only: in a summary
+// or a long section, the everyday word "for" says nothing.
+std::string last_capital_verdict(std::string_view before) {
+    std::size_t best = std::string_view::npos;
+    std::string verdict;
+    for (const std::string_view w : {std::string_view("FOR"), std::string_view("AGAINST")}) {
+        for (std::size_t p = before.rfind(w); p != std::string_view::npos; p = p == 0 ? std::string_view::npos : before.rfind(w, p - 1)) {
+            const bool start_ok = p == 0 || !text::is_ascii_alpha(before[p - 1]);
+            const bool end_ok = p + w.size() >= before.size() || !text::is_ascii_alpha(before[p + w.size()]);
+            if (start_ok && end_ok) {
+                if (best == std::string_view::npos || p > best) {
+                    best = p;
+                    verdict = std::string(w);
+                }
+                break;
+            }
+        }
+    }
+    return verdict;
+}
+
+// The recommendation in the rest of a long section: a "recommend" whose
+// clause names the verdict in capitals ("Your Board's recommendation:
+// AGAINST Proposal 6").
+std::string capital_recommendation(std::string_view text, std::string_view lower, std::size_t from, std::size_t to,
+                                   std::string_view number) {
+    constexpr std::string_view WORD = "recommend";
+    constexpr std::size_t CLAUSE = 120;
+    for (std::size_t at = lower.find(WORD, from); at != std::string_view::npos && at < to; at = lower.find(WORD, at + WORD.size())) {
+        std::string_view clause = text.substr(at, std::min(CLAUSE, to - at));
+        clause = clause.substr(0, clause.find(". "));
+        // A clause naming another proposal's number speaks of that one.
+        const std::string_view clause_lower = lower.substr(at, clause.size());
+        bool other = false;
+        for (std::size_t p = clause_lower.find("proposal "); p != std::string_view::npos && !other;
+             p = clause_lower.find("proposal ", p + 1)) {
+            std::size_t e = p + 9;
+            while (e < clause_lower.size() && text::is_ascii_digit(clause_lower[e])) ++e;
+            other = e > p + 9 && clause_lower.substr(p + 9, e - p - 9) != number;
+        }
+        if (other) continue;
+        // The first capital verdict in the clause.
+        const std::size_t f = clause.find("FOR"), a = clause.find("AGAINST");
+        for (const std::size_t p : {std::min(f, a), std::max(f, a)}) {
+            if (p == std::string_view::npos) continue;
+            const std::size_t len = p == a ? 7 : 3;
+            if ((p == 0 || !text::is_ascii_alpha(clause[p - 1])) &&
+                (p + len >= clause.size() || !text::is_ascii_alpha(clause[p + len])))
+                return p == a ? "AGAINST" : "FOR";
+        }
+    }
+    return "";
+}
+
+// Verdicts given in sentences that list proposals ("FOR Proposals 2 and 3,
+// and AGAINST Proposals 4, 5, 6, and 7", "FOR approval of the Plan
+// (Proposal 4)"): for each number, the first such verdict in the document.
+std::array<std::string, MAX_PROPOSAL_NUMBER + 1> summary_verdicts(std::string_view text, std::string_view lower) {
+    std::array<std::string, MAX_PROPOSAL_NUMBER + 1> out;
+    constexpr std::string_view WORD = "proposal";
+    for (std::size_t o = lower.find(WORD); o != std::string_view::npos; o = lower.find(WORD, o + WORD.size())) {
+        std::size_t p = o + WORD.size();
+        if (p < lower.size() && lower[p] == 's') ++p;
+        // The numbers of the list: "2", "2 and 3", "4, 5, 6, and 7".
+        std::vector<unsigned> numbers;
+        for (;;) {
+            std::size_t q = p;
+            while (q < lower.size() && (lower[q] == ' ' || lower[q] == ',')) ++q;
+            if (!numbers.empty() && lower.substr(q, 4) == "and ") q += 4;
+            if (!numbers.empty() && lower.substr(q, 3) == "or ") q += 3;
+            std::size_t e = q;
+            while (e < lower.size() && e - q < 3 && text::is_ascii_digit(lower[e])) ++e;
+            if (e == q || (e < lower.size() && (text::is_ascii_alpha(lower[e]) || text::is_ascii_digit(lower[e])))) break;
+            unsigned n = 0;
+            std::from_chars(lower.data() + q, lower.data() + e, n);
+            if (n < 1 || n > MAX_PROPOSAL_NUMBER) break;
+            numbers.push_back(n);
+            p = e;
+        }
+        if (numbers.empty()) continue;
+        // The verdict before the list, in the same sentence and line.
+        std::size_t b = o > VERDICT_REACH ? o - VERDICT_REACH : 0;
+        const std::string_view reach = text.substr(b, o - b);
+        const std::size_t cut = std::max({reach.rfind('\n') == std::string_view::npos ? 0 : reach.rfind('\n') + 1,
+                                          reach.rfind(". ") == std::string_view::npos ? 0 : reach.rfind(". ") + 2});
+        const std::string verdict = last_capital_verdict(reach.substr(cut));
+        if (verdict.empty()) continue;
+        for (unsigned n : numbers)
+            if (out[n].empty()) out[n] = verdict;
+    }
+    return out;
+}
+
 // Where a proposal is announced: its number read after "proposal".
 struct ProposalMention {
     std::size_t at;          // the word "proposal"
@@ -213,6 +345,95 @@ struct ProposalMention {
     std::string number;
     bool heading;            // it starts its line and is no contents entry
 };
+
+// ---- Pay ratio sentences --------------------------------------------------------
+
+constexpr std::size_t SENTENCE_REACH = 600;
+// How far the pay ratio section is read for its own sentences.
+constexpr std::size_t PAY_RATIO_SECTION = 6000;
+
+// Whether the period at `dot` ends a sentence: not after an initial or a
+// short abbreviation ("Mr.", "U.S."), and a blank follows.
+bool ends_sentence(std::string_view text, std::size_t dot) {
+    if (dot + 1 < text.size() && text[dot + 1] != ' ' && text[dot + 1] != '\n') return false;
+    std::size_t word = dot;
+    while (word > 0 && text::is_ascii_alpha(text[word - 1])) --word;
+    const std::size_t len = dot - word;
+    if (len == 0) return dot > 0 && text::is_ascii_digit(text[dot - 1]);
+    return len > 3 || (len >= 2 && !text::is_ascii_upper(text[word]));
+}
+
+// The sentence (or list item) holding `pos`: from after the last sentence
+// end, ';', ':' or line end before it to the next one.
+text::html::Span sentence_at(std::string_view text, std::size_t pos) {
+    const std::size_t floor = pos > SENTENCE_REACH ? pos - SENTENCE_REACH : 0;
+    std::size_t b = pos;
+    while (b > floor) {
+        const char c = text[b - 1];
+        if (c == '\n' || c == ';' || c == ':' || (c == '.' && ends_sentence(text, b - 1))) break;
+        --b;
+    }
+    const std::size_t ceiling = std::min(text.size(), pos + SENTENCE_REACH);
+    std::size_t e = pos;
+    while (e < ceiling) {
+        const char c = text[e];
+        if (c == '\n' || c == ';' || (c == '.' && ends_sentence(text, e))) break;
+        ++e;
+    }
+    return {b, e};
+}
+
+// A year written as the fiscal year it is ("fiscal 2026", "fiscal year
+// 2024", "the 2024 fiscal year") in lower[begin, end); the first one, or 0.
+int fiscal_year_in(std::string_view lower, std::size_t begin, std::size_t end) {
+    const std::string_view area = lower.substr(begin, end - begin);
+    const auto year_at = [&](std::size_t p) {
+        if (p + 4 > area.size()) return 0;
+        if (p + 4 < area.size() && text::is_ascii_digit(area[p + 4])) return 0;
+        int y = 0;
+        for (std::size_t i = p; i < p + 4; ++i) {
+            if (!text::is_ascii_digit(area[i])) return 0;
+            y = y * 10 + (area[i] - '0');
+        }
+        return y >= 2000 && y <= 2099 ? y : 0;
+    };
+    int first = 0;
+    std::size_t first_at = std::string_view::npos;
+    for (std::size_t f = area.find("fiscal"); f != std::string_view::npos; f = area.find("fiscal", f + 6)) {
+        std::size_t p = f + 6;
+        if (area.substr(p, 6) == " year ") p += 6;
+        else if (area.substr(p, 1) == " ") p += 1;
+        int y = year_at(p);
+        std::size_t at = f;
+        if (!y && f >= 5) {
+            // "2024 fiscal year"
+            y = year_at(f - 5);
+            at = f - 5;
+        }
+        if (y && at < first_at) {
+            first = y;
+            first_at = at;
+        }
+        if (first) break;
+    }
+    return first;
+}
+
+// The median employee's total pay from the section's own sentences: the
+// first one that speaks of the median and of compensation and gives a
+// dollar amount after "median" (an amount of some other measure, such as the
+// taxable income used to find the median employee, is passed over).
+std::optional<double> median_in_section(const text::html::Document& doc, std::size_t from, std::size_t to) {
+    const std::string_view lower = doc.lower;
+    for (std::size_t m = lower.find("median", from); m != std::string_view::npos && m < to;
+         m = lower.find("median", m + 6)) {
+        const text::html::Span s = sentence_at(doc.text, m);
+        const std::string_view sentence = lower.substr(s.begin, s.end - s.begin);
+        if (!sentence.contains("compensation") || sentence.contains("taxable")) continue;
+        if (auto v = first_dollar_amount(doc.text, m, s.end - m)) return v;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -262,10 +483,33 @@ std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document) {
     CeoPayRatio out;
     out.ratio = find_ratio(text, lower, from);
     if (!out.ratio && from != 0) out.ratio = find_ratio(text, lower, 0);
-    out.median_employee_comp = amount_near(doc, "median employee", COMP_WINDOW, from);
+    const std::size_t section_end = std::min(lower.size(), saturating_add(from, PAY_RATIO_SECTION));
+    if (section) out.median_employee_comp = median_in_section(doc, from, section_end);
+    if (!out.median_employee_comp) out.median_employee_comp = amount_near(doc, "median employee", COMP_WINDOW, from);
     out.ceo_total_comp = amount_near(doc, "our ceo", COMP_WINDOW, from);
     if (!out.ceo_total_comp) out.ceo_total_comp = amount_near(doc, "chief executive officer", COMP_WINDOW, from);
     if (!out.median_employee_comp && !out.ratio) return std::nullopt;
+    // The year the pay covers: a fiscal year named in the sentence stating
+    // the ratio or the median's pay, else the first one the section names;
+    // else the latest year around the section's start.
+    if (section) {
+        std::vector<text::html::Span> statements;
+        for (const std::string_view phrase : {std::string_view("pay ratio was"), std::string_view("median employee")})
+            for (std::size_t m = lower.find(phrase, from); m != std::string_view::npos && m < section_end;
+                 m = lower.find(phrase, m + 1)) {
+                const text::html::Span st = sentence_at(text, m);
+                if (phrase == "pay ratio was" || lower.substr(st.begin, st.end - st.begin).contains('$'))
+                    statements.push_back(st);
+            }
+        for (const text::html::Span& st : statements)
+            if (const int y = fiscal_year_in(lower, st.begin, st.end)) {
+                out.fiscal_year = std::to_string(y);
+                break;
+            }
+        if (out.fiscal_year.empty())
+            if (const int y = fiscal_year_in(lower, from, section_end)) out.fiscal_year = std::to_string(y);
+        if (!out.fiscal_year.empty()) return out;
+    }
     const std::size_t year_at = section ? section->begin : pay_ratio_at;
     if (year_at != std::string_view::npos) {
         const std::size_t begin = text::floor_char_boundary(text, year_at < PAY_RATIO_YEAR_BACK ? 0 : year_at - PAY_RATIO_YEAR_BACK);
@@ -328,6 +572,7 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
     }
     std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.mention->at < b.mention->at; });
 
+    std::optional<std::array<std::string, MAX_PROPOSAL_NUMBER + 1>> summaries;
     for (std::size_t i = 0; i < chosen.size() && out.size() < MAX_PROPOSALS; ++i) {
         const ProposalMention& m = *chosen[i].mention;
         // The proposal's section ends where the next chosen proposal begins, so
@@ -345,6 +590,18 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
         p.proposal_number = m.number;
         p.description = chosen[i].description;
         p.board_recommendation = board_recommendation(block);
+        if (p.board_recommendation.empty()) {
+            // Pages of text may stand between the heading and the verdict.
+            std::size_t section_end = text::window_end(lower, m.at, PROPOSAL_SECTION_MAX);
+            if (i + 1 < chosen.size()) section_end = std::min(section_end, chosen[i + 1].mention->at);
+            if (section_end > block_end) p.board_recommendation = capital_recommendation(text, lower, block_end, section_end, m.number);
+        }
+        if (p.board_recommendation.empty()) {
+            if (!summaries) summaries = summary_verdicts(text, lower);
+            unsigned n = 0;
+            std::from_chars(m.number.data(), m.number.data() + m.number.size(), n);
+            if (n <= MAX_PROPOSAL_NUMBER) p.board_recommendation = (*summaries)[n];
+        }
         p.proposal_type =
             heading.contains("shareholder proposal") || heading.contains("stockholder proposal") ? "shareholder"
                                                                                                     : "company";
@@ -360,43 +617,101 @@ struct FeeRow {
     std::string_view alternative;
 };
 
-// The fee table's rows, by the label of their first cell.
-std::optional<double> fee_row_value(const text::html::Document& doc, const text::html::Table& table,
-                                    std::string_view label, std::string_view alternative = {}) {
-    for (const text::html::Row& row : table.rows) {
-        const text::html::Row cells = text::html::non_empty(row);
-        if (cells.size() < 2) continue;
-        const std::string first = text::ascii_lower(cells[0]);
-        if (!first.starts_with(label) && (alternative.empty() || !first.starts_with(alternative))) continue;
-        for (std::size_t i = 1; i < cells.size(); ++i) {
-            if (auto v = amounts::read_cell_amount(cells[i])) {
-                // The unit may also stand in the table's own first rows.
-                constexpr std::size_t HEAD = 400;
-                const std::size_t head_end = table.span.begin + std::min(HEAD, table.span.end - table.span.begin);
-                return text::decimal_product(*v, amounts::table_unit(doc, table, head_end));
-            }
+// The latest year (2010-2099) a text names, or 0.
+int latest_year(std::string_view cell) {
+    int best = 0;
+    for (std::size_t p = 0; p + 4 <= cell.size(); ++p) {
+        if (!text::is_ascii_digit(cell[p]) || (p > 0 && text::is_ascii_digit(cell[p - 1]))) continue;
+        if (p + 4 < cell.size() && text::is_ascii_digit(cell[p + 4])) continue;
+        if (!std::all_of(cell.begin() + std::ptrdiff_t(p), cell.begin() + std::ptrdiff_t(p + 4),
+                         [](char c) { return text::is_ascii_digit(c); }))
+            continue;
+        int year = 0;
+        std::from_chars(cell.data() + p, cell.data() + p + 4, year);
+        if (year >= 2010 && year <= 2099) best = std::max(best, year);
+    }
+    return best;
+}
+
+// How a fee table is read: the rows above the first fee row are its header;
+// the figures come from the column of the latest year its header names
+// (wherever it stands), else from each row's first figure.
+struct FeeTable {
+    const text::html::Table* table = nullptr;
+    std::vector<text::html::Column> columns;
+    std::size_t year_column = std::size_t(-1);
+    std::size_t year_rank = 0;    // the year column's place among the columns naming a year
+    std::size_t year_columns = 0;
+    std::string year;
+    double unit = 1;
+};
+
+FeeTable read_fee_table(const text::html::Document& doc, const text::html::Table& table, std::size_t first_fee_row) {
+    FeeTable f;
+    f.table = &table;
+    f.columns = text::html::header_columns(table, first_fee_row);
+    int best = 0;
+    for (std::size_t i = 0; i < f.columns.size(); ++i) {
+        const int y = latest_year(f.columns[i].header);
+        if (y == 0) continue;
+        if (y > best) {
+            best = y;
+            f.year_column = i;
+            f.year_rank = f.year_columns;
         }
-        return std::nullopt;
+        ++f.year_columns;
+    }
+    if (best > 0) f.year = std::to_string(best);
+    f.unit = text::html::table_unit(doc, table);
+    return f;
+}
+
+// The row of the fee table whose first cell starts with `label` or `alternative`.
+std::optional<std::size_t> fee_row(const text::html::Table& table, std::string_view label,
+                                   std::string_view alternative = {}) {
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const text::html::Row& row = table.rows[r];
+        const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+        if (first == row.end()) continue;
+        const std::string cell = text::ascii_lower(text::trim(*first));
+        if (cell.starts_with(label) || (!alternative.empty() && cell.starts_with(alternative))) return r;
     }
     return std::nullopt;
 }
 
-// The first year (2010-2099) of the table's first row that names one: the
-// column the first figures stand in.
-std::string fee_table_year(const text::html::Table& table) {
-    for (const text::html::Row& row : table.rows) {
-        for (const std::string& cell : row) {
-            for (std::size_t p = 0; p + 4 <= cell.size(); ++p) {
-                if (!text::is_ascii_digit(cell[p]) || (p > 0 && text::is_ascii_digit(cell[p - 1]))) continue;
-                if (p + 4 < cell.size() && text::is_ascii_digit(cell[p + 4])) continue;
-                if (!std::all_of(cell.begin() + p, cell.begin() + p + 4, [](char c) { return text::is_ascii_digit(c); }))
-                    continue;
-                const int year = std::stoi(cell.substr(p, 4));
-                if (year >= 2010 && year <= 2099) return cell.substr(p, 4);
-            }
+std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, std::string_view alternative = {}) {
+    const text::html::Table& table = *f.table;
+    const std::optional<std::size_t> r = fee_row(table, label, alternative);
+    if (!r) return std::nullopt;
+    const text::html::Row& row = table.rows[*r];
+    const auto is_dash = [](std::string_view t) { return t == "-" || t == "\u2014" || t == "\u2013"; };
+    if (f.year_column != std::size_t(-1)) {
+        // As many figures (or dashes) as year columns: the year's by its place,
+        // whatever "$" and spacer cells the row holds.
+        std::vector<std::optional<double>> figures;
+        for (std::size_t i = 1; i < row.size(); ++i) {
+            const std::string_view t = text::trim(row[i]);
+            if (auto v = amounts::read_cell_amount(t)) figures.push_back(text::decimal_product(*v, f.unit));
+            else if (is_dash(t)) figures.push_back(std::nullopt);  // a dash holds a place, no fee
         }
+        if (figures.size() == f.year_columns) return figures[f.year_rank];
     }
-    return {};
+    const std::vector<std::size_t> under = f.year_column == std::size_t(-1)
+                                               ? std::vector<std::size_t>{}
+                                               : text::html::column_of_cells(table, *r, f.columns);
+    bool label_passed = false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (text::trim(row[i]).empty()) continue;
+        if (!label_passed) {
+            label_passed = true;  // the label cell
+            continue;
+        }
+        if (!under.empty() && under[i] != f.year_column) continue;
+        if (auto v = amounts::read_cell_amount(row[i])) return text::decimal_product(*v, f.unit);
+        // A dash under the year's column: no fee of that kind.
+        if (!under.empty() && is_dash(text::trim(row[i]))) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -412,13 +727,16 @@ std::optional<AuditFees> parse_audit_fees(std::string_view document) {
     bool found = false;
     // The fee table: a row labelled "Audit Fees" with its figure in the row.
     for (const text::html::Table& table : doc.tables) {
-        const std::optional<double> fees = fee_row_value(doc, table, "audit fees");
+        const std::optional<std::size_t> audit_row = fee_row(table, "audit fees");
+        if (!audit_row) continue;
+        const FeeTable f = read_fee_table(doc, table, *audit_row);
+        const std::optional<double> fees = fee_row_value(f, "audit fees");
         if (!fees || *fees < MIN_AUDIT_FEES) continue;
         out.audit_fees = *fees;
-        out.audit_related_fees = fee_row_value(doc, table, "audit-related fees", "audit related fees");
-        out.tax_fees = fee_row_value(doc, table, "tax fees");
-        out.other_fees = fee_row_value(doc, table, "all other fees", "other fees");
-        out.fiscal_year = fee_table_year(table);
+        out.audit_related_fees = fee_row_value(f, "audit-related fees", "audit related fees");
+        out.tax_fees = fee_row_value(f, "tax fees");
+        out.other_fees = fee_row_value(f, "all other fees", "other fees");
+        out.fiscal_year = f.year;
         found = true;
         break;
     }

@@ -67,19 +67,26 @@ inline constexpr std::size_t MAX_PROPOSALS = 20;
 inline constexpr double MIN_AUDIT_FEES = 50000;
 
 // The ratio, the median employee's and the CEO's pay and the year, read in
-// the disclosure's own section (past any contents entry), else anywhere.
+// the disclosure's own section (past any contents entry), else anywhere. The
+// year is the fiscal year the pay covers, named in the sentence stating the
+// ratio or the median's pay, else the first the section names; the median's
+// pay comes from the section's sentence on the median's compensation.
 std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document);
 
 // Numbered proposals ("Proposal 2", "Proposal No. 2", "PROPOSAL TWO"), at most
 // 20 in document order. Each number's heading in the body is preferred over
 // contents lines and mentions in prose: the description is the heading's
-// title, the type comes from the heading, and the recommendation is the first
-// one of the proposal's own section, which ends where the next proposal starts.
+// title (a title broken over two lines read whole), the type comes from the
+// heading, and the recommendation is the first one of the proposal's own
+// section, which ends where the next proposal starts; past its first pages a
+// verdict counts when written in capitals ("recommendation: AGAINST"); else
+// the verdict of a sentence listing proposals ("FOR Proposals 2 and 3").
 std::vector<ProxyProposal> parse_proposals(std::string_view document);
 
 // The fees from the fee table's rows ("Audit Fees", "Audit-Related Fees",
-// "Tax Fees", "All Other Fees", in the table's stated unit; the year of its
-// first figure column), else from the prose past any contents entry.
+// "Tax Fees", "All Other Fees", in the table's stated unit, "(000)"
+// included), from the column of the latest year its header names wherever
+// it stands, else from the prose past any contents entry.
 std::optional<AuditFees> parse_audit_fees(std::string_view document);
 
 // The two window readers of the parsers above. The window is `length` bytes

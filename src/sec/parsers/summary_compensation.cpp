@@ -4,6 +4,7 @@
 
 #include "text/footnote_marks.hpp"
 #include "text/html.hpp"
+#include "text/html_table.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 
@@ -43,17 +44,23 @@ const text::html::Table* find_table_in(const text::html::Document& doc) {
         }
         return known == 1;
     };
-    for (std::size_t m = lower.find(TABLE_TITLE); m != std::string_view::npos;
-         m = lower.find(TABLE_TITLE, m + TABLE_TITLE.size())) {
-        if (text::html::is_contents_entry(doc, {m, m + TABLE_TITLE.size()})) continue;
-        if (const text::html::Table* t = text::html::table_at(doc, m); t && has_columns(*t)) {
-            // A title inside a table of its own ("Summary Compensation Table"
-            // in a one-cell box) is no caption; the table after it is meant.
-            if (t->rows.size() > 1) return t;
+    // A title heading its own line is preferred over the table's name in a
+    // sentence ("as reported in the Summary Compensation Table"), which may
+    // stand above some other table of pay.
+    for (const bool headings_only : {true, false}) {
+        for (std::size_t m = lower.find(TABLE_TITLE); m != std::string_view::npos;
+             m = lower.find(TABLE_TITLE, m + TABLE_TITLE.size())) {
+            if (headings_only && text::html::line_start(lower, m, TITLE_REACH) != m) continue;
+            if (text::html::is_contents_entry(doc, {m, m + TABLE_TITLE.size()})) continue;
+            if (const text::html::Table* t = text::html::table_at(doc, m); t && has_columns(*t)) {
+                // A title inside a table of its own ("Summary Compensation Table"
+                // in a one-cell box) is no caption; the table after it is meant.
+                if (t->rows.size() > 1) return t;
+            }
+            const text::html::Table* next = text::html::table_after(doc, m + TABLE_TITLE.size());
+            if (!next || next->span.begin - m > TITLE_REACH) continue;
+            if (has_columns(*next)) return next;
         }
-        const text::html::Table* next = text::html::table_after(doc, m + TABLE_TITLE.size());
-        if (!next || next->span.begin - m > TITLE_REACH) continue;
-        if (has_columns(*next)) return next;
     }
     return nullptr;
 }
@@ -97,8 +104,36 @@ std::size_t title_start(std::string_view cell) {
     return std::string_view::npos;
 }
 
+// Words that go with a name after a comma ("James Doe, Jr."): the title
+// starts at a later comma.
+constexpr std::array<std::string_view, 9> NAME_SUFFIXES = {"Jr.", "Jr", "Sr.", "Sr", "II", "III", "IV", "Ph.D.", "M.D."};
+
+// The first comma of `cell` that parts a name from a title.
+std::size_t title_comma(std::string_view cell) {
+    for (std::size_t comma = cell.find(','); comma != std::string_view::npos; comma = cell.find(',', comma + 1)) {
+        const std::vector<std::string_view> after = text::split_white_space(cell.substr(comma + 1, 12));
+        if (after.empty()) return comma;
+        std::string_view word = after.front();
+        if (word.ends_with(',')) word.remove_suffix(1);
+        word = text::without_footnote_marks(word);
+        if (std::find(NAME_SUFFIXES.begin(), NAME_SUFFIXES.end(), word) == NAME_SUFFIXES.end()) return comma;
+    }
+    return std::string_view::npos;
+}
+
+// A name as written, its footnote marks dropped, also digits glued to its
+// last word ("Stern1").
+std::string clean_name(std::string_view name) {
+    std::string_view v = text::without_footnote_marks(name);
+    std::size_t digits = 0;
+    while (digits < v.size() && digits < 3 && text::is_ascii_digit(v[v.size() - 1 - digits])) ++digits;
+    if (digits > 0 && digits < 3 && digits < v.size() && (v[v.size() - 1 - digits] >= 'a' && v[v.size() - 1 - digits] <= 'z'))
+        v = text::without_footnote_marks(v.substr(0, v.size() - digits));
+    return std::string(v);
+}
+
 std::optional<Person> read_name_cell(std::string_view cell) {
-    std::size_t comma = cell.find(',');
+    std::size_t comma = title_comma(cell);
     std::size_t title_at = comma == std::string_view::npos ? std::string_view::npos : comma + 1;
     if (comma == std::string_view::npos) comma = title_at = title_start(cell);
     const std::string_view before = cell.substr(0, comma);
@@ -106,7 +141,7 @@ std::optional<Person> read_name_cell(std::string_view cell) {
     if (words < FEWEST_NAME_WORDS || words > MOST_NAME_WORDS) return std::nullopt;
     if (count_if_char(cell, is_letter) <= 3 || count_if_char(cell, is_digit) >= 2) return std::nullopt;
     Person p;
-    p.name = std::string(text::without_footnote_marks(before));
+    p.name = clean_name(before);
     if (title_at != std::string_view::npos) p.title = std::string(text::without_footnote_marks(cell.substr(title_at)));
     if (p.name.empty()) return std::nullopt;
     return p;
@@ -144,14 +179,90 @@ std::optional<double> read_amount(std::string_view t) {
     return text::parse_decimal(number);
 }
 
-// The value of the next cell from `pos` on that reads as an amount, with `pos`
-// moved past it; nothing when no such cell is left.
-std::optional<double> next_amount_cell(const text::html::Row& cells, std::size_t& pos) {
-    while (pos < cells.size()) {
-        const std::optional<double> v = read_amount(text::trim(cells[pos++]));
-        if (v) return v;
-    }
+}  // namespace
+
+namespace {
+
+// The amount fields of a record, in column order.
+enum Field : std::uint8_t { SALARY, BONUS, STOCK, OPTION, NON_EQUITY, PENSION, OTHER, TOTAL, FIELD_COUNT };
+
+struct FieldHeader {
+    Field field;
+    std::array<std::string_view, 3> needles;  // lower-case; empty ones unused
+};
+
+// Tried in this order on each column's header; the first that matches names
+// it ("all other compensation" before any other "compensation").
+constexpr std::array<FieldHeader, 8> FIELD_HEADERS = {{
+    {OTHER, {"all other", "other compensation", ""}},
+    {PENSION, {"pension", "deferred compensation", ""}},
+    {NON_EQUITY, {"non-equity", "nonequity", "non equity"}},
+    {STOCK, {"stock award", "stockaward", "stock-based"}},
+    {OPTION, {"option", "sar award", ""}},
+    {BONUS, {"bonus", "", ""}},
+    {SALARY, {"salary", "", ""}},
+    {TOTAL, {"total", "", ""}},
+}};
+
+std::optional<Field> field_of(std::string_view header) {
+    for (const FieldHeader& f : FIELD_HEADERS)
+        for (std::string_view n : f.needles)
+            if (!n.empty() && header.find(n) != std::string_view::npos) return f.field;
     return std::nullopt;
+}
+
+// Words of an officer's title: a name-column cell of a year row holding one
+// is the title of the executive named above ("President and CEO" under
+// "Jen-Hsun Huang"), not a new executive.
+constexpr std::array<std::string_view, 19> TITLE_WORDS = {
+    "Chief", "President", "Officer", "CEO", "CFO", "COO", "Vice", "Chair", "Chairman", "Director", "Counsel",
+    "Secretary", "Treasurer", "Former", "Executive", "General", "EVP", "SVP", "VP",
+};
+
+bool is_title_text(std::string_view cell) {
+    for (std::string_view w : text::split_white_space(cell)) {
+        while (!w.empty() && (w.back() == ',' || w.back() == '.')) w.remove_suffix(1);
+        if (std::find(TITLE_WORDS.begin(), TITLE_WORDS.end(), w) != TITLE_WORDS.end()) return true;
+    }
+    return false;
+}
+
+// The name and title of a name cell: by its own lines when it has several
+// (the first is the name), else as one text.
+std::optional<Person> read_person(const text::html::Document& doc, const text::html::Cell& cell, std::string_view text) {
+    const std::vector<std::string_view> lines = text::html::cell_lines(doc, cell);
+    if (lines.size() < 2) return read_name_cell(text);
+    const std::optional<Person> first = read_name_cell(lines.front());
+    if (!first) return read_name_cell(text);
+    Person p = *first;
+    std::string title = p.title;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (!title.empty()) title.push_back(' ');
+        title.append(lines[i]);
+    }
+    p.title = std::string(text::without_footnote_marks(title));
+    return p;
+}
+
+// The amount fields of the table's columns; empty when its header names no
+// salary or no total.
+std::vector<std::optional<Field>> column_fields(std::span<const text::html::Column> cols) {
+    std::vector<std::optional<Field>> fields;
+    bool salary = false, total = false;
+    for (const text::html::Column& c : cols) {
+        fields.push_back(field_of(c.header));
+        salary = salary || fields.back() == SALARY;
+        total = total || fields.back() == TOTAL;
+    }
+    if (!salary || !total) fields.clear();
+    return fields;
+}
+
+void set_field(CompensationRow& row, Field f, double v) {
+    std::optional<double>* const slots[FIELD_COUNT] = {&row.salary,        &row.bonus,   &row.stock_awards,
+                                                       &row.option_awards, &row.non_equity_incentive,
+                                                       &row.pension_change, &row.other_compensation, &row.total};
+    if (!*slots[f]) *slots[f] = v;
 }
 
 }  // namespace
@@ -161,49 +272,109 @@ std::vector<CompensationRow> parse_summary_compensation(std::string_view documen
     const text::html::Document doc = text::html::parse(document);
     const text::html::Table* table = find_table_in(doc);
     if (!table) return out;
-    // Spacer and "$" columns come and go from row to row: cells are read in
-    // order without their empty ones.
-    std::vector<text::html::Row> rows;
-    rows.reserve(table->rows.size());
-    for (const text::html::Row& row : table->rows) rows.push_back(text::html::non_empty(row));
+
+    // The header is every row above the first one holding a year.
+    std::size_t header_rows = table->rows.size();
+    for (std::size_t r = 0; r < table->rows.size() && header_rows == table->rows.size(); ++r)
+        for (const std::string& c : table->rows[r])
+            if (is_year_cell(c)) {
+                header_rows = r;
+                break;
+            }
+    const std::vector<text::html::Column> cols = text::html::header_columns(*table, header_rows);
+    const std::vector<std::optional<Field>> fields = column_fields(cols);
+    std::vector<Field> ordered;  // the amount columns left to right
+    for (const auto& f : fields)
+        if (f) ordered.push_back(*f);
 
     std::optional<Person> remembered;
-    for (const text::html::Row& cells : rows) {
-        if (cells.size() < FEWEST_CELLS) continue;
-        const auto year_it = std::find_if(cells.begin(), cells.end(), [](const std::string& c) { return is_year_cell(c); });
-        if (year_it == cells.end()) continue;
-        const auto year_at = std::size_t(year_it - cells.begin());
+    std::size_t person_rows = 0;  // records of the remembered person so far
+    for (std::size_t r = 0; r < table->rows.size() && r < table->cells.size(); ++r) {
+        const text::html::Row& all = table->rows[r];
+        // Spacer and "$" columns come and go from row to row: cells are read
+        // in order without their empty ones.
+        std::vector<std::size_t> at;  // indexes of the non-empty cells
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (!text::trim(all[i]).empty()) at.push_back(i);
+        if (at.size() < FEWEST_CELLS) continue;
+        std::size_t year_k = at.size();
+        for (std::size_t k = 0; k < at.size(); ++k)
+            if (is_year_cell(all[at[k]])) {
+                year_k = k;
+                break;
+            }
+        if (year_k == at.size()) continue;
 
         std::optional<Person> named;
-        for (std::size_t i = 0; i < year_at && !named; ++i) named = read_name_cell(cells[i]);
+        std::optional<std::string> title_below;
+        for (std::size_t k = 0; k < year_k && !named && !title_below; ++k) {
+            const std::string_view cell = text::trim(all[at[k]]);
+            // What would be the name ("EVP" of "EVP, Operations") is a title.
+            const std::string_view name_part = cell.substr(0, std::min(title_comma(cell), title_start(cell)));
+            if (remembered && person_rows > 0 && text::html::cell_lines(doc, table->cells[r][at[k]]).size() < 2 &&
+                is_title_text(name_part))
+                title_below = std::string(text::without_footnote_marks(cell));
+            else
+                named = read_person(doc, table->cells[r][at[k]], cell);
+        }
 
         std::vector<double> amounts;
-        std::size_t pos = year_at + 1;
-        while (const std::optional<double> v = next_amount_cell(cells, pos)) amounts.push_back(*v);
+        std::vector<std::size_t> amount_cells;
+        for (std::size_t k = year_k + 1; k < at.size(); ++k)
+            if (const std::optional<double> v = read_amount(text::trim(all[at[k]]))) {
+                amounts.push_back(*v);
+                amount_cells.push_back(at[k]);
+            }
         if (amounts.empty()) continue;
 
         // A row naming only its year belongs to the executive named above it.
-        if (named) remembered = named;
+        if (named) {
+            remembered = named;
+            person_rows = 0;
+        }
         if (!remembered) continue;
+        if (title_below && remembered->title.empty()) {
+            remembered->title = *title_below;
+            for (std::size_t i = out.size() - person_rows; i < out.size(); ++i) out[i].position_title = *title_below;
+        }
 
         CompensationRow row;
         row.person_name = remembered->name;
         row.position_title = remembered->title;
-        row.fiscal_year = std::string(text::trim(*year_it));
-        if (amounts.size() == FULL_AMOUNT_COUNT) {
-            row.salary = amounts[0];
-            row.bonus = amounts[1];
-            row.stock_awards = amounts[2];
-            row.option_awards = amounts[3];
-            row.non_equity_incentive = amounts[4];
-            row.pension_change = amounts[5];
-            row.other_compensation = amounts[6];
-            row.total = amounts[7];
-        } else {
-            row.salary = amounts.front();
-            row.total = amounts.back();
+        row.fiscal_year = std::string(text::trim(all[at[year_k]]));
+        if (!ordered.empty() && amounts.size() == ordered.size()) {
+            // One figure per named column: read in order.
+            for (std::size_t i = 0; i < amounts.size(); ++i) set_field(row, ordered[i], amounts[i]);
+        } else if (!ordered.empty() && amounts.size() < ordered.size()) {
+            // Figures missing from some columns: each under its own column.
+            const std::vector<std::size_t> under = text::html::column_of_cells(*table, r, cols);
+            for (std::size_t i = 0; i < amount_cells.size(); ++i) {
+                const std::size_t c = under[amount_cells[i]];
+                if (c < fields.size() && fields[c]) set_field(row, *fields[c], amounts[i]);
+            }
+        }
+        if (!row.salary || !row.total) {
+            CompensationRow bare;
+            bare.person_name = std::move(row.person_name);
+            bare.fiscal_year = std::move(row.fiscal_year);
+            bare.position_title = std::move(row.position_title);
+            row = std::move(bare);
+            if (amounts.size() == FULL_AMOUNT_COUNT) {
+                row.salary = amounts[0];
+                row.bonus = amounts[1];
+                row.stock_awards = amounts[2];
+                row.option_awards = amounts[3];
+                row.non_equity_incentive = amounts[4];
+                row.pension_change = amounts[5];
+                row.other_compensation = amounts[6];
+                row.total = amounts[7];
+            } else {
+                row.salary = amounts.front();
+                row.total = amounts.back();
+            }
         }
         out.push_back(std::move(row));
+        ++person_rows;
     }
     return out;
 }

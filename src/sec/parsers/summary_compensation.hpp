@@ -10,11 +10,13 @@
 namespace sec::parsers::summary_compensation {
 
 // Fields in the column order of the `compensation` table. `salary` and `total`
-// are set in every record; the six between them are all set or all absent.
+// are set in every record; each of the six between them is set when the
+// table has its column (found by header), or, in a table whose header names
+// no columns, all six when the row holds eight figures.
 struct CompensationRow {
     std::string person_name;     // never empty
     std::string fiscal_year;     // four digits, as found
-    std::string position_title;  // the text after the name cell's first comma; may be empty
+    std::string position_title;  // the name cell's lines after the first, else the text after its first comma; may be empty
     std::optional<double> salary;
     std::optional<double> bonus;
     std::optional<double> stock_awards;

@@ -64,11 +64,13 @@ TEST(AnnualReportPhase, ThreePasses) {
     auto at = [&](std::string_view page, std::string_view line) {
         return tail("10-K", acc, "55", "fab-10k.htm", "", page, line);
     };
+    // The holder table is read by its columns: a row's line counts the
+    // visible lines below the heading.
     EXPECT_EQ(rows_with(t, "holding", acc),
               (std::vector<std::string>{
-                  acc + "-it12-0,p-ridgeline-capital-management-llc,55,Common Stock,,3150000,12.5,,0," + at("2", "7"),
-                  acc + "-it12-1,p-dana-whitfield,55,Common Stock,,82000,,,0," + at("2", "9"),
-                  acc + "-it12-2,p-dana-whitfield-jr,55,Common Stock,,5000,,,0," + at("2", "11"),
+                  acc + "-it12-0,p-ridgeline-capital-management-llc,55,Common Stock,,3150000,12.5,,0," + at("2", "3"),
+                  acc + "-it12-1,p-dana-whitfield,55,Common Stock,,82000,,,0," + at("2", "4"),
+                  acc + "-it12-2,p-dana-whitfield-jr,55,Common Stock,,5000,,,0," + at("2", "5"),
               }));
     // The amendment's rows carry the 10-K label and number from 0 again.
     EXPECT_EQ(rows_with(t, "holding", "0000000055-24-000004-it12-0,p-ridgeline-capital-management-llc,55,").size(),

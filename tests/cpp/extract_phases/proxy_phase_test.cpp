@@ -85,19 +85,21 @@ TEST(ProxyPhase, RowsInTheirOrder) {
     auto at = [&](std::string_view page, std::string_view line) {
         return tail("DEF 14A", acc, "88", "def14a.htm", "", page, line);
     };
+    // The holder table is read by its columns: a row's line counts the
+    // visible lines below the heading.
     EXPECT_EQ(rows_with(t, "holding"),
               (std::vector<std::string>{
-                  acc + "-0,p-meridian-value-partners-lp,88,Common Stock,,2400000,6.25,,0," + at("3", "7"),
-                  acc + "-1,p-olivia-brandt,88,Common Stock,,310000,,,0," + at("3", "9"),
-                  acc + "-2,p-tomas-lindqvist,88,Common Stock,,52500,,,0," + at("3", "11"),
+                  acc + "-0,p-meridian-value-partners-lp,88,Common Stock,,2400000,6.25,,0," + at("3", "3"),
+                  acc + "-1,p-olivia-brandt,88,Common Stock,,310000,,,0," + at("3", "4"),
+                  acc + "-2,p-tomas-lindqvist,88,Common Stock,,52500,,,0," + at("3", "5"),
                   acc + "-3,p-all-directors-and-executive-officers-as-a-group-8-persons,88,Common Stock,,401250,1,,0," +
-                      at("3", "13"),
+                      at("3", "6"),
               }));
     // Roles only for directors and officers, located like their holdings.
     EXPECT_EQ(rows_with(t, "role"),
               (std::vector<std::string>{
-                  acc + "-1-p-olivia-brandt-role,p-olivia-brandt,88,director_or_officer,,," + at("3", "9"),
-                  acc + "-2-p-tomas-lindqvist-role,p-tomas-lindqvist,88,director_or_officer,,," + at("3", "11"),
+                  acc + "-1-p-olivia-brandt-role,p-olivia-brandt,88,director_or_officer,,," + at("3", "4"),
+                  acc + "-2-p-tomas-lindqvist-role,p-tomas-lindqvist,88,director_or_officer,,," + at("3", "5"),
               }));
     EXPECT_EQ(rows_with(t, "compensation"),
               (std::vector<std::string>{

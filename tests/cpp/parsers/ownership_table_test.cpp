@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace sec::parsers::ownership_table {
@@ -126,10 +128,11 @@ TEST(OwnershipTable, TableBoundsPagesAndOffsets) {
          "<p>Jane Doe 5,000</p><HR><p>John Roe 6,000</p>",
          {{"Jane Doe", 3, 1}, {"John Roe", 4, 4}}},
         {"each rule above the heading is a page",
-         "<hr><hr>x\nPrincipal Stockholders\nJane Doe 5,000\n", {{"Jane Doe", 3, 1}}},
+         "<hr><hr><p>x</p><p>Principal Stockholders</p><p>Jane Doe 5,000</p>", {{"Jane Doe", 3, 1}}},
         {"repeated row after a page break kept once",
-         std::string(HEADING) + "Jane Doe 5,000 1%\n<hr>\nJane Doe 5,000 1%\nJane Doe 6,000\n",
-         {{"Jane Doe", 1, 1}, {"Jane Doe", 2, 6}}},
+         "<p>Security Ownership of Management</p><p>Jane Doe 5,000 1%</p><hr><p>Jane Doe 5,000 1%</p>"
+         "<p>Jane Doe 6,000</p>",
+         {{"Jane Doe", 1, 1}, {"Jane Doe", 2, 5}}},
         // The contents entry (a page number after it, or on the next line) is
         // passed over; the body's heading opens the table.
         {"table of contents entries are passed over",
@@ -172,8 +175,9 @@ TEST(OwnershipTable, TableBoundsPagesAndOffsets) {
          {{"Sally Hart", 1, 3}, {"Tom Vale", 2, 9}}},
         {"no heading", "Jane Doe 5,000\nJohn Roe 6,000\n", {}},
         {"heading is the last line", "Beneficial Ownership of Common Stock", {}},
-        {"carriage returns and blank lines count as lines",
-         std::string("Beneficial Ownership of Common Stock\r\n\r\n  \r\nJane Doe 5,000\r\n"), {{"Jane Doe", 1, 3}}},
+        // The visible text holds no empty lines: blank ones are not counted.
+        {"carriage returns end lines, blank lines are none",
+         std::string("Beneficial Ownership of Common Stock\r\n\r\n  \r\nJane Doe 5,000\r\n"), {{"Jane Doe", 1, 1}}},
         {"row on line 500 read, line 501 not",
          std::string(HEADING) + "Ann Bee 5,000\n" + long_tail + "Cal Dee 6,000\nEve Fox 7,000\n",
          {{"Ann Bee", 1, 1}, {"Cal Dee", 1, 500}}},
@@ -190,27 +194,40 @@ TEST(OwnershipTable, TableBoundsPagesAndOffsets) {
     }
 }
 
-TEST(OwnershipTable, LineConversion) {
+// Without a holder table under a header, the lines of the visible text are
+// read: a row's cells, and the paragraphs and breaks inside them, stay on the
+// row's line; references are decoded once; a rule is a page.
+TEST(OwnershipTable, LinesFromTheTextLayer) {
     struct Case {
-        std::string html;
-        std::string text;
+        std::string name;
+        std::string doc;
+        std::vector<std::tuple<std::string, std::uint64_t, std::uint64_t>> rows;  // name, shares, page
     };
+    const std::string heading = "<p>Principal Shareholders</p>";
     const std::vector<Case> cases = {
-        {"<p>a</p><p>b</p>", " a\n b\n"},
-        {"a<br/>b<BR>c<Br>d", "a\nb\nc d"},                       // prefixes in exact case only
-        {"<tr><td>A</td><td>1</td></tr></TR></Tr>", "  A  1 \n\n "},
-        {"x</pre>y</div></DIV></h1></h2></h3></H1>", "x\ny\n\n\n\n\n "},
-        {"a<hr>b<HR size=1>c", "a\n<<PAGE>>\nb\n<<PAGE>>\nc"},
-        {"a > b", "a > b"},                                       // a stray '>' stays
-        {"x <b", "x "},                                           // an unclosed tag leaves nothing
-        {"<a <b>>c", " >c"},                                      // '<' inside markup is dropped
-        {"Smith &amp; Co.&nbsp;&#160;&quot;x&quot; &apos;y&apos;", "Smith & Co.  \"x\" 'y'"},
-        // Every character reference is decoded, once.
-        {"&amp;nbsp; &#8217; &lt; &AMP; &amp", "&nbsp; \u2019 < & &"},
-        {"<tr><td><p>Jane</p><p>Doe</p></td><td>5<br>000</td></tr>x", "   Jane  Doe   5 000 \nx"},
-        {"<p title='a&amp;b'>t</p>", " t\n"},                      // '&' inside a tag goes with it
+        {"paragraphs and breaks inside cells",
+         heading + "<table><tr><td><p>Jane</p><p>Doe</p></td><td>5,000</td></tr>"
+                   "<tr><td>John<br/>Roe</td><td><p>6,000</p></td></tr></table>",
+         {{"Jane Doe", 5000, 1}, {"John Roe", 6000, 1}}},
+        {"references decoded once", heading + "<p>Smith&nbsp;&amp;&nbsp;Co.&#160;Trust 7,000</p><p>&amp;nbsp; 8,000</p>",
+         {{"Smith & Co. Trust", 7000, 1}, {"&nbsp;", 8000, 1}}},
+        {"rules are pages", heading + "<p>Jane Doe 5,000</p><hr size=1><p>John Roe 6,000</p>",
+         {{"Jane Doe", 5000, 1}, {"John Roe", 6000, 2}}},
+        {"a nested table's rows are lines",
+         heading + "<table><tr><td><table><tr><td>Jane Doe</td><td>5,000</td></tr><tr><td>John Roe</td>"
+                   "<td>6,000</td></tr></table></td></tr></table>",
+         {{"Jane Doe", 5000, 1}, {"John Roe", 6000, 1}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ot::html_to_lines(c.html), c.text) << c.html;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = ot::parse_ownership_table(c.doc);
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].holder_name, std::get<0>(c.rows[i]));
+            EXPECT_EQ(rows[i].shares, std::get<1>(c.rows[i]));
+            EXPECT_EQ(rows[i].page, std::get<2>(c.rows[i]));
+        }
+    }
 }
 
 TEST(OwnershipTable, HolderKindAndBoilerplate) {
@@ -257,16 +274,115 @@ TEST(OwnershipTable, HolderKindAndBoilerplate) {
 
 TEST(OwnershipTable, ProxyExcerpt) {
     const auto rows = ot::parse_ownership_table(test_fixtures::PROXY_EXCERPT);
-    // Each row end and the source's own line feed after it make two lines.
+    // The table is read by its columns: names without their footnote marks;
+    // line offsets count the visible lines below the heading.
     const std::vector<ot::BeneficialOwnerRow> expected = {
-        {"Example Capital Group, Inc. (1)", 12345678, 9.8, ot::HOLDER_5PCT, 3, 7},
-        {"Harbor Light Asset Management LLC (2)", 8765432, 6.9, ot::HOLDER_5PCT, 3, 9},
-        {"Jane Doe (3)", 1234567, 1.0, ot::HOLDER_DIRECTOR_OFFICER, 3, 11},
-        {"John Roe", 45000, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER, 3, 13},
-        {"Mar\u00eda N\u00fa\u00f1ez", 8200, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER, 3, 15},
-        {"All directors and executive officers as a group (9 persons)", 1402767, 1.1, ot::HOLDER_GROUP_TOTAL, 3, 17},
+        {"Example Capital Group, Inc.", 12345678, 9.8, ot::HOLDER_5PCT, 3, 3},
+        {"Harbor Light Asset Management LLC", 8765432, 6.9, ot::HOLDER_5PCT, 3, 4},
+        {"Jane Doe", 1234567, 1.0, ot::HOLDER_DIRECTOR_OFFICER, 3, 5},
+        {"John Roe", 45000, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER, 3, 6},
+        {"Mar\u00eda N\u00fa\u00f1ez", 8200, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER, 3, 7},
+        {"All directors and executive officers as a group (9 persons)", 1402767, 1.1, ot::HOLDER_GROUP_TOTAL, 3, 8},
     };
     EXPECT_EQ(rows, expected);
+}
+
+// Holder tables read by their columns: each case a few rows of a layout.
+TEST(OwnershipTable, HolderTablesByColumns) {
+    struct Holder {
+        std::string name;
+        std::uint64_t shares;
+        std::optional<double> percent;
+        ot::HolderKind kind;
+    };
+    struct Case {
+        std::string name;
+        std::string doc;
+        std::vector<Holder> holders;
+    };
+    const std::string heading = "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n";
+    const auto D = ot::HOLDER_DIRECTOR_OFFICER;
+    const auto G = ot::HOLDER_GROUP_TOTAL;
+    const auto F = ot::HOLDER_5PCT;
+    const std::vector<Case> cases = {
+        // Every cell on a source line of its own; the footnote mark in its own
+        // cell; shares from the total column, not the owned one; "*" is no percent.
+        {"cells on separate lines, total column, marks apart",
+         heading + "<p>As of February 1, 2025, the persons below held the shares shown.</p>\n<table>\n<tr>\n"
+                   "<td>Name of Beneficial Owner</td>\n<td>Shares Owned</td>\n<td></td>\n"
+                   "<td>Shares Issuable Within 60 Days</td>\n<td>Total Shares Beneficially Owned</td>\n"
+                   "<td>Percent</td>\n</tr>\n<tr>\n<td>NEOs:</td>\n</tr>\n<tr>\n<td>\nJen Example\n</td>\n"
+                   "<td>\n870,604,104\n</td>\n<td>(1)</td>\n<td>&#8212;</td>\n<td>870,604,104</td>\n"
+                   "<td>3.58%</td>\n</tr>\n<tr><td>Ann Roe</td><td>13,888</td><td></td><td>900</td>"
+                   "<td>14,788</td><td>*</td></tr>\n<tr><td>Directors and executive officers as a group "
+                   "(14 persons)</td><td>957,307,217</td><td>(13)</td><td>6,300</td><td>957,313,517</td>"
+                   "<td>3.94%</td></tr>\n</table>",
+         {{"Jen Example", 870604104, 3.58, D},
+          {"Ann Roe", 14788, std::nullopt, D},
+          {"Directors and executive officers as a group (14 persons)", 957313517, 3.94, G}}},
+        // 5 % holders with addresses, then directors; "%" in a cell of its
+        // own; a mark glued to the count; "less than 1%"; a units column
+        // that is no share count.
+        {"two tables, percent apart, glued marks",
+         heading + "<table><tr><td>Name of Beneficial Owner</td><td>Address of Beneficial Owner</td>"
+                   "<td colspan=2>Common<br>Stock</td><td colspan=3>Percent of<br>Outstanding Stock</td></tr>"
+                   "<tr><td>Example Street Corporation and its affiliates1</td><td>1 Main Street<br>Boston, MA"
+                   "</td><td></td><td>329,385,3962</td><td></td><td>8.38</td><td>%</td></tr>"
+                   "<tr><td>Edsel Q. Example II*</td><td>2000 Brush, Detroit, MI</td><td></td><td>4,692,664"
+                   "</td><td></td><td>6.62</td><td>%</td></tr></table>"
+                   "<p>The following table shows the holdings of directors.</p>"
+                   "<table><tr><td>Name of Beneficial Owner</td><td>Common Stock 1,2</td><td>Stock Units 3</td>"
+                   "<td>Percent</td></tr><tr><td>DIRECTOR NOMINEES</td></tr>"
+                   "<tr><td>James Q. Example, Jr.*</td><td>5,680,305</td><td>196,219</td><td>less than 1%</td>"
+                   "</tr><tr><td>All Directors and Executive Officers<br>as a group</td><td colspan=3>26 "
+                   "persons owned 0.48% of the stock</td></tr></table>",
+         {{"Example Street Corporation and its affiliates", 329385396, 8.38, F},
+          {"Edsel Q. Example II", 4692664, 6.62, F},
+          {"James Q. Example, Jr.", 5680305, std::nullopt, D}}},
+        // A label row sets the kind of the holders below it.
+        {"label rows",
+         heading + "<table><tr><td>Name of Beneficial Owner</td><td>Number of Shares</td><td>Percent of Class"
+                   "</td></tr><tr><td>5% Stockholders:</td></tr><tr><td>Jane Holder</td><td>9,000,000</td>"
+                   "<td>7.1%</td></tr><tr><td>Directors and Officers:</td></tr><tr><td>John Roe</td>"
+                   "<td>5,000</td><td>*</td></tr></table>",
+         {{"Jane Holder", 9000000, 7.1, F}, {"John Roe", 5000, std::nullopt, D}}},
+        // The table goes on over a page break in a table without a header;
+        // a "name and address" header names holders too.
+        {"continued over a page break",
+         heading + "<table><tr><td>Name and Address</td><td>Shares</td><td>Percent</td></tr>"
+                   "<tr><td>Jane Holder</td><td>9,000,000</td><td>7.1%</td></tr></table><hr><p>23</p>"
+                   "<p>2025 Proxy Statement</p><table><tr><td>John Roe</td><td>5,000</td><td>*</td></tr></table>"
+                   "<p>Equity Compensation Plan Information</p><p>" + std::string(500, 'x') + "</p><table>"
+                   "<tr><td>Plan A</td><td>25,000</td></tr></table>",
+         {{"Jane Holder", 9000000, 7.1, D}, {"John Roe", 5000, std::nullopt, D}}},
+        // Classic layout: a name header spanning two rows, "Number" and
+        // "Percent" under "Shares Beneficially Owned", the address under the
+        // name in its cell.
+        {"rowspan header, address under the name",
+         heading + "<table><tr><td rowspan=2>Name and Address of Beneficial Owner(1)</td>"
+                   "<td colspan=2>Shares Beneficially Owned</td></tr><tr><td>Number</td><td>Percent</td></tr>"
+                   "<tr><td>Example Group, Inc.(2)<br>100 Example Blvd.<br>Malvern, PA 19355</td>"
+                   "<td>12,345,678</td><td>9.8%</td></tr><tr><td>Jane Doe(3)</td><td>123,456</td><td>*</td></tr>"
+                   "</table>",
+         {{"Example Group, Inc.", 12345678, 9.8, F}, {"Jane Doe", 123456, std::nullopt, D}}},
+        // A table below without a holder header (options, pay) is no holder table.
+        {"tables without a holder header",
+         heading + "<table><tr><td>Name of Beneficial Owner</td><td>Shares</td></tr><tr><td>Jane Doe</td>"
+                   "<td>7,000</td></tr></table><table><tr><td>Person</td><td>Number of Shares</td></tr>"
+                   "<tr><td>John Roe</td><td>5,000</td></tr></table>",
+         {{"Jane Doe", 7000, std::nullopt, D}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = ot::parse_ownership_table(c.doc);
+        ASSERT_EQ(rows.size(), c.holders.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].holder_name, c.holders[i].name);
+            EXPECT_EQ(rows[i].shares, c.holders[i].shares);
+            EXPECT_EQ(rows[i].percent_of_class, c.holders[i].percent);
+            EXPECT_EQ(rows[i].holder_kind, c.holders[i].kind);
+        }
+    }
 }
 
 // The annual reports here leave Item 12 to the proxy statement, and the proxy

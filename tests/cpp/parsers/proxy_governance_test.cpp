@@ -306,3 +306,74 @@ TEST(ProxyGovernance, RecommendationStaysWithItsProposal) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pay ratio section's own sentences: the year the pay covers, not a
+// footer's or a vesting date's, and the median's total pay, not the measure
+// used to find the median employee.
+TEST(ProxyGovernance, PayRatioFromItsOwnSentences) {
+    struct Case {
+        std::string name;
+        std::string doc;
+        pg::CeoPayRatio expected;
+    };
+    const std::vector<Case> cases = {
+        {"year of the list's lead-in, median before the taxable income",
+         "<p>Awards vest on January 30, 2028.</p><p>2025 Proxy Statement</p><p>PAY RATIO</p>"
+         "<p>We are providing the following pay ratio information for the 2024 fiscal year:</p>"
+         "<ul><li>the median of the annual total compensation of all our employees (other than the CEO) was "
+         "$98,273;</li><li>the total compensation of our CEO, Mr. Roe, was $24,861,866; and</li><li>the ratio "
+         "is 253 to 1.</li></ul><p>Our median employee was a salaried employee with 2023 total taxable income "
+         "of $76,076.</p><p>2025 Proxy Statement</p>",
+         {"2024", 24861866, 98273, 253}},
+        {"year in the ratio's sentence, not the earlier median year",
+         "<p>Awards vest on January 30, 2028.</p><p>Pay Ratio</p><p>We used the median employee from our Fiscal "
+         "2024 calculation. Our median employee\u2019s total compensation for Fiscal 2026 was $282,050. Our "
+         "CEO\u2019s Fiscal 2026 total compensation was $36,343,830. Therefore, our Fiscal 2026 CEO to median "
+         "employee pay ratio was 129:1.</p>",
+         {"2026", 36343830, 282050, 129}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pg::parse_ceo_pay_ratio(c.doc), c.expected) << c.name;
+}
+
+// Recommendations far from the heading, or given for several proposals at
+// once; a heading broken over two lines.
+TEST(ProxyGovernance, ProposalRecommendationsAndBrokenHeadings) {
+    std::string pages;
+    while (pages.size() < 4000) pages += "<p>The plan is intended to help protect the company's tax assets.</p>";
+    const std::string doc =
+        "<p>Our Board urges you to vote FOR each nominee in Proposal 1, FOR Proposals 2 and 3, and AGAINST "
+        "Proposals 4 and 5.</p>"
+        "<p>Proposal 1. Election of Directors</p><p>The Board recommends a vote FOR each nominee.</p>"
+        "<p>Proposal 2. Advisory Approval of Executive Compensation</p><p>The Board recommends that "
+        "stockholders adopt the following resolution:</p>" + pages +
+        "<p>Proposal 3. Approval of the Tax Benefit<br/>Preservation Plan</p>" + pages +
+        "<p>Proposal 4. Shareholder Proposal</p><p>Example Fund, 1 Main Street, holder of 100 shares, submitted "
+        "the following.</p>" + pages + "<p>Your Board\u2019s recommendation: AGAINST Proposal 4</p>"
+        "<p>Proposal 5. Shareholder Proposal</p><p>Another holder submitted this one.</p>" + pages +
+        "<p>The Board recommends a vote FOR Proposal 1.</p>";
+    const std::vector<pg::ProxyProposal> expected = {
+        {"1", "Election of Directors", "FOR", "company"},
+        {"2", "Advisory Approval of Executive Compensation", "FOR", "company"},
+        {"3", "Approval of the Tax Benefit Preservation Plan", "FOR", "company"},
+        {"4", "Shareholder Proposal", "AGAINST", "shareholder"},
+        {"5", "Shareholder Proposal", "AGAINST", "shareholder"},
+    };
+    EXPECT_EQ(pg::parse_proposals(doc), expected);
+}
+
+// Years in the column headers, the latest one second; the unit in them.
+TEST(ProxyGovernance, AuditFeesFromTheLatestYearsColumn) {
+    const std::string doc =
+        "<p>Audit Fees</p><table><tr><td>Fees Paid to PricewaterhouseCoopers</td><td colspan=2>Year ended<br>"
+        "December 31, 2023<br>($) (000)</td><td colspan=2>Year ended<br>December 31, 2024<br>($) (000)</td></tr>"
+        "<tr><td>Audit Fees 1</td><td></td><td>40,700</td><td></td><td>41,300</td></tr>"
+        "<tr><td>Audit-Related Fees 2</td><td></td><td>3,500</td><td></td><td>5,700</td></tr>"
+        "<tr><td>Tax Fees 3</td><td></td><td>2,900</td><td></td><td>2,400</td></tr>"
+        "<tr><td>All Other Fees</td><td></td><td>&#8212;</td><td></td><td>&#8212;</td></tr></table>";
+    EXPECT_EQ(pg::parse_audit_fees(doc),
+              (pg::AuditFees{"2024", "PricewaterhouseCoopers", 41300000, 5700000, 2400000, std::nullopt}));
+}
+
+}  // namespace

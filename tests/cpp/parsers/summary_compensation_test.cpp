@@ -89,9 +89,13 @@ TEST(SummaryCompensation, RowsToRecords) {
         {"year cells: FY2024 and 1994 are none",
          {{"John Roe", "FY2024", "100"}, {"John Roe", "1994", "100"}, {"John Roe", "2099 ", "100"}},
          {partial("John Roe", "2099", "", 100, 100)}},
-        {"footnote marks passed over, other parentheses read without sign",
+        {"footnote marks passed over, other parentheses read without sign; one figure per header column",
          {{"John Roe", "2023", "(2)", "()", "(123)", "(1,234)", "1,000*\u2020\u2021"}},
-         {partial("John Roe", "2023", "", 123, 1000)}},
+         {[] {
+             auto r = partial("John Roe", "2023", "", 123, 1000);
+             r.bonus = 1234;
+             return r;
+         }()}},
         {"cells that are no amount",
          {{"John Roe", "2023", "N/A", "5%", "1.2.3", "$", "700", "12 k"}}, {partial("John Roe", "2023", "", 700, 700)}},
         {"name cells",
@@ -115,6 +119,92 @@ TEST(SummaryCompensation, RowsToRecords) {
          {partial("Jane Doe", "2023", "", 1, 1)}},
     };
     for (const Case& c : cases) EXPECT_EQ(sc::parse_summary_compensation(table_doc(c.rows)), c.expected) << c.name;
+}
+
+// Columns by their headers: each case a few rows of one layout.
+TEST(SummaryCompensation, ColumnsByHeader) {
+    struct Case {
+        std::string name;
+        std::string table;  // the rows inside <table>
+        std::vector<sc::CompensationRow> expected;
+    };
+    const auto rec = [](std::string name, std::string year, std::string title, double salary, double total) {
+        return partial(std::move(name), std::move(year), std::move(title), salary, total);
+    };
+    // Headers split by <br/>, no Bonus and no Option Awards column, spans
+    // wider than the figures', a footnote mark in a cell of its own, and the
+    // title in the row under the name.
+    sc::CompensationRow huang_2026 = rec("Jen Example", "2026", "President and CEO", 1497627, 36343830);
+    huang_2026.stock_awards = 24800511;
+    huang_2026.non_equity_incentive = 6000000;
+    huang_2026.other_compensation = 4045691;
+    sc::CompensationRow huang_2025 = rec("Jen Example", "2025", "President and CEO", 1486199, 49866251);
+    huang_2025.stock_awards = 38811306;
+    huang_2025.non_equity_incentive = 6000000;
+    huang_2025.other_compensation = 3568746;
+    sc::CompensationRow kress_2026 = rec("Colette Q. Example", "2026", "EVP and CFO", 898577, 14340850);
+    kress_2026.stock_awards = 12825872;
+    kress_2026.non_equity_incentive = 600000;
+    kress_2026.other_compensation = 16402;
+    // Name and title on their own lines, a suffix after a comma, a mark glued
+    // to the name; a bonus figure missing from one row.
+    sc::CompensationRow farley = rec("James Q. Example, Jr.", "2024", "President and Chief Executive Officer",
+                                     1700000, 24861866);
+    farley.bonus = 0;
+    farley.stock_awards = 20645446;
+    sc::CompensationRow stern = rec("Peter Q. Example", "2024", "President, Integrated Services", 800000, 900000);
+    stern.stock_awards = 100000;
+    const std::vector<Case> cases = {
+        {"split headers, missing columns, title below the name",
+         "<tr><td colspan=3>Name and Principal Position</td><td colspan=3></td><td colspan=3>Fiscal<br/>Year</td>"
+         "<td colspan=6>Salary<br/>($)</td><td colspan=6>Stock<br/>Awards ($) (1)</td>"
+         "<td colspan=6>Non-Equity Incentive Plan Compensation($) (2)</td><td colspan=6>All Other<br/>Compensation"
+         "<br/>($)</td><td colspan=6>Total($)</td></tr>"
+         "<tr><td colspan=3>Jen Example</td><td colspan=3></td><td colspan=3>2026</td><td colspan=2>1,497,627</td>"
+         "<td colspan=3></td><td colspan=2>24,800,511</td><td colspan=3></td><td colspan=2>6,000,000</td>"
+         "<td colspan=3></td><td colspan=2>4,045,691</td><td colspan=3>(4)</td><td colspan=2>36,343,830</td></tr>"
+         "<tr><td colspan=3>President and CEO</td><td colspan=3></td><td colspan=3>2025</td><td colspan=2>1,486,199"
+         "</td><td colspan=3></td><td colspan=2>38,811,306</td><td colspan=3></td><td colspan=2>6,000,000</td>"
+         "<td colspan=3></td><td colspan=2>3,568,746</td><td colspan=3></td><td colspan=2>49,866,251</td></tr>"
+         "<tr><td colspan=3>Colette Q. Example</td><td colspan=3></td><td colspan=3>2026</td><td colspan=2>898,577"
+         "</td><td colspan=3></td><td colspan=2>12,825,872</td><td colspan=3></td><td colspan=2>600,000</td>"
+         "<td colspan=3></td><td colspan=2>16,402</td><td colspan=3>(5)</td><td colspan=2>14,340,850</td></tr>"
+         "<tr><td colspan=3>EVP and CFO</td><td colspan=3></td><td colspan=3>2025</td><td colspan=2>893,739</td>"
+         "<td colspan=24></td><td colspan=2>21,362,532</td></tr>",
+         {huang_2026, huang_2025, kress_2026, rec("Colette Q. Example", "2025", "EVP and CFO", 893739, 21362532)}},
+        {"name and title by the cell's lines, a figure missing",
+         "<tr><td>Name and Principal Position</td><td colspan=2>Year</td><td colspan=2>Salary<br>($)</td>"
+         "<td colspan=2>Bonus<br>($)</td><td colspan=2>Stock<br>Awards ($)</td><td colspan=2>Total<br>($)</td></tr>"
+         "<tr><td>James Q. Example, Jr.<br>President and Chief<br>Executive Officer</td><td></td><td>2024</td>"
+         "<td></td><td>1,700,000</td><td></td><td>0</td><td></td><td>20,645,446</td><td></td><td>24,861,866</td></tr>"
+         "<tr><td>Peter Q. Example1<br>President, Integrated Services</td><td></td><td>2024</td><td></td>"
+         "<td>800,000</td><td></td><td></td><td></td><td>100,000</td><td></td><td>900,000</td></tr>",
+         {farley, stern}},
+        // "Jane Example Senior Vice President" in one line: the title opener
+        // parts them, and no comma splits a suffix off the name.
+        {"title glued in one line",
+         "<tr><td>Name</td><td>Year</td><td>Salary</td><td>Total</td></tr>"
+         "<tr><td>Jane Example Senior Vice President</td><td>2024</td><td>10</td><td>20</td></tr>"
+         "<tr><td>John Roe, Sr., Chief Financial Officer</td><td>2024</td><td>30</td><td>40</td></tr>",
+         {rec("Jane Example", "2024", "Senior Vice President", 10, 20),
+          rec("John Roe, Sr.", "2024", "Chief Financial Officer", 30, 40)}},
+    };
+    for (const Case& c : cases) {
+        const std::string doc = "<p>Summary Compensation Table</p><table>" + c.table + "</table>";
+        EXPECT_EQ(sc::parse_summary_compensation(doc), c.expected) << c.name;
+    }
+}
+
+// The table's name in a sentence above some other pay table is passed over
+// for the title heading its own line.
+TEST(SummaryCompensation, TitleLineOverMentionInProse) {
+    const std::string doc =
+        "<p>These values differ from those reported in the Summary Compensation Table below.</p>"
+        "<table><tr><td>Name</td><td>Year</td><td>Salary</td><td>Total target</td></tr>"
+        "<tr><td>Jane Doe</td><td>2024</td><td>1</td><td>2</td></tr></table>"
+        "<p>Summary Compensation Table</p><table><tr><td>Name</td><td>Year</td><td>Salary</td><td>Total</td></tr>"
+        "<tr><td>Jane Doe</td><td>2024</td><td>100</td><td>200</td></tr></table>";
+    EXPECT_EQ(sc::parse_summary_compensation(doc), (std::vector<sc::CompensationRow>{partial("Jane Doe", "2024", "", 100, 200)}));
 }
 
 TEST(SummaryCompensation, FindsTheTable) {

@@ -1,0 +1,155 @@
+// Column reading over the tables of the HTML text layer.
+#include "text/html_table.hpp"
+
+#include "text/unicode.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace text::html {
+
+std::vector<std::string_view> cell_lines(const Document& doc, const Cell& cell) {
+    std::vector<std::string_view> out;
+    const std::string_view text = doc.text;
+    if (cell.text.begin >= cell.text.end || cell.text.end > text.size()) return out;
+    std::string_view rest = text.substr(cell.text.begin, cell.text.end - cell.text.begin);
+    while (!rest.empty()) {
+        const std::size_t nl = rest.find('\n');
+        const std::string_view line = trim(rest.substr(0, nl));
+        if (!line.empty()) out.push_back(line);
+        if (nl == std::string_view::npos) break;
+        rest.remove_prefix(nl + 1);
+    }
+    return out;
+}
+
+namespace {
+
+// A header row may stand wider than any sane table only through a hostile
+// colspan: the grid is cut there. A header is a few rows of short texts:
+// the rows read and each column's text are bounded, so a huge header cell
+// spread over many columns costs no more than its own bytes.
+constexpr std::uint32_t WIDEST_GRID = 4096;
+constexpr std::size_t MOST_HEADER_ROWS = 16;
+constexpr std::size_t LONGEST_HEADER = 300;
+
+}  // namespace
+
+std::vector<Column> header_columns(const Table& t, std::size_t header_rows) {
+    header_rows = std::min({header_rows, t.rows.size(), t.cells.size(), MOST_HEADER_ROWS});
+    std::uint32_t width = 0;
+    for (std::size_t r = 0; r < header_rows; ++r)
+        for (const Cell& c : t.cells[r]) width = std::max(width, std::min(WIDEST_GRID, c.column + c.colspan));
+    std::vector<std::string> labels(width);
+    for (std::size_t r = 0; r < header_rows; ++r) {
+        for (std::size_t i = 0; i < t.cells[r].size() && i < t.rows[r].size(); ++i) {
+            const std::string_view text = trim(t.rows[r][i]);
+            if (text.empty()) continue;
+            const std::string lower = ascii_lower(text.substr(0, LONGEST_HEADER));
+            const Cell& c = t.cells[r][i];
+            const std::uint32_t end = std::min(width, c.column + c.colspan);
+            for (std::uint32_t g = c.column; g < end; ++g) {
+                if (labels[g].size() >= LONGEST_HEADER) continue;
+                if (!labels[g].empty()) labels[g].push_back(' ');
+                labels[g].append(lower);
+            }
+        }
+    }
+    std::vector<Column> out;
+    for (std::uint32_t g = 0; g < width; ++g) {
+        if (labels[g].empty()) continue;
+        if (!out.empty() && out.back().end == g && out.back().header == labels[g]) {
+            out.back().end = g + 1;
+            continue;
+        }
+        out.push_back(Column{std::move(labels[g]), g, g + 1});
+    }
+    return out;
+}
+
+std::optional<std::size_t> find_column(std::span<const Column> columns, std::span<const std::string_view> needles,
+                                       std::span<const std::string_view> excluded) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string_view h = columns[i].header;
+        const auto holds = [&](std::string_view n) { return h.find(n) != std::string_view::npos; };
+        if (std::any_of(needles.begin(), needles.end(), holds) && std::none_of(excluded.begin(), excluded.end(), holds))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::size_t> column_of_cells(const Table& t, std::size_t row, std::span<const Column> columns) {
+    std::vector<std::size_t> out;
+    if (row >= t.rows.size() || row >= t.cells.size()) return out;
+    const std::vector<Cell>& cells = t.cells[row];
+    out.assign(cells.size(), std::size_t(-1));
+    if (columns.empty()) return out;
+    for (std::size_t i = 0; i < cells.size() && i < t.rows[row].size(); ++i) {
+        if (trim(t.rows[row][i]).empty()) continue;
+        const std::uint32_t b = cells[i].column;
+        const std::uint32_t e = b + cells[i].colspan;
+        // Columns are ordered left to right: the overlapping ones, else the
+        // nearest on either side.
+        const auto first = std::partition_point(columns.begin(), columns.end(),
+                                                [&](const Column& c) { return c.end <= b; });
+        std::size_t best = std::size_t(-1);
+        std::uint32_t best_overlap = 0;
+        for (auto it = first; it != columns.end() && it->begin < e; ++it) {
+            const std::uint32_t overlap = std::min(e, it->end) - std::max(b, it->begin);
+            if (overlap > best_overlap) {
+                best_overlap = overlap;
+                best = std::size_t(it - columns.begin());
+            }
+        }
+        if (best == std::size_t(-1)) {
+            // `first` is the first column right of the cell (or the end).
+            const std::uint32_t right_gap = first == columns.end() ? UINT32_MAX : first->begin - (e - 1);
+            const std::uint32_t left_gap = first == columns.begin() ? UINT32_MAX : b - ((first - 1)->end - 1);
+            if (right_gap <= left_gap && first != columns.end()) best = std::size_t(first - columns.begin());
+            else if (first != columns.begin()) best = std::size_t(first - 1 - columns.begin());
+        }
+        out[i] = best;
+    }
+    return out;
+}
+
+namespace {
+
+struct UnitPhrase {
+    std::string_view phrase;
+    double unit;
+};
+
+constexpr std::array UNIT_PHRASES = {
+    UnitPhrase{"in thousands", 1000.0}, UnitPhrase{"(000)", 1000.0},   UnitPhrase{"($000)", 1000.0},
+    UnitPhrase{"(000s)", 1000.0},       UnitPhrase{"$000s", 1000.0},    UnitPhrase{"(000's)", 1000.0},
+    UnitPhrase{"($ 000)", 1000.0},      UnitPhrase{"in millions", 1e6}, UnitPhrase{"($ in millions)", 1e6},
+};
+
+// How far above a table its unit may be stated, and how much of the table's
+// own text (its header) is looked at by default, in bytes.
+constexpr std::size_t UNIT_REACH_ABOVE = 400;
+constexpr std::size_t UNIT_REACH_INSIDE = 1500;
+
+}  // namespace
+
+double table_unit(const Document& doc, const Table& t, std::size_t pos) {
+    const std::string_view lower = doc.lower;
+    const std::size_t begin = t.span.begin > UNIT_REACH_ABOVE ? t.span.begin - UNIT_REACH_ABOVE : 0;
+    if (pos == std::size_t(-1)) pos = std::min(t.span.end, t.span.begin + UNIT_REACH_INSIDE);
+    const std::size_t end = std::min(lower.size(), pos);
+    if (begin >= end) return 1.0;
+    const std::string_view area = lower.substr(begin, end - begin);
+    double unit = 1.0;
+    std::size_t nearest = 0;
+    for (const UnitPhrase& u : UNIT_PHRASES) {
+        const std::size_t at = area.rfind(u.phrase);
+        if (at != std::string_view::npos && at + 1 > nearest) {
+            nearest = at + 1;
+            unit = u.unit;
+        }
+    }
+    return unit;
+}
+
+}  // namespace text::html

@@ -1,0 +1,150 @@
+// Tests of reading tables by their columns: each cell's place (its own lines,
+// grid columns under colspan), header columns over several rows, which column
+// a body cell stands under, and the unit a table states.
+#include "text/html.hpp"
+#include "text/html_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace h = text::html;
+
+TEST(HtmlTable, CellsKeepTheirLinesAndGridColumns) {
+    const h::Document doc = h::parse(
+        "<table><tr><td colspan=\"3\">Name</td><td COLSPAN=2>Salary<br/>($)</td><td>Total</td></tr>\n"
+        "<tr>\n<td>\nJane Doe<br>Chief Executive Officer\n</td><td></td><td>x</td><td colspan='0'>5</td>"
+        "<td>6</td><td colspan=\"99999\">7</td></tr></table>");
+    ASSERT_EQ(doc.tables.size(), 1u);
+    const h::Table& t = doc.tables[0];
+    ASSERT_EQ(t.cells.size(), t.rows.size());
+    ASSERT_EQ(t.cells[0].size(), 3u);
+    // The row's texts stay one line each; the cell's place keeps its lines.
+    EXPECT_EQ(t.rows[0][1], "Salary ($)");
+    EXPECT_EQ(h::cell_lines(doc, t.cells[0][1]), (std::vector<std::string_view>{"Salary", "($)"}));
+    EXPECT_EQ(t.rows[1][0], "Jane Doe Chief Executive Officer");
+    EXPECT_EQ(h::cell_lines(doc, t.cells[1][0]),
+              (std::vector<std::string_view>{"Jane Doe", "Chief Executive Officer"}));
+    struct Place {
+        std::uint32_t column, colspan;
+    };
+    const std::vector<Place> header = {{0, 3}, {3, 2}, {5, 1}};
+    const std::vector<Place> body = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1000}};  // 0 and huge spans bounded
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        EXPECT_EQ(t.cells[0][i].column, header[i].column) << i;
+        EXPECT_EQ(t.cells[0][i].colspan, header[i].colspan) << i;
+    }
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        EXPECT_EQ(t.cells[1][i].column, body[i].column) << i;
+        EXPECT_EQ(t.cells[1][i].colspan, body[i].colspan) << i;
+    }
+}
+
+TEST(HtmlTable, HeaderColumnsOverSeveralRows) {
+    // A group heading spread over two columns with their own headings below,
+    // a header split by <br>, and an empty spacer column.
+    const h::Document doc = h::parse(
+        "<table><tr><td>Name</td><td></td><td colspan=2>Estimated<br>Payouts</td><td>Total<br>($)</td></tr>"
+        "<tr><td></td><td></td><td>Threshold</td><td>Target</td><td></td></tr>"
+        "<tr><td>Jane Doe</td><td>$</td><td>1</td><td>2</td><td>3</td></tr></table>");
+    const h::Table& t = doc.tables[0];
+    const std::vector<h::Column> cols = h::header_columns(t, 2);
+    ASSERT_EQ(cols.size(), 4u);
+    EXPECT_EQ(cols[0].header, "name");
+    EXPECT_EQ(cols[1].header, "estimated payouts threshold");
+    EXPECT_EQ(cols[2].header, "estimated payouts target");
+    EXPECT_EQ(cols[3].header, "total ($)");
+    const std::string_view target[] = {"target"};
+    const std::string_view payouts[] = {"payouts"};
+    const std::string_view threshold[] = {"threshold"};
+    EXPECT_EQ(h::find_column(cols, target), 2u);
+    EXPECT_EQ(h::find_column(cols, payouts, threshold), 2u);
+    EXPECT_FALSE(h::find_column(cols, std::span<const std::string_view>{}));
+    // The "$" cell under no header goes to the nearest column; between two
+    // as near, to the right one, where the figure it marks stands.
+    EXPECT_EQ(h::column_of_cells(t, 2, cols), (std::vector<std::size_t>{0, 1, 1, 2, 3}));
+}
+
+// A header cell spanning two rows leaves its columns to it in the row below.
+TEST(HtmlTable, RowspanHeaders) {
+    const h::Document doc = h::parse(
+        "<table><tr><td rowspan=\"2\">Name</td><td colspan=2>Shares Beneficially Owned</td></tr>\n</tr>"
+        "<tr><td>Number</td><td>Percent</td></tr>"
+        "<tr><td>Jane Doe</td><td>5,000</td><td>1.2%</td></tr></table>");
+    const h::Table& t = doc.tables[0];
+    ASSERT_EQ(t.cells.size(), 3u);
+    EXPECT_EQ(t.cells[1][0].column, 1u);
+    EXPECT_EQ(t.cells[1][1].column, 2u);
+    EXPECT_EQ(t.cells[2][0].column, 0u);  // the span is used up
+    const auto cols = h::header_columns(t, 2);
+    ASSERT_EQ(cols.size(), 3u);
+    EXPECT_EQ(cols[0].header, "name");
+    EXPECT_EQ(cols[1].header, "shares beneficially owned number");
+    EXPECT_EQ(cols[2].header, "shares beneficially owned percent");
+}
+
+TEST(HtmlTable, BodyCellsUnderShiftedHeaders) {
+    struct Case {
+        std::string name;
+        std::string html;
+        std::vector<std::size_t> under;  // per body cell
+    };
+    const std::size_t none = std::size_t(-1);
+    const std::vector<Case> cases = {
+        {"figures spread by colspan under wider headers",
+         "<table><tr><td colspan=3>Name</td><td colspan=6>Salary</td><td colspan=6>Total</td></tr>"
+         "<tr><td colspan=3>Jane Doe</td><td></td><td colspan=2>100</td><td colspan=3></td>"
+         "<td colspan=2>200</td></tr></table>",
+         {0, none, 1, none, 2}},
+        // The body's spans run one column short of the header's: each figure
+        // still goes to the nearest header.
+        {"body spans shifted left",
+         "<table><tr><td colspan=3>Name</td><td colspan=3></td><td colspan=6>Stock</td><td colspan=3></td>"
+         "<td colspan=6>Incentive</td></tr>"
+         "<tr><td colspan=3>Jane Doe</td><td colspan=3></td><td colspan=2>1</td><td colspan=3></td>"
+         "<td colspan=3></td><td colspan=2>2</td></tr></table>",
+         {0, none, 1, none, none, 2}},
+    };
+    for (const Case& c : cases) {
+        const h::Document doc = h::parse(c.html);
+        const auto cols = h::header_columns(doc.tables[0], 1);
+        EXPECT_EQ(h::column_of_cells(doc.tables[0], 1, cols), c.under) << c.name;
+    }
+}
+
+TEST(HtmlTable, TableUnit) {
+    struct Case {
+        std::string html;
+        double unit;
+    };
+    const std::vector<Case> cases = {
+        {"<p>Fees (in thousands)</p><table><tr><td>Audit</td><td>5</td></tr></table>", 1000},
+        {"<table><tr><td>Year ended 2024 ($) (000)</td></tr><tr><td>5</td></tr></table>", 1000},
+        {"<table><tr><td>Fees ($000)</td></tr></table>", 1000},
+        {"<p>(in millions)</p><table><tr><td>5</td></tr></table>", 1e6},
+        // The statement nearest the table counts.
+        {"<p>in millions</p><p>in thousands</p><table><tr><td>5</td></tr></table>", 1000},
+        {"<table><tr><td>Shares 2,000</td></tr></table>", 1},
+        {"<p>" + std::string(500, 'x') + " in thousands " + std::string(500, 'x') +
+             "</p><table><tr><td>5</td></tr></table>",
+         1},  // stated too far above
+    };
+    for (const Case& c : cases) {
+        const h::Document doc = h::parse(c.html);
+        ASSERT_FALSE(doc.tables.empty()) << c.html;
+        EXPECT_EQ(h::table_unit(doc, doc.tables.back()), c.unit) << c.html;
+    }
+}
+
+TEST(HtmlTable, HorizontalRulesAreRecorded) {
+    const h::Document doc = h::parse("<p>a</p><hr><p>b</p><HR size=1><br><p>c</p>");
+    ASSERT_EQ(doc.rules.size(), 2u);
+    EXPECT_LT(doc.rules[0], doc.text.find('b'));
+    EXPECT_LT(doc.rules[1], doc.text.find('c'));
+    EXPECT_GT(doc.rules[1], doc.text.find('b'));
+}
+
+}  // namespace
