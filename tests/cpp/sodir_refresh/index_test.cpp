@@ -271,6 +271,13 @@ TEST(RefreshIndex, CountDataRows) {
     EXPECT_EQ(sodir::count_data_rows(dir.file("big.csv")), 70001u);
     write_file(dir.file("big.csv"), big + "\xc3");  // cut inside a character at the very end
     EXPECT_EQ(sodir::count_data_rows(dir.file("big.csv")), 0u);
+    // Lines longer than a read block, a character split at a block edge inside them.
+    std::string wide = "h\n" + std::string(65535, 'x') + "\xc3\xb8" + std::string(140000, 'y') + "\na\n";
+    wide += std::string(70000, 'z') + "\nlast";
+    write_file(dir.file("wide.csv"), wide);
+    EXPECT_EQ(sodir::count_data_rows(dir.file("wide.csv")), 4u);
+    write_file(dir.file("wide.csv"), "h\n" + std::string(100000, 'x') + "\xc3" + std::string(100000, 'y') + "\n");
+    EXPECT_EQ(sodir::count_data_rows(dir.file("wide.csv")), 0u);
 }
 
 TEST(RefreshClock, Rfc3339) {
