@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "sec/extract/filing_index_step.hpp"
 #include "sec/extract/run.hpp"
@@ -180,6 +181,76 @@ TEST(ExtractRun, FormAndYearFilters) {
         EXPECT_EQ(t.read("filing_index"), std::string(INDEX_HEADER) + c.index_rows) << c.name;
         EXPECT_EQ(s.companies, 3u) << c.name;  // company rows whatever the filings
     }
+}
+
+// Which submissions the filing index reads and how it counts what it cannot.
+TEST(ExtractRun, FilingIndexWalk) {
+    struct Case {
+        const char* name;
+        void (*prepare)(const RawTier&);
+        ex::ExtractFilter filter;
+        std::uint64_t companies, errors;
+    };
+    ex::ExtractFilter only_2;
+    only_2.ciks = std::set<std::uint64_t>{2};
+    ex::ExtractFilter empty_set;
+    empty_set.ciks = std::set<std::uint64_t>{};
+    const std::vector<Case> cases = {
+        // More than two chunks of entries: every chunk's companies are written.
+        {"600_entries",
+         [](const RawTier& t) {
+             std::vector<std::pair<std::string, std::string>> entries;
+             for (std::uint64_t cik = 1; cik <= 600; ++cik) {
+                 Company c = GAMMA;
+                 c.cik_json = std::to_string(cik);
+                 entries.emplace_back(entry_name(cik), submission_json(c));
+             }
+             t.archive(entries);
+         },
+         {}, 600, 0},
+        {"not_utf8_entry", [](const RawTier& t) { t.archive({{entry_name(5), "\xff{}"}}); }, {}, 0, 1},
+        {"json_not_named_cik",
+         [](const RawTier& t) { t.archive({{"notes.json", "not json"}, {entry_name(30), submission_json(GAMMA)}}); },
+         {}, 1, 0},
+        {"empty_cik_set", three_companies, empty_set, 0, 0},
+        // The loose file for CIK 2 holds another company's submissions.
+        {"loose_file_of_another_cik",
+         [](const RawTier& t) {
+             three_companies(t);
+             t.loose(entry_name(2), submission_json(ALPHA));
+         },
+         only_2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        RawTier t;
+        c.prepare(t);
+        const auto s = run_ok(t, c.filter);
+        EXPECT_EQ(s.companies, c.companies) << c.name;
+        EXPECT_EQ(s.submission_parse_errors, c.errors) << c.name;
+        const std::string company = t.read("company");
+        EXPECT_EQ(std::count(company.begin(), company.end(), '\n'), static_cast<std::ptrdiff_t>(c.companies + 1))
+            << c.name;
+    }
+}
+
+// A stop asked for while the filing index is built is seen within a chunk:
+// three chunks of entries ask the stop check at least twice more than one.
+TEST(ExtractRun, StopCheckAskedPerChunk) {
+    auto calls_for = [](std::uint64_t entries) {
+        RawTier t;
+        std::vector<std::pair<std::string, std::string>> list;
+        for (std::uint64_t cik = 1; cik <= entries; ++cik) list.emplace_back(entry_name(cik), "{}");
+        t.archive(list);
+        int calls = 0;
+        const ex::StopCheck count = [&calls] {
+            ++calls;
+            return false;
+        };
+        auto r = ex::run_all(t.wd, {}, true, STAMP, &count);
+        EXPECT_TRUE(r);
+        return calls;
+    };
+    EXPECT_GE(calls_for(600), calls_for(1) + 2);
 }
 
 TEST(ExtractRun, UnequalArraysDuplicateCompanyAndMissingName) {
