@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "sec/extract/filing_index_step.hpp"
 #include "sec/extract/run.hpp"
@@ -251,6 +253,43 @@ TEST(ExtractRun, StopCheckAskedPerChunk) {
         return calls;
     };
     EXPECT_GE(calls_for(600), calls_for(1) + 2);
+}
+
+// Each step's duration and the total are measured: every step that read a
+// document took at least the stop check's sleep, and none exceeds the wall
+// time around the whole call.
+TEST(ExtractRun, DurationsMeasured) {
+    RawTier t;
+    lay_out(t, {{"9", "000000000924000001", "x13f.xml",
+                 "<informationTable><infoTable><cusip>A1</cusip><value>1</value></infoTable></informationTable>",
+                 "13F-HR"}});
+    int calls = 0;
+    const ex::StopCheck sleepy = [&calls] {
+        ++calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        return false;
+    };
+    const auto before = std::chrono::steady_clock::now();
+    auto r = ex::run_all(t.wd, {}, true, STAMP, &sleepy);
+    const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+    ASSERT_TRUE(r) << r.error().render();
+    const auto wall_ms = static_cast<ex::Millis>(wall.count());
+    EXPECT_GE(r->total_ms, static_cast<ex::Millis>(3 * calls));
+    EXPECT_LE(r->total_ms, wall_ms);
+    EXPECT_LE(r->identity_ms, r->total_ms);
+    ex::Millis steps = 0;
+    int read_steps = 0;
+    for (const ex::RunStep& step : ex::run_steps()) {
+        const ex::FormStats& f = (*r).*step.timed;
+        steps += f.duration_ms;
+        EXPECT_LE(f.duration_ms, wall_ms) << step.name;
+        if (f.files_read + f.parse_errors > 0) {
+            ++read_steps;
+            EXPECT_GE(f.duration_ms, 3u) << step.name;
+        }
+    }
+    EXPECT_EQ(read_steps, 1);
+    EXPECT_LE(r->identity_ms + steps, r->total_ms);
 }
 
 TEST(ExtractRun, UnequalArraysDuplicateCompanyAndMissingName) {
