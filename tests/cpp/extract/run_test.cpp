@@ -2,9 +2,14 @@
 // filing index, company rows and sic.csv, the skip rule, the filters, and the
 // faults that must leave the previous complete tables as they were.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -429,4 +434,38 @@ TEST(ExtractRun, FailedRunsLeavePreviousTables) {
                 EXPECT_FALSE(e.path().string().ends_with(".tmp")) << c.name << ": " << e.path();
         }
     }
+}
+
+// A table that outgrows the file size limit fails its flush only when the run
+// commits. The run fails and the previous complete run's files stay byte for
+// byte: nothing is put into place before every table is flushed.
+TEST(ExtractRun, FileSizeLimitAtCommitLeavesPreviousTables) {
+    RawTier t;
+    three_companies(t);
+    std::filesystem::create_directories(t.dir.path() / "processed");
+    run_ok(t);
+    const auto before = t.snapshot();
+    t.archive({{entry_name(30), submission_json(GAMMA)}});
+    std::size_t widest = 0;
+    for (const ex::TableDef& def : ex::OUTPUT_TABLES) widest = std::max(widest, header_line(def).size());
+    // Room for the new filing index, sic.csv and company.csv, not for the widest header.
+    const std::size_t limit = widest - 1;
+    ASSERT_LT(INDEX_HEADER.size() + COMPANY_HEADER.size() + 100, limit);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+        auto r = ex::run_all(t.wd, {}, true, STAMP);
+        if (r) ::_exit(1);
+        std::fprintf(stderr, "%s\n", r.error().render().c_str());
+        ::_exit(r.error().kind == sec::SecError::Kind::Io ? 0 : 2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(t.snapshot(), before);
+    EXPECT_FALSE(has_temp_files(t));
 }
