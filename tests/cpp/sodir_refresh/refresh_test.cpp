@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "sodir/clock.hpp"
 #include "sodir/index.hpp"
@@ -248,6 +250,37 @@ TEST(SodirRefresh, CountCheckedDownloadBoundByTheServerCount) {
     EXPECT_NE(report->errors[0].second.find("3000 rows read but the server counts 1500"), std::string::npos)
         << report->errors[0].second;
     EXPECT_EQ(read_file(dir.file("csv/field.csv")), "id\n1\n");
+}
+
+// The index is saved after each dataset's result, not only at the end: while
+// the second (slow) download is still running, the first one's entry is
+// already on disk.
+TEST(SodirRefresh, IndexSavedAfterEachResult) {
+    FakeFeatureServer server;
+    server.layer("block").features = numbered_features(2);
+    auto& slow = server.layer("company");
+    slow.features = numbered_features(40);
+    slow.slow_chunk_ms = 40;
+    server.start();
+    TempDir dir;
+    sodir::Workdir wd{dir.path()};
+    auto s = settings_for(server);
+    s.concurrency = 1;
+    std::atomic<bool> done{false};
+    std::thread run([&] {
+        auto report = sodir::refresh_datasets(wd, {"block", "company"}, s);
+        EXPECT_TRUE(report) << report.error().render();
+        done = true;
+    });
+    bool seen_while_running = false;
+    while (!done && !seen_while_running) {
+        const auto text = test_support::read_file_if_present(wd.index_path());
+        seen_while_running = text && text->find("\"block\"") != std::string::npos && !done;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.join();
+    EXPECT_TRUE(seen_while_running);
+    EXPECT_EQ(saved_index(wd).datasets.size(), 2u);
 }
 
 TEST(SodirRefresh, JobsStartLargestFirst) {
