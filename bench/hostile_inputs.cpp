@@ -1,6 +1,7 @@
 // Growth of the readers' time on hostile documents of 1, 4 and 16 MB: many
-// distinct company-facts names and very long XML tokens. Linear readers take
-// about four times as long for each fourfold size; compare the rows.
+// distinct company-facts names, very long XML tokens, HTML tags full of quoted
+// values and Sodir CSV files of one long line. Linear readers take about four
+// times as long for each fourfold size; compare the rows.
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include "bench_util.hpp"
 #include "sec/company_facts.hpp"
 #include "sec/parsers/xml_reader.hpp"
+#include "sodir/index.hpp"
+#include "text/html.hpp"
 
 namespace {
 
@@ -120,6 +123,56 @@ BENCHMARK_CAPTURE(BM_XmlLongTokenFile, attribute_value, Token::AttributeValue)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_XmlLongTokenFile, comment, Token::Comment)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+enum class Quotes { Double, Single };
+
+// One tag holding nothing but empty quoted values: <a ...>.
+std::string make_quoted_tag(Quotes kind, std::size_t bytes) {
+    const std::string_view pair = kind == Quotes::Double ? "\"\"" : "''";
+    std::string doc = "<p>before</p><a ";
+    while (doc.size() < bytes) doc += pair;
+    return doc + ">after</a>";
+}
+
+void BM_HtmlQuotedValues(benchmark::State& state, Quotes kind) {
+    const std::string& doc =
+        bench_util::cached_document(kind, static_cast<std::size_t>(state.range(0)), make_quoted_tag);
+    bench_util::parse_throughput(state, doc, [](const std::string& d) { return text::html::parse(d).text.size(); });
+}
+
+BENCHMARK_CAPTURE(BM_HtmlQuotedValues, double_quotes, Quotes::Double)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_HtmlQuotedValues, single_quotes, Quotes::Single)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+enum class Lines { OneLongLine };
+
+std::string make_long_line(Lines, std::size_t bytes) {
+    std::string doc = "a,b\n";
+    doc.append(bytes, 'x');
+    return doc + "\n1,2\n";
+}
+
+// Row count of a user-supplied Sodir table, read from a file in blocks.
+void BM_SodirRowCountLongLine(benchmark::State& state) {
+    const std::string& doc = bench_util::cached_document(Lines::OneLongLine, static_cast<std::size_t>(state.range(0)),
+                                                         make_long_line);
+    const auto path =
+        std::filesystem::temp_directory_path() / ("vx-bench-long-line-" + std::to_string(::getpid()) + ".csv");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(doc.data(), static_cast<std::streamsize>(doc.size()));
+    }
+    for (auto _ : state) {
+        const std::uint64_t rows = sodir::count_data_rows(path);
+        if (rows != 2) state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.size()));
+    std::filesystem::remove(path);
+}
+
+BENCHMARK(BM_SodirRowCountLongLine)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -70,6 +71,21 @@ struct Rfc3339Scanner {
 
 }  // namespace
 
+namespace {
+
+// Whether `t` plus `fraction_ns` (under a second) converts to UtcTime, whose
+// nanoseconds in int64 reach from 1677-09-21T00:12:43.145224192Z to
+// 2262-04-11T23:47:16.854775807Z, without overflow.
+bool representable(sys_seconds t, std::int64_t fraction_ns = 0) {
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t top = most / 1'000'000'000;
+    const std::int64_t s = t.time_since_epoch().count();
+    if (s > top || s < -top) return false;
+    return s < top || fraction_ns <= most % 1'000'000'000;
+}
+
+}  // namespace
+
 std::expected<UtcTime, std::string> parse_rfc3339(std::string_view text) {
     Rfc3339Scanner sc{text, 0, {}};
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
@@ -113,8 +129,9 @@ std::expected<UtcTime, std::string> parse_rfc3339(std::string_view text) {
                                    date::day{static_cast<unsigned>(d)}};
     if (!ymd.ok()) return std::unexpected(std::string("date out of range"));
     if (h > 23 || mi > 59 || se > 59) return std::unexpected(std::string("time out of range"));
-    auto local = date::sys_days(ymd) + hours(h) + minutes(mi) + seconds(se) + nanoseconds(frac_ns);
-    return UtcTime(local - offset);
+    const sys_seconds whole = date::sys_days(ymd) + hours(h) + minutes(mi) + seconds(se) - offset;
+    if (!representable(whole, frac_ns)) return std::unexpected(std::string("date out of range"));
+    return UtcTime(whole) + nanoseconds(frac_ns);
 }
 
 // The date library's seconds field trips a false maybe-uninitialized warning when inlined.
@@ -127,6 +144,7 @@ std::optional<UtcTime> parse_http_date(std::string_view text) {
     in >> date::parse("%a, %d %b %Y %H:%M:%S GMT", t);
     if (in.fail()) return std::nullopt;
     if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+    if (!representable(t)) return std::nullopt;  // a date no UtcTime holds is no date
     return UtcTime(t);
 }
 #pragma GCC diagnostic pop

@@ -1,6 +1,7 @@
 // Loading, saving and reading the refresh index, and the freshness rule.
 #include "sodir/index.hpp"
 
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -341,9 +342,12 @@ std::uint64_t count_data_rows(const fs::path& path) {
         if (n == 0) break;
         any = true;
         last = block[n - 1];
+        // Only the new block can hold a new line feed: searching the carried
+        // part again would make one long line cost its length per block.
+        const void* nl = ::memrchr(block.data(), '\n', n);
         pending.append(block.data(), n);
-        const auto cut = pending.rfind('\n');
-        if (cut == std::string::npos) continue;
+        if (!nl) continue;
+        const std::size_t cut = pending.size() - n + std::size_t(static_cast<const char*>(nl) - block.data());
         std::string_view checked(pending.data(), cut + 1);
         if (!text::valid_utf8(checked)) return 0;
         for (char c : checked) line_feeds += c == '\n';

@@ -235,25 +235,21 @@ constexpr bool is_tag_name_char(char c) { return is_name_char(c) || c == ':' || 
 
 // Position just past the '>' that ends a tag whose attributes start at `p`; a
 // '>' inside a quoted attribute value does not end it. The end of the input
-// when there is no '>' at all.
+// when there is no '>' at all. One pass: each byte is looked at once, however
+// many quoted values the tag holds.
 std::size_t tag_end(std::string_view in, std::size_t p) {
-    const char* const base = in.data();
     const std::size_t n = in.size();
     for (;;) {
-        const void* gt_ptr = std::memchr(base + p, '>', n - p);
-        if (!gt_ptr) return n;
-        const std::size_t gt = std::size_t(static_cast<const char*>(gt_ptr) - base);
-        const void* dq = std::memchr(base + p, '"', gt - p);
-        const void* sq = std::memchr(base + p, '\'', gt - p);
-        if (!dq && !sq) return gt + 1;
-        const char* q = !dq ? static_cast<const char*>(sq)
-                      : !sq ? static_cast<const char*>(dq)
-                            : std::min(static_cast<const char*>(dq), static_cast<const char*>(sq));
-        const std::size_t open = std::size_t(q - base);
-        const void* close = std::memchr(base + open + 1, *q, n - open - 1);
-        // An unbalanced quote: the plain '>' ends the tag, as a lenient reader would.
-        if (!close) return gt + 1;
-        p = std::size_t(static_cast<const char*>(close) - base) + 1;
+        p = in.find_first_of("\"'>", p);
+        if (p == std::string_view::npos) return n;
+        if (in[p] == '>') return p + 1;
+        const std::size_t close = in.find(in[p], p + 1);
+        if (close == std::string_view::npos) {
+            // An unbalanced quote: the plain '>' ends the tag, as a lenient reader would.
+            const std::size_t gt = in.find('>', p + 1);
+            return gt == std::string_view::npos ? n : gt + 1;
+        }
+        p = close + 1;
     }
 }
 

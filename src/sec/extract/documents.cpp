@@ -149,9 +149,6 @@ std::vector<fs::path> list_financials_dir(const fs::path& financials_dir) {
     return out;
 }
 
-// Filings larger than this are not real documents: refused unread.
-constexpr std::size_t MAX_DOCUMENT_FILE_BYTES = std::size_t{256} << 20;
-
 std::optional<std::string> read_whole_file(const fs::path& path) {
     std::string out;
     auto bytes = core::read_whole_file(path, out, MAX_DOCUMENT_FILE_BYTES);

@@ -7,6 +7,7 @@
 // which a file system happens to list a folder.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -59,6 +60,10 @@ bool is_exhibit21_name(std::string_view name);
 
 // Full paths of the entries of raw/financials, in listing order; no tests.
 std::vector<std::filesystem::path> list_financials_dir(const std::filesystem::path& financials_dir);
+
+// Filings larger than this are not real documents: refused unread, whether
+// loose or inside the submissions archive.
+inline constexpr std::size_t MAX_DOCUMENT_FILE_BYTES = std::size_t{256} << 20;
 
 // The whole file when it can be read and is valid UTF-8.
 std::optional<std::string> read_document_text(const std::filesystem::path& path);

@@ -254,7 +254,7 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
             if (!a) return std::unexpected(std::move(a.error()));
             auto at = (*a)->find(name);
             if (!at) continue;  // no document for this CIK: passed over uncounted
-            src.take((*a)->read(*at));
+            src.take((*a)->read(*at, MAX_DOCUMENT_FILE_BYTES));
         }
         return !sources.empty();
     };
@@ -272,7 +272,7 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
                 continue;
             }
             if (!name->starts_with("CIK") || !name->ends_with(".json")) continue;
-            src.take((*a)->read(position));
+            src.take((*a)->read(position, MAX_DOCUMENT_FILE_BYTES));
         }
         return !sources.empty();
     };

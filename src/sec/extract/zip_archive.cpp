@@ -6,6 +6,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <system_error>
@@ -19,16 +20,36 @@ namespace {
 
 zip_t* za(void* p) { return static_cast<zip_t*>(p); }
 
-// Reads the whole opened entry; false on a short or failed read.
+// The first piece of memory for data whose size is only stated; it then
+// doubles as the bytes arrive.
+constexpr std::size_t FIRST_PIECE = std::size_t{64} << 10;
+
+// The next size of a buffer holding `have` bytes of at most `limit`.
+std::size_t grown(std::size_t have, std::size_t limit) {
+    return std::min(limit, std::max(FIRST_PIECE, have * 2));
+}
+
+// Reads the whole opened entry, which should be `expected` bytes; false on
+// a failed read or any other length. Memory follows what is read.
 bool read_all(zip_file_t* f, std::string& out, std::uint64_t expected) {
-    out.resize(static_cast<std::size_t>(expected));
-    std::uint64_t got = 0;
-    while (got < expected) {
-        zip_int64_t n = zip_fread(f, out.data() + got, expected - got);
+    const std::size_t limit = static_cast<std::size_t>(expected);
+    std::size_t got = 0;
+    out.clear();
+    for (;;) {
+        if (got == out.size()) {
+            if (got == limit) {
+                // All stated bytes are in; one more would be too many.
+                char extra = 0;
+                const bool more = zip_fread(f, &extra, 1) != 0;
+                out.resize(got);
+                return !more;
+            }
+            out.resize(grown(got, limit));
+        }
+        zip_int64_t n = zip_fread(f, out.data() + got, out.size() - got);
         if (n <= 0) return false;
-        got += static_cast<std::uint64_t>(n);
+        got += static_cast<std::size_t>(n);
     }
-    return true;
 }
 
 }  // namespace
@@ -83,13 +104,16 @@ std::optional<std::string> ZipArchive::name(std::uint64_t index) const {
     return std::string(n);
 }
 
-std::optional<ZipEntryData> ZipArchive::read(std::uint64_t index) const {
+std::optional<ZipEntryData> ZipArchive::read(std::uint64_t index, std::size_t max_bytes) const {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(za(zip_), index, 0, &st) != 0) return std::nullopt;
     constexpr zip_uint64_t need = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
     if ((st.valid & need) != need) return std::nullopt;
-    // zlib takes 32-bit lengths; no submissions document comes near that.
+    // Deflate can store incompressible data a little larger than it is.
+    const std::uint64_t max_stored = std::uint64_t{max_bytes} + max_bytes / 64 + 1024;
+    if (st.size > max_bytes || st.comp_size > max_stored) return std::nullopt;
+    // zlib takes 32-bit lengths; the cap keeps well below that.
     if (st.size > std::numeric_limits<std::uint32_t>::max() || st.comp_size > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     ZipEntryData data;
@@ -112,16 +136,35 @@ std::optional<std::string> entry_content(ZipEntryData data) {
     if (!data.deflated) {
         out = std::move(data.bytes);
     } else {
-        out.resize(static_cast<std::size_t>(data.size));
+        const std::size_t limit = static_cast<std::size_t>(data.size);
         z_stream zs{};
         if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return std::nullopt;
         zs.next_in = reinterpret_cast<Bytef*>(data.bytes.data());
         zs.avail_in = static_cast<uInt>(data.bytes.size());
-        zs.next_out = reinterpret_cast<Bytef*>(out.data());
-        zs.avail_out = static_cast<uInt>(out.size());
-        int rc = inflate(&zs, Z_FINISH);
-        const std::uint64_t produced = zs.total_out;
+        int rc = Z_OK;
+        std::size_t produced = 0;
+        while (rc == Z_OK) {
+            if (produced == out.size()) {
+                if (out.size() == limit) {
+                    // Content beyond the stated size: inflate into a scrap
+                    // byte only to learn whether the stream ends here.
+                    unsigned char extra = 0;
+                    zs.next_out = &extra;
+                    zs.avail_out = 1;
+                    rc = inflate(&zs, Z_FINISH);
+                    if (zs.avail_out == 0) rc = Z_DATA_ERROR;
+                    break;
+                }
+                out.resize(grown(produced, limit));
+            }
+            zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+            zs.avail_out = static_cast<uInt>(out.size() - produced);
+            rc = inflate(&zs, Z_NO_FLUSH);
+            produced = out.size() - zs.avail_out;
+            if (rc == Z_BUF_ERROR) break;  // the input ran out before the stream's end
+        }
         inflateEnd(&zs);
+        out.resize(produced);
         if (rc != Z_STREAM_END || produced != data.size) return std::nullopt;
     }
     if (out.size() != data.size) return std::nullopt;

@@ -3,6 +3,7 @@
 // out on the calling thread so that inflating them can run on the pool.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -38,8 +39,10 @@ public:
     std::optional<std::uint64_t> find(std::string_view name) const;
     // The name as stored; nothing when it cannot be read.
     std::optional<std::string> name(std::uint64_t index) const;
-    // Nothing when the entry cannot be opened or read.
-    std::optional<ZipEntryData> read(std::uint64_t index) const;
+    // Nothing when the entry cannot be opened or read, or when its content
+    // or its stored bytes would pass `max_bytes`. The sizes the archive
+    // states only bound the reading: memory grows with the bytes actually there.
+    std::optional<ZipEntryData> read(std::uint64_t index, std::size_t max_bytes) const;
 
 private:
     ZipArchive() = default;
@@ -47,7 +50,8 @@ private:
 };
 
 // The entry's content, checked against its size and CRC; nothing when the
-// data is damaged. Safe on any thread.
+// data is damaged. The output grows as the data inflates, never past the
+// size `read` accepted. Safe on any thread.
 std::optional<std::string> entry_content(ZipEntryData data);
 
 }  // namespace sec::extract

@@ -69,6 +69,39 @@ TEST(HttpDate, RoundTripsAndChecksTheDayName) {
     EXPECT_FALSE(core::parse_http_date("2024-05-01T12:00:00Z"));
 }
 
+// Dates past what an instant in nanoseconds holds are no date, not an overflow.
+TEST(HttpDate, OutsideTheRepresentableRangeIsNoDate) {
+    struct Case {
+        std::string_view http;
+        std::string_view rfc3339;  // the same instant; empty when there is none
+    };
+    const std::vector<Case> cases = {
+        {"Fri, 11 Apr 2262 23:47:16 GMT", "2262-04-11T23:47:16Z"},
+        {"Fri, 11 Apr 2262 23:47:17 GMT", ""},
+        {"Sat, 12 Apr 2262 00:00:00 GMT", ""},
+        {"Fri, 31 Dec 9999 23:59:59 GMT", ""},
+        {"Tue, 21 Sep 1677 00:12:44 GMT", "1677-09-21T00:12:44Z"},
+        {"Tue, 21 Sep 1677 00:12:43 GMT", ""},
+    };
+    for (const Case& c : cases) {
+        auto t = core::parse_http_date(c.http);
+        if (c.rfc3339.empty()) {
+            EXPECT_FALSE(t) << c.http;
+        } else {
+            EXPECT_EQ(t, at(c.rfc3339)) << c.http;
+        }
+    }
+    for (std::string_view bad : {"2262-04-11T23:47:16.854775808Z", "2262-04-11T23:47:17Z", "2262-04-11T23:47:16-00:01",
+                                 "9999-12-31T23:59:59Z", "1677-09-21T00:12:43Z", "0000-01-01T00:00:00Z"}) {
+        auto t = core::parse_rfc3339(bad);
+        EXPECT_FALSE(t) << bad;
+        if (!t) {
+            EXPECT_EQ(t.error(), "date out of range") << bad;
+        }
+    }
+    EXPECT_EQ(core::format_rfc3339(at("2262-04-11T23:47:16.854775807Z")), "2262-04-11T23:47:16.854775807+00:00");
+}
+
 TEST(Age, WholeSecondsTruncatedTowardZeroOverADay) {
     const UtcTime now = at("2024-05-10T00:00:00Z");
     EXPECT_DOUBLE_EQ(core::age_days(at("2024-05-09T00:00:00Z"), now), 1.0);

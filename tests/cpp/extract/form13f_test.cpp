@@ -129,6 +129,7 @@ TEST(Extract13F, DocumentRules) {
         std::string text;
         std::uint64_t files_read, parse_errors;
         std::vector<std::string> holdings;
+        bool indexed = true;  // the document's accession is in the filing index
     };
     const std::string a = entry("A1", "A", "1"), b = entry("B2", "B", "2");
     const std::vector<Case> cases = {
@@ -144,10 +145,21 @@ TEST(Extract13F, DocumentRules) {
          "<informationTable>" + a + b + "<infoTable><cusip>C3</cusip><value>3", 1, 0, {"A1", "B2"}},
         {"no_complete_entry", "cover13f.xml", "<edgarSubmission><headerData/></edgarSubmission>", 0, 0, {}},
         {"not_xml_at_all", "x13f.xml", "plain text", 0, 1, {}},
+        {"capital_F_name", "form13F.xml", table(a), 1, 0, {"A1"}},
+        {"accession_not_indexed", "x13f.xml", table(a), 0, 0, {}, false},
+        {"entity_in_later_entry", "x13f.xml", table(a + entry("B2", "B&nbsp;", "2")), 0, 1, {}},
+        // The inner entry has no cusip, so it writes nothing; the outer one's cusip must not reach it.
+        {"nested_entry_replaces_open_one", "x13f.xml",
+         table("<infoTable><cusip>X9</cusip>" + entry("", "A", "1") + "</infoTable>" + b), 1, 0, {"B2"}},
     };
     for (const Case& c : cases) {
         RawTier t;
-        lay_out(t, {{"9", "000000000924000001", c.file, c.text, "8-K"}});  // any indexed form type
+        if (c.indexed) {
+            lay_out(t, {{"9", "000000000924000001", c.file, c.text, "8-K"}});  // any indexed form type
+        } else {
+            lay_out(t, {{"9", "000000000924000001", "other.txt", "x", "8-K"}});
+            t.document("9", "000000000924000002", c.file, c.text);
+        }
         const auto s = run(t);
         EXPECT_EQ(s.form13f.files_read, c.files_read) << c.name;
         EXPECT_EQ(s.form13f.parse_errors, c.parse_errors) << c.name;

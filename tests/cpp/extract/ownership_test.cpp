@@ -120,6 +120,17 @@ TEST(ExtractOwnership, Form4Rows) {
     EXPECT_EQ(s.form4.rows_written, 2u + 2u + 3u);
     EXPECT_EQ(s.people, 1u);
     EXPECT_EQ(s.form3.files_read + s.form5.files_read + s.form144.files_read + s.formd.files_read, 0u);
+
+    // A negative price gives no total value.
+    RawTier negative;
+    lay_out(negative, {{"123456", acc18, "wk-form4.xml",
+                        report("4", "0000123456", {JANE},
+                               {{false, "Common Stock", "2024-03-15", "S", "D", "1000", "-2", "3000", "D"}}, {}),
+                        "4"}});
+    run(negative);
+    EXPECT_EQ(rows_with(negative, "insider_transaction"),
+              (std::vector<std::string>{acc + "-0-sale,cik-1000001,123456,sale,Common Stock,2024-03-15,S,1000,-2,,D,0,,," +
+                                        prov("4", acc, "1000001", acc18, "wk-form4.xml", "0")}));
 }
 
 TEST(ExtractOwnership, Forms3And5AndAmendments) {
@@ -159,6 +170,18 @@ TEST(ExtractOwnership, Forms3And5AndAmendments) {
               (std::vector<std::string>{"0000000005-24-000006-0-purchase,cik-77,5,purchase,Common,2024-02-01,P,5,10,50,D,0,,," +
                                         prov("4/A", "0000000005-24-000006", "77", "000000000524000006", "f4a.xml", "0")}));
     EXPECT_EQ(rows_with(t, "role", "77-5-director").size(), 2u);  // Form 5 and Form 4/A, never de-duplicated
+
+    // An amended Form 5 is a Form 5: counted there, its year-end holdings numbered as such.
+    RawTier amended;
+    lay_out(amended, {{"5", "000000000524000007", "f5a.xml",
+                       report("5/A", "5", {bob}, {}, {{false, "Common", "", "", "", "", "", "100", "I"}}, "2023-12-31"),
+                       "5/A"}});
+    const auto sa = run(amended);
+    EXPECT_EQ(sa.form5.files_read, 1u);
+    EXPECT_EQ(sa.form4.files_read + sa.form3.files_read, 0u);
+    EXPECT_EQ(rows_with(amended, "holding"),
+              (std::vector<std::string>{"0000000005-24-000007-sh-0,cik-77,5,Common,2023-12-31,100,,I,0," +
+                                        prov("5/A", "0000000005-24-000007", "77", "000000000524000007", "f5a.xml", "0")}));
 }
 
 TEST(ExtractOwnership, JointFilersEachNamed) {
@@ -218,8 +241,25 @@ TEST(ExtractOwnership, Form144AndFormD) {
     EXPECT_EQ(rows_with(t, "offering"),
               (std::vector<std::string>{"0000000008-24-000001-d,8,private_placement,,,1000000,,USD,0," +
                                         prov("D", "0000000008-24-000001", "8", "000000000824000001", "primary_doc.xml", "")}));
-    const auto uop = rows_with(t, "use_of_proceeds");
-    EXPECT_EQ(s.formd.rows_written, 1u + uop.size());
+    // Without a use-of-proceeds text there is no use_of_proceeds row.
+    EXPECT_TRUE(rows_with(t, "use_of_proceeds").empty());
+    EXPECT_EQ(s.formd.rows_written, 1u);
+
+    // One planned-sale block takes lot 0; the two past sales follow as lots 1 and 2.
+    RawTier planned;
+    std::string with_plan = notice;
+    with_plan.insert(with_plan.find("<ns2:securitiesSoldInPast3Months>"),
+                     "<ns2:securitiesInformation><ns2:securitiesClassTitle>Common</ns2:securitiesClassTitle>"
+                     "<ns2:noOfUnitsSold>50</ns2:noOfUnitsSold></ns2:securitiesInformation>");
+    lay_out(planned, {{"7", "000000000724000001", "primary_doc.xml", with_plan, "144"}});
+    run(planned);
+    const auto sales = rows_with(planned, "insider_transaction");
+    ASSERT_EQ(sales.size(), 2u);
+    EXPECT_TRUE(sales[0].ends_with(prov("144", "0000000007-24-000001", "42", "000000000724000001", "primary_doc.xml", "1")))
+        << sales[0];
+    EXPECT_TRUE(sales[1].ends_with(prov("144", "0000000007-24-000001", "42", "000000000724000001", "primary_doc.xml", "2")))
+        << sales[1];
+    EXPECT_EQ(rows_with(planned, "planned_sale").size(), 1u);
 }
 
 TEST(ExtractOwnership, DocumentsNotForThisPhase) {

@@ -2,13 +2,20 @@
 // filing index, company rows and sic.csv, the skip rule, the filters, and the
 // faults that must leave the previous complete tables as they were.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <set>
+#include <thread>
 
 #include "core/temp_file.hpp"
 
@@ -203,6 +210,113 @@ TEST(ExtractRun, FormAndYearFilters) {
         EXPECT_EQ(t.read("filing_index"), std::string(INDEX_HEADER) + c.index_rows) << c.name;
         EXPECT_EQ(s.companies, 3u) << c.name;  // company rows whatever the filings
     }
+}
+
+// Which submissions the filing index reads and how it counts what it cannot.
+TEST(ExtractRun, FilingIndexWalk) {
+    struct Case {
+        const char* name;
+        void (*prepare)(const RawTier&);
+        ex::ExtractFilter filter;
+        std::uint64_t companies, errors;
+    };
+    ex::ExtractFilter only_2;
+    only_2.ciks = std::set<std::uint64_t>{2};
+    ex::ExtractFilter empty_set;
+    empty_set.ciks = std::set<std::uint64_t>{};
+    const std::vector<Case> cases = {
+        // More than two chunks of entries: every chunk's companies are written.
+        {"600_entries",
+         [](const RawTier& t) {
+             std::vector<std::pair<std::string, std::string>> entries;
+             for (std::uint64_t cik = 1; cik <= 600; ++cik) {
+                 Company c = GAMMA;
+                 c.cik_json = std::to_string(cik);
+                 entries.emplace_back(entry_name(cik), submission_json(c));
+             }
+             t.archive(entries);
+         },
+         {}, 600, 0},
+        {"not_utf8_entry", [](const RawTier& t) { t.archive({{entry_name(5), "\xff{}"}}); }, {}, 0, 1},
+        {"json_not_named_cik",
+         [](const RawTier& t) { t.archive({{"notes.json", "not json"}, {entry_name(30), submission_json(GAMMA)}}); },
+         {}, 1, 0},
+        {"empty_cik_set", three_companies, empty_set, 0, 0},
+        // The loose file for CIK 2 holds another company's submissions.
+        {"loose_file_of_another_cik",
+         [](const RawTier& t) {
+             three_companies(t);
+             t.loose(entry_name(2), submission_json(ALPHA));
+         },
+         only_2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        RawTier t;
+        c.prepare(t);
+        const auto s = run_ok(t, c.filter);
+        EXPECT_EQ(s.companies, c.companies) << c.name;
+        EXPECT_EQ(s.submission_parse_errors, c.errors) << c.name;
+        const std::string company = t.read("company");
+        EXPECT_EQ(std::count(company.begin(), company.end(), '\n'), static_cast<std::ptrdiff_t>(c.companies + 1))
+            << c.name;
+    }
+}
+
+// A stop asked for while the filing index is built is seen within a chunk:
+// three chunks of entries ask the stop check at least twice more than one.
+TEST(ExtractRun, StopCheckAskedPerChunk) {
+    auto calls_for = [](std::uint64_t entries) {
+        RawTier t;
+        std::vector<std::pair<std::string, std::string>> list;
+        for (std::uint64_t cik = 1; cik <= entries; ++cik) list.emplace_back(entry_name(cik), "{}");
+        t.archive(list);
+        int calls = 0;
+        const ex::StopCheck count = [&calls] {
+            ++calls;
+            return false;
+        };
+        auto r = ex::run_all(t.wd, {}, true, STAMP, &count);
+        EXPECT_TRUE(r);
+        return calls;
+    };
+    EXPECT_GE(calls_for(600), calls_for(1) + 2);
+}
+
+// Each step's duration and the total are measured: every step that read a
+// document took at least the stop check's sleep, and none exceeds the wall
+// time around the whole call.
+TEST(ExtractRun, DurationsMeasured) {
+    RawTier t;
+    lay_out(t, {{"9", "000000000924000001", "x13f.xml",
+                 "<informationTable><infoTable><cusip>A1</cusip><value>1</value></infoTable></informationTable>",
+                 "13F-HR"}});
+    int calls = 0;
+    const ex::StopCheck sleepy = [&calls] {
+        ++calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        return false;
+    };
+    const auto before = std::chrono::steady_clock::now();
+    auto r = ex::run_all(t.wd, {}, true, STAMP, &sleepy);
+    const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+    ASSERT_TRUE(r) << r.error().render();
+    const auto wall_ms = static_cast<ex::Millis>(wall.count());
+    EXPECT_GE(r->total_ms, static_cast<ex::Millis>(3 * calls));
+    EXPECT_LE(r->total_ms, wall_ms);
+    EXPECT_LE(r->identity_ms, r->total_ms);
+    ex::Millis steps = 0;
+    int read_steps = 0;
+    for (const ex::RunStep& step : ex::run_steps()) {
+        const ex::FormStats& f = (*r).*step.timed;
+        steps += f.duration_ms;
+        EXPECT_LE(f.duration_ms, wall_ms) << step.name;
+        if (f.files_read + f.parse_errors > 0) {
+            ++read_steps;
+            EXPECT_GE(f.duration_ms, 3u) << step.name;
+        }
+    }
+    EXPECT_EQ(read_steps, 1);
+    EXPECT_LE(r->identity_ms + steps, r->total_ms);
 }
 
 TEST(ExtractRun, UnequalArraysDuplicateCompanyAndMissingName) {
@@ -430,4 +544,38 @@ TEST(ExtractRun, DeadRunTemporariesSweptEvenWhenSkipped) {
     EXPECT_TRUE(std::filesystem::exists(live->path));
     ::close(live->fd);
     std::filesystem::remove(live->path);
+}
+
+// A table that outgrows the file size limit fails its flush only when the run
+// commits. The run fails and the previous complete run's files stay byte for
+// byte: nothing is put into place before every table is flushed.
+TEST(ExtractRun, FileSizeLimitAtCommitLeavesPreviousTables) {
+    RawTier t;
+    three_companies(t);
+    std::filesystem::create_directories(t.dir.path() / "processed");
+    run_ok(t);
+    const auto before = t.snapshot();
+    t.archive({{entry_name(30), submission_json(GAMMA)}});
+    std::size_t widest = 0;
+    for (const ex::TableDef& def : ex::OUTPUT_TABLES) widest = std::max(widest, header_line(def).size());
+    // Room for the new filing index, sic.csv and company.csv, not for the widest header.
+    const std::size_t limit = widest - 1;
+    ASSERT_LT(INDEX_HEADER.size() + COMPANY_HEADER.size() + 100, limit);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+        auto r = ex::run_all(t.wd, {}, true, STAMP);
+        if (r) ::_exit(1);
+        std::fprintf(stderr, "%s\n", r.error().render().c_str());
+        ::_exit(r.error().kind == sec::SecError::Kind::Io ? 0 : 2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(t.snapshot(), before);
+    EXPECT_FALSE(has_temp_files(t));
 }

@@ -2,45 +2,16 @@
 // error instead of ending the process. Run in a child process whose address
 // space is capped, so the cap touches nothing else.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "sec/company_facts.hpp"
 #include "sec/submission.hpp"
+#include "tests/cpp/support/capped_child.hpp"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VX_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VX_TEST_ASAN 1
-#endif
-#endif
-
-// Runs `read` in a child limited to its current size plus `headroom` bytes of
-// address space; the child's exit code is read's.
-template <class F>
-int in_capped_child(std::size_t headroom, F&& read) {
-    pid_t child = ::fork();
-    if (child == 0) {
-        long pages = 0;
-        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-            std::fclose(f);
-        }
-        const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-        rlimit cap{now + headroom, now + headroom};
-        ::setrlimit(RLIMIT_AS, &cap);
-        ::_exit(read());
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-}
+using test_support::in_capped_child;
 
 TEST(OutOfMemory, ReadersFailWithTheirOwnError) {
 #if defined(VX_TEST_ASAN)

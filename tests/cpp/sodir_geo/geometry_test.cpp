@@ -246,6 +246,13 @@ TEST(Distance, MeasuresToTheNearestPartAndIsZeroInsideAreas) {
         {"POLYGON((0 0,10 0,10 10,0 10,0 0))", {10, 5}, 0},                         // on the outline
         {"MULTIPOLYGON(((0 0,1 0,1 1,0 1,0 0)),((20 0,21 0,21 1,20 1,20 0)))", {17, 0.5}, 3},
         {"GEOMETRYCOLLECTION(POINT(100 100),LINESTRING(0 -2,1 -2))", {0, 0}, 2},
+        // The ray to the right passes exactly through a vertex: inside, then outside.
+        {"POLYGON((0 -5,5 0,0 5,-5 0,0 -5))", {0, 0}, 0},
+        {"POLYGON((0 -5,5 0,0 5,-5 0,0 -5))", {-10, 0}, 5},
+        {"POLYGON((0 0,20 0,20 10,0 10,0 0),(2 2,8 2,8 8,2 8,2 2),(12 2,18 2,18 8,12 8,12 2))", {15, 5},
+         3},  // in the second hole
+        {"MULTIPOINT((10 0),(3 4),(0 -6))", {0, 0}, 5},
+        {"GEOMETRYCOLLECTION(POINT(100 100),POINT(0 1),MULTIPOINT((50 50)))", {0, 0}, 1},
     };
     for (const auto& c : cases) {
         auto g = parse_wkt_geometry(c.wkt);

@@ -103,6 +103,8 @@ TEST(PlayLinkingDriver, OwnHeaderReadsTheFirstLineOnly) {
         {"invalid utf-8 in the first line", prefix + "\xff\n", false},
         {"invalid utf-8 later", prefix + "\n\xff\n", true},
         {"first line beyond the cap", prefix + std::string(OWN_HEADER_MAX_BYTES, 'x') + "\n", false},
+        {"first line of exactly the cap", prefix + std::string(OWN_HEADER_MAX_BYTES - prefix.size(), 'x') + "\n", true},
+        {"exactly the cap without a line end", prefix + std::string(OWN_HEADER_MAX_BYTES - prefix.size(), 'x'), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +193,57 @@ TEST(PlayLinkingDriver, NearestAndFartherFallback) {
     EXPECT_EQ(cands[0][4], "nearest");
     EXPECT_EQ(r.discovery_play_nearest, 1u);
     EXPECT_EQ(r.discovery_play_unmatched, 2u);  // 2 has no usable point, 3 no wellbore
+}
+
+// One rule per folder: links as "discovery/play/method/ties/tie flag" (the
+// published ones as "discovery/play/published"), candidates as
+// "discovery/play/reason", and the unmatched count.
+TEST(PlayLinkingDriver, SmallRules) {
+    struct Case {
+        const char* name;
+        std::string discoveries, wellbores, plays;
+        S links, candidates;
+        std::uint64_t unmatched;
+    };
+    const std::string published_play = "260,\"nru,jm-1\",JURASSIC," + square(0) + "\n";
+    const std::string at_origin = "900,JURASSIC,,,POINT(0.5 0.5)\n";
+    const std::vector<Case> cases = {
+        {"plus_prefixed_id", "+44366,30/10-6,,,\n", "", published_play, {"+44366/260/published"}, {}, 0},
+        {"published_without_origin", "44366,30/10-6,,,\n", "", published_play, {"44366/260/published"}, {}, 0},
+        // The first row's name decides, and it names no published example.
+        {"later_row_does_not_redecide_examples", "44366,other,,,\n44366,30/10-6,,,\n", "", published_play, {}, {}, 1},
+        {"two_tied_plays", "1,a,,,900\n", at_origin, "40,x,JURASSIC," + square(2) + "\n41,y,JURASSIC," + square(2) + "\n",
+         {"1/40/nearest/2/true", "1/41/nearest/2/true"}, {}, 0},
+        // Play 41 lies about 0.1 mm farther than play 40: tied, so no fallback candidate.
+        {"tied_within_a_millimetre", "1,a,,,900\n", at_origin,
+         "40,x,JURASSIC," + square(2) + "\n41,y,JURASSIC,\"POLYGON((2.000000001 0,3 0,3 1,2.000000001 1,2.000000001 0))\"\n",
+         {"1/40/nearest/2/true", "1/41/nearest/2/true"}, {}, 0},
+        {"latitude_beyond_90", "1,a,,,900\n", "900,JURASSIC,,,POINT(0.5 91)\n", "40,x,JURASSIC," + square(0) + "\n", {},
+         {}, 1},
+        {"last_row_of_a_wellbore_wins", "1,a,,,900\n", "900,JURASSIC,,,POINT(10.5 0.5)\n" + at_origin,
+         "40,x,JURASSIC," + square(0) + "\n", {"1/40/contains/1/false"}, {}, 0},
+        // 07 and 7 are equal ids rejecting the same play for different reasons: the reason orders them.
+        {"candidates_ordered_by_reason", "07,a,,,900\n7,b,,,901\n", at_origin + "901,JURASSIC,,,POINT(1.5 0.5)\n",
+         "20,x,JURASSIC," + square(0) + "\n8,y,JURASSIC," + square(3) + "\n",
+         {"07/20/contains/1/false", "7/20/nearest/1/false"},
+         {"7/8/farther_fallback_candidate", "07/8/not_containing"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        f.put("discovery.csv", DISCOVERY_HEADER + c.discoveries);
+        f.put("wellbore.csv", WELLBORE_HEADER + c.wellbores);
+        f.put("play.csv", PLAY_HEADER + c.plays);
+        const auto r = f.run();
+        S links, candidates;
+        for (const auto& l : f.links())
+            links.push_back(l[4] == "published_discovery_example" ? l[0] + "/" + l[1] + "/published"
+                                                                  : l[0] + "/" + l[1] + "/" + l[4] + "/" + l[13] + "/" + l[14]);
+        for (const auto& k : f.candidates()) candidates.push_back(k[0] + "/" + k[1] + "/" + k[3]);
+        EXPECT_EQ(links, c.links);
+        EXPECT_EQ(candidates, c.candidates);
+        EXPECT_EQ(r.discovery_play_unmatched, c.unmatched);
+    }
 }
 
 TEST(PlayLinkingDriver, OrderAndDeDuplication) {

@@ -85,6 +85,39 @@ TEST(Preprocess, StepsInOrderAndSecondRunWritesNothing) {
     EXPECT_EQ(std::filesystem::last_write_time(dir.file("strat_chrono.csv")), chrono_time);
 }
 
+// Each counter of the report comes from its own step: the back-fills, the
+// play links (contained, nearest, unmatched and field links apart) and only
+// the valid-time copies asked for.
+TEST(Preprocess, ReportCountersFromTheirSteps) {
+    TempDir dir;
+    write_file(dir.file("seismic_acquisition.csv"), "seaName,seaNpdidSurvey\nS1,101\n");
+    write_file(dir.file("seismic_acquisition_progress.csv"), "seaSurveyName\nS1\nS2\nS3\n");
+    write_file(dir.file("discovery.csv"), "dscNpdidDiscovery,dscName,fldNpdidField,fldName,wlbNpdidWellbore\n"
+                                          "1,a,,,900\n2,b,,,901\n3,c,,,\n4,d,43658,STATFJORD,\n5,e,,,900\n");
+    write_file(dir.file("wellbore.csv"), "wlbNpdidWellbore,wlbAgeWithHc1,wlbAgeWithHc2,wlbAgeWithHc3,wkt_geometry\n"
+                                         "900,JURASSIC,,,POINT(0.5 0.5)\n901,JURASSIC,,,POINT(5.5 0.5)\n");
+    write_file(dir.file("play.csv"), "plyNPDID,plyName,plyAge,wkt_geometry\n"
+                                     "260,\"nru,jm-1\",JURASSIC,\"POLYGON((0 0,1 0,1 1,0 1,0 0))\"\n"
+                                     "400,far,JURASSIC,\"POLYGON((9 0,10 0,10 1,9 1,9 0))\"\n");
+    const std::string history = "fldNpdidField,fldOwnershipFromDate,fldOwnershipToDate\n1,2001-01-01,\n";
+    write_file(dir.file("field_owner_hst.csv"), history);
+    write_file(dir.file("field_operator_hst.csv"), "fldNpdidField,fldOperatorFrom,fldOperatorTo\n1,2001-01-01,\n");
+    const std::vector<std::string> temporal = {"field_owner_hst"};
+    auto r = run_preprocess(dir.path(), true, temporal, {});
+    ASSERT_TRUE(r.has_value()) << r.error().render();
+    EXPECT_EQ(r->seismic_progress_fk, std::optional<std::uint64_t>(2));  // S2 and S3 found no survey
+    EXPECT_EQ(r->petreg_licence_pk, std::nullopt);
+    EXPECT_EQ(r->discovery_play_contained, 2u);   // 1 and 5
+    EXPECT_EQ(r->discovery_play_nearest, 1u);     // 2
+    EXPECT_EQ(r->discovery_play_unmatched, 2u);   // 3 has no wellbore; 4 only a field example
+    EXPECT_EQ(r->discovery_play_candidates, 3u);  // 400: not containing for 1 and 5, farther for 2
+    EXPECT_EQ(r->discovery_play_links, 3u);
+    EXPECT_EQ(r->field_play_links, 1u);
+    EXPECT_EQ(r->temporal_tables, 1u);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("_derived_temporal_field_owner_hst.csv")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("_derived_temporal_field_operator_hst.csv")));
+}
+
 TEST(Preprocess, FailingBackfillEndsRun) {
     TempDir dir;
     write_file(dir.file("block.csv"), "blcName,blcNpdidBlock\n\"1/2,11\n");

@@ -148,6 +148,8 @@ TEST(SodirFetch, NoGeometryAnywhereMeansNoGeometryColumn) {
     EXPECT_EQ(read_file(dir.file("company.csv")), "B,a,b,c\n2,3,1,\n,,,4\n");
 }
 
+const std::string LONG_ERROR_CUT = "server error " + (R"({"message":")" + std::string(400, 'x')).substr(0, 300) + "...";
+
 TEST(SodirFetch, FailuresLeaveTheCachedCsvAlone) {
     struct Case {
         const char* what;
@@ -171,6 +173,9 @@ TEST(SodirFetch, FailuresLeaveTheCachedCsvAlone) {
          "ignores the offset"},
         {"deep nesting", [](auto& l) { l.raw_page = std::string(100000, '[') + std::string(100000, ']'); },
          SodirError::Kind::Http, "nesting deeper than"},
+        // The server's error text is cut at 300 characters.
+        {"long error text", [](auto& l) { l.raw_page = R"({"error":{"message":")" + std::string(400, 'x') + "\"}}"; },
+         SodirError::Kind::BadResponse, LONG_ERROR_CUT.c_str()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,6 +204,43 @@ TEST(SodirFetch, RetriedStatusesThenSuccess) {
     auto rows = sodir::fetch_dataset(handle_for(server), "field", dir.file("field.csv"));
     ASSERT_TRUE(rows) << rows.error().render();
     EXPECT_EQ(*rows, 3u);
+}
+
+// Full pages that share their first feature but not their last are two pages.
+TEST(SodirFetch, SameFirstFeatureIsNoRepeat) {
+    FakeFeatureServer server;
+    auto& layer = server.layer("field");
+    layer.features = numbered_features(2500);
+    layer.features[1000] = layer.features[0];
+    server.start();
+    TempDir dir;
+    auto rows = sodir::fetch_dataset(handle_for(server), "field", dir.file("field.csv"));
+    ASSERT_TRUE(rows) << rows.error().render();
+    EXPECT_EQ(*rows, 2500u);
+}
+
+// The date rule looks at a column's first value that is not null: from
+// 2000-01-01T00:00:00Z on, the column is epoch milliseconds.
+TEST(SodirFetch, DateRuleFirstValue) {
+    struct Case {
+        const char* what;
+        std::vector<json> values;  // the column, one row each
+        std::vector<json> want;
+    };
+    const std::vector<Case> cases = {
+        {"exactly 2000-01-01", {946684800000, 86400000}, {"2000-01-01", "1970-01-02"}},
+        {"a millisecond earlier", {946684799999, 86400000}, {946684799999, 86400000}},
+        {"leading null skipped", {nullptr, 946684800000, 0}, {nullptr, "2000-01-01", "1970-01-01"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<sodir::DatasetRow> rows;
+        for (const json& v : c.values) rows.push_back({{"wlbEntryDate", v}});
+        sodir::convert_date_columns({"wlbEntryDate"}, rows);
+        std::vector<json> got;
+        for (const auto& row : rows) got.push_back(row.at(0).second);
+        EXPECT_EQ(got, c.want);
+    }
 }
 
 TEST(SodirFetch, KnownServerCountBoundsThePageLoop) {

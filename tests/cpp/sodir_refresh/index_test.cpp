@@ -12,6 +12,7 @@
 #include <expected>
 #include <iterator>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "sodir/clock.hpp"
@@ -107,6 +108,17 @@ TEST(RefreshIndex, DurationsInHundredths) {
         EXPECT_NE(sodir::serialize_index(idx).find(std::string("\"fetch_duration_secs\": ") + c.text + "\n"),
                   std::string::npos);
     }
+    // A duration that is no number is written as null; layer 0 is a layer like any other.
+    for (double odd : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::quiet_NaN()}) {
+        auto e = DatasetEntry::fetched("layer", 0, "b", "s", 0, "t", 1.0);
+        e.fetch_duration_secs = odd;
+        SodirIndex idx;
+        idx.datasets["s"] = e;
+        const std::string text = sodir::serialize_index(idx);
+        EXPECT_NE(text.find("\"fetch_duration_secs\": null\n"), std::string::npos) << odd << text;
+        EXPECT_NE(text.find("\"layer_id\": 0,\n"), std::string::npos) << text;
+    }
 }
 
 TEST(RefreshIndex, ReadingRules) {
@@ -139,6 +151,13 @@ TEST(RefreshIndex, ReadingRules) {
         {R"({"schema_version":1,"endpoint":"e","datasets":{"a":["layer",null,null,"c",1,"t"]}})",
          "expected struct DatasetEntry with 8 elements"},
         {R"({"schema_version":1,"endpoint":"e","datasets":{}} x)", "trailing characters"},
+        {R"({"schema_version":1,"endpoint":"e","datasets":{"a":{"kind":"layer","csv_path":"c","row_count":1,"fetched_at_iso":"t"}}})",
+         "missing field `count_checked_at_iso` at line 1 column 118"},
+        {R"({"schema_version":1,"endpoint":"e","datasets":{"a":)" + entry_ok + R"(,"layer_id":4294967295}}})", nullptr},
+        {R"({"schema_version":1,"endpoint":"e","datasets":{"a":)" + entry_ok + R"(,"layer_id":4294967296}}})",
+         "expected u32"},
+        // The position is where the fault was seen, not moved by a final line feed.
+        {"{\"schema_version\":1,\"datasets\":{}}\n", "missing field `endpoint` at line 1 column 34"},
         {"", ""},
         {"   ", ""},
         // An unknown key's value is skipped, but never by recursion: deep nesting is refused.
@@ -283,6 +302,13 @@ TEST(RefreshIndex, CountDataRows) {
     EXPECT_EQ(sodir::count_data_rows(dir.file("big.csv")), 70001u);
     write_file(dir.file("big.csv"), big + "\xc3");  // cut inside a character at the very end
     EXPECT_EQ(sodir::count_data_rows(dir.file("big.csv")), 0u);
+    // Lines longer than a read block, a character split at a block edge inside them.
+    std::string wide = "h\n" + std::string(65535, 'x') + "\xc3\xb8" + std::string(140000, 'y') + "\na\n";
+    wide += std::string(70000, 'z') + "\nlast";
+    write_file(dir.file("wide.csv"), wide);
+    EXPECT_EQ(sodir::count_data_rows(dir.file("wide.csv")), 4u);
+    write_file(dir.file("wide.csv"), "h\n" + std::string(100000, 'x') + "\xc3" + std::string(100000, 'y') + "\n");
+    EXPECT_EQ(sodir::count_data_rows(dir.file("wide.csv")), 0u);
 }
 
 TEST(RefreshClock, Rfc3339) {

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "sodir/clock.hpp"
 #include "sodir/index.hpp"
@@ -214,6 +216,75 @@ TEST(SodirRefresh, CooldownsAreUsedAsGiven) {
     ASSERT_TRUE(report);
     EXPECT_EQ(report->unchanged, Strings{"block"});
     EXPECT_EQ(server.requests(), 3);
+    // An index cooldown of 0 days is due even right after a check.
+    s.index_cooldown_days = 0;
+    report = sodir::refresh_datasets(wd, {"block"}, s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->unchanged, Strings{"block"});
+    EXPECT_EQ(server.requests(), 4);
+    // With no full check due, the time of the last one stays as it was.
+    s.index_cooldown_days = 14;
+    const auto checked = saved_index(wd).last_full_check_iso;
+    ASSERT_TRUE(checked);
+    report = sodir::refresh_datasets(wd, {"block"}, s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->cached, Strings{"block"});
+    EXPECT_EQ(server.requests(), 4);
+    EXPECT_EQ(saved_index(wd).last_full_check_iso, checked);
+}
+
+// A dataset whose count changed is downloaded with the server's count as the
+// bound of its page loop: a server that keeps sending fresh pages is stopped.
+TEST(SodirRefresh, CountCheckedDownloadBoundByTheServerCount) {
+    FakeFeatureServer server;
+    auto& layer = server.layer("field");
+    layer.features = numbered_features(20000);
+    layer.count_body = json{{"count", 1500}};
+    server.start();
+    TempDir dir;
+    sodir::Workdir wd{dir.path()};
+    write_file(dir.file("csv/field.csv"), "id\n1\n");
+    SodirIndex idx;
+    idx.last_full_check_iso = ago(20);
+    idx.datasets["field"] = DatasetEntry::fetched("table", 1, "b", "field", 1, ago(2), 1.0);
+    ASSERT_TRUE(sodir::save_index(wd, idx));
+    auto report = sodir::refresh_datasets(wd, {"field"}, settings_for(server));
+    ASSERT_TRUE(report) << report.error().render();
+    ASSERT_EQ(report->errors.size(), 1u);
+    EXPECT_NE(report->errors[0].second.find("3000 rows read but the server counts 1500"), std::string::npos)
+        << report->errors[0].second;
+    EXPECT_EQ(read_file(dir.file("csv/field.csv")), "id\n1\n");
+}
+
+// The index is saved after each dataset's result, not only at the end: while
+// the second (slow) download is still running, the first one's entry is
+// already on disk.
+TEST(SodirRefresh, IndexSavedAfterEachResult) {
+    FakeFeatureServer server;
+    server.layer("block").features = numbered_features(2);
+    auto& slow = server.layer("company");
+    slow.features = numbered_features(40);
+    slow.slow_chunk_ms = 40;
+    server.start();
+    TempDir dir;
+    sodir::Workdir wd{dir.path()};
+    auto s = settings_for(server);
+    s.concurrency = 1;
+    std::atomic<bool> done{false};
+    std::thread run([&] {
+        auto report = sodir::refresh_datasets(wd, {"block", "company"}, s);
+        EXPECT_TRUE(report) << report.error().render();
+        done = true;
+    });
+    bool seen_while_running = false;
+    while (!done && !seen_while_running) {
+        const auto text = test_support::read_file_if_present(wd.index_path());
+        seen_while_running = text && text->find("\"block\"") != std::string::npos && !done;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.join();
+    EXPECT_TRUE(seen_while_running);
+    EXPECT_EQ(saved_index(wd).datasets.size(), 2u);
 }
 
 TEST(SodirRefresh, JobsStartLargestFirst) {

@@ -101,7 +101,8 @@ TEST(DiscoveryVolumes, OwnReserves) {
                              {"chronology_basis", "discovery_year"},
                              {"latest_estimate_date", "2012-12-31"},
                              {"latest_recoverable_oil", "1234.5"},
-                             {"latest_recoverable_ngl", ""}},
+                             {"latest_recoverable_ngl", ""},
+                             {"latest_recoverable_oe", "1000000000000000000000"}},
                  "own");
 }
 
@@ -184,6 +185,20 @@ TEST(DiscoveryVolumes, DecisionRules) {
          {{"discovery.csv", DSC_HEADER + "5,,,,,1990\n6,,,,,\n5,6,,,,2000\n"}},
          "5;6;",
          {{{"chronology_date", "1990-01-01"}, {"raw_redirect_id", "6"}, {"source_discovery_id", "6"}}, {}}},
+        {"repeated id: the last of two inclusions counts",
+         {{"discovery.csv", DSC_HEADER + "5,6,,,,1990\n6,,,,,\n7,,,,,\n5,7,,,,\n"}},
+         "5;6;7;",
+         {{{"raw_redirect_id", "7"}, {"source_discovery_id", "7"}}, {}, {}}},
+        // 2 has reserves but is a later discovery of its field, so it owns no
+        // volume and 3, included in it, is not covered by it.
+        {"a later field discovery owns no volume",
+         {{"discovery.csv", DSC_HEADER + "2,,F,,,\n1,,F,2001-05-01,,\n3,2,,,,\n"},
+          {"discovery_reserves.csv", RES_HEADER + "2,A,2012-12-31,5\n"},
+          {"field_reserves.csv", FLD_HEADER + "F,2012-12-31,100,,,,120\n"}},
+         "1;2;3;",
+         {{{"method", "field_reserves_fallback"}},
+          {{"unresolved_reason", "later_field_discovery"}},
+          {{"method", "no_volume"}, {"source_discovery_id", "2"}, {"unresolved_reason", "no_structured_volume"}}}},
         {"interleaved ids: one row per id text",
          {{"discovery.csv", DSC_HEADER + "7,,,,,1990\n07,,,,,\n7,,,,,2000\n"}},
          "7;07;",
