@@ -3,6 +3,7 @@
 // touches nothing else.
 #pragma once
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,11 @@ int in_capped_child(std::size_t headroom, F&& read) {
             if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
             std::fclose(f);
         }
+        // Each thread that meets contention in malloc would reserve an arena of
+        // 64 MiB of address space; with a worker pool that alone can pass the
+        // cap, and whether it does depends on the machine's load. One arena
+        // keeps the cap about what the reader allocates.
+        ::mallopt(M_ARENA_MAX, 1);
         const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
         rlimit cap{now + headroom, now + headroom};
         ::setrlimit(RLIMIT_AS, &cap);
