@@ -142,10 +142,10 @@ struct SnapshotCache {
             auto t = sodir::SodirTable::create(in.headers);
             for (int k = 0; k < copies; ++k)
                 for (const auto& r : in.rows) {
-                    auto row = r;
-                    row.resize(in.headers.size());
+                    std::vector<std::string> row(in.headers.size());
+                    for (std::size_t i = 0; i < row.size() && i < r.size(); ++i) row[i] = r[i];
                     for (std::size_t i : ids) row[i] = shifted(row[i], k);
-                    t.rows.push_back(std::move(row));
+                    t.rows.push_back(row);
                 }
             if (!t.write(out)) std::abort();
             input_bytes += fs::file_size(out);

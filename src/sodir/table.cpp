@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -71,11 +72,16 @@ std::expected<SodirTable, SodirError> SodirTable::read(const std::filesystem::pa
         auto more = reader->next(record);
         if (!more) return std::unexpected(csv_failure("row", path, more.error().render()));
         if (!*more) break;
-        std::vector<std::string> row;
-        row.reserve(record.size());
-        for (std::size_t i = 0; i < record.size(); ++i) row.emplace_back(record[i]);
+        if (record.bytes.size() >= std::numeric_limits<std::uint32_t>::max())
+            return std::unexpected(csv_failure("row", path, "record of 4 GiB or more"));
+        // The record's cells without their separators, sized exactly.
+        SodirCells row;
+        row.bytes.reserve(record.bytes.size() + 1 - record.size());
+        row.ends.reserve(record.size());
+        for (std::size_t i = 0; i < record.size(); ++i) row.push_back(record[i]);
         table.rows.push_back(std::move(row));
     }
+    table.rows.shrink_to_fit();
     return table;
 }
 
@@ -117,8 +123,10 @@ std::expected<void, SodirError> SodirTable::write(const std::filesystem::path& p
         abandon();
         return std::unexpected(std::move(e));
     }
+    std::vector<std::string_view> cells;
     for (const auto& row : rows) {
-        if (auto r = writer->write_record(std::span<const std::string>(row)); !r) {
+        cells.assign(row.begin(), row.end());
+        if (auto r = writer->write_record(std::span<const std::string_view>(cells)); !r) {
             auto e = csv_failure("row", path, r.error().render());
             abandon();
             return std::unexpected(std::move(e));
@@ -147,11 +155,81 @@ void SodirTable::set_column(std::string_view name, std::vector<std::string> valu
     const std::size_t n = std::min(rows.size(), values.size());
     if (auto i = column(name)) {
         for (std::size_t r = 0; r < n; ++r)
-            if (*i < rows[r].size()) rows[r][*i] = std::move(values[r]);
+            if (*i < rows[r].size()) rows[r].set(*i, values[r]);
         return;
     }
     headers.emplace_back(name);
-    for (std::size_t r = 0; r < n; ++r) rows[r].push_back(std::move(values[r]));
+    for (std::size_t r = 0; r < n; ++r) rows[r].push_back(values[r]);
+}
+
+SodirCells::SodirCells(std::initializer_list<std::string_view> cells) {
+    std::size_t total = 0;
+    for (auto c : cells) total += c.size();
+    bytes.reserve(total);
+    ends.reserve(cells.size());
+    for (auto c : cells) push_back(c);
+}
+
+SodirCells::SodirCells(const std::vector<std::string>& cells) {
+    std::size_t total = 0;
+    for (const auto& c : cells) total += c.size();
+    bytes.reserve(total);
+    ends.reserve(cells.size());
+    for (const auto& c : cells) push_back(c);
+}
+
+SodirCell SodirCells::at(std::size_t i) const {
+    if (i >= size()) throw std::out_of_range("SodirCells::at");
+    return (*this)[i];
+}
+
+void SodirCells::set(std::size_t i, std::string_view value) {
+    const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+    const std::size_t old = ends[i] - begin;
+    if (value.size() == old) {
+        bytes.replace(begin, old, value);
+        return;
+    }
+    // `value` may view this row's own buffer: copied before the buffer moves.
+    const std::string copy(value);
+    bytes.replace(begin, old, copy);
+    const auto shift = static_cast<std::int64_t>(copy.size()) - static_cast<std::int64_t>(old);
+    for (std::size_t k = i; k < ends.size(); ++k) ends[k] = static_cast<std::uint32_t>(std::int64_t(ends[k]) + shift);
+}
+
+void SodirCells::resize(std::size_t n) {
+    if (n < ends.size()) {
+        bytes.resize(n == 0 ? 0 : ends[n - 1]);
+        ends.resize(n);
+        return;
+    }
+    ends.resize(n, static_cast<std::uint32_t>(bytes.size()));
+}
+
+std::vector<std::string> SodirCells::to_strings() const {
+    std::vector<std::string> out;
+    out.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) out.emplace_back((*this)[i]);
+    return out;
+}
+
+bool operator==(const SodirCells& a, const std::vector<std::string>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+SodirRows::SodirRows(const std::vector<std::vector<std::string>>& rows) {
+    reserve(rows.size());
+    for (const auto& r : rows) emplace_back(r);
+}
+
+bool operator==(const SodirRows& a, const std::vector<std::vector<std::string>>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (!(a[i] == b[i])) return false;
+    return true;
 }
 
 }  // namespace sodir

@@ -3,9 +3,12 @@
 // outputs through.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,12 +18,92 @@
 
 namespace sodir {
 
+// A cell as the row stores it: a view of the row's buffer that also turns
+// into a std::string where one is wanted (map keys, string lists).
+struct SodirCell : std::string_view {
+    using std::string_view::basic_string_view;
+    SodirCell(std::string_view v) : std::string_view(v) {}  // NOLINT: a view is a cell
+    operator std::string() const { return std::string(data(), size()); }  // NOLINT: as a stored string did
+};
+
+// One row of a table: its cells end to end in one buffer and the end offset
+// of each, so a row costs two allocations however many cells it has.
+// REQUIRES: a row's cells together stay under 4 GiB.
+struct SodirCells {
+    std::string bytes;
+    std::vector<std::uint32_t> ends;
+
+    SodirCells() = default;
+    SodirCells(std::initializer_list<std::string_view> cells);
+    SodirCells(const std::vector<std::string>& cells);  // NOLINT: rows are built from string lists
+
+    std::size_t size() const { return ends.size(); }
+    bool empty() const { return ends.empty(); }
+    SodirCell operator[](std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        return SodirCell(bytes.data() + begin, ends[i] - begin);
+    }
+    SodirCell at(std::size_t i) const;  // std::out_of_range beyond the last cell, as a vector's at()
+    SodirCell front() const { return (*this)[0]; }
+    SodirCell back() const { return (*this)[size() - 1]; }
+    void push_back(std::string_view cell) {
+        bytes.append(cell);
+        ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+    }
+    // Replaces cell `i` (which must exist) with `value`.
+    void set(std::size_t i, std::string_view value);
+    // Drops cells beyond `n`, or appends empty cells up to `n`.
+    void resize(std::size_t n);
+    std::vector<std::string> to_strings() const;
+    operator std::vector<std::string>() const { return to_strings(); }  // NOLINT: as a row of strings was
+
+    struct const_iterator {
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = SodirCell;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = SodirCell;
+        const SodirCells* row = nullptr;
+        std::size_t i = 0;
+        SodirCell operator*() const { return (*row)[i]; }
+        const_iterator& operator++() { ++i; return *this; }
+        const_iterator operator++(int) { auto old = *this; ++i; return old; }
+        const_iterator& operator--() { --i; return *this; }
+        const_iterator& operator+=(difference_type n) { i += std::size_t(n); return *this; }
+        const_iterator operator+(difference_type n) const { return {row, i + std::size_t(n)}; }
+        difference_type operator-(const_iterator o) const { return difference_type(i) - difference_type(o.i); }
+        SodirCell operator[](difference_type n) const { return (*row)[i + std::size_t(n)]; }
+        bool operator==(const const_iterator& o) const { return i == o.i; }
+        auto operator<=>(const const_iterator& o) const { return i <=> o.i; }
+    };
+    using iterator = const_iterator;
+    using value_type = SodirCell;
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    friend bool operator==(const SodirCells& a, const SodirCells& b) = default;
+    friend bool operator==(const SodirCells& a, const std::vector<std::string>& b);
+};
+
+// The rows of a table: a vector of rows that also compares with, and is made
+// from, lists of string lists.
+struct SodirRows : std::vector<SodirCells> {
+    using std::vector<SodirCells>::vector;
+    SodirRows() = default;
+    SodirRows(const std::vector<std::vector<std::string>>& rows);  // NOLINT: tables are built from string lists
+
+    friend bool operator==(const SodirRows& a, const SodirRows& b) {
+        return static_cast<const std::vector<SodirCells>&>(a) == static_cast<const std::vector<SodirCells>&>(b);
+    }
+    friend bool operator==(const SodirRows& a, const std::vector<std::vector<std::string>>& b);
+};
+
 struct SodirTable {
     std::vector<std::string> headers;
     // After read(): every row has at least headers.size() cells (short records
     // are padded with empty cells, long ones kept whole). write() needs exactly
     // headers.size() cells in every row.
-    std::vector<std::vector<std::string>> rows;
+    SodirRows rows;
 
     // Reads the whole file (comma separated, double quotes, LF or CRLF ends, a
     // leading byte-order mark skipped, cells checked as UTF-8). Failures are

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,42 @@ TEST(SodirTableSetColumn, ReplaceAndAppend) {
     t.rows.push_back({"only"});
     t.set_column("b", {"1", "2", "3", "4"});
     EXPECT_EQ(t.rows.back(), (std::vector<std::string>{"only"}));
+}
+
+// A row keeps its cells end to end in one buffer: replacing a cell by a
+// longer, shorter, equal-length or empty text, or by a view of the row's own
+// bytes, moves the later cells with it; resizing pads with empty cells or drops.
+TEST(SodirCells, SetAndResize) {
+    using sodir::SodirCells;
+    struct Case {
+        const char* name;
+        std::size_t at;
+        std::string value;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"longer first", 0, "alpha", {"alpha", "bc", "", "def"}},
+        {"shorter middle", 1, "b", {"a", "b", "", "def"}},
+        {"same length", 3, "xyz", {"a", "bc", "", "xyz"}},
+        {"fill the empty", 2, "new", {"a", "bc", "new", "def"}},
+        {"empty the last", 3, "", {"a", "bc", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SodirCells row{"a", "bc", "", "def"};
+        row.set(c.at, c.value);
+        EXPECT_EQ(row, c.expected) << c.name;
+        EXPECT_EQ(row.bytes.size(), row.ends.back()) << c.name;
+    }
+    SodirCells row{"a", "bc", "def"};
+    row.set(0, row[2]);  // a view of the row's own buffer
+    EXPECT_EQ(row, (std::vector<std::string>{"def", "bc", "def"}));
+    row.resize(5);
+    EXPECT_EQ(row, (std::vector<std::string>{"def", "bc", "def", "", ""}));
+    row.resize(2);
+    EXPECT_EQ(row, (std::vector<std::string>{"def", "bc"}));
+    row.push_back("z");
+    EXPECT_EQ(row.to_strings(), (std::vector<std::string>{"def", "bc", "z"}));
+    EXPECT_THROW((void)row.at(3), std::out_of_range);
 }
 
 TEST(CompareNumericThenBytes, Order) {

@@ -76,7 +76,7 @@ std::expected<DiscoveryFormations, SodirError> discovery_hc_formations(const std
     // key wins, as in a full index). Empty keys are not indexed: a discovery
     // without wellbore id or name would otherwise take an unrelated
     // wellbore's formations.
-    using Index = std::unordered_map<std::string_view, const std::vector<std::string>*>;
+    using Index = std::unordered_map<std::string_view, const SodirCells*>;
     Index by_id, by_name;
     by_id.reserve(discoveries->rows.size());
     by_name.reserve(discoveries->rows.size());
@@ -100,7 +100,7 @@ std::expected<DiscoveryFormations, SodirError> discovery_hc_formations(const std
     for (const auto& row : discoveries->rows) {
         const std::string_view id = dsc_id(row);
         if (id.empty()) continue;
-        const std::vector<std::string>* wellbore = nullptr;
+        const SodirCells* wellbore = nullptr;
         if (const auto k = dsc_wlb_id(row); !k.empty()) wellbore = by_id.at(k);
         if (!wellbore)
             if (const auto k = dsc_wlb_name(row); !k.empty()) wellbore = by_name.at(k);
