@@ -53,7 +53,82 @@ bool file_holds(const std::filesystem::path& path, const SodirTable& table) {
 
 }  // namespace
 
+namespace {
+
+thread_local SharedReads* open_reads = nullptr;
+
+// The entry of `path` when its file is unchanged since it was read; a changed
+// one is dropped.
+const SharedReads::Entry* shared_entry(SharedReads& reads, const std::filesystem::path& path, std::uintmax_t size,
+                                       std::filesystem::file_time_type modified) {
+    for (auto it = reads.entries.begin(); it != reads.entries.end(); ++it) {
+        if (it->path != path) continue;
+        if (it->size == size && it->modified == modified) {
+            it->last_step = reads.step;
+            return &*it;
+        }
+        reads.entries.erase(it);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+};
+
+std::optional<FileStamp> stamp_of(const std::filesystem::path& path) {
+    std::error_code ec;
+    FileStamp s;
+    s.size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
+    s.modified = std::filesystem::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    return s;
+}
+
+std::expected<SodirTable, SodirError> read_file(const std::filesystem::path& path);
+
+}  // namespace
+
+SharedReads::SharedReads() : outer(open_reads) { open_reads = this; }
+
+SharedReads::~SharedReads() { open_reads = outer; }
+
+void SharedReads::next_step() {
+    ++step;
+    std::erase_if(entries, [&](const Entry& e) { return e.last_step + 1 < step; });
+}
+
 std::expected<SodirTable, SodirError> SodirTable::read(const std::filesystem::path& path) {
+    if (open_reads) {
+        if (const auto stamp = stamp_of(path))
+            if (const auto* e = shared_entry(*open_reads, path, stamp->size, stamp->modified)) return *e->table;
+    }
+    return read_file(path);
+}
+
+std::expected<std::shared_ptr<const SodirTable>, SodirError> SodirTable::read_shared(const std::filesystem::path& path) {
+    if (!open_reads) {
+        auto table = read_file(path);
+        if (!table) return std::unexpected(std::move(table.error()));
+        return std::make_shared<const SodirTable>(std::move(*table));
+    }
+    // Stamped before reading: a file changed while being read is read again next time.
+    const auto stamp = stamp_of(path);
+    if (stamp)
+        if (const auto* e = shared_entry(*open_reads, path, stamp->size, stamp->modified)) return e->table;
+    auto table = read_file(path);
+    if (!table) return std::unexpected(std::move(table.error()));
+    auto shared = std::make_shared<const SodirTable>(std::move(*table));
+    if (stamp) open_reads->entries.push_back({path, stamp->size, stamp->modified, shared, open_reads->step});
+    return shared;
+}
+
+namespace {
+
+std::expected<SodirTable, SodirError> read_file(const std::filesystem::path& path) {
     csv::ReadOptions options;
     options.pad_short = true;
     options.validate_utf8 = true;
@@ -84,6 +159,8 @@ std::expected<SodirTable, SodirError> SodirTable::read(const std::filesystem::pa
     table.rows.shrink_to_fit();
     return table;
 }
+
+}  // namespace
 
 SodirTable SodirTable::create(std::vector<std::string> names) {
     SodirTable table;

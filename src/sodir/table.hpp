@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,7 +109,14 @@ struct SodirTable {
     // Reads the whole file (comma separated, double quotes, LF or CRLF ends, a
     // leading byte-order mark skipped, cells checked as UTF-8). Failures are
     // SodirError::Csv with "open {}: {}", "headers {}: {}" or "row {}: {}".
+    // While a SharedReads is open on this thread and holds the file unchanged
+    // since it was read, a copy of that table (no second parse).
     static std::expected<SodirTable, SodirError> read(const std::filesystem::path& path);
+
+    // read() for a caller that only looks: while a SharedReads is open on this
+    // thread, the table is read once and handed to every such caller until the
+    // file changes (size or modification time) or the reads drop it.
+    static std::expected<std::shared_ptr<const SodirTable>, SodirError> read_shared(const std::filesystem::path& path);
 
     // A table with these header names and no rows.
     static SodirTable create(std::vector<std::string> names);
@@ -128,6 +136,31 @@ struct SodirTable {
     // values keep their cell), or appends `name` as the last column. A row too
     // short to hold the column is left alone.
     void set_column(std::string_view name, std::vector<std::string> values);
+};
+
+// Tables read through SodirTable::read_shared on this thread while it is open
+// (a builder run: inputs several builders read are parsed once). Opened
+// within another, it takes over until it closes.
+struct SharedReads {
+    struct Entry {
+        std::filesystem::path path;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type modified;
+        std::shared_ptr<const SodirTable> table;
+        unsigned last_step = 0;
+    };
+    std::vector<Entry> entries;
+    unsigned step = 0;
+    SharedReads* outer = nullptr;
+
+    SharedReads();
+    ~SharedReads();
+    SharedReads(const SharedReads&) = delete;
+    SharedReads& operator=(const SharedReads&) = delete;
+
+    // Starts the next step: tables that neither this step nor the one before
+    // asked for are dropped, so memory holds only what the neighbours share.
+    void next_step();
 };
 
 // The path exists and is a regular file (symbolic links followed): the test

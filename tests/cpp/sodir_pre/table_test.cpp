@@ -175,6 +175,48 @@ TEST(SodirCells, SetAndResize) {
     EXPECT_THROW((void)row.at(3), std::out_of_range);
 }
 
+// Shared reads: one parse per file while open and unchanged; a changed file
+// is read again; a table no step asked for in two steps is dropped; outside
+// an open scope every read parses.
+TEST(SodirTableReadShared, OncePerUnchangedFile) {
+    TempDir dir;
+    write_file(dir.file("t.csv"), "a,b\n1,2\n");
+    write_file(dir.file("u.csv"), "c\n3\n");
+    auto read = [&](const char* name) {
+        auto t = SodirTable::read_shared(dir.file(name));
+        EXPECT_TRUE(t.has_value()) << name;
+        return t ? *t : nullptr;
+    };
+    const auto outside = read("t.csv");
+    EXPECT_NE(read("t.csv"), outside);
+    {
+        sodir::SharedReads shared;
+        shared.next_step();
+        const auto first = read("t.csv");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->rows, (Rows{{"1", "2"}}));
+        EXPECT_EQ(read("t.csv"), first);
+        // A plain read hands out a copy of the same table.
+        auto copy = SodirTable::read(dir.file("t.csv"));
+        ASSERT_TRUE(copy.has_value());
+        EXPECT_EQ(copy->rows, first->rows);
+        shared.next_step();  // the step after: still held
+        EXPECT_EQ(read("t.csv"), first);
+        shared.next_step();
+        (void)read("u.csv");
+        shared.next_step();
+        shared.next_step();  // t.csv not asked for in two steps: dropped
+        const auto again = read("t.csv");
+        EXPECT_NE(again, first);
+        EXPECT_EQ(again->rows, first->rows);
+        write_file(dir.file("t.csv"), "a,b\n1,2\n3,4\n");  // changed: read anew
+        const auto changed = read("t.csv");
+        EXPECT_EQ(changed->rows, (Rows{{"1", "2"}, {"3", "4"}}));
+        EXPECT_EQ(first->rows, (Rows{{"1", "2"}}));  // holders keep what they got
+    }
+    EXPECT_NE(read("t.csv"), read("t.csv"));
+}
+
 TEST(CompareNumericThenBytes, Order) {
     using sodir::derived::NumericTextPair;
     std::vector<NumericTextPair> v = {{"10", "a"}, {"9", "a"}, {"x", "b"}, {"", "c"}, {"-1", "a"},
