@@ -236,7 +236,19 @@ void SodirTable::set_column(std::string_view name, std::vector<std::string> valu
         return;
     }
     headers.emplace_back(name);
-    for (std::size_t r = 0; r < n; ++r) rows[r].push_back(values[r]);
+    for (std::size_t r = 0; r < n; ++r) {
+        // Rows are sized exactly: grown in place, each would double its buffers.
+        SodirCells& row = rows[r];
+        std::string bytes;
+        bytes.reserve(row.bytes.size() + values[r].size());
+        bytes.append(row.bytes).append(values[r]);
+        std::vector<std::uint32_t> ends;
+        ends.reserve(row.ends.size() + 1);
+        ends.assign(row.ends.begin(), row.ends.end());
+        ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+        row.bytes = std::move(bytes);
+        row.ends = std::move(ends);
+    }
 }
 
 SodirCells::SodirCells(std::initializer_list<std::string_view> cells) {

@@ -31,6 +31,10 @@ std::expected<std::shared_ptr<const SodirTable>, SodirError> read_input(const st
 // Builds the history of entities with periods; returns (rows, entities with a row).
 std::pair<std::int64_t, std::int64_t> fill_history(SodirTable& out, const std::vector<EntityPeriods>& entities) {
     std::int64_t entities_with_rows = 0;
+    std::size_t periods = 0;
+    for (const auto& e : entities)
+        if (!e.id.empty()) periods += e.periods.size();
+    out.rows.reserve(out.rows.size() + periods);  // sized once: no doubling copy at the peak
     for (const auto& e : entities) {
         if (e.id.empty() || e.periods.empty()) continue;
         ++entities_with_rows;
