@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
@@ -149,11 +150,20 @@ std::expected<SodirTable, SodirError> read_file(const std::filesystem::path& pat
         if (!*more) break;
         if (record.bytes.size() >= std::numeric_limits<std::uint32_t>::max())
             return std::unexpected(csv_failure("row", path, "record of 4 GiB or more"));
-        // The record's cells without their separators, sized exactly.
+        // The record's cells without their separators, then their ends: one
+        // buffer sized exactly.
         SodirCells row;
-        row.bytes.reserve(record.bytes.size() + 1 - record.size());
-        row.ends.reserve(record.size());
-        for (std::size_t i = 0; i < record.size(); ++i) row.push_back(record[i]);
+        row.count = static_cast<std::uint32_t>(record.size());
+        const std::size_t cell_bytes = record.bytes.size() + (record.empty() ? 0 : 1) - record.size();
+        row.data.resize(cell_bytes + 4 * record.size());
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            const std::string_view cell = record[i];
+            std::memcpy(row.data.data() + at, cell.data(), cell.size());
+            at += cell.size();
+            const auto end = static_cast<std::uint32_t>(at);
+            std::memcpy(row.data.data() + cell_bytes + 4 * i, &end, 4);
+        }
         table.rows.push_back(std::move(row));
     }
     table.rows.shrink_to_fit();
@@ -228,6 +238,29 @@ std::optional<std::size_t> SodirTable::column(std::string_view name) const {
     return std::nullopt;
 }
 
+namespace {
+
+// A row of these cells, its buffer sized exactly.
+template <class Cells>
+SodirCells make_cells(const Cells& cells) {
+    SodirCells row;
+    std::size_t total = 0;
+    for (const auto& c : cells) total += std::string_view(c).size();
+    row.data.resize(total + 4 * cells.size());
+    std::size_t at = 0, i = 0;
+    for (const auto& c : cells) {
+        const std::string_view cell(c);
+        std::memcpy(row.data.data() + at, cell.data(), cell.size());
+        at += cell.size();
+        const auto end = static_cast<std::uint32_t>(at);
+        std::memcpy(row.data.data() + total + 4 * i++, &end, 4);
+    }
+    row.count = static_cast<std::uint32_t>(cells.size());
+    return row;
+}
+
+}  // namespace
+
 void SodirTable::set_column(std::string_view name, std::vector<std::string> values) {
     const std::size_t n = std::min(rows.size(), values.size());
     if (auto i = column(name)) {
@@ -237,62 +270,50 @@ void SodirTable::set_column(std::string_view name, std::vector<std::string> valu
     }
     headers.emplace_back(name);
     for (std::size_t r = 0; r < n; ++r) {
-        // Rows are sized exactly: grown in place, each would double its buffers.
-        SodirCells& row = rows[r];
-        std::string bytes;
-        bytes.reserve(row.bytes.size() + values[r].size());
-        bytes.append(row.bytes).append(values[r]);
-        std::vector<std::uint32_t> ends;
-        ends.reserve(row.ends.size() + 1);
-        ends.assign(row.ends.begin(), row.ends.end());
-        ends.push_back(static_cast<std::uint32_t>(bytes.size()));
-        row.bytes = std::move(bytes);
-        row.ends = std::move(ends);
+        // Remade at its exact size: grown in place, every row's buffer would double.
+        std::vector<std::string_view> cells(rows[r].begin(), rows[r].end());
+        cells.push_back(values[r]);
+        rows[r] = make_cells(cells);
     }
 }
 
-SodirCells::SodirCells(std::initializer_list<std::string_view> cells) {
-    std::size_t total = 0;
-    for (auto c : cells) total += c.size();
-    bytes.reserve(total);
-    ends.reserve(cells.size());
-    for (auto c : cells) push_back(c);
-}
 
-SodirCells::SodirCells(const std::vector<std::string>& cells) {
-    std::size_t total = 0;
-    for (const auto& c : cells) total += c.size();
-    bytes.reserve(total);
-    ends.reserve(cells.size());
-    for (const auto& c : cells) push_back(c);
-}
+SodirCells::SodirCells(std::initializer_list<std::string_view> cells) { *this = make_cells(cells); }
+
+SodirCells::SodirCells(const std::vector<std::string>& cells) { *this = make_cells(cells); }
 
 SodirCell SodirCells::at(std::size_t i) const {
     if (i >= size()) throw std::out_of_range("SodirCells::at");
     return (*this)[i];
 }
 
+void SodirCells::push_back(std::string_view cell) {
+    const std::string copy(cell);  // `cell` may view this row's own buffer
+    const std::size_t at = byte_size();
+    data.insert(at, copy);
+    const auto end = static_cast<std::uint32_t>(at + copy.size());
+    char bytes[4];
+    std::memcpy(bytes, &end, 4);
+    data.append(bytes, 4);
+    ++count;
+}
+
 void SodirCells::set(std::size_t i, std::string_view value) {
-    const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-    const std::size_t old = ends[i] - begin;
+    const std::size_t begin = cell_begin(i), old = cell_end(i) - begin;
     if (value.size() == old) {
-        bytes.replace(begin, old, value);
+        // Equal length: the bytes change where they stand (replace copes with a view of itself).
+        data.replace(begin, old, value);
         return;
     }
-    // `value` may view this row's own buffer: copied before the buffer moves.
-    const std::string copy(value);
-    bytes.replace(begin, old, copy);
-    const auto shift = static_cast<std::int64_t>(copy.size()) - static_cast<std::int64_t>(old);
-    for (std::size_t k = i; k < ends.size(); ++k) ends[k] = static_cast<std::uint32_t>(std::int64_t(ends[k]) + shift);
+    std::vector<std::string_view> cells(this->begin(), end());
+    cells[i] = value;
+    *this = make_cells(cells);
 }
 
 void SodirCells::resize(std::size_t n) {
-    if (n < ends.size()) {
-        bytes.resize(n == 0 ? 0 : ends[n - 1]);
-        ends.resize(n);
-        return;
-    }
-    ends.resize(n, static_cast<std::uint32_t>(bytes.size()));
+    std::vector<std::string_view> cells(begin(), end());
+    cells.resize(n);
+    *this = make_cells(cells);
 }
 
 std::vector<std::string> SodirCells::to_strings() const {

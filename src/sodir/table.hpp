@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <expected>
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,30 +29,38 @@ struct SodirCell : std::string_view {
     operator std::string() const { return std::string(data(), size()); }  // NOLINT: as a stored string did
 };
 
-// One row of a table: its cells end to end in one buffer and the end offset
-// of each, so a row costs two allocations however many cells it has.
+// One row of a table in one buffer: its cells' bytes end to end, then the
+// end offset of each cell as four bytes, so a row costs one allocation (none
+// when it is short) however many cells it has.
 // REQUIRES: a row's cells together stay under 4 GiB.
 struct SodirCells {
-    std::string bytes;
-    std::vector<std::uint32_t> ends;
+    std::string data;
+    std::uint32_t count = 0;
 
     SodirCells() = default;
     SodirCells(std::initializer_list<std::string_view> cells);
     SodirCells(const std::vector<std::string>& cells);  // NOLINT: rows are built from string lists
 
-    std::size_t size() const { return ends.size(); }
-    bool empty() const { return ends.empty(); }
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    // The bytes of all cells, without the offsets.
+    std::size_t byte_size() const { return data.size() - 4 * std::size_t(count); }
+    std::size_t cell_end(std::size_t i) const {
+        std::uint32_t end;
+        std::memcpy(&end, data.data() + byte_size() + 4 * i, 4);
+        return end;
+    }
+    std::size_t cell_begin(std::size_t i) const { return i == 0 ? 0 : cell_end(i - 1); }
     SodirCell operator[](std::size_t i) const {
-        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-        return SodirCell(bytes.data() + begin, ends[i] - begin);
+        const std::size_t begin = cell_begin(i);
+        return SodirCell(data.data() + begin, cell_end(i) - begin);
     }
     SodirCell at(std::size_t i) const;  // std::out_of_range beyond the last cell, as a vector's at()
     SodirCell front() const { return (*this)[0]; }
     SodirCell back() const { return (*this)[size() - 1]; }
-    void push_back(std::string_view cell) {
-        bytes.append(cell);
-        ends.push_back(static_cast<std::uint32_t>(bytes.size()));
-    }
+    // The bytes of cell `i`, to change in place.
+    std::span<char> cell_bytes(std::size_t i) { return {data.data() + cell_begin(i), cell_end(i) - cell_begin(i)}; }
+    void push_back(std::string_view cell);
     // Replaces cell `i` (which must exist) with `value`.
     void set(std::size_t i, std::string_view value);
     // Drops cells beyond `n`, or appends empty cells up to `n`.

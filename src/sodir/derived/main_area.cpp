@@ -26,8 +26,7 @@ void uppercase_main_area_columns(SodirTable& table) {
             // Full case mapping changes no ASCII letter but a-z, and those one to one.
             if (is_ascii(row[i])) {
                 // Same length: the cell's bytes are changed where they stand.
-                const std::size_t begin = i == 0 ? 0 : row.ends[i - 1];
-                for (std::size_t b = begin; b < row.ends[i]; ++b) row.bytes[b] = text::ascii_upper(row.bytes[b]);
+                for (char& c : row.cell_bytes(i)) c = text::ascii_upper(c);
             } else {
                 row.set(i, text::to_upper(row[i]));
             }

@@ -161,7 +161,7 @@ TEST(SodirCells, SetAndResize) {
         SodirCells row{"a", "bc", "", "def"};
         row.set(c.at, c.value);
         EXPECT_EQ(row, c.expected) << c.name;
-        EXPECT_EQ(row.bytes.size(), row.ends.back()) << c.name;
+        EXPECT_EQ(row.byte_size(), row.cell_end(3)) << c.name;
     }
     SodirCells row{"a", "bc", "def"};
     row.set(0, row[2]);  // a view of the row's own buffer
