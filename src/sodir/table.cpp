@@ -159,7 +159,7 @@ std::expected<SodirTable, SodirError> read_file(const std::filesystem::path& pat
         std::size_t at = 0;
         for (std::size_t i = 0; i < record.size(); ++i) {
             const std::string_view cell = record[i];
-            std::memcpy(row.data.data() + at, cell.data(), cell.size());
+            if (!cell.empty()) std::memcpy(row.data.data() + at, cell.data(), cell.size());  // an empty view may hold no pointer
             at += cell.size();
             const auto end = static_cast<std::uint32_t>(at);
             std::memcpy(row.data.data() + cell_bytes + 4 * i, &end, 4);
@@ -250,7 +250,7 @@ SodirCells make_cells(const Cells& cells) {
     std::size_t at = 0, i = 0;
     for (const auto& c : cells) {
         const std::string_view cell(c);
-        std::memcpy(row.data.data() + at, cell.data(), cell.size());
+        if (!cell.empty()) std::memcpy(row.data.data() + at, cell.data(), cell.size());  // an empty view may hold no pointer
         at += cell.size();
         const auto end = static_cast<std::uint32_t>(at);
         std::memcpy(row.data.data() + total + 4 * i++, &end, 4);
