@@ -4,16 +4,20 @@
 // age-compatible discovery-play pair once; and both formation tables against
 // reading their inputs.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <tbb/task_arena.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.hpp"
 #include "sodir/derived/enrich/formations.hpp"
 #include "sodir/enhance/ages.hpp"
 #include "sodir/enhance/inputs.hpp"
@@ -111,6 +115,101 @@ void BM_LinkDiscoveriesToPlays(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LinkDiscoveriesToPlays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A csv/ cache made from the 2013 FactPages snapshot, every input repeated
+// `copies` times under distinct numeric ids (copy k adds k * 10,000,000 to
+// every discovery, wellbore, field and play id): discoveries, exploration
+// wellbores with their points, and 120 licence outlines standing in as plays
+// with ages from PLAY_AGES. Each copy of a discovery meets every copy of a
+// play, so the rows written grow with copies squared. Empty when the
+// snapshot is absent.
+struct SnapshotCache {
+    fs::path dir;
+    std::uintmax_t input_bytes = 0;
+    explicit SnapshotCache(int copies) {
+        const fs::path snap = fs::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata" / "sodir" / "factpages-2013";
+        if (!fs::is_directory(snap)) return;
+        std::string pattern = (fs::temp_directory_path() / "vx-bench-plays-real-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        dir = pattern;
+        auto shifted = [](const std::string& id, int k) {
+            if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) return id;
+            return std::to_string(std::stoll(id) + 10000000LL * k);
+        };
+        auto repeat = [&](sodir::SodirTable in, std::initializer_list<const char*> id_columns, const fs::path& out) {
+            std::vector<std::size_t> ids;
+            for (const char* c : id_columns) ids.push_back(*in.column(c));
+            auto t = sodir::SodirTable::create(in.headers);
+            for (int k = 0; k < copies; ++k)
+                for (const auto& r : in.rows) {
+                    std::vector<std::string> row(in.headers.size());
+                    for (std::size_t i = 0; i < row.size() && i < r.size(); ++i) row[i] = r[i];
+                    for (std::size_t i : ids) row[i] = shifted(row[i], k);
+                    t.rows.push_back(row);
+                }
+            if (!t.write(out)) std::abort();
+            input_bytes += fs::file_size(out);
+        };
+        auto discoveries = sodir::SodirTable::read(snap / "discovery.csv");
+        auto wells = sodir::SodirTable::read(snap / "wellbore_exploration_all.csv");
+        auto points = sodir::SodirTable::read(snap / "wlbPoint.csv");
+        auto areas = sodir::SodirTable::read(snap / "prlArea.csv");
+        if (!discoveries || !wells || !points || !areas) std::abort();
+        repeat(*discoveries, {"dscNpdidDiscovery", "fldNpdidField", "wlbNpdidWellbore"}, dir / "discovery.csv");
+        std::map<std::string, std::string> wkt;
+        const std::size_t pid = *points->column("wlbNpdidWellbore"), pwkt = *points->column("wlbPointGeometryWKT");
+        for (const auto& r : points->rows) wkt[r[pid]] = r[pwkt];
+        const std::size_t wid = *wells->column("wlbNpdidWellbore");
+        std::vector<std::string> column;
+        for (const auto& r : wells->rows) column.push_back(wkt.contains(r[wid]) ? wkt[r[wid]] : "");
+        wells->set_column("wkt_geometry", std::move(column));
+        repeat(*wells, {"wlbNpdidWellbore"}, dir / "wellbore.csv");
+        auto plays = sodir::SodirTable::create({"plyNPDID", "plyName", "plyAge", "wkt_geometry"});
+        const std::size_t awkt = *areas->column("prlAreaGeometryWKT"), aname = *areas->column("prlName");
+        for (std::size_t i = 0; i < areas->rows.size() && plays.rows.size() < 120; ++i) {
+            const auto& r = areas->rows[i];
+            if (r[awkt].empty()) continue;
+            const std::size_t n = plays.rows.size();
+            plays.rows.push_back({std::to_string(100 + n), r[aname], PLAY_AGES[n % 10], r[awkt]});
+        }
+        repeat(std::move(plays), {"plyNPDID"}, dir / "play.csv");
+    }
+    ~SnapshotCache() {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+};
+
+// Play linking over the snapshot repeated 1 and 4 times, on all threads: time
+// per row written and the growth of resident memory over the run.
+void BM_LinkSnapshotCopies(benchmark::State& state) {
+    static std::map<int, std::unique_ptr<SnapshotCache>> caches;
+    auto& c = caches[int(state.range(0))];
+    if (!c) c = std::make_unique<SnapshotCache>(int(state.range(0)));
+    if (c->dir.empty()) {
+        state.SkipWithError("real data not present");
+        return;
+    }
+    long growth = 0;
+    sodir::enhance::PlayLinkReport report;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::malloc_trim(0);  // memory freed by earlier runs must not count as this run's peak
+        bench_util::reset_peak_rss();
+        const long before = bench_util::status_kib("VmRSS:");
+        state.ResumeTiming();
+        auto r = sodir::enhance::link_discoveries_to_plays(c->dir);
+        if (!r) std::abort();
+        report = *r;
+        growth = std::max(growth, bench_util::status_kib("VmHWM:") - before);
+    }
+    const double rows = double(report.discovery_play_links + report.discovery_play_candidates);
+    state.counters["input_MB"] = double(c->input_bytes) / 1e6;
+    state.counters["rows"] = rows;
+    state.counters["peak_growth_MB"] = double(growth) / 1000.0;
+    state.counters["rows_per_s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LinkSnapshotCopies)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The floor: every age-compatible pair of a discovery's wellbore and a play,
 // projected and measured once, on one thread (inputs already in memory).

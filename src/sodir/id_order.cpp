@@ -23,13 +23,20 @@ std::optional<std::uint64_t> numeric_id(std::string_view s) {
 
 }  // namespace
 
+IdKey id_key(std::string_view text) { return IdKey{text, numeric_id(text)}; }
+
+std::weak_ordering compare_id_keys(const IdKey& a, const IdKey& b) {
+    if (a.value && b.value) return *a.value <=> *b.value;
+    const int c = a.text.compare(b.text);  // char_traits<char> compares as unsigned bytes
+    return c < 0 ? std::weak_ordering::less : c > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+}
+
 std::weak_ordering compare_ids_numeric(std::string_view a, std::string_view b) {
     const auto x = numeric_id(a);
     if (x) {
         if (const auto y = numeric_id(b)) return *x <=> *y;
     }
-    const int c = a.compare(b);  // char_traits<char> compares as unsigned bytes
-    return c < 0 ? std::weak_ordering::less : c > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+    return compare_id_keys(IdKey{a, std::nullopt}, IdKey{b, std::nullopt});
 }
 
 }  // namespace sodir

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace sodir {
@@ -13,6 +15,19 @@ namespace sodir {
 // Not transitive on mixed input (1x < 2 < 10 < 1x): sort with
 // core::stable_merge_sort, never std::sort.
 std::weak_ordering compare_ids_numeric(std::string_view a, std::string_view b);
+
+// An identifier read once for many comparisons: its text and, when it is an
+// unsigned decimal integer as compare_ids_numeric reads one, its value.
+struct IdKey {
+    std::string_view text;
+    std::optional<std::uint64_t> value;
+};
+
+IdKey id_key(std::string_view text);
+
+// The same answer as compare_ids_numeric(a.text, b.text), without reading
+// the texts again.
+std::weak_ordering compare_id_keys(const IdKey& a, const IdKey& b);
 
 // compare_ids_numeric(a, b) < 0, for use as a sort predicate.
 inline bool id_less(std::string_view a, std::string_view b) { return compare_ids_numeric(a, b) < 0; }

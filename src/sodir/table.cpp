@@ -3,7 +3,9 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -48,7 +50,82 @@ bool file_holds(const std::filesystem::path& path, const SodirTable& table) {
 
 }  // namespace
 
+namespace {
+
+thread_local SharedReads* open_reads = nullptr;
+
+// The entry of `path` when its file is unchanged since it was read; a changed
+// one is dropped.
+const SharedReads::Entry* shared_entry(SharedReads& reads, const std::filesystem::path& path, std::uintmax_t size,
+                                       std::filesystem::file_time_type modified) {
+    for (auto it = reads.entries.begin(); it != reads.entries.end(); ++it) {
+        if (it->path != path) continue;
+        if (it->size == size && it->modified == modified) {
+            it->last_step = reads.step;
+            return &*it;
+        }
+        reads.entries.erase(it);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+};
+
+std::optional<FileStamp> stamp_of(const std::filesystem::path& path) {
+    std::error_code ec;
+    FileStamp s;
+    s.size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
+    s.modified = std::filesystem::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    return s;
+}
+
+std::expected<SodirTable, SodirError> read_file(const std::filesystem::path& path);
+
+}  // namespace
+
+SharedReads::SharedReads() : outer(open_reads) { open_reads = this; }
+
+SharedReads::~SharedReads() { open_reads = outer; }
+
+void SharedReads::next_step() {
+    ++step;
+    std::erase_if(entries, [&](const Entry& e) { return e.last_step + 1 < step; });
+}
+
 std::expected<SodirTable, SodirError> SodirTable::read(const std::filesystem::path& path) {
+    if (open_reads) {
+        if (const auto stamp = stamp_of(path))
+            if (const auto* e = shared_entry(*open_reads, path, stamp->size, stamp->modified)) return *e->table;
+    }
+    return read_file(path);
+}
+
+std::expected<std::shared_ptr<const SodirTable>, SodirError> SodirTable::read_shared(const std::filesystem::path& path) {
+    if (!open_reads) {
+        auto table = read_file(path);
+        if (!table) return std::unexpected(std::move(table.error()));
+        return std::make_shared<const SodirTable>(std::move(*table));
+    }
+    // Stamped before reading: a file changed while being read is read again next time.
+    const auto stamp = stamp_of(path);
+    if (stamp)
+        if (const auto* e = shared_entry(*open_reads, path, stamp->size, stamp->modified)) return e->table;
+    auto table = read_file(path);
+    if (!table) return std::unexpected(std::move(table.error()));
+    auto shared = std::make_shared<const SodirTable>(std::move(*table));
+    if (stamp) open_reads->entries.push_back({path, stamp->size, stamp->modified, shared, open_reads->step});
+    return shared;
+}
+
+namespace {
+
+std::expected<SodirTable, SodirError> read_file(const std::filesystem::path& path) {
     csv::ReadOptions options;
     options.pad_short = true;
     options.validate_utf8 = true;
@@ -67,13 +144,29 @@ std::expected<SodirTable, SodirError> SodirTable::read(const std::filesystem::pa
         auto more = reader->next(record);
         if (!more) return std::unexpected(SodirError::csv_at("row", path, more.error()));
         if (!*more) break;
-        std::vector<std::string> row;
-        row.reserve(record.size());
-        for (std::size_t i = 0; i < record.size(); ++i) row.emplace_back(record[i]);
+        if (record.bytes.size() >= std::numeric_limits<std::uint32_t>::max())
+            return std::unexpected(SodirError::csv(core::format("row {}: record of 4 GiB or more", path.string())));
+        // The record's cells without their separators, then their ends: one
+        // buffer sized exactly.
+        SodirCells row;
+        row.count = static_cast<std::uint32_t>(record.size());
+        const std::size_t cell_bytes = record.bytes.size() + (record.empty() ? 0 : 1) - record.size();
+        row.data.resize(cell_bytes + 4 * record.size());
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            const std::string_view cell = record[i];
+            if (!cell.empty()) std::memcpy(row.data.data() + at, cell.data(), cell.size());  // an empty view may hold no pointer
+            at += cell.size();
+            const auto end = static_cast<std::uint32_t>(at);
+            std::memcpy(row.data.data() + cell_bytes + 4 * i, &end, 4);
+        }
         table.rows.push_back(std::move(row));
     }
+    table.rows.shrink_to_fit();
     return table;
 }
+
+}  // namespace
 
 SodirTable SodirTable::create(std::vector<std::string> names) {
     SodirTable table;
@@ -115,8 +208,10 @@ std::expected<void, SodirError> SodirTable::write(const std::filesystem::path& p
         abandon();
         return std::unexpected(std::move(e));
     }
+    std::vector<std::string_view> cells;
     for (const auto& row : rows) {
-        if (auto r = writer->write_record(std::span<const std::string>(row)); !r) {
+        cells.assign(row.begin(), row.end());
+        if (auto r = writer->write_record(std::span<const std::string_view>(cells)); !r) {
             auto e = SodirError::csv_at("row", path, r.error());
             abandon();
             return std::unexpected(std::move(e));
@@ -141,15 +236,108 @@ std::optional<std::size_t> SodirTable::column(std::string_view name) const {
     return std::nullopt;
 }
 
+namespace {
+
+// A row of these cells, its buffer sized exactly.
+template <class Cells>
+SodirCells make_cells(const Cells& cells) {
+    SodirCells row;
+    std::size_t total = 0;
+    for (const auto& c : cells) total += std::string_view(c).size();
+    row.data.resize(total + 4 * cells.size());
+    std::size_t at = 0, i = 0;
+    for (const auto& c : cells) {
+        const std::string_view cell(c);
+        if (!cell.empty()) std::memcpy(row.data.data() + at, cell.data(), cell.size());  // an empty view may hold no pointer
+        at += cell.size();
+        const auto end = static_cast<std::uint32_t>(at);
+        std::memcpy(row.data.data() + total + 4 * i++, &end, 4);
+    }
+    row.count = static_cast<std::uint32_t>(cells.size());
+    return row;
+}
+
+}  // namespace
+
 void SodirTable::set_column(std::string_view name, std::vector<std::string> values) {
     const std::size_t n = std::min(rows.size(), values.size());
     if (auto i = column(name)) {
         for (std::size_t r = 0; r < n; ++r)
-            if (*i < rows[r].size()) rows[r][*i] = std::move(values[r]);
+            if (*i < rows[r].size()) rows[r].set(*i, values[r]);
         return;
     }
     headers.emplace_back(name);
-    for (std::size_t r = 0; r < n; ++r) rows[r].push_back(std::move(values[r]));
+    for (std::size_t r = 0; r < n; ++r) {
+        // Remade at its exact size: grown in place, every row's buffer would double.
+        std::vector<std::string_view> cells(rows[r].begin(), rows[r].end());
+        cells.push_back(values[r]);
+        rows[r] = make_cells(cells);
+    }
+}
+
+
+SodirCells::SodirCells(std::initializer_list<std::string_view> cells) { *this = make_cells(cells); }
+
+SodirCells::SodirCells(const std::vector<std::string>& cells) { *this = make_cells(cells); }
+
+SodirCell SodirCells::at(std::size_t i) const {
+    if (i >= size()) throw std::out_of_range("SodirCells::at");
+    return (*this)[i];
+}
+
+void SodirCells::push_back(std::string_view cell) {
+    const std::string copy(cell);  // `cell` may view this row's own buffer
+    const std::size_t at = byte_size();
+    data.insert(at, copy);
+    const auto end = static_cast<std::uint32_t>(at + copy.size());
+    char bytes[4];
+    std::memcpy(bytes, &end, 4);
+    data.append(bytes, 4);
+    ++count;
+}
+
+void SodirCells::set(std::size_t i, std::string_view value) {
+    const std::size_t begin = cell_begin(i), old = cell_end(i) - begin;
+    if (value.size() == old) {
+        // Equal length: the bytes change where they stand (replace copes with a view of itself).
+        data.replace(begin, old, value);
+        return;
+    }
+    std::vector<std::string_view> cells(this->begin(), end());
+    cells[i] = value;
+    *this = make_cells(cells);
+}
+
+void SodirCells::resize(std::size_t n) {
+    std::vector<std::string_view> cells(begin(), end());
+    cells.resize(n);
+    *this = make_cells(cells);
+}
+
+std::vector<std::string> SodirCells::to_strings() const {
+    std::vector<std::string> out;
+    out.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) out.emplace_back((*this)[i]);
+    return out;
+}
+
+bool operator==(const SodirCells& a, const std::vector<std::string>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+SodirRows::SodirRows(const std::vector<std::vector<std::string>>& rows) {
+    reserve(rows.size());
+    for (const auto& r : rows) emplace_back(r);
+}
+
+bool operator==(const SodirRows& a, const std::vector<std::vector<std::string>>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (!(a[i] == b[i])) return false;
+    return true;
 }
 
 }  // namespace sodir

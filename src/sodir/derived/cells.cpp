@@ -69,12 +69,12 @@ std::string_view trim_cell(std::string_view cell) {
     return text::trim(cell);
 }
 
-std::string_view Column::operator()(const std::vector<std::string>& row) const {
+std::string_view Column::operator()(const SodirCells& row) const {
     if (!index || *index >= row.size()) return {};
     return trim_cell(row[*index]);
 }
 
-std::optional<Date> Column::date(const std::vector<std::string>& row, Cutoff cutoff) const {
+std::optional<Date> Column::date(const SodirCells& row, Cutoff cutoff) const {
     auto d = temporal::parse_date_cell((*this)(row));
     return cutoff == Cutoff::Apply ? temporal::apply_cutoff(d) : d;
 }

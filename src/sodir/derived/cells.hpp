@@ -28,9 +28,9 @@ struct Column {
     std::optional<std::size_t> index;
 
     // The trimmed cell of `row`; empty for a missing column or a short row.
-    std::string_view operator()(const std::vector<std::string>& row) const;
+    std::string_view operator()(const SodirCells& row) const;
     // The cell read as a date, with or without the cut-off.
-    std::optional<Date> date(const std::vector<std::string>& row, Cutoff cutoff) const;
+    std::optional<Date> date(const SodirCells& row, Cutoff cutoff) const;
     bool present() const { return index.has_value(); }
 };
 

@@ -24,10 +24,12 @@ void uppercase_main_area_columns(SodirTable& table) {
         for (auto& row : table.rows) {
             if (i >= row.size()) continue;
             // Full case mapping changes no ASCII letter but a-z, and those one to one.
-            if (is_ascii(row[i]))
-                for (char& c : row[i]) c = text::ascii_upper(c);
-            else
-                row[i] = text::to_upper(row[i]);
+            if (is_ascii(row[i])) {
+                // Same length: the cell's bytes are changed where they stand.
+                for (char& c : row.cell_bytes(i)) c = text::ascii_upper(c);
+            } else {
+                row.set(i, text::to_upper(row[i]));
+            }
         }
     }
 }

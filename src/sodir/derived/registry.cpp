@@ -69,6 +69,9 @@ std::expected<DerivedStats, SodirError> run_specs(const std::filesystem::path& c
                                                   std::span<const DerivedTableSpec> specs,
                                                   std::span<const std::string> requested) {
     DerivedStats stats;
+    // Inputs that neighbouring builders both read (wellbore, facility,
+    // discovery) are parsed once for them.
+    SharedReads shared;
     for (const auto& spec : specs) {
         if (std::find(requested.begin(), requested.end(), spec.name) == requested.end()) continue;
         // A table whose builder does not exist yet is passed over, its file untouched.
@@ -77,6 +80,7 @@ std::expected<DerivedStats, SodirError> run_specs(const std::filesystem::path& c
         if (http::stop_requested())
             return std::unexpected(
                 SodirError::interrupted(core::format("Sodir preprocessing interrupted before building {}", spec.name)));
+        shared.next_step();
         const auto output = csv_dir / core::format("{}.csv", spec.name);
         const auto input = csv_dir / core::format("{}.csv", spec.source);
         if (is_regular_file_at(input)) {

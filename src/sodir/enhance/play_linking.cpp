@@ -4,7 +4,11 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_pipeline.h>
+#include <tbb/task_arena.h>
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <compare>
@@ -13,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "core/format.hpp"
@@ -52,10 +57,25 @@ std::string decimal(std::uint64_t v) {
     return std::string(buf, r.ptr);
 }
 
+// One output row, encoded as its CSV record when made, with the cells it is
+// ordered and de-duplicated by (the first, its group's id, is known).
+struct OutRow {
+    std::string play;
+    std::string reason;  // candidates only
+    std::string record;
+};
+
+OutRow out_row(const Row& cells, bool with_reason) {
+    OutRow out{cells[1], with_reason ? cells[3] : std::string(), {}};
+    std::vector<std::string_view> views(cells.begin(), cells.end());
+    csv::append_record(out.record, views);
+    return out;
+}
+
 // What one discovery group contributes, joined afterwards in group order.
 struct GroupResult {
-    std::vector<Row> links;
-    std::vector<Row> candidates;
+    std::vector<OutRow> links;
+    std::vector<OutRow> candidates;
     std::uint64_t contained = 0;
     std::uint64_t nearest = 0;
     std::uint64_t unmatched = 0;
@@ -101,17 +121,17 @@ Row field_row(std::string_view field_id, const PublishedPlayExample& e) {
 
 // Steps after the consistency check for one group; `inside` answers the
 // exact containment of this group's origin in a play.
-GroupResult link_group(const Group& g, std::span<const PlayRecord> plays, const WellboreOrigin* origin,
-                       const KnownInside& inside) {
+GroupResult link_group(const Group& g, std::span<const PlayRecord> plays, std::span<const IdKey> play_keys,
+                       const WellboreOrigin* origin, const KnownInside& inside) {
     GroupResult out;
     if (g.conflicting) {
-        out.candidates.push_back(conflicting_rows_candidate(g.id));
+        out.candidates.push_back(out_row(conflicting_rows_candidate(g.id), true));
         out.unmatched = 1;
         return out;
     }
     std::set<std::string, std::less<>> published;
     if (g.examples) {
-        for (const auto* e : *g.examples) out.links.push_back(published_link_row(g.id, *e));
+        for (const auto* e : *g.examples) out.links.push_back(out_row(published_link_row(g.id, *e), false));
         published = sorted_id_texts(*g.examples);
     }
     const bool has_published = !out.links.empty();
@@ -124,22 +144,23 @@ GroupResult link_group(const Group& g, std::span<const PlayRecord> plays, const 
         if (!has_published) out.unmatched = 1;
         return out;
     }
-    core::stable_merge_sort(candidates, [](const PlayCandidate& a, const PlayCandidate& b) {
+    core::stable_merge_sort(candidates, [&](const PlayCandidate& a, const PlayCandidate& b) {
         const auto o = std::strong_order(a.distance_m, b.distance_m);
         if (o != 0) return o < 0;
-        return compare_ids_numeric(a.play->plyNPDID, b.play->plyNPDID) < 0;
+        return compare_id_keys(play_keys[std::size_t(a.play - plays.data())],
+                               play_keys[std::size_t(b.play - plays.data())]) < 0;
     });
     const auto containing = containing_candidates(candidates);
     if (!containing.empty()) {
         const auto ties = static_cast<unsigned>(containing.size());
         for (const auto* c : containing) {
             if (published.contains(c->play->plyNPDID)) continue;
-            out.links.push_back(accepted_link_row(g.id, *origin, *c, "contains", ties, false));
+            out.links.push_back(out_row(accepted_link_row(g.id, *origin, *c, "contains", ties, false), false));
             ++out.contained;
         }
         for (const auto& c : candidates) {
             if (c.distance_m <= CONTAINS_TOLERANCE_M || published.contains(c.play->plyNPDID)) continue;
-            out.candidates.push_back(rejected_candidate_row(g.id, *origin, c, "not_containing"));
+            out.candidates.push_back(out_row(rejected_candidate_row(g.id, *origin, c, "not_containing"), true));
         }
         return out;
     }
@@ -148,10 +169,10 @@ GroupResult link_group(const Group& g, std::span<const PlayRecord> plays, const 
     const auto tied = nearest_tied_candidates(candidates, best);
     out.nearest = tied.size();
     const auto ties = static_cast<unsigned>(tied.size());
-    for (const auto* c : tied) out.links.push_back(accepted_link_row(g.id, *origin, *c, "nearest", ties, ties != 1));
+    for (const auto* c : tied) out.links.push_back(out_row(accepted_link_row(g.id, *origin, *c, "nearest", ties, ties != 1), false));
     for (const auto& c : candidates) {
         if (std::fabs(c.distance_m - best) <= CONTAINS_TOLERANCE_M) continue;
-        out.candidates.push_back(rejected_candidate_row(g.id, *origin, c, "farther_fallback_candidate"));
+        out.candidates.push_back(out_row(rejected_candidate_row(g.id, *origin, c, "farther_fallback_candidate"), true));
     }
     return out;
 }
@@ -185,15 +206,110 @@ std::vector<std::uint8_t> containment(std::span<const PlayRecord> plays, std::sp
     return inside;
 }
 
-// Keeps the first made of each key; the rest of the order is untouched.
-template <class Key>
-void drop_repeats(std::vector<Row>& rows, Key key) {
-    std::set<decltype(key(rows.front()))> seen;
-    std::vector<Row> kept;
-    kept.reserve(rows.size());
-    for (auto& r : rows)
-        if (seen.insert(key(r)).second) kept.push_back(std::move(r));
-    rows = std::move(kept);
+// What a run of groups contributes to the two files: their records encoded in
+// final order, and the counters.
+struct EncodedRows {
+    std::string links;
+    std::string candidates;
+    std::uint64_t link_rows = 0;
+    std::uint64_t candidate_rows = 0;
+    std::uint64_t contained = 0;
+    std::uint64_t nearest = 0;
+    std::uint64_t unmatched = 0;
+};
+
+// One row of a group's output with its ids read once: the discovery id of
+// its group, its play id and its position among the gathered rows.
+struct SortEntry {
+    IdKey discovery;
+    IdKey play;
+    std::size_t row = 0;
+};
+
+// Drops the rows whose group, play and reason repeat an earlier row's (the
+// first made is kept), orders the rest by discovery id, play id and reason,
+// and appends their records. Every row's ids are read once; `rows` holds
+// each row's group id beside it.
+void sort_and_encode(std::vector<std::pair<std::string_view, OutRow>>& rows, std::string& out,
+                     std::uint64_t& written) {
+    std::vector<SortEntry> entries;
+    entries.reserve(rows.size());
+    {
+        std::set<std::tuple<std::string_view, std::string_view, std::string_view>> seen;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& [group, row] = rows[i];
+            // A row's first cell is its group's id, so equal keys come from one group.
+            if (!seen.emplace(group, row.play, row.reason).second) continue;
+            entries.push_back(SortEntry{id_key(group), id_key(row.play), i});
+        }
+    }
+    core::stable_merge_sort(entries, [&](const SortEntry& a, const SortEntry& b) {
+        if (const auto o = compare_id_keys(a.discovery, b.discovery); o != 0) return o < 0;
+        if (const auto o = compare_id_keys(a.play, b.play); o != 0) return o < 0;
+        return rows[a.row].second.reason < rows[b.row].second.reason;
+    });
+    for (const auto& e : entries) out += rows[e.row].second.record;
+    written += entries.size();
+}
+
+// The groups' results joined in the given order, repeats dropped, sorted and encoded.
+EncodedRows encode_groups(std::span<const std::size_t> order, const std::vector<Group>& work,
+                          std::vector<GroupResult>& results) {
+    EncodedRows out;
+    std::vector<std::pair<std::string_view, OutRow>> links;
+    std::vector<std::pair<std::string_view, OutRow>> candidates;
+    for (std::size_t i : order) {
+        auto& res = results[i];
+        for (auto& r : res.links) links.emplace_back(work[i].id, std::move(r));
+        for (auto& r : res.candidates) candidates.emplace_back(work[i].id, std::move(r));
+        out.contained += res.contained;
+        out.nearest += res.nearest;
+        out.unmatched += res.unmatched;
+        res = GroupResult{};
+    }
+    sort_and_encode(links, out.links, out.link_rows);
+    sort_and_encode(candidates, out.candidates, out.candidate_rows);
+    return out;
+}
+
+// A writer into a temporary file of its own beside `destination` (created
+// exclusively, never through a link), the header written; finish_table moves
+// it into place, drop_table removes it.
+std::expected<csv::Writer, SodirError> open_with_header(const std::filesystem::path& destination,
+                                                       std::span<const std::string_view> header) {
+    csv::WriteOptions options;
+    options.buffer_size = csv::DEFAULT_BUFFER;
+    options.unique_temp = true;
+    auto writer = csv::Writer::create(destination, options);
+    if (!writer) return std::unexpected(SodirError::csv_at("open", destination, writer.error()));
+    if (auto h = writer->write_record(header); !h) {
+        const std::filesystem::path temp = writer->file();
+        writer = std::unexpected(csv::Error{});
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        return std::unexpected(SodirError::csv_at("header", destination, h.error()));
+    }
+    return std::move(*writer);
+}
+
+// Closes an unfinished table and removes its temporary file.
+void drop_table(std::expected<csv::Writer, SodirError>& writer) {
+    if (!writer) return;
+    const std::filesystem::path temp = writer->file();
+    writer = std::unexpected(SodirError::io("dropped"));
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+}
+
+// Moves a complete table into place; on failure its temporary file goes.
+std::expected<void, SodirError> finish_table(std::expected<csv::Writer, SodirError>& writer,
+                                             const std::filesystem::path& destination) {
+    if (auto f = writer->finish(); !f) {
+        SodirError e = f.error().code ? SodirError::io_at(f.error().code, destination) : SodirError::io(f.error().text);
+        drop_table(writer);
+        return std::unexpected(std::move(e));
+    }
+    return {};
 }
 
 std::expected<void, SodirError> empty_own_output(const std::filesystem::path& path, std::string_view prefix,
@@ -275,18 +391,17 @@ std::expected<PlayLinkReport, SodirError> link_discoveries_to_plays(const std::f
     if (!discoveries) return std::unexpected(std::move(discoveries.error()));
     std::map<std::string, WellboreOrigin, std::less<>> wellbores;
     {
-        auto rows = read_csv_rows(wellbore_csv);
-        if (!rows) return std::unexpected(std::move(rows.error()));
-        for (const auto& row : *rows) {
+        // Streamed: only the wellbores with a usable point are kept, not the table.
+        auto read = volume::for_each_indexed_row(wellbore_csv, [&](volume::SodirRow& row) {
             const auto id = row.present("wlbNpdidWellbore");
             const auto wkt = row.present("wkt_geometry");
-            if (!id || !wkt) continue;
+            if (!id || !wkt) return;
             const auto g = parse_wkt_geometry(*wkt);
-            if (!g) continue;
+            if (!g) return;
             const auto* point = g->as<Point>();
-            if (!point) continue;
+            if (!point) return;
             const Coord c = point->coord;
-            if (!std::isfinite(c.x) || !std::isfinite(c.y) || std::fabs(c.x) > 180 || std::fabs(c.y) > 90) continue;
+            if (!std::isfinite(c.x) || !std::isfinite(c.y) || std::fabs(c.x) > 180 || std::fabs(c.y) > 90) return;
             WellboreOrigin w;
             w.wlbNpdidWellbore = std::string(*id);
             w.wlbAgeWithHc1 = std::string(cell_or_empty(row, "wlbAgeWithHc1"));
@@ -295,7 +410,8 @@ std::expected<PlayLinkReport, SodirError> link_discoveries_to_plays(const std::f
             w.longitude = c.x;
             w.latitude = c.y;
             wellbores.insert_or_assign(std::string(*id), std::move(w));
-        }
+        });
+        if (!read) return std::unexpected(std::move(read.error()));
     }
     std::vector<PlayRecord> plays;
     PlayLookup lookup;
@@ -366,49 +482,106 @@ std::expected<PlayLinkReport, SodirError> link_discoveries_to_plays(const std::f
     }
 
     const auto inside = containment(plays, origins);
-    std::vector<GroupResult> results(work.size());
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, work.size(), 8), [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t i = r.begin(); i != r.end(); ++i) {
-            const Group& g = work[i];
-            const WellboreOrigin* origin = g.origin == SIZE_MAX ? nullptr : origins[g.origin];
-            const KnownInside known = [&, o = g.origin](std::size_t p) { return inside[p * origins.size() + o] != 0; };
-            results[i] = link_group(g, plays, origin, known);
-        }
-    });
+    std::vector<IdKey> play_keys;
+    play_keys.reserve(plays.size());
+    for (const auto& p : plays) play_keys.push_back(id_key(p.plyNPDID));
 
-    std::vector<Row> links;
-    std::vector<Row> candidates;
-    for (auto& res : results) {
-        for (auto& r : res.links) links.push_back(std::move(r));
-        for (auto& r : res.candidates) candidates.push_back(std::move(r));
-        report.discovery_play_contained += res.contained;
-        report.discovery_play_nearest += res.nearest;
-        report.discovery_play_unmatched += res.unmatched;
+    // Rows are ordered by discovery id, then play id (then the rejection
+    // reason), ties kept in the order made. When every discovery id reads as
+    // a number, or none does, and every play id is a number, that order is a
+    // true order: the groups are put in discovery-id order, groups with equal
+    // ids (7, 07) are taken together, and each such run is sorted and written
+    // as soon as it is done, so nothing grows with the rows. Otherwise (mixed
+    // ids, where the order is not transitive) every row is gathered and sorted
+    // at once, as only that gives the same files.
+    std::vector<IdKey> group_keys;
+    group_keys.reserve(work.size());
+    for (const auto& g : work) group_keys.push_back(id_key(g.id));
+    const auto numeric = [](const IdKey& k) { return k.value.has_value(); };
+    const bool total_order =
+        (std::all_of(group_keys.begin(), group_keys.end(), numeric) ||
+         std::none_of(group_keys.begin(), group_keys.end(), numeric)) &&
+        std::all_of(play_keys.begin(), play_keys.end(), numeric);
+    std::vector<std::size_t> order(work.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    // Runs of `order` written as one piece: [run_starts[k], run_starts[k + 1]).
+    std::vector<std::size_t> run_starts{0};
+    if (total_order) {
+        core::stable_merge_sort(order, [&](std::size_t a, std::size_t b) {
+            return compare_id_keys(group_keys[a], group_keys[b]) < 0;
+        });
+        for (std::size_t i = 1; i < order.size(); ++i)
+            if (compare_id_keys(group_keys[order[i - 1]], group_keys[order[i]]) != 0) run_starts.push_back(i);
     }
-    results.clear();
+    run_starts.push_back(order.size());
 
-    // Repeats are dropped by text before sorting, the first made kept: the id
-    // order is not transitive on mixed ids (20, 020, 20), so equal texts need
-    // not end up next to each other.
-    if (!links.empty()) drop_repeats(links, [](const Row& r) { return std::make_pair(r[0], r[1]); });
-    if (!candidates.empty()) drop_repeats(candidates, [](const Row& r) { return std::make_tuple(r[0], r[1], r[3]); });
-    core::stable_merge_sort(links, [](const Row& a, const Row& b) {
-        if (const auto o = compare_ids_numeric(a[0], b[0]); o != 0) return o < 0;
-        return compare_ids_numeric(a[1], b[1]) < 0;
-    });
-    core::stable_merge_sort(candidates, [](const Row& a, const Row& b) {
-        if (const auto o = compare_ids_numeric(a[0], b[0]); o != 0) return o < 0;
-        if (const auto o = compare_ids_numeric(a[1], b[1]); o != 0) return o < 0;
-        return a[3] < b[3];
-    });
+    auto links_out = open_with_header(links_csv, DISCOVERY_PLAY_COLUMNS);
+    if (!links_out) return std::unexpected(std::move(links_out.error()));
+    auto candidates_out = open_with_header(candidates_csv, DISCOVERY_PLAY_CANDIDATE_COLUMNS);
+    if (!candidates_out) {
+        drop_table(links_out);
+        return std::unexpected(std::move(candidates_out.error()));
+    }
 
-    if (auto w = write_discovery_play_csv(links_csv, links); !w) return std::unexpected(std::move(w.error()));
-    if (auto w = write_csv_rows(candidates_csv, DISCOVERY_PLAY_CANDIDATE_COLUMNS, candidates); !w)
-        return std::unexpected(std::move(w.error()));
+    // Two runs per thread in flight at most; each is written in order once done.
+    constexpr std::size_t RUNS_PER_PIECE = 1;
+    const std::size_t runs = run_starts.size() - 1;
+    std::vector<GroupResult> results(work.size());
+    std::size_t next_run = 0;
+    std::atomic<bool> failed = false;
+    std::optional<SodirError> failure;
+    using Piece = std::pair<std::size_t, std::size_t>;  // [first, last) of `order`
+    const auto next_piece = [&](tbb::flow_control& fc) -> Piece {
+        if (next_run == runs || failed.load()) {
+            fc.stop();
+            return {};
+        }
+        const std::size_t first = next_run;
+        next_run = std::min(runs, next_run + RUNS_PER_PIECE);
+        return {run_starts[first], run_starts[next_run]};
+    };
+    const auto link_piece = [&](Piece piece) {
+        const std::span<const std::size_t> part(order.data() + piece.first, piece.second - piece.first);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, part.size(), 8), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t k = r.begin(); k != r.end(); ++k) {
+                const Group& g = work[part[k]];
+                const WellboreOrigin* origin = g.origin == SIZE_MAX ? nullptr : origins[g.origin];
+                const KnownInside known = [&, o = g.origin](std::size_t p) { return inside[p * origins.size() + o] != 0; };
+                results[part[k]] = link_group(g, plays, play_keys, origin, known);
+            }
+        });
+        return encode_groups(part, work, results);
+    };
+    const auto write_piece = [&](EncodedRows piece) {
+        if (failed.load()) return;
+        report.discovery_play_contained += piece.contained;
+        report.discovery_play_nearest += piece.nearest;
+        report.discovery_play_unmatched += piece.unmatched;
+        report.discovery_play_links += piece.link_rows;
+        report.discovery_play_candidates += piece.candidate_rows;
+        if (auto w = links_out->write_encoded(piece.links, DISCOVERY_PLAY_COLUMNS.size()); !w)
+            failure = SodirError::csv_at("row", links_csv, w.error());
+        else if (auto c = candidates_out->write_encoded(piece.candidates, DISCOVERY_PLAY_CANDIDATE_COLUMNS.size()); !c)
+            failure = SodirError::csv_at("row", candidates_csv, c.error());
+        if (failure) failed = true;
+    };
+    const auto tokens = std::size_t(std::max(1, tbb::this_task_arena::max_concurrency())) * 2;
+    tbb::parallel_pipeline(tokens, tbb::make_filter<void, Piece>(tbb::filter_mode::serial_in_order, next_piece) &
+                                       tbb::make_filter<Piece, EncodedRows>(tbb::filter_mode::parallel, link_piece) &
+                                       tbb::make_filter<EncodedRows, void>(tbb::filter_mode::serial_in_order, write_piece));
+    if (failure) {
+        drop_table(links_out);
+        drop_table(candidates_out);
+        return std::unexpected(std::move(*failure));
+    }
+
+    if (auto f = finish_table(links_out, links_csv); !f) {
+        drop_table(candidates_out);
+        return std::unexpected(std::move(f.error()));
+    }
+    if (auto f = finish_table(candidates_out, candidates_csv); !f) return std::unexpected(std::move(f.error()));
     if (auto w = write_csv_rows(fields_csv, FIELD_PLAY_COLUMNS, field_rows); !w)
         return std::unexpected(std::move(w.error()));
-    report.discovery_play_links = links.size();
-    report.discovery_play_candidates = candidates.size();
     report.field_play_links = field_rows.size();
     return report;
 }

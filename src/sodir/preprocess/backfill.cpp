@@ -58,7 +58,7 @@ KeyMap build_key_map(const SodirTable& parent, std::string_view key_column, std:
     for (const auto& row : parent.rows) {
         if (*k >= row.size() || *v >= row.size()) continue;
         if (row[*k].empty() || row[*v].empty()) continue;
-        map.insert_or_assign(row[*k], row[*v]);
+        map.insert_or_assign(std::string(row[*k]), std::string(row[*v]));
     }
     return map;
 }

@@ -50,7 +50,7 @@ bool is_geometry_column(std::string_view name) {
 
 // The row as one compact JSON object, keys sorted bytewise, the later of two
 // equal names winning.
-std::string record_json(const std::vector<std::string>& headers, const std::vector<std::string>& row) {
+std::string record_json(const std::vector<std::string>& headers, const SodirCells& row) {
     const std::size_t n = std::min(headers.size(), row.size());
     std::vector<std::size_t> order;
     order.reserve(n);
@@ -73,9 +73,9 @@ std::string record_json(const std::vector<std::string>& headers, const std::vect
     return out;
 }
 
-std::string cell_or_empty(const std::vector<std::string>& row, std::optional<std::size_t> i) {
+std::string cell_or_empty(const SodirCells& row, std::optional<std::size_t> i) {
     if (!i || *i >= row.size()) return {};
-    return row[*i];
+    return std::string(row[*i]);
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ std::expected<TemporalCounts, SodirError> build_temporal_copies(const std::files
         const auto key = table->column(spec.key_column);
 
         if (from && to) {
-            std::vector<std::vector<std::string>> kept;
+            SodirRows kept;
             kept.reserve(table->rows.size());
             std::uint64_t number = 0;
             for (auto& row : table->rows) {

@@ -98,7 +98,17 @@ std::expected<void, SodirError> for_each_indexed_row(const std::filesystem::path
 
 std::expected<std::vector<SodirRow>, SodirError> open_csv_indexed(const std::filesystem::path& path) {
     std::vector<SodirRow> rows;
-    auto done = for_each_indexed_row(path, [&](SodirRow& row) { rows.push_back(std::move(row)); });
+    auto done = for_each_indexed_row(path, [&](SodirRow& row) {
+        // Kept as an exact-size copy: the reader's row keeps its grown buffers
+        // for the next record instead of growing new ones cell by cell.
+        SodirRow kept;
+        kept.columns = row.columns;
+        kept.cells.bytes.reserve(row.cells.bytes.size());
+        kept.cells.bytes.append(row.cells.bytes);
+        kept.cells.ends.assign(row.cells.ends.begin(), row.cells.ends.end());
+        rows.push_back(std::move(kept));
+    });
+    rows.shrink_to_fit();
     if (!done) return std::unexpected(std::move(done.error()));
     return rows;
 }

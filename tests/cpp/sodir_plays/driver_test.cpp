@@ -275,6 +275,35 @@ TEST(PlayLinkingDriver, OrderAndDeDuplication) {
     EXPECT_EQ(r.discovery_play_candidates, 6u);
 }
 
+// Discovery ids of every kind: numbers (by value, equal values in text
+// order), texts (bytewise), and a mix, where the order is not transitive
+// (1x < 2 < 10 < 1x) and the rows come out as one stable sort of them all.
+TEST(PlayLinkingDriver, DiscoveryIdOrders) {
+    struct Case {
+        S ids;
+        S expected;
+    };
+    const Case cases[] = {
+        {{"10", "+9", "9", "2"}, {"2", "+9", "9", "10"}},
+        {{"b", "a", "B"}, {"B", "a", "b"}},
+        {{"10", "1x", "2"}, {"2", "10", "1x"}},
+        {{"x10", "10", "9", "x9", "1x"}, {"9", "10", "1x", "x10", "x9"}},
+        {{"1x", "10", "2", "x", "20", "3"}, {"2", "3", "10", "1x", "20", "x"}},
+    };
+    for (const auto& c : cases) {
+        Folder f;
+        std::string discoveries = DISCOVERY_HEADER;
+        for (const auto& id : c.ids) discoveries += id + ",n,,,900\n";
+        f.put("discovery.csv", discoveries);
+        f.put("wellbore.csv", WELLBORE_HEADER + "900,JURASSIC,,,POINT(0.5 0.5)\n");
+        f.put("play.csv", PLAY_HEADER + "3,a,JURASSIC," + square(0) + "\n4,b,JURASSIC," + square(3) + "\n");
+        const auto r = f.run();
+        EXPECT_EQ(column(f.links(), 0), c.expected) << c.ids[0];
+        EXPECT_EQ(column(f.candidates(), 0), c.expected) << c.ids[0];
+        EXPECT_EQ(r.discovery_play_links, c.ids.size());
+    }
+}
+
 TEST(PlayLinkingDriver, FieldRowsInTextOrderOfIds) {
     Folder f;
     // 043686 sorts before 43658 as text (and after it by value).

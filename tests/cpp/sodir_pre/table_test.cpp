@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <expected>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,84 @@ TEST(SodirTableSetColumn, ReplaceAndAppend) {
     t.rows.push_back({"only"});
     t.set_column("b", {"1", "2", "3", "4"});
     EXPECT_EQ(t.rows.back(), (std::vector<std::string>{"only"}));
+}
+
+// A row keeps its cells end to end in one buffer: replacing a cell by a
+// longer, shorter, equal-length or empty text, or by a view of the row's own
+// bytes, moves the later cells with it; resizing pads with empty cells or drops.
+TEST(SodirCells, SetAndResize) {
+    using sodir::SodirCells;
+    struct Case {
+        const char* name;
+        std::size_t at;
+        std::string value;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"longer first", 0, "alpha", {"alpha", "bc", "", "def"}},
+        {"shorter middle", 1, "b", {"a", "b", "", "def"}},
+        {"same length", 3, "xyz", {"a", "bc", "", "xyz"}},
+        {"fill the empty", 2, "new", {"a", "bc", "new", "def"}},
+        {"empty the last", 3, "", {"a", "bc", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SodirCells row{"a", "bc", "", "def"};
+        row.set(c.at, c.value);
+        EXPECT_EQ(row, c.expected) << c.name;
+        EXPECT_EQ(row.byte_size(), row.cell_end(3)) << c.name;
+    }
+    SodirCells row{"a", "bc", "def"};
+    row.set(0, row[2]);  // a view of the row's own buffer
+    EXPECT_EQ(row, (std::vector<std::string>{"def", "bc", "def"}));
+    row.resize(5);
+    EXPECT_EQ(row, (std::vector<std::string>{"def", "bc", "def", "", ""}));
+    row.resize(2);
+    EXPECT_EQ(row, (std::vector<std::string>{"def", "bc"}));
+    row.push_back("z");
+    EXPECT_EQ(row.to_strings(), (std::vector<std::string>{"def", "bc", "z"}));
+    EXPECT_THROW((void)row.at(3), std::out_of_range);
+}
+
+// Shared reads: one parse per file while open and unchanged; a changed file
+// is read again; a table no step asked for in two steps is dropped; outside
+// an open scope every read parses.
+TEST(SodirTableReadShared, OncePerUnchangedFile) {
+    TempDir dir;
+    write_file(dir.file("t.csv"), "a,b\n1,2\n");
+    write_file(dir.file("u.csv"), "c\n3\n");
+    auto read = [&](const char* name) {
+        auto t = SodirTable::read_shared(dir.file(name));
+        EXPECT_TRUE(t.has_value()) << name;
+        return t ? *t : nullptr;
+    };
+    const auto outside = read("t.csv");
+    EXPECT_NE(read("t.csv"), outside);
+    {
+        sodir::SharedReads shared;
+        shared.next_step();
+        const auto first = read("t.csv");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->rows, (Rows{{"1", "2"}}));
+        EXPECT_EQ(read("t.csv"), first);
+        // A plain read hands out a copy of the same table.
+        auto copy = SodirTable::read(dir.file("t.csv"));
+        ASSERT_TRUE(copy.has_value());
+        EXPECT_EQ(copy->rows, first->rows);
+        shared.next_step();  // the step after: still held
+        EXPECT_EQ(read("t.csv"), first);
+        shared.next_step();
+        (void)read("u.csv");
+        shared.next_step();
+        shared.next_step();  // t.csv not asked for in two steps: dropped
+        const auto again = read("t.csv");
+        EXPECT_NE(again, first);
+        EXPECT_EQ(again->rows, first->rows);
+        write_file(dir.file("t.csv"), "a,b\n1,2\n3,4\n");  // changed: read anew
+        const auto changed = read("t.csv");
+        EXPECT_EQ(changed->rows, (Rows{{"1", "2"}, {"3", "4"}}));
+        EXPECT_EQ(first->rows, (Rows{{"1", "2"}}));  // holders keep what they got
+    }
+    EXPECT_NE(read("t.csv"), read("t.csv"));
 }
 
 TEST(CompareNumericThenBytes, Order) {

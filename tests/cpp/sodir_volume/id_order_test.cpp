@@ -43,6 +43,9 @@ TEST(CompareIdsNumeric, Pairs) {
         EXPECT_EQ(sign, c.expected) << c.a << " vs " << c.b;
         const auto back = compare_ids_numeric(c.b, c.a);
         EXPECT_EQ(back < 0 ? -1 : back > 0 ? 1 : 0, -c.expected) << c.b << " vs " << c.a;
+        // Ids read once into keys compare the same way.
+        const auto keyed = sodir::compare_id_keys(sodir::id_key(c.a), sodir::id_key(c.b));
+        EXPECT_EQ(keyed < 0 ? -1 : keyed > 0 ? 1 : 0, c.expected) << c.a << " vs " << c.b << " as keys";
     }
 }
 

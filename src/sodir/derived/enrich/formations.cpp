@@ -27,11 +27,12 @@ std::expected<LithoNames, SodirError> load_litho_names(const std::filesystem::pa
     LithoNames names;
     const auto path = csv_dir / "strat_litho.csv";
     if (!is_regular_file_at(path)) return names;
-    auto table = SodirTable::read(path);
-    if (!table) return std::unexpected(std::move(table.error()));
-    const Column name = column(*table, "lsuName");
-    const Column id = column(*table, "lsuNpdidLithoStrat");
-    for (const auto& row : table->rows) {
+    auto read = SodirTable::read_shared(path);
+    if (!read) return std::unexpected(std::move(read.error()));
+    const SodirTable& table = **read;
+    const Column name = column(table, "lsuName");
+    const Column id = column(table, "lsuNpdidLithoStrat");
+    for (const auto& row : table.rows) {
         // An empty name or id would let any empty formation text resolve, or
         // resolve to a unit without identity.
         const std::string_view n = name(row);
@@ -57,13 +58,15 @@ std::optional<std::string_view> resolve_formation(std::string_view formation_tex
 
 std::expected<DiscoveryFormations, SodirError> discovery_hc_formations(const std::filesystem::path& csv_dir,
                                                                        const LithoNames& names) {
-    auto discoveries = SodirTable::read(csv_dir / "discovery.csv");
-    if (!discoveries) return std::unexpected(std::move(discoveries.error()));
+    auto discovery_table = SodirTable::read_shared(csv_dir / "discovery.csv");
+    if (!discovery_table) return std::unexpected(std::move(discovery_table.error()));
+    const SodirTable* discoveries = discovery_table->get();
     DiscoveryFormations out;
     const auto wellbore_path = csv_dir / "wellbore.csv";
     if (!is_regular_file_at(wellbore_path)) return out;
-    auto wellbores = SodirTable::read(wellbore_path);
-    if (!wellbores) return std::unexpected(std::move(wellbores.error()));
+    auto wellbore_table = SodirTable::read_shared(wellbore_path);
+    if (!wellbore_table) return std::unexpected(std::move(wellbore_table.error()));
+    const SodirTable* wellbores = wellbore_table->get();
 
     const Column wlb_id = column(*wellbores, "wlbNpdidWellbore");
     const Column wlb_name = column(*wellbores, "wlbWellboreName");
@@ -76,7 +79,7 @@ std::expected<DiscoveryFormations, SodirError> discovery_hc_formations(const std
     // key wins, as in a full index). Empty keys are not indexed: a discovery
     // without wellbore id or name would otherwise take an unrelated
     // wellbore's formations.
-    using Index = std::unordered_map<std::string_view, const std::vector<std::string>*>;
+    using Index = std::unordered_map<std::string_view, const SodirCells*>;
     Index by_id, by_name;
     by_id.reserve(discoveries->rows.size());
     by_name.reserve(discoveries->rows.size());
@@ -100,7 +103,7 @@ std::expected<DiscoveryFormations, SodirError> discovery_hc_formations(const std
     for (const auto& row : discoveries->rows) {
         const std::string_view id = dsc_id(row);
         if (id.empty()) continue;
-        const std::vector<std::string>* wellbore = nullptr;
+        const SodirCells* wellbore = nullptr;
         if (const auto k = dsc_wlb_id(row); !k.empty()) wellbore = by_id.at(k);
         if (!wellbore)
             if (const auto k = dsc_wlb_name(row); !k.empty()) wellbore = by_name.at(k);

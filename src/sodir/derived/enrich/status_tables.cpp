@@ -22,13 +22,19 @@ void append_period(SodirTable& t, const std::string& id, const StatusPeriod& p) 
                       std::string(p.basis)});
 }
 
-std::expected<SodirTable, SodirError> read_input(const std::filesystem::path& csv_dir, std::string_view stem) {
-    return SodirTable::read(csv_dir / core::format("{}.csv", stem));
+// Only looked at: shared with the other builders of the run that read it.
+std::expected<std::shared_ptr<const SodirTable>, SodirError> read_input(const std::filesystem::path& csv_dir,
+                                                                      std::string_view stem) {
+    return SodirTable::read_shared(csv_dir / core::format("{}.csv", stem));
 }
 
 // Builds the history of entities with periods; returns (rows, entities with a row).
 std::pair<std::int64_t, std::int64_t> fill_history(SodirTable& out, const std::vector<EntityPeriods>& entities) {
     std::int64_t entities_with_rows = 0;
+    std::size_t periods = 0;
+    for (const auto& e : entities)
+        if (!e.id.empty()) periods += e.periods.size();
+    out.rows.reserve(out.rows.size() + periods);  // sized once: no doubling copy at the peak
     for (const auto& e : entities) {
         if (e.id.empty() || e.periods.empty()) continue;
         ++entities_with_rows;
@@ -44,7 +50,7 @@ std::expected<SodirTable, SodirError> build_wellbore_status_hst(const std::files
     auto wellbore = read_input(csv_dir, "wellbore");
     if (!wellbore) return std::unexpected(std::move(wellbore.error()));
     SodirTable out = history_table("wlbNpdidWellbore");
-    auto [rows, wells] = fill_history(out, infer_wellbore_phases(*wellbore));
+    auto [rows, wells] = fill_history(out, infer_wellbore_phases(**wellbore));
     stats.add("well_status_periods", rows);
     stats.add("well_status_wells", wells);
     return out;
@@ -55,7 +61,7 @@ std::expected<SodirTable, SodirError> build_facility_status_hst(const std::files
     auto facility = read_input(csv_dir, "facility");
     if (!facility) return std::unexpected(std::move(facility.error()));
     SodirTable out = history_table("fclNpdidFacility");
-    auto [rows, entities] = fill_history(out, facility_phases(*facility));
+    auto [rows, entities] = fill_history(out, facility_phases(**facility));
     (void)entities;
     stats.add("facility_status_periods", rows);
     return out;
@@ -66,7 +72,7 @@ std::expected<SodirTable, SodirError> build_pipeline_status_hst(const std::files
     auto pipeline = read_input(csv_dir, "pipeline");
     if (!pipeline) return std::unexpected(std::move(pipeline.error()));
     SodirTable out = history_table("pplNpdidPipeline");
-    for (const auto& [id, period] : pipeline_current_phases(*pipeline))
+    for (const auto& [id, period] : pipeline_current_phases(**pipeline))
         if (!id.empty()) append_period(out, id, period);
     stats.add("pipeline_status_periods", static_cast<std::int64_t>(out.rows.size()));
     return out;
@@ -76,7 +82,7 @@ std::expected<SodirTable, SodirError> build_well_status(const std::filesystem::p
     auto wellbore = read_input(csv_dir, "wellbore");
     if (!wellbore) return std::unexpected(std::move(wellbore.error()));
     std::set<std::string> others;  // bytewise order, a prefix before its extensions
-    for (const auto& e : infer_wellbore_phases(*wellbore))
+    for (const auto& e : infer_wellbore_phases(**wellbore))
         for (const auto& p : e.periods)
             if (std::find(WELL_STATUS_ORDER.begin(), WELL_STATUS_ORDER.end(), p.status) == WELL_STATUS_ORDER.end())
                 others.insert(p.status);
@@ -92,13 +98,13 @@ std::expected<SodirTable, SodirError> build_facility_status(const std::filesyste
     if (is_regular_file_at(csv_dir / "facility.csv")) {
         auto facility = read_input(csv_dir, "facility");
         if (!facility) return std::unexpected(std::move(facility.error()));
-        for (const auto& e : facility_phases(*facility))
+        for (const auto& e : facility_phases(**facility))
             for (const auto& p : e.periods) names.insert(p.status);
     }
     if (is_regular_file_at(csv_dir / "pipeline.csv")) {
         auto pipeline = read_input(csv_dir, "pipeline");
         if (!pipeline) return std::unexpected(std::move(pipeline.error()));
-        for (const auto& [id, p] : pipeline_current_phases(*pipeline)) names.insert(p.status);
+        for (const auto& [id, p] : pipeline_current_phases(**pipeline)) names.insert(p.status);
     }
     SodirTable out = SodirTable::create({"name"});
     for (const auto& s : names) out.rows.push_back({s});

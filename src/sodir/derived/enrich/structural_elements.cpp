@@ -20,7 +20,7 @@ struct Columns {
     std::optional<std::size_t> structid, kode, level, wkt;
 };
 
-std::string_view cell_at(const std::vector<std::string>& row, std::optional<std::size_t> col) {
+std::string_view cell_at(const SodirCells& row, std::optional<std::size_t> col) {
     if (!col || *col >= row.size()) return {};
     return row[*col];
 }
@@ -137,7 +137,7 @@ std::vector<MergedStructuralElement> merge_structural_parts(const SodirTable& ta
         // would put STRUCTID_SOURCE under the wrong header and be refused.
         const auto& first = table.rows[g.parts.front()];
         m.cells.reserve(width + 1);
-        for (std::size_t c = 0; c < width; ++c) m.cells.push_back(c < first.size() ? first[c] : std::string());
+        for (std::size_t c = 0; c < width; ++c) m.cells.emplace_back(c < first.size() ? first[c] : std::string_view());
         if (col.wkt && m.geometry && g.parts.size() >= 2) m.cells[*col.wkt] = write_wkt(*m.geometry);
         m.cells.emplace_back(g.structid);
         out.push_back(std::move(m));

@@ -125,7 +125,7 @@ struct RectIndex {
     }
 };
 
-std::string cell_or_empty(const std::vector<std::string>& row, std::optional<std::size_t> col) {
+std::string cell_or_empty(const SodirCells& row, std::optional<std::size_t> col) {
     if (!col || *col >= row.size()) return {};
     return std::string(text::trim(row[*col]));
 }
