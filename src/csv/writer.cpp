@@ -50,6 +50,7 @@ std::expected<Writer, Error> Writer::create(const std::filesystem::path& path, c
         if (!made) return std::unexpected(Error::io(made.error()));
         w.fd_ = made->fd;
         w.temp_path_ = std::move(made->path);
+        w.owns_temp_ = true;
     } else {
         const std::filesystem::path& target = options.temp_path.empty() ? path : options.temp_path;
         int fd;
@@ -74,6 +75,7 @@ Writer& Writer::operator=(Writer&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
         temp_path_ = std::move(other.temp_path_);
+        owns_temp_ = std::exchange(other.owns_temp_, false);
         buffer_ = std::move(other.buffer_);
         capacity_ = other.capacity_;
         used_ = std::exchange(other.used_, 0);
@@ -91,6 +93,8 @@ void Writer::close_quietly() {
     if (temp_path_.empty() && pending_errno_ == 0) (void)drain();
     ::close(fd_);
     fd_ = -1;
+    // A temporary file of the writer's own that never reached its place is of no use to anyone.
+    if (owns_temp_) ::unlink(temp_path_.c_str());
 }
 
 std::expected<void, Error> Writer::drain() {
@@ -226,10 +230,12 @@ std::expected<void, Error> Writer::finish() {
     auto flushed = flush();
     if (!flushed) return flushed;
     int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0 && errno != EINTR) return std::unexpected(Error::io_errno(errno));
-    if (!temp_path_.empty() && std::rename(temp_path_.c_str(), path_.c_str()) != 0)
-        return std::unexpected(Error::io_errno(errno));
-    return {};
+    int failed = 0;
+    if (::close(fd) != 0 && errno != EINTR) failed = errno;
+    else if (!temp_path_.empty() && std::rename(temp_path_.c_str(), path_.c_str()) != 0) failed = errno;
+    if (failed == 0) return {};
+    if (owns_temp_) ::unlink(temp_path_.c_str());
+    return std::unexpected(Error::io_errno(failed));
 }
 
 }  // namespace csv

@@ -49,7 +49,8 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
     // An in-place writer hands what it still buffers to the file, ignoring
-    // errors; a writer through a temporary file never moves an unfinished file into place.
+    // errors; a writer through a temporary file never moves an unfinished file
+    // into place, and removes it when it made it (unique_temp).
     ~Writer();
 
     // Width errors leave the output untouched; Io errors come from handing a full buffer to the file.
@@ -85,6 +86,7 @@ private:
     int fd_ = -1;
     std::filesystem::path path_;
     std::filesystem::path temp_path_;
+    bool owns_temp_ = false;  // made by unique_temp: removed when the writer closes unfinished
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;

@@ -9,6 +9,7 @@
 #include "core/format.hpp"
 #include "csv/writer.hpp"
 #include "json/write_string.hpp"
+#include "sodir/table_file.hpp"
 
 namespace sodir {
 
@@ -102,24 +103,11 @@ std::string cell_text(const json& v) {
 std::expected<void, SodirError> write_dataset_csv(const std::filesystem::path& path,
                                                   const std::vector<std::string>& columns,
                                                   const std::vector<DatasetRow>& rows) {
-    // A temporary file of its own beside the destination (created exclusively,
-    // never through a link), moved into place once complete; removed when the
-    // write fails.
-    csv::WriteOptions options;
-    options.buffer_size = csv::DEFAULT_BUFFER;
-    options.unique_temp = true;
-    auto writer = csv::Writer::create(path, options);
-    if (!writer) return std::unexpected(SodirError::csv_at("open", path, writer.error()));
-    const std::filesystem::path temp = writer->file();
-    auto fail = [&](SodirError e) -> std::expected<void, SodirError> {
-        writer = std::unexpected(csv::Error{});
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
-        return std::unexpected(std::move(e));
-    };
+    auto writer = open_table_file(path);
+    if (!writer) return std::unexpected(std::move(writer.error()));
     if (auto w = writer->write_record(std::span<const std::string>(columns)); !w) {
-        if (w.error().kind == csv::Error::Kind::Io && w.error().code) return fail(SodirError::io_at(w.error().code, path));
-        return fail(SodirError::csv("write header: " + w.error().render()));
+        if (w.error().kind == csv::Error::Kind::Io && w.error().code) return std::unexpected(SodirError::io_at(w.error().code, path));
+        return std::unexpected(SodirError::csv("write header: " + w.error().render()));
     }
 
     std::unordered_map<std::string_view, std::size_t> column_index;
@@ -139,15 +127,11 @@ std::expected<void, SodirError> write_dataset_csv(const std::filesystem::path& p
             else cells[i].clear();
         }
         if (auto w = writer->write_record(std::span<const std::string>(cells)); !w) {
-            if (w.error().kind == csv::Error::Kind::Io && w.error().code) return fail(SodirError::io_at(w.error().code, path));
-            return fail(SodirError::csv("write row: " + w.error().render()));
+            if (w.error().kind == csv::Error::Kind::Io && w.error().code) return std::unexpected(SodirError::io_at(w.error().code, path));
+            return std::unexpected(SodirError::csv("write row: " + w.error().render()));
         }
     }
-    if (auto done = writer->finish(); !done) {
-        const std::error_code ec = done.error().code ? done.error().code : std::make_error_code(std::errc::io_error);
-        return fail(SodirError::io_at(ec, path));
-    }
-    return {};
+    return finish_table_file(*writer, path);
 }
 
 }  // namespace sodir

@@ -1,5 +1,6 @@
 // Reading and writing whole CSV tables through the one CSV module.
 #include "sodir/table.hpp"
+#include "sodir/table_file.hpp"
 
 #include <charconv>
 #include <cstdio>
@@ -16,11 +17,6 @@
 namespace sodir {
 
 namespace {
-
-void remove_quietly(const std::filesystem::path& p) {
-    std::error_code ec;
-    std::filesystem::remove(p, ec);
-}
 
 template <class Cells>
 bool same_fields(const csv::Record& record, const Cells& cells) {
@@ -188,41 +184,17 @@ std::expected<void, SodirError> SodirTable::write(const std::filesystem::path& p
     // unchanged folder rewrite nothing.
     if (file_holds(path, *this)) return {};
 
-    // A temporary file of its own beside the destination (created exclusively,
-    // never through a link), moved into place once complete.
-    csv::WriteOptions options;
-    options.buffer_size = csv::DEFAULT_BUFFER;
-    options.unique_temp = true;
-    auto writer = csv::Writer::create(path, options);
-    if (!writer) return std::unexpected(SodirError::csv_at("open", path, writer.error()));
-    const std::filesystem::path temp = writer->file();
-
-    // Drops the writer (closing its temporary file) and the temporary file itself.
-    auto abandon = [&] {
-        writer = std::unexpected(csv::Error{});
-        remove_quietly(temp);
-    };
-
-    if (auto r = writer->write_record(std::span<const std::string>(headers)); !r) {
-        auto e = SodirError::csv_at("header", path, r.error());
-        abandon();
-        return std::unexpected(std::move(e));
-    }
+    auto writer = open_table_file(path);
+    if (!writer) return std::unexpected(std::move(writer.error()));
+    if (auto r = writer->write_record(std::span<const std::string>(headers)); !r)
+        return std::unexpected(SodirError::csv_at("header", path, r.error()));
     std::vector<std::string_view> cells;
     for (const auto& row : rows) {
         cells.assign(row.begin(), row.end());
-        if (auto r = writer->write_record(std::span<const std::string_view>(cells)); !r) {
-            auto e = SodirError::csv_at("row", path, r.error());
-            abandon();
-            return std::unexpected(std::move(e));
-        }
+        if (auto r = writer->write_record(std::span<const std::string_view>(cells)); !r)
+            return std::unexpected(SodirError::csv_at("row", path, r.error()));
     }
-    if (auto r = writer->finish(); !r) {
-        std::error_code ec = r.error().code ? r.error().code : std::make_error_code(std::errc::io_error);
-        abandon();
-        return std::unexpected(SodirError::io_at(ec, path));
-    }
-    return {};
+    return finish_table_file(*writer, path);
 }
 
 bool is_regular_file_at(const std::filesystem::path& path) {

@@ -60,7 +60,6 @@ std::expected<OutputWriters, SecError> OutputWriters::open_all(const SecWorkdir&
         const fs::path path = workdir.processed_csv(def.name);
         auto w = create_output_csv(path, csv::SEC_TABLE_BUFFER);
         if (!w) return std::unexpected(std::move(w.error()));
-        set.temp_paths_.push_back(w->file());
         set.writers_.push_back(std::move(*w));
     }
     for (std::size_t i = 0; i < OUTPUT_TABLES.size(); ++i) {
@@ -70,15 +69,6 @@ std::expected<OutputWriters, SecError> OutputWriters::open_all(const SecWorkdir&
         if (!headed) return std::unexpected(std::move(headed.error()));
     }
     return set;
-}
-
-OutputWriters::~OutputWriters() {
-    if (committed_) return;
-    writers_.clear();  // closes the temporary files without putting them into place
-    for (const fs::path& t : temp_paths_) {
-        std::error_code ec;
-        fs::remove(t, ec);
-    }
 }
 
 std::expected<void, SecError> OutputWriters::flush_all() {
@@ -100,7 +90,6 @@ std::expected<void, SecError> OutputWriters::commit(std::span<csv::Writer* const
     }
     if (auto r = writers_[holding].finish(); !r)
         return std::unexpected(SecError::io_at(r.error().code, writers_[holding].file()));
-    committed_ = true;
     return {};
 }
 

@@ -42,10 +42,10 @@ public:
     // others "open {}: {}" / "write header: {}" as Malformed.
     static std::expected<OutputWriters, SecError> open_all(const SecWorkdir& workdir);
 
+    // An uncommitted set leaves the final names untouched: each writer removes
+    // its unfinished temporary file.
     OutputWriters(OutputWriters&&) noexcept = default;
     OutputWriters& operator=(OutputWriters&&) noexcept = default;
-    // An uncommitted set removes its temporary files; the final names are untouched.
-    ~OutputWriters();
 
     csv::Writer& operator[](Table t) { return writers_[static_cast<std::size_t>(t)]; }
 
@@ -60,8 +60,6 @@ public:
 private:
     OutputWriters() = default;
     std::vector<csv::Writer> writers_;
-    std::vector<std::filesystem::path> temp_paths_;
-    bool committed_ = false;
 };
 
 // Own columns only.

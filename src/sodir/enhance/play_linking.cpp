@@ -29,6 +29,7 @@
 #include "sodir/geos_adapter.hpp"
 #include "sodir/id_order.hpp"
 #include "sodir/table.hpp"
+#include "sodir/table_file.hpp"
 #include "text/utf8.hpp"
 
 namespace sodir::enhance {
@@ -272,44 +273,14 @@ EncodedRows encode_groups(std::span<const std::size_t> order, const std::vector<
     return out;
 }
 
-// A writer into a temporary file of its own beside `destination` (created
-// exclusively, never through a link), the header written; finish_table moves
-// it into place, drop_table removes it.
+// A table file opened for writing, its header written.
 std::expected<csv::Writer, SodirError> open_with_header(const std::filesystem::path& destination,
                                                        std::span<const std::string_view> header) {
-    csv::WriteOptions options;
-    options.buffer_size = csv::DEFAULT_BUFFER;
-    options.unique_temp = true;
-    auto writer = csv::Writer::create(destination, options);
-    if (!writer) return std::unexpected(SodirError::csv_at("open", destination, writer.error()));
-    if (auto h = writer->write_record(header); !h) {
-        const std::filesystem::path temp = writer->file();
-        writer = std::unexpected(csv::Error{});
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
+    auto writer = open_table_file(destination);
+    if (!writer) return std::unexpected(std::move(writer.error()));
+    if (auto h = writer->write_record(header); !h)
         return std::unexpected(SodirError::csv_at("header", destination, h.error()));
-    }
     return std::move(*writer);
-}
-
-// Closes an unfinished table and removes its temporary file.
-void drop_table(std::expected<csv::Writer, SodirError>& writer) {
-    if (!writer) return;
-    const std::filesystem::path temp = writer->file();
-    writer = std::unexpected(SodirError::io("dropped"));
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
-}
-
-// Moves a complete table into place; on failure its temporary file goes.
-std::expected<void, SodirError> finish_table(std::expected<csv::Writer, SodirError>& writer,
-                                             const std::filesystem::path& destination) {
-    if (auto f = writer->finish(); !f) {
-        SodirError e = f.error().code ? SodirError::io_at(f.error().code, destination) : SodirError::io(f.error().text);
-        drop_table(writer);
-        return std::unexpected(std::move(e));
-    }
-    return {};
 }
 
 std::expected<void, SodirError> empty_own_output(const std::filesystem::path& path, std::string_view prefix,
@@ -342,25 +313,12 @@ bool has_own_header(const std::filesystem::path& path, std::string_view prefix) 
 std::expected<void, SodirError> write_csv_rows(const std::filesystem::path& destination,
                                                std::span<const std::string_view> header,
                                                const std::vector<std::vector<std::string>>& rows) {
-    csv::WriteOptions options;
-    options.buffer_size = csv::DEFAULT_BUFFER;
-    options.unique_temp = true;
-    auto writer = csv::Writer::create(destination, options);
-    if (!writer) return std::unexpected(SodirError::csv_at("open", destination, writer.error()));
-    const std::filesystem::path temp = writer->file();
-    auto fail = [&](SodirError e) -> std::expected<void, SodirError> {
-        writer = std::unexpected(csv::Error{});
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
-        return std::unexpected(std::move(e));
-    };
-    if (auto h = writer->write_record(header); !h) return fail(SodirError::csv_at("header", destination, h.error()));
+    auto writer = open_with_header(destination, header);
+    if (!writer) return std::unexpected(std::move(writer.error()));
     for (const auto& row : rows)
         if (auto w = writer->write_record(std::span<const std::string>(row)); !w)
-            return fail(SodirError::csv_at("row", destination, w.error()));
-    if (auto f = writer->finish(); !f)
-        return fail(f.error().code ? SodirError::io_at(f.error().code, destination) : SodirError::io(f.error().text));
-    return {};
+            return std::unexpected(SodirError::csv_at("row", destination, w.error()));
+    return finish_table_file(*writer, destination);
 }
 
 std::expected<void, SodirError> write_discovery_play_csv(const std::filesystem::path& destination,
@@ -518,10 +476,7 @@ std::expected<PlayLinkReport, SodirError> link_discoveries_to_plays(const std::f
     auto links_out = open_with_header(links_csv, DISCOVERY_PLAY_COLUMNS);
     if (!links_out) return std::unexpected(std::move(links_out.error()));
     auto candidates_out = open_with_header(candidates_csv, DISCOVERY_PLAY_CANDIDATE_COLUMNS);
-    if (!candidates_out) {
-        drop_table(links_out);
-        return std::unexpected(std::move(candidates_out.error()));
-    }
+    if (!candidates_out) return std::unexpected(std::move(candidates_out.error()));
 
     // Two runs per thread in flight at most; each is written in order once done.
     constexpr std::size_t RUNS_PER_PIECE = 1;
@@ -569,17 +524,10 @@ std::expected<PlayLinkReport, SodirError> link_discoveries_to_plays(const std::f
     tbb::parallel_pipeline(tokens, tbb::make_filter<void, Piece>(tbb::filter_mode::serial_in_order, next_piece) &
                                        tbb::make_filter<Piece, EncodedRows>(tbb::filter_mode::parallel, link_piece) &
                                        tbb::make_filter<EncodedRows, void>(tbb::filter_mode::serial_in_order, write_piece));
-    if (failure) {
-        drop_table(links_out);
-        drop_table(candidates_out);
-        return std::unexpected(std::move(*failure));
-    }
+    if (failure) return std::unexpected(std::move(*failure));
 
-    if (auto f = finish_table(links_out, links_csv); !f) {
-        drop_table(candidates_out);
-        return std::unexpected(std::move(f.error()));
-    }
-    if (auto f = finish_table(candidates_out, candidates_csv); !f) return std::unexpected(std::move(f.error()));
+    if (auto f = finish_table_file(*links_out, links_csv); !f) return std::unexpected(std::move(f.error()));
+    if (auto f = finish_table_file(*candidates_out, candidates_csv); !f) return std::unexpected(std::move(f.error()));
     if (auto w = write_csv_rows(fields_csv, FIELD_PLAY_COLUMNS, field_rows); !w)
         return std::unexpected(std::move(w.error()));
     report.field_play_links = field_rows.size();

@@ -13,6 +13,7 @@
 #include "sodir/volume/date_cell.hpp"
 #include "sodir/volume/sha256.hpp"
 #include "sodir/volume/volume_row.hpp"
+#include "sodir/table_file.hpp"
 
 namespace sodir::volume {
 
@@ -194,20 +195,10 @@ std::expected<VolumeReport, SodirError> derive_discovery_volumes(const std::file
 
     // Write the rows as they are decided.
     const auto final_path = csv_dir / VOLUME_FILE;
-    csv::WriteOptions options;
-    options.buffer_size = csv::DEFAULT_BUFFER;
-    options.unique_temp = true;
-    auto writer = csv::Writer::create(final_path, options);
-    if (!writer) return std::unexpected(SodirError::csv_at("open", final_path, writer.error()));
-    const std::filesystem::path temp = writer->file();
-    auto fail = [&](SodirError e) -> std::expected<VolumeReport, SodirError> {
-        writer = std::unexpected(csv::Error{});
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
-        return std::unexpected(std::move(e));
-    };
+    auto writer = open_table_file(final_path);
+    if (!writer) return std::unexpected(std::move(writer.error()));
     if (auto h = writer->write_record(std::span<const std::string_view>(VOLUME_COLUMNS)); !h)
-        return fail(SodirError::csv_at("header", final_path, h.error()));
+        return std::unexpected(SodirError::csv_at("header", final_path, h.error()));
 
     VolumeReport report;
     OutputRow out;
@@ -260,10 +251,9 @@ std::expected<VolumeReport, SodirError> derive_discovery_volumes(const std::file
         const auto latest = discovery_estimates.find(e.discovery_id);
         append_latest(out, prefix, latest == discovery_estimates.end() ? nullptr : &latest->second);
         if (auto w = writer->write_record(std::span<const std::string>(out)); !w)
-            return fail(SodirError::csv_at("row", final_path, w.error()));
+            return std::unexpected(SodirError::csv_at("row", final_path, w.error()));
     }
-    if (auto f = writer->finish(); !f)
-        return fail(f.error().code ? SodirError::io_at(f.error().code, final_path) : SodirError::io(f.error().text));
+    if (auto f = finish_table_file(*writer, final_path); !f) return std::unexpected(std::move(f.error()));
     return report;
 }
 

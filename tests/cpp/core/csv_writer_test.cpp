@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,55 @@ TEST(CsvWriter, TemporarySiblingReplacesTheFileOnlyWhenFinished) {
     ASSERT_TRUE(w->finish());
     EXPECT_EQ(test_support::read_file(path), "new\n");
     EXPECT_FALSE(std::filesystem::exists(tmp));
+}
+
+// A temporary file the writer made under a name of its own is its alone: it
+// never outlives the writer unless finish() moved it into place, also when the
+// move fails or the writer is moved from one owner to another.
+TEST(CsvWriter, OwnTemporaryFileNeverOutlivesAnUnfinishedWriter) {
+    test_support::TempDir dir;
+    auto path = dir.file("block.csv");
+    test_support::write_file(path, "old\n");
+    csv::WriteOptions o;
+    o.unique_temp = true;
+    const auto temps = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename() != "block.csv" && e.path().filename() != "blocked.csv")
+                out.push_back(e.path().filename().string());
+        return out;
+    };
+    {
+        auto w = csv::Writer::create(path, o);
+        ASSERT_TRUE(w.has_value());
+        ASSERT_TRUE(w->write_record({"new"}));
+        ASSERT_TRUE(w->flush());
+        EXPECT_EQ(temps().size(), 1u);
+        csv::Writer moved = std::move(*w);  // the moved-from writer owns nothing
+        w = std::unexpected(csv::Error{});
+        EXPECT_EQ(temps().size(), 1u);
+    }
+    EXPECT_EQ(test_support::read_file(path), "old\n");
+    EXPECT_TRUE(temps().empty());
+
+    // The rename fails: a folder stands at the destination's name.
+    auto blocked = dir.file("blocked.csv");
+    std::filesystem::create_directories(blocked / "inside");
+    auto w = csv::Writer::create(blocked, o);
+    ASSERT_TRUE(w.has_value());
+    ASSERT_TRUE(w->write_record({"new"}));
+    auto r = w->finish();
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, csv::Error::Kind::Io);
+    EXPECT_TRUE(temps().empty());
+
+    auto done = csv::Writer::create(path, o);
+    ASSERT_TRUE(done.has_value());
+    ASSERT_TRUE(done->write_record({"new"}));
+    ASSERT_TRUE(done->finish());
+    done = std::unexpected(csv::Error{});
+    EXPECT_EQ(test_support::read_file(path), "new\n");
+    EXPECT_TRUE(temps().empty());
 }
 
 TEST(CsvWriter, CreateFailureIsIo) {

@@ -1,0 +1,22 @@
+// Opening a table file of the Sodir workdir through a temporary file of its own.
+#include "sodir/table_file.hpp"
+
+namespace sodir {
+
+std::expected<csv::Writer, SodirError> open_table_file(const std::filesystem::path& destination) {
+    csv::WriteOptions options;
+    options.buffer_size = csv::DEFAULT_BUFFER;
+    options.unique_temp = true;
+    auto writer = csv::Writer::create(destination, options);
+    if (!writer) return std::unexpected(SodirError::csv_at("open", destination, writer.error()));
+    return std::move(*writer);
+}
+
+std::expected<void, SodirError> finish_table_file(csv::Writer& writer, const std::filesystem::path& destination) {
+    auto done = writer.finish();
+    if (done) return {};
+    const std::error_code ec = done.error().code ? done.error().code : std::make_error_code(std::errc::io_error);
+    return std::unexpected(SodirError::io_at(ec, destination));
+}
+
+}  // namespace sodir
