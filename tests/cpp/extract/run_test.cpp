@@ -6,9 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -18,11 +15,11 @@
 #include <thread>
 
 #include "core/temp_file.hpp"
-
 #include "sec/extract/filing_index_step.hpp"
 #include "sec/extract/run.hpp"
 #include "sec/extract/tables.hpp"
 #include "tests/cpp/extract/raw_tier_fixture.hpp"
+#include "tests/cpp/support/file_size_limit.hpp"
 
 namespace ex = sec::extract;
 using namespace extract_test;
@@ -67,22 +64,7 @@ bool has_temp_files(const RawTier& t) {
     return false;
 }
 
-// Writes past `bytes` of any file fail with EFBIG (SIGXFSZ ignored) while it lives.
-struct FileSizeLimit {
-    rlimit saved{};
-    void (*saved_handler)(int) = nullptr;
-    explicit FileSizeLimit(rlim_t bytes) {
-        saved_handler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit lower = saved;
-        lower.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, saved_handler);
-    }
-};
+using test_support::FileSizeLimit;
 
 std::string header_line(const ex::TableDef& def) {
     std::string line;
