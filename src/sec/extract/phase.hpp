@@ -17,8 +17,8 @@
 //      writing identity rows with sink.identity() and info rows with sink.info();
 //   3. one constant TextPhase<MyRecord>{label, forms, parse, rows} and a call of
 //      run_text_phase(phase, run) from the run's step table.
-// A phase with its own listing or file reading (XML documents found by name)
-// calls run_chunked with its own job and consumer instead.
+// A phase that chooses its files by name (XML documents) takes them with
+// phase_files and calls run_chunked with its own job and consumer instead.
 #pragma once
 
 #include <tbb/global_control.h>
