@@ -98,27 +98,18 @@ bool exhibit21_file_name(std::string_view name) { return text::valid_utf8(name) 
 
 std::expected<FormStats, SecError> extract_10k(const PhaseRun& run) {
     FormStats stats;
-    auto root = filings_root(run.workdir);
-    if (!root) return stats;
     {
         const auto docs = list_phase_documents(run, FORMS);
         auto owners = run_text_pass<std::vector<own::BeneficialOwnerRow>>(run, docs, parse_owners, owner_rows, LABEL);
         if (!owners) return std::unexpected(std::move(owners.error()));
         stats.rows_written += owners->rows_written;
-    }
-    {
-        const auto docs = list_phase_documents(run, FORMS);
         auto related =
             run_text_pass<std::vector<rp::RelatedPartyTransaction>>(run, docs, parse_related, related_rows, LABEL);
         if (!related) return std::unexpected(std::move(related.error()));
         stats.rows_written += related->rows_written;
     }
     // Exhibit 21 attachments of any indexed filing, whatever its form type.
-    const FilingIndexMap index = load_filing_index(run.filing_index);
-    std::vector<fs::path> docs;
-    if (!index.empty())
-        for (fs::path& p : list_filing_files(*root, exhibit21_file_name))
-            if (index.contains(document_accession(p))) docs.push_back(std::move(p));
+    const std::vector<fs::path> docs = phase_files(run, exhibit21_file_name);
     auto subsidiaries =
         run_text_pass<std::vector<ex21::SubsidiaryEntry>>(run, docs, parse_subsidiaries, subsidiary_rows, LABEL);
     if (!subsidiaries) return std::unexpected(std::move(subsidiaries.error()));

@@ -32,32 +32,55 @@ bool has_text_suffix(std::string_view lowered) {
            (lowered.ends_with(".htm") || lowered.ends_with(".html") || lowered.ends_with(".txt"));
 }
 
-// Names of the entries of `dir`; failed entries are passed over.
-std::vector<std::string> entry_names(const fs::path& dir) {
-    std::vector<std::string> names;
+struct Entry {
+    std::string name;
+    bool directory = false;
+};
+
+// The entries of `dir`, each with whether it is a directory (links followed);
+// failed entries are passed over. The kind comes with the listing wherever the
+// file system gives it, so only links and entries of unknown kind are looked up.
+std::vector<Entry> entries_of(const fs::path& dir) {
+    std::vector<Entry> out;
     std::error_code ec;
     fs::directory_iterator it(dir, ec), end;
-    if (ec) return names;
+    if (ec) return out;
     for (; it != end; it.increment(ec)) {
         if (ec) break;
-        names.push_back(it->path().filename().native());
+        std::error_code kind;
+        const bool directory = it->is_directory(kind) && !kind;
+        out.push_back({it->path().filename().native(), directory});
     }
-    return names;
+    return out;
 }
 
 // Numbers first in ascending value, then every other name by bytes; equal
 // numbers (0012 and 12) keep a fixed order by bytes too.
-void sort_names(std::vector<std::string>& names, NameOrder order) {
+void sort_entries(std::vector<Entry>& entries, NameOrder order) {
     if (order == NameOrder::Bytes) {
-        std::sort(names.begin(), names.end());
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
         return;
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        auto na = parse_cik(a), nb = parse_cik(b);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        auto na = parse_cik(a.name), nb = parse_cik(b.name);
         if (na.has_value() != nb.has_value()) return na.has_value();
         if (na && *na != *nb) return *na < *nb;
-        return a < b;
+        return a.name < b.name;
     });
+}
+
+// Calls `on_folder(accession folder, entries)` for every accession folder of
+// `filings_dir` in sorted order, its entries sorted by bytes; the entries of an
+// accession folder are not looked up (a folder there counts as a file).
+template <class OnFolder>
+void walk_filings(const fs::path& filings_dir, OnFolder&& on_folder) {
+    for (const fs::path& cik_dir : list_subfolders(filings_dir, NameOrder::Numeric)) {
+        for (const fs::path& acc_dir : list_subfolders(cik_dir, NameOrder::Bytes)) {
+            std::vector<Entry> files = entries_of(acc_dir);
+            sort_entries(files, NameOrder::Bytes);
+            on_folder(acc_dir, files);
+        }
+    }
 }
 
 }  // namespace
@@ -65,28 +88,59 @@ void sort_names(std::vector<std::string>& names, NameOrder order) {
 FilingIndexMap load_filing_index(const fs::path& filing_index_csv) { return load_accession_forms(filing_index_csv); }
 
 std::vector<fs::path> list_subfolders(const fs::path& dir, NameOrder order) {
-    std::vector<std::string> names = entry_names(dir);
-    sort_names(names, order);
+    std::vector<Entry> entries = entries_of(dir);
+    sort_entries(entries, order);
     std::vector<fs::path> out;
-    out.reserve(names.size());
-    for (const std::string& n : names) {
-        fs::path p = dir / n;
-        std::error_code ec;
-        if (fs::is_directory(p, ec) && !ec) out.push_back(std::move(p));
-    }
+    out.reserve(entries.size());
+    for (const Entry& e : entries)
+        if (e.directory) out.push_back(dir / e.name);
     return out;
 }
 
 std::vector<fs::path> list_filing_files(const fs::path& filings_dir, bool (*keep)(std::string_view name)) {
     std::vector<fs::path> out;
-    for (const fs::path& cik_dir : list_subfolders(filings_dir, NameOrder::Numeric)) {
-        for (const fs::path& acc_dir : list_subfolders(cik_dir, NameOrder::Bytes)) {
-            std::vector<std::string> names = entry_names(acc_dir);
-            sort_names(names, NameOrder::Bytes);
-            for (const std::string& n : names)
-                if (keep(n)) out.push_back(acc_dir / n);
+    walk_filings(filings_dir, [&](const fs::path& acc_dir, const std::vector<Entry>& files) {
+        for (const Entry& f : files)
+            if (keep(f.name)) out.push_back(acc_dir / f.name);
+    });
+    return out;
+}
+
+RawListing list_raw_filings(const fs::path& filings_dir, FilingIndexMap index) {
+    RawListing out;
+    out.index = std::move(index);
+    if (out.index.empty()) return out;
+    std::error_code ec;
+    if (!fs::is_directory(filings_dir, ec) || ec) return out;
+    walk_filings(filings_dir, [&](const fs::path& acc_dir, const std::vector<Entry>& files) {
+        const std::string folder = acc_dir.filename().native();
+        const std::string* form = nullptr;
+        if (text::valid_utf8(folder))
+            if (auto hit = out.index.find(dashed_accession(folder)); hit != out.index.end()) form = &hit->second;
+        if (!form) return;  // no step takes the files of a filing the index does not hold
+        for (const Entry& e : files) {
+            ListedFile& f = out.files.emplace_back();
+            f.path = acc_dir / e.name;
+            f.name_at = f.path.native().size() - e.name.size();
+            f.form = form;
         }
-    }
+    });
+    return out;
+}
+
+std::vector<fs::path> indexed_files(const RawListing& listing, bool (*keep)(std::string_view name)) {
+    std::vector<fs::path> out;
+    for (const ListedFile& f : listing.files)
+        if (f.form && keep(f.name())) out.push_back(f.path);
+    return out;
+}
+
+std::vector<fs::path> indexed_documents(const RawListing& listing, std::span<const std::string_view> forms) {
+    std::vector<fs::path> out;
+    for (const ListedFile& f : listing.files)
+        if (f.form && std::find(forms.begin(), forms.end(), std::string_view(*f.form)) != forms.end() &&
+            is_text_document_name(f.name()))
+            out.push_back(f.path);
     return out;
 }
 
@@ -147,6 +201,13 @@ std::vector<fs::path> list_financials_dir(const fs::path& financials_dir) {
         out.push_back(financials_dir / it->path().filename());
     }
     return out;
+}
+
+void prefetch_document(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+    ::close(fd);
 }
 
 std::optional<std::string> read_whole_file(const fs::path& path) {

@@ -39,6 +39,42 @@ std::vector<std::filesystem::path> list_filing_files(const std::filesystem::path
 // .htm, .html and .txt names (ASCII case ignored, at least four bytes, UTF-8).
 bool is_text_document_name(std::string_view name);
 
+// A file of raw/filings as one listing holds it.
+struct ListedFile {
+    std::filesystem::path path;
+    std::size_t name_at = 0;            // where the raw file name starts in the path's text
+    const std::string* form = nullptr;  // the form its accession folder is indexed under; none when not indexed
+
+    std::string_view name() const { return std::string_view(path.native()).substr(name_at); }
+};
+
+// raw/filings listed once, for every step of a run to take its documents
+// from: every file three levels below it whose accession folder, dashed, is
+// indexed, in the order of list_filing_files, each with the form of its filing
+// in `index`. Every step keeps indexed filings only, so the files of other
+// folders are left out, and no walk is made when the index is empty.
+struct RawListing {
+    FilingIndexMap index;
+    std::vector<ListedFile> files;
+
+    RawListing() = default;
+    RawListing(RawListing&&) = default;  // the files point into the index's nodes, which a move keeps
+    RawListing& operator=(RawListing&&) = default;
+    RawListing(const RawListing&) = delete;
+    RawListing& operator=(const RawListing&) = delete;
+};
+
+// `filings_dir` walked once (nothing when it is no directory).
+RawListing list_raw_filings(const std::filesystem::path& filings_dir, FilingIndexMap index);
+
+// The indexed files of the listing whose name passes `keep`, in listing order.
+std::vector<std::filesystem::path> indexed_files(const RawListing& listing, bool (*keep)(std::string_view name));
+
+// The indexed text documents whose filing's form is one of `forms` exactly, in
+// listing order: what list_filing_documents gives for the same tree and index.
+std::vector<std::filesystem::path> indexed_documents(const RawListing& listing,
+                                                     std::span<const std::string_view> forms);
+
 // The text documents whose accession folder, dashed, is indexed under one of
 // `forms` exactly.
 std::vector<std::filesystem::path> list_filing_documents(const FilingIndexMap& index,
@@ -64,6 +100,10 @@ std::vector<std::filesystem::path> list_financials_dir(const std::filesystem::pa
 // Filings larger than this are not real documents: refused unread, whether
 // loose or inside the submissions archive.
 inline constexpr std::size_t MAX_DOCUMENT_FILE_BYTES = std::size_t{256} << 20;
+
+// Asks the kernel to start reading the file into memory, so that a document
+// parsed soon after is read from memory; failures are left to the reading itself.
+void prefetch_document(const std::filesystem::path& path);
 
 // The whole file when it can be read and is valid UTF-8.
 std::optional<std::string> read_document_text(const std::filesystem::path& path);

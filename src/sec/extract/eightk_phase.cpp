@@ -73,14 +73,10 @@ std::expected<void, SecError> earnings_rows(const parsers::earnings_release::Ear
 
 std::expected<FormStats, SecError> extract_8k_events(const PhaseRun& run) {
     FormStats stats;
-    if (!filings_root(run.workdir)) return stats;
-    {
-        const auto docs = list_phase_documents(run, FORMS);
-        auto items = run_text_pass<ItemsRecord>(run, docs, parse_items_and_changes, items_rows, LABEL);
-        if (!items) return std::unexpected(std::move(items.error()));
-        stats = *items;
-    }
     const auto docs = list_phase_documents(run, FORMS);
+    auto items = run_text_pass<ItemsRecord>(run, docs, parse_items_and_changes, items_rows, LABEL);
+    if (!items) return std::unexpected(std::move(items.error()));
+    stats = *items;
     auto earnings = run_text_pass<parsers::earnings_release::EarningsRelease>(run, docs, parse_earnings,
                                                                                earnings_rows, LABEL);
     if (!earnings) return std::unexpected(std::move(earnings.error()));

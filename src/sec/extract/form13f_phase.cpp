@@ -250,13 +250,7 @@ std::optional<Entries> read_info_table(const fs::path& path) {
 }
 
 std::expected<FormStats, SecError> extract_13f_holdings(const PhaseRun& run) {
-    auto root = filings_root(run.workdir);
-    if (!root) return FormStats{};
-    const FilingIndexMap index = load_filing_index(run.filing_index);
-    std::vector<fs::path> docs;
-    if (!index.empty())
-        for (fs::path& p : list_filing_files(*root, is_13f_document_name))
-            if (index.contains(document_accession(p))) docs.push_back(std::move(p));
+    const std::vector<fs::path> docs = phase_files(run, is_13f_document_name);
     // Information tables run to tens of megabytes; their sizes bound a chunk too.
     std::vector<std::uint64_t> sizes;
     sizes.reserve(docs.size());

@@ -64,13 +64,7 @@ bool is_information_table(const fs::path& path) { return root_element_name(path)
 
 std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun& run) {
     OwnershipStats stats;
-    auto root = filings_root(run.workdir);
-    if (!root) return stats;
-    const FilingIndexMap index = load_filing_index(run.filing_index);
-    std::vector<fs::path> docs;
-    if (!index.empty())
-        for (fs::path& p : list_filing_files(*root, is_xml_document_name))
-            if (index.contains(document_accession(p))) docs.push_back(std::move(p));
+    const std::vector<fs::path> docs = phase_files(run, is_xml_document_name);
     if (docs.empty()) return stats;
 
     std::optional<own::CikSet> requested;

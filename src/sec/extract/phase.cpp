@@ -31,6 +31,22 @@ std::optional<std::filesystem::path> filings_root(const SecWorkdir& workdir) {
     return root;
 }
 
+RawListing list_run_filings(const SecWorkdir& workdir, const std::filesystem::path& filing_index) {
+    auto root = filings_root(workdir);
+    if (!root) return {};
+    return list_raw_filings(*root, load_filing_index(filing_index));
+}
+
+std::vector<std::filesystem::path> phase_documents(const PhaseRun& run, std::span<const std::string_view> forms) {
+    if (run.listing) return indexed_documents(*run.listing, forms);
+    return indexed_documents(list_run_filings(run.workdir, run.filing_index), forms);
+}
+
+std::vector<std::filesystem::path> phase_files(const PhaseRun& run, bool (*keep)(std::string_view name)) {
+    if (run.listing) return indexed_files(*run.listing, keep);
+    return indexed_files(list_run_filings(run.workdir, run.filing_index), keep);
+}
+
 bool document_cik_passes(const ExtractFilter& filter, std::string_view cik_dir) {
     return filter.cik_matches(cik_dir);
 }

@@ -1,10 +1,13 @@
 // The frame every document phase of an extraction run shares: the documents
-// are cut, in listing order, into chunks of at most 256; a chunk is parsed on
-// the data-parallel pool (one job per document, results kept in chunk order
-// whatever thread computed them); the results are then consumed in order on
-// the calling thread, which alone writes rows, touches the identity sets and
-// moves the counters. So a phase's rows come out in document order and do not
-// depend on the number of threads, and at most one chunk of results is alive.
+// are parsed on the data-parallel pool (one job per document, taken in listing
+// order by whichever thread is free, its result kept in the document's place)
+// while the calling thread consumes the results in listing order: it alone
+// writes rows, touches the identity sets and moves the counters, and parses
+// documents itself while the next one to consume is not ready. So a phase's
+// rows come out in document order and do not depend on the number of threads.
+// At most 256 documents are parsed ahead of the one being consumed, and the
+// kernel is asked to read each of them when it enters that window, so reading
+// overlaps parsing even on one thread.
 //
 // Adding a phase that reads text documents listed through the filing index:
 //   1. a parse function: std::optional<MyRecord> parse(std::string_view text),
@@ -14,12 +17,19 @@
 //      writing identity rows with sink.identity() and info rows with sink.info();
 //   3. one constant TextPhase<MyRecord>{label, forms, parse, rows} and a call of
 //      run_text_phase(phase, run) from the run's step table.
-// A phase with its own listing or file reading (XML documents found by name)
-// calls run_chunked with its own job and consumer instead.
+// A phase that chooses its files by name (XML documents) takes them with
+// phase_files and calls run_chunked with its own job and consumer instead.
 #pragma once
 
+#include <tbb/global_control.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <exception>
+#include <memory>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -61,9 +71,19 @@ struct PhaseRun {
     std::string_view extracted_at;
     std::filesystem::path filing_index;  // the run's own filing_index.csv (under its temporary name)
     const StopCheck* stop = nullptr;
+    // raw/filings as the run listed it once; a phase called without one lists it itself.
+    const RawListing* listing = nullptr;
 
     bool should_stop() const { return stop && *stop && (*stop)(); }
 };
+
+// raw/filings listed through the run's filing index (nothing when it is no directory).
+RawListing list_run_filings(const SecWorkdir& workdir, const std::filesystem::path& filing_index);
+
+// The indexed text documents of the run's listing whose filing's form is one of `forms`.
+std::vector<std::filesystem::path> phase_documents(const PhaseRun& run, std::span<const std::string_view> forms);
+// The indexed files of the run's listing whose name passes `keep`.
+std::vector<std::filesystem::path> phase_files(const PhaseRun& run, bool (*keep)(std::string_view name));
 
 // The outcome of one document's job.
 template <class Record>
@@ -170,29 +190,93 @@ std::optional<std::filesystem::path> filings_root(const SecWorkdir& workdir);
 // The CIK test of a document by its folder name; nothing when it fails.
 bool document_cik_passes(const ExtractFilter& filter, std::string_view cik_dir);
 
-// The chunked parse-and-consume loop. `job(path)` runs on the pool and returns
-// a DocumentResult<Record>; `consume(path, result, stats)` runs on the calling
-// thread in document order and may fail, which ends the phase at once.
+// The parse-and-consume loop. `job(path)` runs on the pool and returns a
+// DocumentResult<Record>; `consume(path, result, stats)` runs on the calling
+// thread in document order and may fail, which ends the phase at once (the
+// documents already being parsed are finished and dropped first).
 //
-// `sizes` (empty, or one file size per document) also ends a chunk before its
-// files pass CHUNK_BYTES, so a chunk of large documents (13F tables of tens
-// of megabytes) holds a bounded amount of parsed data; a chunk always takes
-// at least one document.
+// At most CHUNK_SIZE documents are in the window between the one being
+// consumed and the last one handed to the pool. `sizes` (empty, or one file
+// size per document) also keeps the files of the window within CHUNK_BYTES, so
+// the window of large documents (13F tables of tens of megabytes) holds a
+// bounded amount of parsed data; the window always takes at least one
+// document. `stop` is asked before every CHUNK_SIZE documents consumed.
 template <class Record, class Job, class Consume>
 std::expected<FormStats, SecError> run_chunked(std::span<const std::filesystem::path> docs, const PhaseRun& run,
                                                Job&& job, Consume&& consume,
                                                std::span<const std::uint64_t> sizes = {}) {
     FormStats stats;
-    std::vector<DocumentResult<Record>> results;
-    for (std::size_t begin = 0, n = 0; begin < docs.size(); begin += n) {
-        if (run.should_stop()) return std::unexpected(interrupted_error());
-        n = std::min(CHUNK_SIZE, docs.size() - begin);
-        if (!sizes.empty()) n = chunk_length(sizes.subspan(begin), n);
-        results.assign(n, DocumentResult<Record>{});
-        parallel_indices(n, [&](std::size_t i) { results[i] = job(docs[begin + i]); });
-        for (std::size_t i = 0; i < n; ++i)
-            if (auto r = consume(docs[begin + i], results[i], stats); !r) return std::unexpected(std::move(r.error()));
-        results.clear();
+    const std::size_t count = docs.size();
+    if (count == 0) return stats;
+    const std::size_t width = std::min(CHUNK_SIZE, count);
+
+    struct Slot {
+        DocumentResult<Record> result;
+        std::exception_ptr failure;
+        std::atomic<bool> ready{false};
+    };
+    const std::unique_ptr<Slot[]> window(new Slot[width]);
+    std::atomic<std::size_t> launched{0};  // documents handed out: [0, launched) may be parsed
+    std::atomic<std::size_t> next{0};      // the first document no thread has taken yet
+    std::atomic<bool> abandoned{false};
+
+    // Parses the next document nobody has taken, if any; false when there is none.
+    auto parse_next = [&]() -> bool {
+        std::size_t i = next.load(std::memory_order_relaxed);
+        do {
+            if (abandoned.load(std::memory_order_relaxed) || i >= launched.load(std::memory_order_acquire))
+                return false;
+        } while (!next.compare_exchange_weak(i, i + 1, std::memory_order_acq_rel, std::memory_order_relaxed));
+        Slot& s = window[i % width];
+        try {
+            s.result = job(docs[i]);
+        } catch (...) {
+            s.failure = std::current_exception();
+        }
+        s.ready.store(true, std::memory_order_release);
+        s.ready.notify_one();
+        return true;
+    };
+
+    // Helpers only when the pool has threads besides this one; on one thread
+    // the calling thread parses every document itself, in order.
+    const bool helpers = tbb::this_task_arena::max_concurrency() > 1 &&
+                         tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism) > 1;
+    tbb::task_group pool;
+    // Whatever way the loop ends, no helper may still hold the window.
+    struct Drain {
+        tbb::task_group& pool;
+        std::atomic<bool>& abandoned;
+        ~Drain() {
+            abandoned.store(true);
+            try {
+                pool.wait();
+            } catch (...) {
+            }
+        }
+    } drain{pool, abandoned};
+
+    std::uint64_t bytes = 0;  // of the documents handed out and not yet consumed
+    auto size_of = [&](std::size_t i) { return sizes.empty() ? std::uint64_t{0} : sizes[i]; };
+    for (std::size_t done = 0; done < count; ++done) {
+        if (done % CHUNK_SIZE == 0 && run.should_stop()) return std::unexpected(interrupted_error());
+        // Widen the window up to its bounds.
+        for (std::size_t i = launched.load(std::memory_order_relaxed);
+             i < count && i - done < width && (i == done || bytes + size_of(i) <= CHUNK_BYTES); ++i) {
+            prefetch_document(docs[i]);
+            bytes += size_of(i);
+            launched.store(i + 1, std::memory_order_release);
+            if (helpers) pool.run([&parse_next] { parse_next(); });
+        }
+        Slot& s = window[done % width];
+        while (!s.ready.load(std::memory_order_acquire))
+            if (!parse_next()) s.ready.wait(false, std::memory_order_acquire);
+        if (s.failure) std::rethrow_exception(s.failure);
+        auto consumed = consume(docs[done], s.result, stats);
+        bytes -= size_of(done);
+        s.result = DocumentResult<Record>{};
+        s.ready.store(false, std::memory_order_relaxed);
+        if (!consumed) return std::unexpected(std::move(consumed.error()));
     }
     return stats;
 }
@@ -235,10 +319,7 @@ std::expected<void, SecError> consume_document(const std::filesystem::path& path
 
 template <class Record>
 std::expected<FormStats, SecError> run_text_phase(const TextPhase<Record>& phase, const PhaseRun& run) {
-    auto root = filings_root(run.workdir);
-    if (!root) return FormStats{};
-    const std::vector<std::filesystem::path> docs =
-        list_filing_documents(load_filing_index(run.filing_index), *root, phase.forms);
+    const std::vector<std::filesystem::path> docs = phase_documents(run, phase.forms);
     AccessionNumbering numbering(docs);
     return run_chunked<Record>(
         docs, run,

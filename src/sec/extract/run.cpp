@@ -110,7 +110,9 @@ std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const
     index->sic.clear();
     summary.identity_ms = millis_since(identity_start);
 
-    const PhaseRun run{workdir, filter, *writers, sets, extracted_at, index->index.file(), stop};
+    // raw/filings is walked once; every step takes its documents from this listing.
+    const RawListing listing = list_run_filings(workdir, index->index.file());
+    const PhaseRun run{workdir, filter, *writers, sets, extracted_at, index->index.file(), stop, &listing};
     for (const RunStep& step : STEPS) {
         if (run.should_stop()) return std::unexpected(interrupted_error());
         const Clock::time_point step_start = Clock::now();

@@ -15,13 +15,10 @@
 
 namespace sec::extract {
 
-// The documents of raw/filings whose filing is indexed under one of `forms`;
-// empty when raw/filings is no directory.
+// The documents of the run's listing whose filing is indexed under one of `forms`.
 inline std::vector<std::filesystem::path> list_phase_documents(const PhaseRun& run,
                                                                std::span<const std::string_view> forms) {
-    auto root = filings_root(run.workdir);
-    if (!root) return {};
-    return list_filing_documents(load_filing_index(run.filing_index), *root, forms);
+    return phase_documents(run, forms);
 }
 
 // `label_of(path)` gives each document's form label.

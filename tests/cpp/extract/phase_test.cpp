@@ -6,6 +6,7 @@
 #include <array>
 
 #include "sec/extract/phase.hpp"
+#include "sec/extract/run.hpp"
 #include "sec/extract/slug.hpp"
 #include "tests/cpp/extract/raw_tier_fixture.hpp"
 
@@ -219,4 +220,222 @@ TEST(ExtractPhase, ChunkLengthByBytes) {
         {{56 * MiB, 200 * MiB, 1}, 256, 2},           // exactly 256 MiB fits
     };
     for (const Case& c : cases) EXPECT_EQ(ex::chunk_length(c.sizes, c.most), c.expected);
+}
+
+namespace {
+
+bool any_name(std::string_view) { return true; }
+bool xml_name(std::string_view name) { return name.ends_with(".xml"); }
+
+// The files of `list_filing_files(root, keep)` whose accession folder is indexed:
+// what the phases kept before the run listed raw/filings once for all of them.
+std::vector<std::filesystem::path> indexed_by_walk(const std::filesystem::path& root, const ex::FilingIndexMap& index,
+                                                   bool (*keep)(std::string_view)) {
+    std::vector<std::filesystem::path> out;
+    for (auto& p : ex::list_filing_files(root, keep))
+        if (index.contains(ex::document_accession(p))) out.push_back(p);
+    return out;
+}
+
+}  // namespace
+
+// The one listing of a run gives every step what walking raw/filings for
+// that step gives: the same files in the same order.
+TEST(ExtractPhase, ListingGivesWhatEachWalkGives) {
+    RawTier t;
+    const std::string a = "000000000221000001", b = "000000000221000002", c = "000000001021000001";
+    t.document("10", c, "z.htm", "x");
+    t.document("2", b, "b.htm", "x");
+    t.document("2", b, "A.TXT", "x");
+    t.document("2", b, "form4.xml", "x");
+    t.document("2", a, "main.htm", "x");
+    t.document("2", a, "ex21.htm", "x");
+    t.document("2", "000000000221000009", "unindexed.htm", "x");
+    t.document("02", "000000000221000003", "leading-zero.htm", "x");
+    t.document("abc", "000000000721000001", "named.htm", "x");
+    t.document("2", "0000000002\xFF", "bad-folder.htm", "x");
+    std::filesystem::create_directories(t.raw("filings") / "2" / a / "folder.htm");
+    test_support::write_file(t.raw("filings") / "2" / "loose.htm", "a file at the accession level");
+    test_support::write_file(t.raw("filings") / "loose", "a file at the CIK level");
+    std::filesystem::create_directory_symlink(t.raw("filings") / "2" / a, t.raw("filings") / "2" / "000000000221000004");
+    const ex::FilingIndexMap index = {
+        {"0000000002-21-000001", "10-K"}, {"0000000002-21-000002", "8-K"},  {"0000000010-21-000001", "8-K"},
+        {"0000000002-21-000003", "8-K"},  {"0000000007-21-000001", "8-K/A"}, {"0000000002-21-000004", "10-K"},
+    };
+    const std::filesystem::path root = t.raw("filings");
+    const ex::RawListing listing = ex::list_raw_filings(root, index);
+
+    constexpr std::array<std::string_view, 1> TEN_K = {"10-K"};
+    constexpr std::array<std::string_view, 2> EIGHT_K = {"8-K", "8-K/A"};
+    constexpr std::array<std::string_view, 1> NONE = {"S-1"};
+    for (std::span<const std::string_view> forms : {std::span<const std::string_view>(TEN_K),
+                                                    std::span<const std::string_view>(EIGHT_K),
+                                                    std::span<const std::string_view>(NONE)})
+        EXPECT_EQ(ex::indexed_documents(listing, forms), ex::list_filing_documents(index, root, forms)) << forms[0];
+    for (auto keep : {any_name, xml_name, ex::is_text_document_name})
+        EXPECT_EQ(ex::indexed_files(listing, keep), indexed_by_walk(root, index, keep));
+
+    // The order itself: CIK folders by number (02 and 2 by bytes), accession
+    // folders and names by bytes, a linked folder followed.
+    const auto below_root = [&](const std::filesystem::path& p) { return p.string().substr(root.string().size() + 1); };
+    std::vector<std::string> eight_k;
+    for (const auto& p : ex::indexed_documents(listing, EIGHT_K)) eight_k.push_back(below_root(p));
+    EXPECT_EQ(eight_k, (std::vector<std::string>{"02/000000000221000003/leading-zero.htm", "2/" + b + "/A.TXT",
+                                                 "2/" + b + "/b.htm", "10/" + c + "/z.htm",
+                                                 "abc/000000000721000001/named.htm"}));
+    std::vector<std::string> ten_k;
+    for (const auto& p : ex::indexed_documents(listing, TEN_K)) ten_k.push_back(below_root(p));
+    EXPECT_EQ(ten_k, (std::vector<std::string>{"2/" + a + "/ex21.htm", "2/" + a + "/folder.htm", "2/" + a + "/main.htm",
+                                               "2/000000000221000004/ex21.htm", "2/000000000221000004/folder.htm",
+                                               "2/000000000221000004/main.htm"}));
+
+    EXPECT_TRUE(ex::list_raw_filings(root, {}).files.empty());  // no index: no walk, nothing listed
+    EXPECT_TRUE(ex::list_raw_filings(t.raw("absent"), index).files.empty());
+}
+
+// Every step that reads filing documents takes them from the run's listing:
+// documents written after it was made are not seen, while a step given no
+// listing walks raw/filings itself and finds them.
+TEST(ExtractPhase, StepsTakeTheirDocumentsFromTheRunsListing) {
+    RawTier t;
+    struct Doc {
+        std::string accession, form, name;
+    };
+    // Every document is unreadable to its step, which counts it as an error.
+    const std::vector<Doc> docs = {
+        {"000000000521000001", "4", "form4.xml"},       {"000000000521000002", "13F-HR", "infotable.xml"},
+        {"000000000521000003", "SC 13G", "sc13g.htm"},  {"000000000521000004", "DEF 14A", "proxy.htm"},
+        {"000000000521000005", "8-K", "event.htm"},     {"000000000521000006", "10-K", "ex21.htm"},
+        {"000000000521000007", "S-1", "s1.htm"},        {"000000000521000008", "424B4", "prospectus.htm"},
+    };
+    std::string index = "accession_number,cik,form_type,filed_date,report_date,primary_document\n";
+    for (const Doc& d : docs) index += sec::dashed_accession(d.accession) + ",5," + d.form + ",2021-01-01,,\n";
+    const auto index_path = t.dir.file("index.csv");
+    test_support::write_file(index_path, index);
+    std::filesystem::create_directories(t.raw("filings"));
+    const ex::RawListing before = ex::list_run_filings(t.wd, index_path);
+    for (const Doc& d : docs) t.document("5", d.accession, d.name, "<\xFF");
+    const ex::RawListing after = ex::list_run_filings(t.wd, index_path);
+    EXPECT_EQ(after.files.size(), docs.size());
+
+    auto writers = ex::OutputWriters::open_all(t.wd);
+    ASSERT_TRUE(writers);
+    const ex::ExtractFilter filter;
+    ex::IdentitySets sets;
+    std::size_t steps = 0;
+    for (const ex::RunStep& step : ex::run_steps()) {
+        if (!step.run || step.name == "xbrl") continue;  // company facts are no filing documents
+        ++steps;
+        std::vector<std::uint64_t> errors;  // with the listing made before, after, and none
+        for (const ex::RawListing* listing : {&before, &after, static_cast<const ex::RawListing*>(nullptr)}) {
+            const ex::PhaseRun run{t.wd, filter, *writers, sets, STAMP, index_path, nullptr, listing};
+            ex::ExtractSummary summary;
+            ASSERT_TRUE(step.run(run, summary)) << step.name;
+            errors.push_back((summary.*step.timed).parse_errors);
+        }
+        EXPECT_EQ(errors[0], 0u) << step.name;
+        EXPECT_GT(errors[1], 0u) << step.name;
+        EXPECT_EQ(errors[2], errors[1]) << step.name;
+    }
+    EXPECT_EQ(steps, 8u);
+}
+
+namespace {
+
+struct WindowCase {
+    const char* name;
+    std::size_t threads;
+    std::size_t documents;
+    std::uint64_t size;  // of every document's file; 0: no sizes given
+};
+
+}  // namespace
+
+// Results are consumed in document order whatever thread parsed them, and no
+// more documents are parsed ahead of the one consumed than the window holds:
+// 256, and no more files than CHUNK_BYTES unless a single one is larger.
+TEST(ExtractPhase, WindowKeepsOrderAndBounds) {
+    constexpr std::uint64_t MiB = 1 << 20;
+    const std::vector<WindowCase> cases = {
+        {"one_thread", 1, 700, 0},      {"eight_threads", 8, 700, 0},       {"large_files", 8, 40, 100 * MiB},
+        {"oversized_files", 8, 5, 300 * MiB}, {"one_document", 8, 1, 0},
+    };
+    RawTier t;
+    auto writers = ex::OutputWriters::open_all(t.wd);
+    ASSERT_TRUE(writers);
+    const ex::ExtractFilter filter;
+    ex::IdentitySets sets;
+    const ex::PhaseRun run{t.wd, filter, *writers, sets, STAMP, t.dir.file("index.csv")};
+    for (const WindowCase& c : cases) {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, c.threads);
+        std::vector<std::filesystem::path> docs;
+        for (std::size_t i = 0; i < c.documents; ++i) docs.push_back(t.dir.path() / ("absent-" + std::to_string(i)));
+        const std::vector<std::uint64_t> sizes(c.size ? c.documents : 0, c.size);
+        std::atomic<std::size_t> started{0};
+        std::size_t consumed = 0, most_ahead = 0;
+        bool in_order = true;
+        auto job = [&](const std::filesystem::path& p) {
+            ++started;
+            return ex::DocumentResult<std::string>::found(p.filename().string(), "1");
+        };
+        auto consume = [&](const std::filesystem::path& p, ex::DocumentResult<std::string>& r,
+                           ex::FormStats& s) -> std::expected<void, sec::SecError> {
+            in_order = in_order && p == docs[consumed] && r.record == p.filename().string();
+            most_ahead = std::max(most_ahead, started.load() - consumed);
+            ++consumed;
+            ++s.files_read;
+            return {};
+        };
+        auto stats = ex::run_chunked<std::string>(docs, run, job, consume, sizes);
+        ASSERT_TRUE(stats) << c.name;
+        EXPECT_EQ(stats->files_read, c.documents) << c.name;
+        EXPECT_TRUE(in_order) << c.name;
+        const std::size_t bound =
+            c.size == 0 ? ex::CHUNK_SIZE : std::max<std::size_t>(1, ex::CHUNK_BYTES / c.size);
+        EXPECT_LE(most_ahead, bound) << c.name;
+        EXPECT_GE(most_ahead, 1u) << c.name;
+    }
+}
+
+// A failing consumer ends the phase at that document, and a job that throws
+// hands its exception to the caller; either way no job is left running.
+TEST(ExtractPhase, WindowEndsOnFailure) {
+    RawTier t;
+    auto writers = ex::OutputWriters::open_all(t.wd);
+    ASSERT_TRUE(writers);
+    const ex::ExtractFilter filter;
+    ex::IdentitySets sets;
+    const ex::PhaseRun run{t.wd, filter, *writers, sets, STAMP, t.dir.file("index.csv")};
+    std::vector<std::filesystem::path> docs;
+    for (int i = 0; i < 600; ++i) docs.push_back(t.dir.path() / std::to_string(i));
+    for (std::size_t threads : {1u, 8u}) {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        std::atomic<int> running{0};
+        auto job = [&](const std::filesystem::path& p) {
+            ++running;
+            auto r = ex::DocumentResult<int>::found(std::stoi(p.filename().string()), "1");
+            --running;
+            return r;
+        };
+        int consumed = 0;
+        auto consume = [&](const std::filesystem::path&, ex::DocumentResult<int>& r,
+                           ex::FormStats&) -> std::expected<void, sec::SecError> {
+            ++consumed;
+            if (*r.record == 300) return std::unexpected(sec::SecError::malformed("row 300"));
+            return {};
+        };
+        auto failed = ex::run_chunked<int>(docs, run, job, consume);
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(failed.error().render(), "malformed entry: row 300");
+        EXPECT_EQ(consumed, 301);
+        EXPECT_EQ(running.load(), 0);
+
+        auto throwing = [](const std::filesystem::path& p) {
+            if (p.filename() == "5") throw std::runtime_error("job failed");
+            return ex::DocumentResult<int>::nothing();
+        };
+        auto none = [](const std::filesystem::path&, ex::DocumentResult<int>&,
+                       ex::FormStats&) -> std::expected<void, sec::SecError> { return {}; };
+        EXPECT_THROW((void)ex::run_chunked<int>(docs, run, throwing, none), std::runtime_error) << threads;
+    }
 }
