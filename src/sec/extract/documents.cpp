@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <unordered_set>
 
 #include "core/whole_file.hpp"
 #include "sec/filing_index.hpp"
@@ -181,6 +183,33 @@ std::string document_name(const fs::path& document) {
     std::string name = document.filename().native();
     if (!text::valid_utf8(name)) return {};
     return name;
+}
+
+void drop_copies_under_other_ciks(std::vector<fs::path>& docs) {
+    // Only accessions listed more than once can have copies; the common
+    // one-document filing costs a hash.
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(docs.size());
+    for (const fs::path& p : docs) hashes.push_back(std::hash<std::string>{}(p.parent_path().filename().native()));
+    std::vector<std::uint64_t> sorted = hashes;
+    std::sort(sorted.begin(), sorted.end());
+    std::unordered_set<std::uint64_t> repeated;
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i] == sorted[i - 1]) repeated.insert(sorted[i]);
+    if (repeated.empty()) return;
+    std::unordered_set<std::string> seen;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+        if (repeated.contains(hashes[i])) {
+            std::string key = docs[i].parent_path().filename().native();
+            key.push_back('/');
+            key += docs[i].filename().native();
+            if (!seen.insert(std::move(key)).second) continue;
+        }
+        if (kept != i) docs[kept] = std::move(docs[i]);
+        ++kept;
+    }
+    docs.resize(kept);
 }
 
 bool is_exhibit21_name(std::string_view name) {

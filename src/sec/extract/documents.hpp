@@ -90,6 +90,11 @@ std::string document_accession(const std::filesystem::path& document);
 // The file name, or empty when it is not UTF-8.
 std::string document_name(const std::filesystem::path& document);
 
+// One document of EDGAR stored under several CIK folders (a filing that both
+// the issuer's and a reporting owner's submissions list) kept once: the first
+// in listing order. An accession and a file name name one document.
+void drop_copies_under_other_ciks(std::vector<std::filesystem::path>& docs);
+
 // An Exhibit 21 attachment by its file name: a text document name containing
 // ex21, exhibit21, ex-21 or exhibit-21 (ASCII case ignored).
 bool is_exhibit21_name(std::string_view name);

@@ -64,7 +64,10 @@ bool is_information_table(const fs::path& path) { return root_element_name(path)
 
 std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun& run) {
     OwnershipStats stats;
-    const std::vector<fs::path> docs = phase_files(run, is_xml_document_name);
+    std::vector<fs::path> docs = phase_files(run, is_xml_document_name);
+    // Issuer and owners come from the document itself, so a copy of it under
+    // another CIK folder would only write the same facts again.
+    drop_copies_under_other_ciks(docs);
     if (docs.empty()) return stats;
 
     std::optional<own::CikSet> requested;

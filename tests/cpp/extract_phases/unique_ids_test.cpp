@@ -123,7 +123,9 @@ TEST(UniqueIds, RepeatedDocumentsOfOneAccession) {
                 {"0000000066", "000000006624000002", "p1.htm", std::string(PROXY), "DEF 14A"},
                 {"0000000066", "000000006624000002", "p2.htm", std::string(PROXY), "DEF 14A"},
                 {"0000000066", "000000006624000003", "f4a.xml", std::string(FORM4), "4"},
-                {"0000000066", "000000006624000003", "f4b.xml", std::string(FORM4), "4"}});
+                {"0000000066", "000000006624000003", "f4b.xml", std::string(FORM4), "4"},
+                // The same Form 4 again under a reporting owner's folder: one document, read once.
+                {"0000000077", "000000006624000003", "f4a.xml", std::string(FORM4), "4"}});
     run_ok(t);
 
     // No id repeats in any table. A role of one person at one issuer from the
