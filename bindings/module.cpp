@@ -251,8 +251,52 @@ std::array<PyMethodDef, N>& methods() {
 
 struct Submodule {
     const char* name;
+    const char* doc;
     std::span<PyMethodDef> methods;
 };
+
+// What `help()` shows for each submodule: what it is for and the order of a run.
+constexpr const char* DISK_GRAPH_DOC =
+    "Probes of committed on-disk graphs: `exists(graph_dir)` tells whether a\n"
+    "directory holds a committed graph (a `CURRENT` marker naming a generation\n"
+    "with its `disk_graph_meta.json`), `commit_marker(graph_dir)` names the file\n"
+    "whose modification time dates it.";
+constexpr const char* SEC_DOC =
+    "SEC EDGAR into the tables of `processed/` in a workdir.\n"
+    "\n"
+    "A run, every step taking the same workdir:\n"
+    "1. `fetch_raw` downloads the quarterly master indexes, the bulk\n"
+    "   submissions archive and the ticker list into `raw/`.\n"
+    "2. `extract_all_py` writes `processed/filing_index.csv`, the company and\n"
+    "   SIC tables (and the tables of any documents already in `raw/filings/`).\n"
+    "3. `prepare_dispatch_plan_py` lists, per fetch bucket, the filings of the\n"
+    "   index to download; `all_buckets_py` and `resolve_fetch_buckets_py`\n"
+    "   name the buckets.\n"
+    "4. The `fetch_*_batch` functions download those documents into\n"
+    "   `raw/filings/` (10 requests per second, a user agent with an e-mail\n"
+    "   address is required by the SEC).\n"
+    "5. `extract_all_py(workdir, force=True)` reads them into the tables; without\n"
+    "   `force` a workdir whose `processed/holding.csv` exists is left as it is.\n"
+    "\n"
+    "`predict_graph_size_gb`, `pick_storage_mode`, `graph_dir` and `graph_exists`\n"
+    "answer questions about the graph built from the tables.";
+constexpr const char* SODIR_DOC =
+    "The Sodir datasets into CSV files in a workdir's `csv/` folder.\n"
+    "\n"
+    "`merge_blueprint` merges a base blueprint with a complement,\n"
+    "`datasets_for_blueprint` lists the dataset stems it needs, and `refresh`\n"
+    "downloads the stale ones (cooldowns kept in `sodir_index.json`), then\n"
+    "derives the foreign-key columns, the valid-time copies and the `_derived_*`\n"
+    "tables the blueprint names; it returns a report dict. `graph_dir`,\n"
+    "`graph_exists` and `disk_graph_age_days` report on the graph built from them.";
+constexpr const char* WIKIDATA_DOC =
+    "The Wikidata truthy dump and graphs cached from it.\n"
+    "\n"
+    "`ensure_dump` downloads the dump into the workdir (resuming a partial\n"
+    "download, skipping it within the cooldown) and returns its path and the\n"
+    "server's Last-Modified; `decide_cache_freshness` then tells whether a graph\n"
+    "cached from it is to be loaded, built or rebuilt. `remote_last_modified`\n"
+    "asks the server alone.";
 
 // Appends `name` to `module.__all__` (creating it) and then sets the attribute.
 int add_exported(PyObject* module, const char* name, PyObject* value) {
@@ -277,14 +321,15 @@ int module_exec(PyObject* module) {
     if (add_exported(module, "__version__", PyUnicode_FromString("0.1.28")) < 0) return -1;
 
     const Submodule submodules[] = {
-        {"_disk_graph", methods<DISK_GRAPH_FUNCTIONS, std::size(DISK_GRAPH_FUNCTIONS)>()},
-        {"_sec_internal", methods<SEC_FUNCTIONS, std::size(SEC_FUNCTIONS)>()},
-        {"_sodir_internal", methods<SODIR_FUNCTIONS, std::size(SODIR_FUNCTIONS)>()},
-        {"_wikidata_internal", methods<WIKIDATA_FUNCTIONS, std::size(WIKIDATA_FUNCTIONS)>()},
+        {"_disk_graph", DISK_GRAPH_DOC, methods<DISK_GRAPH_FUNCTIONS, std::size(DISK_GRAPH_FUNCTIONS)>()},
+        {"_sec_internal", SEC_DOC, methods<SEC_FUNCTIONS, std::size(SEC_FUNCTIONS)>()},
+        {"_sodir_internal", SODIR_DOC, methods<SODIR_FUNCTIONS, std::size(SODIR_FUNCTIONS)>()},
+        {"_wikidata_internal", WIKIDATA_DOC, methods<WIKIDATA_FUNCTIONS, std::size(WIKIDATA_FUNCTIONS)>()},
     };
     for (const Submodule& sub : submodules) {
         PyObject* child = PyModule_New(sub.name);
         if (!child) return -1;
+        if (PyModule_SetDocString(child, sub.doc) < 0) { Py_DECREF(child); return -1; }
         PyObject* child_name = PyUnicode_FromString(sub.name);
         if (!child_name) { Py_DECREF(child); return -1; }
         for (PyMethodDef& def : sub.methods) {

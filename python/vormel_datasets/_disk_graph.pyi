@@ -1,0 +1,6 @@
+"""Probes of committed on-disk graphs."""
+
+__all__: list[str]
+
+def commit_marker(graph_dir: str) -> str | None: ...
+def exists(graph_dir: str) -> bool: ...

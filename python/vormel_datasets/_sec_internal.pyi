@@ -1,0 +1,96 @@
+"""SEC EDGAR: the raw tier, the batch fetchers, the extraction and the dispatch plan."""
+from collections.abc import Callable, Sequence
+from typing import Any
+
+__all__: list[str]
+
+# A batch function's progress callable receives {"kind": "start", "phase", "label",
+# "unit", "total"}, {"kind": "update", "phase", "current"} and
+# {"kind": "complete", "phase", "elapsed_s"}; its result is ignored.
+ProgressCallback = Callable[[dict[str, Any]], object]
+
+def fetch_raw(
+    workdir: str,
+    *,
+    user_agent: str,
+    years: int,
+    current_year: int,
+    current_quarter: int,
+    force_refetch: bool = False,
+    staleness_hours: int = 24,
+) -> dict[str, int]: ...
+def fetch_form4_batch(
+    workdir: str,
+    *,
+    user_agent: str,
+    batch: Sequence[tuple[int, str, str]],
+    progress: ProgressCallback | None = None,
+) -> tuple[int, int]: ...
+def fetch_13f_batch(
+    workdir: str,
+    *,
+    user_agent: str,
+    batch: Sequence[tuple[int, str]],
+    progress: ProgressCallback | None = None,
+) -> tuple[int, int]: ...
+def fetch_filing_batch(
+    workdir: str,
+    *,
+    user_agent: str,
+    batch: Sequence[tuple[int, str, str]],
+    phase: str = "filings",
+    label: str = "Filings",
+    progress: ProgressCallback | None = None,
+) -> tuple[int, int]: ...
+def fetch_exhibit21_batch(
+    workdir: str,
+    *,
+    user_agent: str,
+    batch: Sequence[tuple[int, str]],
+    progress: ProgressCallback | None = None,
+) -> tuple[int, int]: ...
+def fetch_company_facts_batch(
+    workdir: str,
+    *,
+    user_agent: str,
+    ciks: Sequence[int],
+    force_refetch: bool = False,
+    progress: ProgressCallback | None = None,
+) -> tuple[int, int]: ...
+def fetch_company_submissions_batch(
+    workdir: str,
+    *,
+    user_agent: str,
+    ciks: Sequence[int],
+    force_refetch: bool = False,
+    progress: ProgressCallback | None = None,
+) -> tuple[int, int]: ...
+def extract_all_py(
+    workdir: str,
+    *,
+    force: bool = False,
+    cik_list: Sequence[int] | None = None,
+    form_types: Sequence[str] | None = None,
+    year_range: tuple[int, int] | None = None,
+) -> dict[str, Any]: ...
+def predict_graph_size_gb(
+    years: int,
+    detailed: int,
+    cik_count: int | None = None,
+    include_subsidiaries: bool = True,
+    include_xbrl_metrics: bool = True,
+    include_8k_events: bool = True,
+) -> float: ...
+def pick_storage_mode(predicted_gb: float) -> str: ...
+def graph_dir(workdir: str, mode: str) -> str: ...
+def graph_exists(workdir: str, mode: str) -> bool: ...
+def resolve_fetch_buckets_py(form_types: Sequence[str] | None = None) -> tuple[list[str], list[str]]: ...
+def parse_tickers_json_py(json: str) -> dict[str, int]: ...
+def all_buckets_py() -> list[tuple[str, list[str]]]: ...
+def prepare_dispatch_plan_py(
+    workdir: str,
+    *,
+    companies: Sequence[int] | None = None,
+    year_lo: int,
+    year_hi: int,
+) -> dict[str, list[tuple[int, str, str]]]: ...
