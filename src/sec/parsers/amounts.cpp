@@ -6,6 +6,7 @@
 #include "text/unicode.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace sec::parsers::amounts {
@@ -56,17 +57,51 @@ std::optional<double> read_cell_amount(std::string_view cell) {
     return negative && *value != 0 ? -*value : *value;
 }
 
+namespace {
+
+// A unit phrase inside the exception of a caption ("(In millions, except
+// shares, which are in thousands)") is not the table's unit.
+bool is_excepted(std::string_view caption, std::size_t at) {
+    const std::size_t open = caption.find_last_of("(\n", at);
+    const std::size_t from = open == std::string_view::npos ? 0 : open;
+    return caption.substr(from, at - from).contains("except");
+}
+
+}  // namespace
+
 double table_unit(const ::text::html::Document& doc, const ::text::html::Table& table, std::size_t pos) {
     constexpr std::size_t CAPTION_REACH = 400;
+    struct Unit {
+        std::string_view phrase;
+        double factor;
+    };
+    static constexpr std::array<Unit, 6> UNITS = {{
+        {"in thousands", 1e3},
+        {"in millions", 1e6},
+        {"in billions", 1e9},
+        {"thousands of dollars", 1e3},
+        {"millions of dollars", 1e6},
+        {"billions of dollars", 1e9},
+    }};
     const std::size_t from = table.span.begin > CAPTION_REACH ? table.span.begin - CAPTION_REACH : 0;
     const std::size_t to = std::min(pos, doc.lower.size());
     if (to <= from) return 1;
     const std::string_view caption = std::string_view(doc.lower).substr(from, to - from);
-    const std::size_t thousands = caption.rfind("in thousands");
-    const std::size_t millions = caption.rfind("in millions");
-    if (thousands == std::string_view::npos && millions == std::string_view::npos) return 1;
-    if (millions == std::string_view::npos || (thousands != std::string_view::npos && thousands > millions)) return 1e3;
-    return 1e6;
+    // The unit stated last before the figures, leaving out those of exceptions.
+    double factor = 1;
+    std::size_t best = std::string_view::npos;
+    for (const Unit& unit : UNITS) {
+        for (std::size_t at = caption.rfind(unit.phrase); at != std::string_view::npos;
+             at = at == 0 ? std::string_view::npos : caption.rfind(unit.phrase, at - 1)) {
+            if (is_excepted(caption, at)) continue;
+            if (best == std::string_view::npos || at > best) {
+                best = at;
+                factor = unit.factor;
+            }
+            break;
+        }
+    }
+    return factor;
 }
 
 }  // namespace sec::parsers::amounts
