@@ -11,6 +11,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <map>
+#include <span>
 #include <utility>
 
 namespace sec::parsers::officer_change {
@@ -208,30 +210,57 @@ std::string join_words(const std::vector<std::string_view>& words) {
     return name;
 }
 
-bool is_word_at(std::string_view t, std::size_t at, std::size_t size) {
-    const bool left = at == 0 || !text::is_ascii_alpha(t[at - 1]);
-    const bool right = at + size >= t.size() || !text::is_ascii_alpha(t[at + size]);
-    return left && right;
-}
-
-// The full name the report writes for a person named by surname alone after
-// an honorific ("Rona Fairhead" for "Mrs. Fairhead"): the first occurrence of
-// the surname that follows given names or initials. Searches at most
-// `max_hits` occurrences so a notice repeating one name stays linear.
-std::optional<std::string> full_name_of(std::string_view t, std::string_view surname) {
-    constexpr std::size_t MAX_HITS = 64;
-    std::size_t hits = 0;
-    for (std::size_t at = t.find(surname); at != std::string_view::npos && hits < MAX_HITS;
-         at = t.find(surname, at + 1), ++hits) {
-        if (!is_word_at(t, at, surname.size())) continue;
-        std::size_t begin = 0;
-        std::vector<std::string_view> words = name_words_before(t, at, begin);
-        // An initial alone is no given name.
-        if (words.empty() || (words.size() == 1 && words[0].size() == 2)) continue;
-        words.push_back(surname);
-        return join_words(words);
+// The full names the report writes for people named by surname alone after
+// an honorific ("Rona Fairhead" for "Mrs. Fairhead"): for each wanted surname,
+// its first occurrence that follows given names or initials. One pass over
+// the text's words, whatever the number of people.
+std::map<std::string, std::string, std::less<>> full_names(std::string_view t,
+                                                           const std::vector<std::string_view>& surnames) {
+    std::map<std::string, std::string, std::less<>> found;
+    if (surnames.empty()) return found;
+    std::map<std::string_view, bool, std::less<>> wanted;
+    for (const std::string_view s : surnames) wanted.emplace(s, true);
+    std::size_t run_begin = 0;  // start of the run of name words before the current word
+    std::size_t run_words = 0;
+    std::size_t pos = 0;
+    while (pos < t.size()) {
+        std::size_t end = pos;
+        while (end < t.size() && t[end] != ' ' && t[end] != '\n' && t[end] != '\t') ++end;
+        std::string_view w = t.substr(pos, end - pos);
+        // Punctuation after a word ends the run there ("Jane Doe, our ...").
+        bool closed = false;
+        if (!w.empty() && (w.back() == ',' || w.back() == ';' || w.back() == ':' || (w.back() == '.' && w.size() > 2))) {
+            w.remove_suffix(1);
+            closed = true;
+        }
+        const bool name_word = end - pos <= MAX_NAME_WORD_BYTES && is_name_word(w);
+        if (name_word && run_words > 0) {
+            // The surname ends the run: the words before it are the given names.
+            if (const auto hit = wanted.find(w); hit != wanted.end() && hit->second) {
+                std::string_view given = t.substr(run_begin, pos - 1 - run_begin);
+                // At most MAX_FULL_NAME_WORDS - 1 given names, the nearest; an initial alone is none.
+                std::size_t count = run_words;
+                while (count >= MAX_FULL_NAME_WORDS) {
+                    given.remove_prefix(given.find(' ') + 1);
+                    --count;
+                }
+                if (!(count == 1 && given.size() == 2)) {
+                    found.emplace(std::string(w), std::string(given) + " " + std::string(w));
+                    hit->second = false;
+                }
+            }
+        }
+        const bool joined = !closed && end < t.size() && t[end] == ' ';
+        if (name_word) {
+            if (run_words == 0) run_begin = pos;
+            ++run_words;
+        } else {
+            run_words = 0;
+        }
+        if (!joined) run_words = 0;  // a name never crosses a line, a cell or a comma
+        pos = end + 1;
     }
-    return std::nullopt;
+    return found;
 }
 
 // Words between a change verb and the name of the person it concerns.
@@ -253,6 +282,7 @@ bool needs_passive(const ChangeVerb& v) {
     return v.change_type == "appointment" || v.change_type == "election";
 }
 
+// Each phrase starts with one of the letters add_verb_mentions looks at: r, d, s, a, e, n.
 constexpr std::array<ChangeVerb, 13> CHANGE_VERBS = {{
     {"resign", "resignation", false},
     {"decided to retire", "departure", false},
@@ -536,8 +566,8 @@ std::size_t item_position(std::string_view lower) {
 // the last word ("Jane Q. Doe", "Jane Doe"); two full names that share only a
 // surname are two people (a family's executives).
 bool same_person(std::string_view a, std::string_view b) {
-    if (a == b) return true;
     if (surname(a) != surname(b)) return false;
+    if (a.size() == b.size() && a == b) return true;
     const std::size_t a_blank = a.find(' ');
     const std::size_t b_blank = b.find(' ');
     if (a_blank == std::string_view::npos || b_blank == std::string_view::npos) return true;
@@ -558,11 +588,14 @@ const ChangeStem* stem_of_type(std::string_view type) {
 }
 
 // Names found through the verb of their change, after the item heading.
+// One pass for all verbs: only word starts whose letter begins a verb are compared.
 void add_verb_mentions(std::string_view text, std::string_view lower, std::size_t item, std::vector<Mention>& out) {
-    for (const ChangeVerb& verb : CHANGE_VERBS) {
-        for (std::size_t at = lower.find(verb.phrase, item); at != std::string_view::npos;
-             at = lower.find(verb.phrase, at + 1)) {
-            if (at > 0 && text::is_ascii_alpha(lower[at - 1])) continue;
+    for (std::size_t at = item; at < lower.size(); ++at) {
+        const char c = lower[at];
+        if (c != 'r' && c != 'd' && c != 's' && c != 'a' && c != 'e' && c != 'n') continue;
+        if (at > 0 && text::is_ascii_alpha(lower[at - 1])) continue;
+        for (const ChangeVerb& verb : CHANGE_VERBS) {
+            if (verb.phrase[0] != c || lower.substr(at, verb.phrase.size()) != verb.phrase) continue;
             const auto found = verb.object ? object_of(text, at + verb.phrase.size())
                                            : subject_of(text, at, needs_passive(verb));
             if (!found) continue;
@@ -584,7 +617,7 @@ void add_table_mentions(const text::html::Document& doc, std::size_t item, std::
         const std::string_view notice = std::string_view(doc.lower).substr(from, table.span.begin - from);
         if (!notice.contains("compensat")) continue;
         std::string date;
-        if (const auto d = find_date(doc.text, from, true); d && d->end <= table.span.begin)
+        if (const auto d = find_date(std::string_view(doc.text).substr(0, table.span.begin), from, true))
             date = doc.text.substr(d->begin, d->end - d->begin);
         std::size_t cursor = table.span.begin;
         for (const text::html::Row& row : table.rows) {
@@ -599,7 +632,9 @@ void add_table_mentions(const text::html::Document& doc, std::size_t item, std::
                              [&](std::string_view w) { return title.contains(w); }))
                 continue;
             // Where the name stands in the text, for the summary window.
-            const std::size_t at = doc.text.find(person->first, cursor);
+            constexpr std::size_t ROW_REACH = 4096;
+            const std::size_t reach = std::min(table.span.end, cursor + ROW_REACH);
+            const std::size_t at = std::string_view(doc.text).substr(0, reach).find(person->first, cursor);
             const std::size_t begin = at == std::string::npos ? cursor : at;
             cursor = begin;
             Mention m{person->first, begin, begin + person->first.size(), false, nullptr, {}, {}};
@@ -635,9 +670,18 @@ bool owned_elsewhere(const Clause& clause, std::size_t at) {
                        [&](std::size_t end) { return at >= end && at <= end + POSSESSIVE_GAP; });
 }
 
-Clause clause_of(const std::vector<const Mention*>& by_position, const Mention& m) {
+// Only the mentions that start within [lo, hi) are asked (at most
+// MAX_CLAUSE_NEIGHBOURS of them), so each clause costs the same however many
+// people the document names.
+Clause clause_of(const std::vector<const Mention*>& by_position, const Mention& m, std::size_t lo, std::size_t hi) {
+    constexpr std::size_t MAX_CLAUSE_NEIGHBOURS = 256;
+    constexpr std::size_t LONGEST_MENTION = 160;
     Clause c;
-    for (const Mention* o : by_position) {
+    auto it = std::lower_bound(by_position.begin(), by_position.end(), lo > LONGEST_MENTION ? lo - LONGEST_MENTION : 0,
+                               [](const Mention* a, std::size_t pos) { return a->begin < pos; });
+    for (std::size_t asked = 0; it != by_position.end() && (*it)->begin < hi && asked < MAX_CLAUSE_NEIGHBOURS;
+         ++it, ++asked) {
+        const Mention* o = *it;
         if (o == &m || same_person(o->name, m.name)) continue;
         if (o->end <= m.begin) c.lo = std::max(c.lo, o->end);
         else if (o->begin >= m.end) c.hi = std::min(c.hi, o->begin);
@@ -673,12 +717,16 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
             std::size_t name_end = 0;
             std::optional<std::string> name = read_name(text, h + honorific.size(), possessive, name_end);
             if (!name) continue;
-            // A surname alone: the report's full name for the person.
-            if (name->find(' ') == std::string::npos)
-                if (auto full = full_name_of(text, *name)) name = std::move(*full);
             mentions.push_back(Mention{std::move(*name), h, name_end, possessive, nullptr, {}, {}});
         }
     }
+    // A surname alone: the report's full name for the person.
+    std::vector<std::string_view> surnames;
+    for (const Mention& m : mentions)
+        if (m.name.find(' ') == std::string::npos) surnames.push_back(m.name);
+    const auto names = full_names(text, surnames);
+    for (Mention& m : mentions)
+        if (const auto full = names.find(m.name); full != names.end()) m.name = full->second;
     Places places;
     find_titles(text, places);
     for (const std::vector<std::size_t>& at_list : places.titles) {
@@ -711,13 +759,18 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
 
         // One record per person and change: later mentions by surname alone,
         // and references back ("Ms. Doe's departure"), are the same person.
-        const auto same = [&](const OfficerChange& c) { return same_person(c.person_name, m.name); };
-        const bool known = std::any_of(changes.begin(), changes.end(), same);
+        // The records of this person, found once: whether any, and which of its kind.
+        std::array<std::size_t, MAX_RECORDS> own_at{};
+        std::size_t owned = 0;
+        for (std::size_t i = 0; i < changes.size(); ++i)
+            if (same_person(changes[i].person_name, m.name)) own_at[owned++] = i;
+        const std::span<const std::size_t> own(own_at.data(), owned);
+        const bool known = owned > 0;
         if (m.possessive && known) continue;
 
         // A sentence about a known person without a change of its own (her
         // past posts, her background) reports nothing new.
-        const Clause clause = clause_of(by_position, m);
+        const Clause clause = clause_of(by_position, m, begin, end);
         const ChangeStem* stem = m.stem;
         if (!stem) stem = nearest_stem(places, std::max(s_lo, clause.lo), std::min(s_hi, clause.hi), m, clause);
         // Beyond its sentence only where no one else is named nearby: the
@@ -727,10 +780,11 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
         if (!stem) continue;
         // A compensation note about a person whose change is recorded is part of that change.
         if (known && stem->change_type == "compensation") continue;
-        const auto repeated = std::find_if(changes.begin(), changes.end(), [&](const OfficerChange& c) {
-            return same_kind(c.change_type, stem->change_type) && same(c);
+        const auto repeated_at = std::find_if(own.begin(), own.end(), [&](std::size_t i) {
+            return same_kind(changes[i].change_type, stem->change_type);
         });
-        if (repeated != changes.end()) {
+        if (repeated_at != own.end()) {
+            OfficerChange* repeated = &changes[*repeated_at];
             // The fullest form of the name the notice gives.
             if (m.name.size() > repeated->person_name.size()) repeated->person_name = m.name;
             continue;
