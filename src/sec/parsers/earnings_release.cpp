@@ -315,6 +315,7 @@ void read_per_share(const text::html::Table& table, Statement& st) {
 // unit is the one stated above it.
 Statement read_statement(const text::html::Document& doc) {
     constexpr std::size_t HEAD_BYTES = 400;
+    constexpr std::size_t MAX_LABEL_BYTES = 80;
     Statement st;
     for (const text::html::Table& table : doc.tables) {
         std::size_t best_revenue = REVENUE_ROWS.size();
@@ -323,6 +324,12 @@ Statement read_statement(const text::html::Document& doc) {
         std::optional<double> income;
         bool loss_label = false;
         for (const text::html::Row& row : table.rows) {
+            // Most rows name neither line: their first cell is ruled out
+            // before any copy (labels start with n, p, r, s or t).
+            const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !c.empty(); });
+            if (first == row.end() || first->size() > MAX_LABEL_BYTES) continue;
+            const char initial = text::ascii_lower((*first)[0]);
+            if (initial != 'n' && initial != 'p' && initial != 'r' && initial != 's' && initial != 't') continue;
             const text::html::Row cells = text::html::non_empty(row);
             if (cells.size() < 2) continue;
             const std::string label = row_label(cells[0]);
