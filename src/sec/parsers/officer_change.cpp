@@ -588,14 +588,27 @@ const ChangeStem* stem_of_type(std::string_view type) {
 }
 
 // Names found through the verb of their change, after the item heading.
+// The rest of a verb's word is a verb ending ("resign", "resigns",
+// "resigned", "resigning"), not a noun's ("resignation", "retirement").
+bool is_verb_form(std::string_view lower, std::size_t end) {
+    std::size_t stop = end;
+    while (stop < lower.size() && text::is_ascii_alpha(lower[stop]) && stop - end < 4) ++stop;
+    const std::string_view rest = lower.substr(end, stop - end);
+    if (stop < lower.size() && text::is_ascii_alpha(lower[stop])) return false;
+    return rest.empty() || rest == "s" || rest == "d" || rest == "ed" || rest == "ing";
+}
+
 // One pass for all verbs: only word starts whose letter begins a verb are compared.
 void add_verb_mentions(std::string_view text, std::string_view lower, std::size_t item, std::vector<Mention>& out) {
     for (std::size_t at = item; at < lower.size(); ++at) {
         const char c = lower[at];
         if (c != 'r' && c != 'd' && c != 's' && c != 'a' && c != 'e' && c != 'n') continue;
         if (at > 0 && text::is_ascii_alpha(lower[at - 1])) continue;
+        // A capitalised word is part of a name or heading ("Retirement Plan"), not a verb.
+        if (text[at] != c) continue;
         for (const ChangeVerb& verb : CHANGE_VERBS) {
             if (verb.phrase[0] != c || lower.substr(at, verb.phrase.size()) != verb.phrase) continue;
+            if (!verb.object && !is_verb_form(lower, at + verb.phrase.size())) continue;
             const auto found = verb.object ? object_of(text, at + verb.phrase.size())
                                            : subject_of(text, at, needs_passive(verb));
             if (!found) continue;
@@ -625,6 +638,12 @@ void add_table_mentions(const text::html::Document& doc, std::size_t item, std::
             if (cells.empty()) continue;
             const auto person = leading_person_name(cells[0]);
             if (!person) continue;
+            // A row of the notice carries its figures (salary, bonus, award);
+            // a signature block's name and title carry none.
+            if (std::none_of(cells.begin() + 1, cells.end(), [](const std::string& cell) {
+                    return std::any_of(cell.begin(), cell.end(), [](char ch) { return text::is_ascii_digit(ch); });
+                }))
+                continue;
             // The title stands under the name in its cell, or in the next cell.
             std::string_view title = title_of_cell(person->second);
             if (title.empty() && cells.size() > 1) title = title_of_cell(cells[1]);

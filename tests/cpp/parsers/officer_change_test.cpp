@@ -138,6 +138,10 @@ TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
         {"retention_award_for_a_bystander",
          notice("In connection with Mr. Alan Roe's retirement, Ms. Beth Poe was granted a retention award."),
          {{"Alan Roe", "retirement", "", ""}}},
+        // A capitalised word or a noun is no change verb: a plan's name names no one.
+        {"plan_name_is_no_retirement",
+         notice("The Board amended the Example Holdings Retirement Plan. Grant Example resignation letters are kept."),
+         {}},
         {"family_members_are_two_people",
          notice("Erik Example was appointed Chief Executive Officer. Peter Example was appointed President."),
          {{"Erik Example", "appointment", "Chief Executive Officer", ""},
@@ -303,6 +307,11 @@ TEST(OfficerChange, ExecutivesListedUnderACompensationNotice) {
         EXPECT_EQ(changes[i].position_title, expected[i].title) << i;
         EXPECT_EQ(changes[i].effective_date, expected[i].date) << i;
     }
+    // A signature block after a compensation notice: a name and a title, no figures.
+    EXPECT_TRUE(oc::parse_officer_changes("<p>Item 5.02</p><p>The compensation of the directors is unchanged.</p>"
+                                          "<p>SIGNATURE</p><table><tr><td>Jane Q. Example</td><td>Chief Financial "
+                                          "Officer</td></tr></table>")
+                    .empty());
     // Without a compensation notice a table of names and titles is no change.
     EXPECT_TRUE(oc::parse_officer_changes("<p>Item 5.02</p><p>Our officers:</p><table><tr><td>Erik B. Example</td>"
                                           "<td>Chief Executive Officer</td></tr></table>")
