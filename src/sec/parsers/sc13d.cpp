@@ -29,8 +29,27 @@ constexpr std::size_t ITEM_SECTION_FALLBACK_BYTES = 2000;
 // loop has passed it: the whole loop stays one pass over the text.
 struct HeadingFinder {
     std::string_view upper;
+    std::string_view text;  // the same text with its line breaks, for line starts
     std::array<std::size_t, REPORTING_PERSON_HEADINGS.size()> next{};
     std::array<bool, REPORTING_PERSON_HEADINGS.size()> known{};
+
+    // "Item 2(a). Names of Reporting Persons:" opens the item of the
+    // statement, not a cover page: a heading whose line starts with "Item".
+    bool in_item_line(std::size_t at) const {
+        constexpr std::size_t ITEM_PREFIX_BYTES = 40;
+        const std::size_t from = at > ITEM_PREFIX_BYTES ? at - ITEM_PREFIX_BYTES : 0;
+        const std::string_view before = text.substr(from, at - from);
+        const std::size_t lf = before.rfind('\n');
+        if (lf == NPOS && from != 0) return false;  // the line starts further back: no short item prefix
+        const std::size_t prefix = lf == NPOS ? before.size() : before.size() - lf - 1;
+        return upper.substr(at - prefix, prefix).find("ITEM") != NPOS;
+    }
+
+    std::size_t find_heading(std::size_t i, std::size_t pos) const {
+        std::size_t at = upper.find(REPORTING_PERSON_HEADINGS[i], pos);
+        while (at != NPOS && in_item_line(at)) at = upper.find(REPORTING_PERSON_HEADINGS[i], at + 1);
+        return at;
+    }
 
     struct Hit {
         std::size_t at = NPOS;
@@ -41,7 +60,7 @@ struct HeadingFinder {
         Hit hit;
         for (std::size_t i = 0; i < REPORTING_PERSON_HEADINGS.size(); ++i) {
             if (!known[i] || (next[i] != NPOS && next[i] < pos)) {
-                next[i] = upper.find(REPORTING_PERSON_HEADINGS[i], pos);
+                next[i] = find_heading(i, pos);
                 known[i] = true;
             }
             // Strictly earlier only: at one position the earlier table row wins.
@@ -438,7 +457,7 @@ Schedule13Document parse_cover_pages(std::string_view document) {
         if (c == '\n' || c == '\t') c = ' ';
     const std::string_view text = plain;
     const bool is_13g = upper.find("SCHEDULE 13G") != NPOS;
-    HeadingFinder headings{upper};
+    HeadingFinder headings{upper, text};
     std::size_t pos = 0;
     while (true) {
         const HeadingFinder::Hit hit = headings.earliest(pos);

@@ -410,6 +410,12 @@ TEST(ParseCoverPages, CoverPageLayouts) {
          "(ENTITIES ONLY) Example Fund LP\n4. CITIZENSHIP OR PLACE OF ORGANIZATION Delaware\n"
          "12. TYPE OF REPORTING PERSON PN\n",
          {fund}},
+        // The statement's own item that repeats the caption opens no page.
+        {"item_two_caption_is_no_cover_page",
+         "SCHEDULE 13G\n1. Names of Reporting Persons\nExample Fund LP\n4. Citizenship or Place of Organization\n"
+         "Delaware\n12. Type of Reporting Person\nPN\nItem 2(a). Name of Reporting Person: Example Fund LP\n"
+         "Item 2(b). Address: 1 Example Way\n",
+         {fund}},
     };
     for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
 }
