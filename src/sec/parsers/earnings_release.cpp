@@ -162,6 +162,14 @@ std::optional<double> per_share_near(std::string_view text, std::size_t at, std:
     return best;
 }
 
+// The words just before a per-share label say "net loss" ("Net loss per
+// share", "net loss of $0.12 per diluted share").
+bool speaks_of_loss(std::string_view lower, std::size_t at) {
+    constexpr std::size_t LOSS_REACH = 40;
+    const std::size_t from = at > LOSS_REACH ? at - LOSS_REACH : 0;
+    return lower.substr(from, at - from).contains("net loss");
+}
+
 // A per-share cell: "0.89", "$0.89", "(0.12)"; nothing for whole numbers.
 std::optional<double> per_share_cell(std::string_view cell) {
     cell = text::trim(cell);
@@ -284,6 +292,7 @@ bool names_per_share(std::string_view label) {
 // printed before its "- diluted" row).
 void read_per_share(const text::html::Table& table, Statement& st) {
     bool under_per_share = false;
+    bool loss_heading = false;  // the per-share heading above is a loss line's
     std::optional<double> plain;
     for (const text::html::Row& row : table.rows) {
         const text::html::Row cells = text::html::non_empty(row);
@@ -296,14 +305,18 @@ void read_per_share(const text::html::Table& table, Statement& st) {
                            label.contains("shares");
         if (!other && (per_share || (under_per_share && (label.starts_with("basic") || label.starts_with("diluted") ||
                                                           label.starts_with("- ") || label.starts_with("\u2013"))))) {
-            if (const auto v = per_share_cell(first_figure_cell(cells))) {
+            if (auto v = per_share_cell(first_figure_cell(cells))) {
+                // A loss line's figures are printed without sign.
+                if (*v > 0 && (label.starts_with("net loss") || (!per_share && loss_heading))) v = -*v;
                 if (diluted && !st.eps_diluted) st.eps_diluted = v;
                 else if (basic && !st.eps_basic) st.eps_basic = v;
                 else if (!diluted && !basic && !plain) plain = v;
             }
         }
-        if (per_share) under_per_share = true;
-        else if (!label.starts_with("basic") && !label.starts_with("diluted") && !label.starts_with("- ") &&
+        if (per_share) {
+            under_per_share = true;
+            loss_heading = label.starts_with("net loss");
+        } else if (!label.starts_with("basic") && !label.starts_with("diluted") && !label.starts_with("- ") &&
                  !label.starts_with("\u2013"))
             under_per_share = false;
     }
@@ -431,8 +444,13 @@ std::optional<double> find_labeled_amount(std::string_view text, std::string_vie
 std::optional<double> find_per_share(std::string_view text, std::string_view lower,
                                      std::span<const std::string_view> labels) {
     for (std::string_view label : labels) {
-        for (std::size_t at = lower.find(label); at != std::string_view::npos; at = lower.find(label, at + 1))
-            if (auto v = per_share_near(text, at, label.size())) return v;
+        for (std::size_t at = lower.find(label); at != std::string_view::npos; at = lower.find(label, at + 1)) {
+            auto v = per_share_near(text, at, label.size());
+            if (!v) continue;
+            // "net loss per diluted share of $0.12": printed without sign, a loss.
+            if (*v > 0 && speaks_of_loss(lower, at)) v = -*v;
+            return v;
+        }
     }
     return std::nullopt;
 }

@@ -61,7 +61,8 @@ std::optional<double> find_labeled_amount(std::string_view text, std::string_vie
 
 // The per-share amount (with a decimal point, below 1000) nearest to an
 // occurrence of a label, within 60 bytes either side, trying the labels in
-// order and each at every occurrence.
+// order and each at every occurrence; negative when printed so, or when
+// "net loss" stands within 40 bytes before the label.
 std::optional<double> find_per_share(std::string_view text, std::string_view lower,
                                      std::span<const std::string_view> labels);
 

@@ -254,6 +254,13 @@ TEST(EarningsRelease, StatementAndProseReadTheReportedPeriod) {
         "<tr><td>Total revenues</td><td>52,000</td><td>48,000</td></tr>"
         "<tr><td>Net loss</td><td>(7,250)</td><td>(9,100)</td></tr>"
         "<tr><td>Net loss per share, basic and diluted</td><td>$</td><td>(0.31)</td></tr></table>";
+    // Loss lines print their per-share figures without sign.
+    const std::string loss_unsigned =
+        "<p>(In thousands)</p><table><tr><td>Revenue</td><td>9,000</td></tr><tr><td>Net loss</td><td>$</td>"
+        "<td>2,000</td></tr><tr><td>Net loss per share:</td></tr><tr><td>Basic</td><td>$</td><td>0.20</td></tr>"
+        "<tr><td>Diluted</td><td>$</td><td>0.20</td></tr></table>";
+    const std::string loss_prose = "<p>Revenue was $3.0 million; net loss was $1.5 million, or a net loss of $0.12 "
+                                   "per diluted share.</p>";
     const std::string net_earnings =
         "<p>(In thousands)</p><table><tr><td>Net revenues</td><td>$</td><td>8,100</td></tr>"
         "<tr><td>Net earnings</td><td>$</td><td>1,200</td></tr></table><p>net income</p>";
@@ -272,6 +279,8 @@ TEST(EarningsRelease, StatementAndProseReadTheReportedPeriod) {
         {"millions_total_net_sales", millions, Figures{119575e6, 33916e6, 2.19, 2.18, "December 30, 2023", "first quarter"}},
         {"profit_sales_and_revenues", profit, Figures{13589e6, 1537e6, 2.88, 2.86, "March 31, 2022", "first quarter"}},
         {"net_loss_row_and_parentheses", loss, Figures{52e6, -7.25e6, -0.31, -0.31, "June 30, 2024", ""}},
+        {"loss_per_share_rows_unsigned", loss_unsigned, Figures{9e6, -2e6, -0.20, -0.20, "", ""}},
+        {"loss_per_share_in_prose", loss_prose, Figures{3e6, -1.5e6, none, -0.12, "", ""}},
         {"net_earnings_row", net_earnings, Figures{8.1e6, 1.2e6, none, none, "", ""}},
         {"outlook_range_and_narrowed_loss", prose, Figures{1.1e9, -12.5e6, none, none, "", "first quarter"}},
         {"latest_quarter_end", dates, Figures{5e6, 1e6, none, none, "May 31, 2014", ""}},
