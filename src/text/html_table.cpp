@@ -124,7 +124,17 @@ constexpr std::array UNIT_PHRASES = {
     UnitPhrase{"in thousands", 1000.0}, UnitPhrase{"(000)", 1000.0},   UnitPhrase{"($000)", 1000.0},
     UnitPhrase{"(000s)", 1000.0},       UnitPhrase{"$000s", 1000.0},    UnitPhrase{"(000's)", 1000.0},
     UnitPhrase{"($ 000)", 1000.0},      UnitPhrase{"in millions", 1e6}, UnitPhrase{"($ in millions)", 1e6},
+    UnitPhrase{"in billions", 1e9},     UnitPhrase{"thousands of dollars", 1000.0},
+    UnitPhrase{"millions of dollars", 1e6}, UnitPhrase{"billions of dollars", 1e9},
 };
+
+// A unit phrase inside the exception of a caption ("(In millions, except
+// shares, which are in thousands)") is not the table's unit.
+bool is_excepted(std::string_view caption, std::size_t at) {
+    const std::size_t open = caption.find_last_of("(\n", at);
+    const std::size_t from = open == std::string_view::npos ? 0 : open;
+    return caption.substr(from, at - from).contains("except");
+}
 
 // How far above a table its unit may be stated, and how much of the table's
 // own text (its header) is looked at by default, in bytes.
@@ -143,7 +153,10 @@ double table_unit(const Document& doc, const Table& t, std::size_t pos) {
     double unit = 1.0;
     std::size_t nearest = 0;
     for (const UnitPhrase& u : UNIT_PHRASES) {
-        const std::size_t at = area.rfind(u.phrase);
+        // The last statement of this phrase that is not an exception's.
+        std::size_t at = area.rfind(u.phrase);
+        while (at != std::string_view::npos && is_excepted(area, at))
+            at = at == 0 ? std::string_view::npos : area.rfind(u.phrase, at - 1);
         if (at != std::string_view::npos && at + 1 > nearest) {
             nearest = at + 1;
             unit = u.unit;

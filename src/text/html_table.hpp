@@ -10,7 +10,7 @@
 //       const auto under = text::html::column_of_cells(t, row, cols);  // per cell: column index or npos
 //       ...
 //   }
-//   const double unit = text::html::table_unit(doc, t);  // 1, 1000 or 1000000
+//   const double unit = text::html::table_unit(doc, t);  // 1, 1e3, 1e6 or 1e9
 #pragma once
 
 #include "text/html.hpp"
@@ -56,10 +56,12 @@ std::optional<std::size_t> find_column(std::span<const Column> columns, std::spa
 std::vector<std::size_t> column_of_cells(const Table& t, std::size_t row, std::span<const Column> columns);
 
 // The multiplier the table states for its figures: 1000 for "in thousands",
-// "(000)", "($000)" or "000s", 1000000 for "in millions", 1 when none is
-// stated. Looked for from a few hundred characters above the table up to
-// `pos` (by default the end of the table's first 1500 bytes, its header);
-// the statement nearest `pos` counts.
+// "(000)", "($000)" or "000s", 1000000 for "in millions", 1e9 for "in
+// billions" (also "... of dollars"), 1 when none is stated. Looked for from a
+// few hundred characters above the table up to `pos` (by default the end of
+// the table's first 1500 bytes, its header); the statement nearest `pos`
+// counts, leaving out units named in an exception ("except per share data,
+// in thousands").
 double table_unit(const Document& doc, const Table& t, std::size_t pos = std::size_t(-1));
 
 }  // namespace text::html

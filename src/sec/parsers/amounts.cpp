@@ -8,6 +8,7 @@
 #include "text/unicode.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace sec::parsers::amounts {

@@ -29,8 +29,10 @@ std::optional<DollarAmount> read_dollar_amount(std::string_view text);
 std::optional<double> read_cell_amount(std::string_view cell);
 
 // The unit a financial table states once above its figures ("(Amounts in
-// thousands ...)", "(in millions)"), looked for in the text just before the
-// table up to `pos`: 1000, 1000000, or 1 when none is stated.
+// thousands ...)", "(in millions)", "($ in billions)", "(Millions of dollars)"),
+// looked for in the text just before the table up to `pos`; a unit named in
+// the caption's exception ("except shares, which are in thousands") is not the
+// table's: 1000, 1000000, 1000000000, or 1 when none is stated.
 double table_unit(const text::html::Document& doc, const text::html::Table& table, std::size_t pos);
 
 }  // namespace sec::parsers::amounts

@@ -5,6 +5,7 @@
 
 #include "sec/parsers/amounts.hpp"
 #include "sec/parsers/month_names.hpp"
+#include "text/footnote_marks.hpp"
 #include "text/html.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 namespace sec::parsers::earnings_release {
@@ -60,6 +62,30 @@ double table_scale(const text::html::Document* doc, std::size_t at) {
     return table ? amounts::table_unit(*doc, *table, at) : 1;
 }
 
+// The scale word just after an amount ("million", "billion"); 0 when none.
+double scale_after(std::string_view text, std::string_view lower, std::size_t pos, std::size_t end) {
+    const std::size_t scale_end = text::advance_chars(text.substr(0, end), pos, SCALE_CHARS);
+    const std::string_view scale = lower.substr(pos, scale_end - pos);
+    if (scale.contains("billion")) return 1e9;
+    if (scale.contains("million")) return 1e6;
+    return 0;
+}
+
+// An amount that opens a range ("$1.2 billion to $1.3 billion", "$1.2-$1.3
+// billion"): what follows it, past its scale word, is "to $" or a dash and "$".
+bool starts_range(std::string_view lower, std::size_t pos, std::size_t end) {
+    std::size_t at = skip_white_space(lower, pos, end);
+    for (std::string_view word : {std::string_view("billion"), std::string_view("million")})
+        if (lower.substr(at, word.size()) == word) at = skip_white_space(lower, at + word.size(), end);
+    const std::string_view tail = lower.substr(at, end - at);
+    for (std::string_view joint : {std::string_view("to"), std::string_view("-"), std::string_view("\u2013")}) {
+        if (!tail.starts_with(joint)) continue;
+        const std::size_t after = skip_white_space(tail, joint.size(), tail.size());
+        if (after < tail.size() && tail[after] == '$') return true;
+    }
+    return false;
+}
+
 // Every occurrence of every label, the labels in order: a label's first
 // occurrence is often a headline with no figure near it.
 std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_view lower,
@@ -73,13 +99,23 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
             std::size_t pos = 0;
             std::optional<double> value = amount_after_dollar(text, dollar, end, pos);
             if (!value) continue;
-
-            const std::size_t scale_end = text::advance_chars(text.substr(0, end), pos, SCALE_CHARS);
-            const std::string_view scale = lower.substr(pos, scale_end - pos);
-            if (scale.contains("billion")) *value = text::decimal_product(*value, 1e9);
-            else if (scale.contains("million")) *value = text::decimal_product(*value, 1e6);
-            else *value = text::decimal_product(*value, table_scale(doc, dollar));
-            return LabeledAmount{*value, i};
+            double scale = scale_after(text, lower, pos, end);
+            if (scale == 0) scale = table_scale(doc, dollar);
+            // "narrowed from $X million in the prior year to $Y million": the
+            // figure after "to" is the period's own.
+            if (text::trim_end(lower.substr(at, dollar - at)).ends_with("from")) {
+                const std::size_t to_reach = text::ceil_char_boundary(text, std::min(text.size(), pos + AMOUNT_REACH));
+                const std::size_t to = lower.substr(0, to_reach).find(" to $", pos);
+                if (to == std::string_view::npos) continue;
+                std::size_t to_end = 0;
+                value = amount_after_dollar(text, to + 4, to_reach, to_end);
+                if (!value) continue;
+                scale = scale_after(text, lower, to_end, to_reach);
+                if (scale == 0) scale = table_scale(doc, to + 4);
+            } else if (starts_range(lower, pos, end)) {
+                continue;  // "$X billion to $Y billion": an outlook, not the period's figure
+            }
+            return LabeledAmount{text::decimal_product(*value, scale), i};
         }
     }
     return std::nullopt;
@@ -127,6 +163,14 @@ std::optional<double> per_share_near(std::string_view text, std::size_t at, std:
     return best;
 }
 
+// The words just before a per-share label say "net loss" ("Net loss per
+// share", "net loss of $0.12 per diluted share").
+bool speaks_of_loss(std::string_view lower, std::size_t at) {
+    constexpr std::size_t LOSS_REACH = 40;
+    const std::size_t from = at > LOSS_REACH ? at - LOSS_REACH : 0;
+    return lower.substr(from, at - from).contains("net loss");
+}
+
 // A per-share cell: "0.89", "$0.89", "(0.12)"; nothing for whole numbers.
 std::optional<double> per_share_cell(std::string_view cell) {
     cell = text::trim(cell);
@@ -167,6 +211,171 @@ std::optional<double> per_share_row(const text::html::Document& doc, std::string
     return std::nullopt;
 }
 
+// ---- The statement of operations ------------------------------------------
+
+// Row labels of the company's total revenue and of its net income, in order
+// of preference; a label is the whole first cell, lower-cased, without its
+// footnote marks and closing colon.
+constexpr std::array<std::string_view, 14> REVENUE_ROWS = {
+    "total net sales", "total net revenues", "total net revenue", "total revenues", "total revenue",
+    "total sales and revenues", "sales and revenues", "net revenues", "net revenue", "revenues",
+    "revenue", "net sales", "total sales", "sales",
+};
+constexpr std::array<std::string_view, 10> NET_INCOME_ROWS = {
+    "net income", "net earnings", "profit", "net income (loss)", "net earnings (loss)",
+    "net (loss) income", "net (loss) earnings", "net loss", "net (loss)", "net loss and comprehensive loss",
+};
+constexpr std::string_view ATTRIBUTABLE = "net income attributable to";
+
+// The first cell of a row as a label: lower case, no footnote marks (also a
+// bare trailing "1" or "2"), no colon.
+std::string row_label(std::string_view cell) {
+    std::string label = text::ascii_lower(text::without_footnote_marks(cell));
+    for (;;) {
+        std::string_view v = text::trim(label);
+        if (v.ends_with(':')) v.remove_suffix(1);
+        std::size_t digits = 0;
+        while (digits < v.size() && digits < 2 && text::is_ascii_digit(v[v.size() - 1 - digits])) ++digits;
+        if (digits > 0 && digits < v.size() && v[v.size() - 1 - digits] == ' ') v.remove_suffix(digits);
+        v = text::trim(v);
+        if (v.size() == label.size()) break;
+        label = std::string(v);
+    }
+    return label;
+}
+
+// Rank of `label` in `rows`; rows.size() when absent.
+template <std::size_t N>
+std::size_t rank_of(std::string_view label, const std::array<std::string_view, N>& rows) {
+    return std::size_t(std::find(rows.begin(), rows.end(), label) - rows.begin());
+}
+
+std::size_t net_income_rank(std::string_view label) {
+    const std::size_t rank = rank_of(label, NET_INCOME_ROWS);
+    if (rank < NET_INCOME_ROWS.size()) return rank;
+    // "Net income attributable to Example Corp.", not to its minority owners.
+    if (label.starts_with(ATTRIBUTABLE) && !label.contains("noncontrolling") && !label.contains("non-controlling"))
+        return NET_INCOME_ROWS.size();
+    return NET_INCOME_ROWS.size() + 1;
+}
+
+// The first figure cell of a row (a lone "$" passed over): the current
+// period's column; empty when the row has none.
+std::string_view first_figure_cell(const text::html::Row& cells) {
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        const std::string_view cell = text::trim(cells[i]);
+        if (cell == "$" || cell.empty()) continue;
+        return cell;
+    }
+    return {};
+}
+
+std::optional<double> first_figure(const text::html::Row& cells) {
+    const std::string_view cell = first_figure_cell(cells);
+    if (cell.empty()) return std::nullopt;
+    return amounts::read_cell_amount(cell);
+}
+
+struct Statement {
+    std::optional<double> revenue;
+    std::optional<double> net_income;
+    std::optional<double> eps_basic;
+    std::optional<double> eps_diluted;
+};
+
+bool names_per_share(std::string_view label) {
+    return label.contains("per share") || label.contains("per common share") || label.contains("per diluted share") ||
+           label.contains("per basic share");
+}
+
+// Per-share rows of one table: "Basic"/"Diluted" under a per-share heading,
+// rows naming both, and a per-share row naming neither (the basic figure
+// printed before its "- diluted" row).
+void read_per_share(const text::html::Table& table, Statement& st) {
+    bool under_per_share = false;
+    bool loss_heading = false;  // the per-share heading above is a loss line's
+    std::optional<double> plain;
+    for (const text::html::Row& row : table.rows) {
+        const text::html::Row cells = text::html::non_empty(row);
+        if (cells.empty()) continue;
+        const std::string label = row_label(cells[0]);
+        const bool per_share = names_per_share(label);
+        const bool diluted = label.contains("diluted");
+        const bool basic = label.contains("basic");
+        const bool other = label.contains("adjusted") || label.contains("dividend") || label.contains("non-gaap") ||
+                           label.contains("shares");
+        if (!other && (per_share || (under_per_share && (label.starts_with("basic") || label.starts_with("diluted") ||
+                                                          label.starts_with("- ") || label.starts_with("\u2013"))))) {
+            if (auto v = per_share_cell(first_figure_cell(cells))) {
+                // A loss line's figures are printed without sign.
+                if (*v > 0 && (label.starts_with("net loss") || (!per_share && loss_heading))) v = -*v;
+                if (diluted && !st.eps_diluted) st.eps_diluted = v;
+                else if (basic && !st.eps_basic) st.eps_basic = v;
+                else if (!diluted && !basic && !plain) plain = v;
+            }
+        }
+        if (per_share) {
+            under_per_share = true;
+            loss_heading = label.starts_with("net loss");
+        } else if (!label.starts_with("basic") && !label.starts_with("diluted") && !label.starts_with("- ") &&
+                 !label.starts_with("\u2013"))
+            under_per_share = false;
+    }
+    if (!st.eps_basic && plain) st.eps_basic = plain;
+}
+
+// The statement of operations: the first table with both a total-revenue row
+// and a net-income row. Its first figure column is the reported period; its
+// unit is the one stated above it.
+Statement read_statement(const text::html::Document& doc) {
+    constexpr std::size_t HEAD_BYTES = 400;
+    constexpr std::size_t MAX_LABEL_BYTES = 80;
+    Statement st;
+    for (const text::html::Table& table : doc.tables) {
+        std::size_t best_revenue = REVENUE_ROWS.size();
+        std::size_t best_income = NET_INCOME_ROWS.size() + 1;
+        std::optional<double> revenue;
+        std::optional<double> income;
+        bool loss_label = false;
+        for (const text::html::Row& row : table.rows) {
+            // Most rows name neither line: their first cell is ruled out
+            // before any copy (labels start with n, p, r, s or t).
+            const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !c.empty(); });
+            if (first == row.end() || first->size() > MAX_LABEL_BYTES) continue;
+            const char initial = text::ascii_lower((*first)[0]);
+            if (initial != 'n' && initial != 'p' && initial != 'r' && initial != 's' && initial != 't') continue;
+            const text::html::Row cells = text::html::non_empty(row);
+            if (cells.size() < 2) continue;
+            const std::string label = row_label(cells[0]);
+            if (const std::size_t r = rank_of(label, REVENUE_ROWS); r < best_revenue) {
+                if (const auto v = first_figure(cells)) {
+                    best_revenue = r;
+                    revenue = v;
+                }
+            }
+            if (const std::size_t r = net_income_rank(label); r < best_income) {
+                if (const auto v = first_figure(cells)) {
+                    best_income = r;
+                    income = v;
+                    loss_label = label.starts_with("net loss") || label == "net (loss)";
+                }
+            }
+        }
+        if (!revenue || !income) continue;
+        const double unit =
+            amounts::table_unit(doc, table, std::min(table.span.end, table.span.begin + HEAD_BYTES));
+        read_per_share(table, st);
+        // Without a stated unit the figures' scale is unknown: the text's own
+        // amounts ("$412.7 million") are read instead.
+        if (unit == 1) return st;
+        st.revenue = text::decimal_product(*revenue, unit);
+        // Figures of a loss line are printed without sign.
+        st.net_income = text::decimal_product(loss_label && *income > 0 ? -*income : *income, unit);
+        return st;
+    }
+    return st;
+}
+
 // Phrases that end in the date a quarter or year ended, the quarter's first:
 // a release is about its latest quarter.
 constexpr std::array<std::string_view, 12> PERIOD_END_PHRASES = {
@@ -175,15 +384,47 @@ constexpr std::array<std::string_view, 12> PERIOD_END_PHRASES = {
     "weeks ended", "period ended",
 };
 
+// Year, month and day of a date span as one comparable number.
+std::uint32_t date_key(std::string_view date) {
+    std::uint32_t month = 0;
+    for (std::size_t m = 0; m < MONTH_NAMES.size(); ++m)
+        if (date.starts_with(MONTH_NAMES[m])) month = std::uint32_t(m + 1);
+    std::uint32_t day = 0;
+    std::size_t pos = date.find(' ');
+    while (pos != std::string_view::npos && pos < date.size() && !text::is_ascii_digit(date[pos])) ++pos;
+    for (std::size_t k = 0; pos != std::string_view::npos && pos < date.size() && k < 2 && text::is_ascii_digit(date[pos]);
+         ++k, ++pos)
+        day = day * 10 + std::uint32_t(date[pos] - '0');
+    if (date.size() >= 4 && date.size() - 4 <= pos) day = 0;  // no day: only the year follows the month
+    const std::uint32_t year = std::uint32_t(text::parse_unsigned(date.substr(date.size() - 4)).value_or(0));
+    return year * 10000 + month * 100 + day;
+}
+
+// The quarter phrases come first in PERIOD_END_PHRASES, then the year's.
+constexpr std::size_t QUARTER_PHRASES = 6;
+
+// A release reports its latest period: the quarter's phrases are read before
+// the year's, and among the dates one group gives, the latest wins (a
+// footnote's prior-year quarter is older).
 std::string period_end_date(std::string_view text, std::string_view lower) {
-    for (const std::string_view phrase : PERIOD_END_PHRASES) {
+    std::optional<DateSpan> latest;
+    std::uint32_t latest_key = 0;
+    for (std::size_t p = 0; p < PERIOD_END_PHRASES.size(); ++p) {
+        if (p == QUARTER_PHRASES && latest) break;
+        const std::string_view phrase = PERIOD_END_PHRASES[p];
         for (std::size_t at = lower.find(phrase); at != std::string_view::npos; at = lower.find(phrase, at + 1)) {
             std::size_t pos = skip_white_space(text, at + phrase.size(), text.size());
             if (lower.substr(pos, 3) == "on ") pos += 3;
-            if (auto d = read_date_at(text, pos))
-                return std::string(text.substr(d->begin, d->end - d->begin));
+            if (auto d = read_date_at(text, pos)) {
+                const std::uint32_t key = date_key(text.substr(d->begin, d->end - d->begin));
+                if (!latest || key > latest_key) {
+                    latest = d;
+                    latest_key = key;
+                }
+            }
         }
     }
+    if (latest) return std::string(text.substr(latest->begin, latest->end - latest->begin));
     // Any other "ended <date>".
     for (std::size_t at = lower.find(PERIOD_KEYWORD); at != std::string_view::npos; at = lower.find(PERIOD_KEYWORD, at + 1)) {
         const std::size_t pos = skip_white_space(text, at + PERIOD_KEYWORD.size(), text.size());
@@ -204,8 +445,13 @@ std::optional<double> find_labeled_amount(std::string_view text, std::string_vie
 std::optional<double> find_per_share(std::string_view text, std::string_view lower,
                                      std::span<const std::string_view> labels) {
     for (std::string_view label : labels) {
-        for (std::size_t at = lower.find(label); at != std::string_view::npos; at = lower.find(label, at + 1))
-            if (auto v = per_share_near(text, at, label.size())) return v;
+        for (std::size_t at = lower.find(label); at != std::string_view::npos; at = lower.find(label, at + 1)) {
+            auto v = per_share_near(text, at, label.size());
+            if (!v) continue;
+            // "net loss per diluted share of $0.12": printed without sign, a loss.
+            if (*v > 0 && speaks_of_loss(lower, at)) v = -*v;
+            return v;
+        }
     }
     return std::nullopt;
 }
@@ -216,19 +462,29 @@ std::optional<EarningsRelease> parse_earnings_release(std::string_view document)
     const std::string_view lower = doc.lower;
 
     const bool sales = lower.contains("revenue") || lower.contains("net sales");
-    const bool results = lower.contains("net income") || lower.contains("net loss") || lower.contains("per share");
+    const bool results = lower.contains("net income") || lower.contains("net loss") || lower.contains("per share") ||
+                         lower.contains("net earnings") || lower.contains("per common share");
     if (!sales || !results) return std::nullopt;
 
     EarningsRelease release;
-    if (const auto revenue = labeled_amount(text, lower, EARNINGS_PHRASES.revenue, &doc)) release.revenue = revenue->value;
-    if (const std::optional<LabeledAmount> income = labeled_amount(text, lower, EARNINGS_PHRASES.net_income, &doc)) {
-        // Amounts are printed without sign; the label is what says the company lost money.
-        const bool loss = EARNINGS_PHRASES.net_income[income->label] == NET_LOSS_LABEL;
-        release.net_income = loss && income->value != 0 ? -income->value : income->value;
+    const Statement statement = read_statement(doc);
+    release.revenue = statement.revenue;
+    release.net_income = statement.net_income;
+    if (!release.revenue)
+        if (const auto revenue = labeled_amount(text, lower, EARNINGS_PHRASES.revenue, &doc))
+            release.revenue = revenue->value;
+    if (!release.net_income) {
+        if (const std::optional<LabeledAmount> income = labeled_amount(text, lower, EARNINGS_PHRASES.net_income, &doc)) {
+            // Amounts are printed without sign; the label is what says the company lost money.
+            const bool loss = EARNINGS_PHRASES.net_income[income->label] == NET_LOSS_LABEL;
+            release.net_income = loss && income->value != 0 ? -income->value : income->value;
+        }
     }
     release.eps_diluted = find_per_share(text, lower, EARNINGS_PHRASES.diluted);
+    if (!release.eps_diluted) release.eps_diluted = statement.eps_diluted;
     if (!release.eps_diluted) release.eps_diluted = per_share_row(doc, "diluted");
     release.eps_basic = find_per_share(text, lower, EARNINGS_PHRASES.basic);
+    if (!release.eps_basic) release.eps_basic = statement.eps_basic;
     if (!release.eps_basic) release.eps_basic = per_share_row(doc, "basic");
     if (!release.revenue && !release.net_income && !release.eps_diluted) return std::nullopt;
 

@@ -27,16 +27,16 @@ struct EarningsRelease {
 // Each list is tried in order and the first label that yields a figure wins,
 // so the specific labels stand before the general ones ("total revenue" before "revenue").
 struct EarningsPhrases {
-    std::array<std::string_view, 4> revenue;
-    std::array<std::string_view, 2> net_income;
+    std::array<std::string_view, 6> revenue;
+    std::array<std::string_view, 3> net_income;
     std::array<std::string_view, 3> diluted;
     std::array<std::string_view, 3> basic;
     std::array<std::string_view, 6> periods;
 };
 
 inline constexpr EarningsPhrases EARNINGS_PHRASES = {
-    .revenue = {"total revenue", "net revenue", "net sales", "revenue"},
-    .net_income = {"net income", "net loss"},
+    .revenue = {"total net sales", "total revenue", "sales and revenues", "net revenue", "net sales", "revenue"},
+    .net_income = {"net income", "net earnings", "net loss"},
     .diluted = {"per diluted share", "diluted earnings per share", "per share on a diluted basis"},
     .basic = {"per basic share", "basic earnings per share", "per share on a basic basis"},
     .periods = {"first quarter", "second quarter", "third quarter", "fourth quarter", "full year", "fiscal year"},
@@ -44,9 +44,13 @@ inline constexpr EarningsPhrases EARNINGS_PHRASES = {
 
 // Nothing unless the text speaks of revenue or net sales and of net income,
 // net loss or per-share figures, and yields at least revenue, net income or
-// diluted earnings per share. Every occurrence of a label is tried, in prose
-// and in tables; per-share figures also come from the statement's "Basic" and
-// "Diluted" rows; amounts in a table take the table's stated unit.
+// diluted earnings per share. Revenue and net income come from the statement
+// of operations (the first table with a total-revenue row and a net-income
+// row: its first figure column, at its stated unit), else from the labels
+// above, every occurrence tried, an outlook range passed over and the later
+// figure of "from $X to $Y" taken. Per-share figures come from the labels,
+// else from the statement's per-share rows. The period end is the latest date
+// that a period is said to have ended on.
 std::optional<EarningsRelease> parse_earnings_release(std::string_view document);
 
 // The first dollar amount within 140 bytes after an occurrence of a label,
@@ -57,7 +61,8 @@ std::optional<double> find_labeled_amount(std::string_view text, std::string_vie
 
 // The per-share amount (with a decimal point, below 1000) nearest to an
 // occurrence of a label, within 60 bytes either side, trying the labels in
-// order and each at every occurrence.
+// order and each at every occurrence; negative when printed so, or when
+// "net loss" stands within 40 bytes before the label.
 std::optional<double> find_per_share(std::string_view text, std::string_view lower,
                                      std::span<const std::string_view> labels);
 

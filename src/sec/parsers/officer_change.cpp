@@ -11,6 +11,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <map>
+#include <span>
 #include <utility>
 
 namespace sec::parsers::officer_change {
@@ -118,6 +120,11 @@ struct Mention {
     std::size_t begin = 0;  // the honorific or the name
     std::size_t end = 0;    // the end of the name
     bool possessive = false;
+    // Set when the mention was found through its change (a verb, a table of
+    // executives): the kind of change, and what the table row says.
+    const ChangeStem* stem = nullptr;
+    std::string title;
+    std::string date;
 };
 
 // "<full name>, our Chief Financial Officer": the name that holds the title
@@ -160,7 +167,216 @@ std::optional<Mention> name_before_title(std::string_view t, std::size_t title_a
         for (auto x : words) n += x.size();
         return n;
     }();
-    return Mention{std::move(name), begin, name_end, false};
+    return Mention{std::move(name), begin, name_end, false, nullptr, {}, {}};
+}
+
+// ---- Names without an honorific ------------------------------------------
+
+constexpr std::size_t MAX_FULL_NAME_WORDS = 4;
+
+// A word of a person's name: a capitalised word of letters (hyphen and
+// apostrophe allowed), or an initial ("A."); no title or sentence word.
+bool is_name_word(std::string_view w) {
+    if (w.empty() || !text::is_ascii_upper(w[0]) || one_of(w, NOT_NAME_WORDS) || w.ends_with("'s")) return false;
+    if (w.size() == 2 && w[1] == '.') return true;
+    for (std::size_t i = 1; i < w.size(); ++i) {
+        const char c = w[i];
+        if (!text::is_ascii_alpha(c) && c != '-' && c != '\'') return false;
+    }
+    return w.size() >= 2;
+}
+
+// The name words that end just before `end` on its line, read backwards (at
+// most MAX_FULL_NAME_WORDS); sets `begin` to where the first starts.
+std::vector<std::string_view> name_words_before(std::string_view t, std::size_t end, std::size_t& begin) {
+    std::vector<std::string_view> words;
+    begin = end;
+    std::size_t start = 0;
+    for (std::string_view w = word_before(t, end, start); is_name_word(w) && words.size() < MAX_FULL_NAME_WORDS;
+         w = word_before(t, start, start)) {
+        words.push_back(w);
+        begin = start;
+    }
+    std::reverse(words.begin(), words.end());
+    return words;
+}
+
+std::string join_words(const std::vector<std::string_view>& words) {
+    std::string name;
+    for (const std::string_view w : words) {
+        if (!name.empty()) name.push_back(' ');
+        name.append(w);
+    }
+    return name;
+}
+
+// The full names the report writes for people named by surname alone after
+// an honorific ("Rona Fairhead" for "Mrs. Fairhead"): for each wanted surname,
+// its first occurrence that follows given names or initials. One pass over
+// the text's words, whatever the number of people.
+std::map<std::string, std::string, std::less<>> full_names(std::string_view t,
+                                                           const std::vector<std::string_view>& surnames) {
+    std::map<std::string, std::string, std::less<>> found;
+    if (surnames.empty()) return found;
+    std::map<std::string_view, bool, std::less<>> wanted;
+    for (const std::string_view s : surnames) wanted.emplace(s, true);
+    std::size_t run_begin = 0;  // start of the run of name words before the current word
+    std::size_t run_words = 0;
+    std::size_t pos = 0;
+    while (pos < t.size()) {
+        std::size_t end = pos;
+        while (end < t.size() && t[end] != ' ' && t[end] != '\n' && t[end] != '\t') ++end;
+        std::string_view w = t.substr(pos, end - pos);
+        // Punctuation after a word ends the run there ("Jane Doe, our ...").
+        bool closed = false;
+        if (!w.empty() && (w.back() == ',' || w.back() == ';' || w.back() == ':' || (w.back() == '.' && w.size() > 2))) {
+            w.remove_suffix(1);
+            closed = true;
+        }
+        const bool name_word = end - pos <= MAX_NAME_WORD_BYTES && is_name_word(w);
+        if (name_word && run_words > 0) {
+            // The surname ends the run: the words before it are the given names.
+            if (const auto hit = wanted.find(w); hit != wanted.end() && hit->second) {
+                std::string_view given = t.substr(run_begin, pos - 1 - run_begin);
+                // At most MAX_FULL_NAME_WORDS - 1 given names, the nearest; an initial alone is none.
+                std::size_t count = run_words;
+                while (count >= MAX_FULL_NAME_WORDS) {
+                    given.remove_prefix(given.find(' ') + 1);
+                    --count;
+                }
+                if (!(count == 1 && given.size() == 2)) {
+                    found.emplace(std::string(w), std::string(given) + " " + std::string(w));
+                    hit->second = false;
+                }
+            }
+        }
+        const bool joined = !closed && end < t.size() && t[end] == ' ';
+        if (name_word) {
+            if (run_words == 0) run_begin = pos;
+            ++run_words;
+        } else {
+            run_words = 0;
+        }
+        if (!joined) run_words = 0;  // a name never crosses a line, a cell or a comma
+        pos = end + 1;
+    }
+    return found;
+}
+
+// Words between a change verb and the name of the person it concerns.
+constexpr std::array<std::string_view, 16> VERB_AUXILIARIES = {
+    "will", "has", "have", "had", "was", "is", "been", "to", "also", "would", "shall", "agreed", "intends",
+    "plans", "be", "decided",
+};
+constexpr std::size_t MAX_AUXILIARIES = 4;
+
+struct ChangeVerb {
+    std::string_view phrase;       // lower case, matched at a word start
+    std::string_view change_type;  // as in OFFICER_CHANGE_TYPES
+    bool object;                   // the name follows ("appointed Jane Doe"), else it precedes
+};
+
+// A subject that is appointed or elected is so in the passive ("Jane Doe was
+// appointed"); "Jane Doe appointed" is someone acting, not changed.
+bool needs_passive(const ChangeVerb& v) {
+    return v.change_type == "appointment" || v.change_type == "election";
+}
+
+// Each phrase starts with one of the letters add_verb_mentions looks at: r, d, s, a, e, n.
+constexpr std::array<ChangeVerb, 13> CHANGE_VERBS = {{
+    {"resign", "resignation", false},
+    {"decided to retire", "departure", false},
+    {"retire", "retirement", false},
+    {"step down", "departure", false},
+    {"stepped down", "departure", false},
+    {"appointed", "appointment", false},
+    {"elected", "election", false},
+    {"named", "appointment", false},
+    {"appointed ", "appointment", true},
+    {"appoint ", "appointment", true},
+    {"elected ", "election", true},
+    {"elect ", "election", true},
+    {"named ", "appointment", true},
+}};
+
+// "Jane Doe will resign", "Jane Doe, our Treasurer, was appointed": the name
+// of the subject of the verb at `at`.
+std::optional<std::pair<std::size_t, std::string>> subject_of(std::string_view t, std::size_t at, bool passive) {
+    std::size_t end = at;
+    std::size_t start = 0;
+    std::string_view w = word_before(t, end, start);
+    std::size_t skipped = 0;
+    for (; !w.empty() && skipped < MAX_AUXILIARIES && one_of(w, VERB_AUXILIARIES); ++skipped) {
+        end = start;
+        w = word_before(t, end, start);
+    }
+    if (w.empty() || (passive && skipped == 0)) return std::nullopt;
+    // An appositive between commas ("Jane Doe, our Treasurer, will resign").
+    if (w.ends_with(',')) {
+        constexpr std::size_t APPOSITIVE_BYTES = 100;
+        const std::size_t lo = start > APPOSITIVE_BYTES ? start - APPOSITIVE_BYTES : 0;
+        const std::size_t comma = t.substr(0, start).rfind(',');
+        if (comma == std::string_view::npos || comma < lo || t.substr(comma, start - comma).contains('\n')) return std::nullopt;
+        end = comma;
+    }
+    std::size_t begin = 0;
+    const std::vector<std::string_view> words = name_words_before(t, end, begin);
+    if (words.size() < 2) return std::nullopt;
+    // After an honorific the name is the honorific reader's.
+    std::size_t before = 0;
+    if (one_of(word_before(t, begin, before), HONORIFICS)) return std::nullopt;
+    return std::pair{begin, join_words(words)};
+}
+
+// "appointed Jane Doe as ...": the name right after the verb ending at `at`.
+std::optional<std::pair<std::size_t, std::string>> object_of(std::string_view t, std::size_t at) {
+    std::vector<std::string_view> words;
+    std::size_t pos = at;
+    while (words.size() < MAX_FULL_NAME_WORDS && pos < t.size()) {
+        std::size_t end = pos;
+        while (end < t.size() && t[end] != ' ' && t[end] != '\n' && t[end] != '\t' && end - pos < 64) ++end;
+        std::string_view w = t.substr(pos, end - pos);
+        const bool comma = w.ends_with(',');
+        if (comma) w.remove_suffix(1);
+        if (!is_name_word(w)) break;
+        words.push_back(w);
+        if (comma || end >= t.size() || t[end] != ' ') break;
+        pos = end + 1;
+    }
+    // The last word of a name is no initial.
+    if (words.size() < 2 || words.back().size() == 2) return std::nullopt;
+    return std::pair{at, join_words(words)};
+}
+
+// ---- People listed in a table ----------------------------------------------
+
+// Words that make a cell an officer's title.
+constexpr std::array<std::string_view, 6> TITLE_WORDS = {"Officer", "President", "Chair", "Director", "Counsel",
+                                                          "Treasurer"};
+
+// A cell that opens with a person's name (two to four name words, the last no
+// initial): the name, and the rest of the cell (a title written under it).
+std::optional<std::pair<std::string, std::string_view>> leading_person_name(std::string_view cell) {
+    cell = text::trim(cell);
+    std::vector<std::string_view> words;
+    std::size_t pos = 0;
+    while (pos < cell.size() && words.size() < MAX_FULL_NAME_WORDS) {
+        std::size_t end = cell.find(' ', pos);
+        if (end == std::string_view::npos) end = cell.size();
+        const std::string_view w = cell.substr(pos, end - pos);
+        if (!is_name_word(w)) break;
+        words.push_back(w);
+        pos = std::min(cell.size(), end + 1);
+    }
+    if (words.size() < 2 || words.back().size() == 2) return std::nullopt;
+    return std::pair{join_words(words), text::trim(cell.substr(std::min(pos, cell.size())))};
+}
+
+// The title a table cell gives, up to its first aside: "Chief Executive
+// Officer (Principal Executive Officer)" is "Chief Executive Officer".
+std::string_view title_of_cell(std::string_view cell) {
+    const std::size_t cut = cell.find_first_of("(,;");
+    return text::trim(cell.substr(0, cut));
 }
 
 // Abbreviations whose period ends no sentence.
@@ -171,6 +387,10 @@ bool sentence_ends_at(std::string_view t, std::size_t i) {
     if (t[i] == '\n') return true;
     if (t[i] != '.' || i + 1 >= t.size() || t[i + 1] != ' ') return false;
     std::size_t b = i;
+    // A year or other number ends a sentence ("effective June 30, 2024. Ms. Poe").
+    while (b > 0 && text::is_ascii_digit(t[b - 1])) --b;
+    if (i - b >= 2 && (b == 0 || !text::is_ascii_alpha(t[b - 1]))) return true;
+    b = i;
     while (b > 0 && text::is_ascii_alpha(t[b - 1])) --b;
     const std::string_view word = t.substr(b, i - b);
     if (word.size() <= 1) return false;  // an initial, or "U.S."
@@ -224,10 +444,20 @@ constexpr std::array<std::uint16_t, 256> make_stem_letters() {
 constexpr std::array<std::uint16_t, 256> STEMS_BY_FIRST_LETTER = make_stem_letters();
 static_assert(OFFICER_CHANGE_TYPES.size() <= 16);
 
+// "help with the transition", "ensure an orderly transition": the transition
+// as a thing someone helps with says nothing of that person leaving.
+bool helps_with_transition(std::string_view lower, std::size_t at, std::string_view stem) {
+    if (stem != "transition") return false;
+    const std::string_view before = lower.substr(0, at);
+    for (std::string_view w : {"the ", "a ", "an ", "smooth ", "orderly ", "this ", "his ", "her ", "their "})
+        if (before.ends_with(w)) return true;
+    return false;
+}
+
 // `windows` sorted by start; overlapping ones are searched once.
 void find_stems(std::string_view lower, std::vector<std::pair<std::size_t, std::size_t>> windows, Places& p) {
     std::sort(windows.begin(), windows.end());
-    constexpr std::size_t LONGEST_STEM = 12;  // "stepped down"
+    constexpr std::size_t LONGEST_STEM = 17;  // "decided to retire"
     std::size_t done = 0;  // every stem ending at or before this was found
     for (const auto& [lo, hi] : windows) {
         if (hi <= done) continue;
@@ -244,7 +474,7 @@ void find_stems(std::string_view lower, std::vector<std::pair<std::size_t, std::
                 if (at + stem.size() > hi || at + stem.size() <= done) continue;
                 std::size_t k = 1;
                 while (k < stem.size() && lower[at + k] == stem[k]) ++k;
-                if (k == stem.size()) p.stems[i].push_back(at);
+                if (k == stem.size() && !helps_with_transition(lower, at, stem)) p.stems[i].push_back(at);
             }
         }
         done = hi;
@@ -253,7 +483,12 @@ void find_stems(std::string_view lower, std::vector<std::pair<std::size_t, std::
 
 // The change stem nearest the mention in [lo, hi) (its sentence), ties going
 // to table order; none when the range holds no stem outside the name.
-const ChangeStem* nearest_stem(const Places& places, std::size_t lo, std::size_t hi, const Mention& m) {
+struct Clause;
+bool owned_elsewhere(const Clause& clause, std::size_t at);
+bool nearer_to_other(const Clause& clause, std::size_t at, std::size_t size, const Mention& m);
+
+const ChangeStem* nearest_stem(const Places& places, std::size_t lo, std::size_t hi, const Mention& m,
+                               const Clause& clause) {
     const ChangeStem* best = nullptr;
     std::size_t best_distance = std::string_view::npos;
     for (std::size_t i = 0; i < OFFICER_CHANGE_TYPES.size(); ++i) {
@@ -263,6 +498,8 @@ const ChangeStem* nearest_stem(const Places& places, std::size_t lo, std::size_t
              it != at_list.end() && *it + s.stem.size() <= hi; ++it) {
             const std::size_t abs = *it;
             if (abs < m.end && abs + s.stem.size() > m.begin) continue;  // inside the name itself
+            if (owned_elsewhere(clause, abs)) continue;
+            if (nearer_to_other(clause, abs, s.stem.size(), m)) continue;
             const std::size_t d = distance(abs, s.stem.size(), m.begin, m.end);
             if (d < best_distance) {
                 best = &s;
@@ -314,13 +551,162 @@ std::string_view surname(std::string_view name) {
     return blank == std::string_view::npos ? name : name.substr(blank + 1);
 }
 
-bool has_gate(std::string_view lower) {
+// Where the first "Item 5.02" stands (any letter case); npos when nowhere.
+std::size_t item_position(std::string_view lower) {
     for (std::size_t at = lower.find("item"); at != std::string_view::npos; at = lower.find("item", at + 1)) {
         const std::string_view rest = lower.substr(at + 4);
         if (rest.size() >= 5 && (rest[0] == ' ' || rest[0] == '\n' || rest[0] == '\t') && rest.substr(1, 4) == "5.02")
-            return true;
+            return at;
     }
+    return std::string_view::npos;
+}
+
+// Two names are one person when they are equal, when one is a surname alone
+// that ends the other ("Doe", "Jane Doe"), or when they share the first and
+// the last word ("Jane Q. Doe", "Jane Doe"); two full names that share only a
+// surname are two people (a family's executives).
+bool same_person(std::string_view a, std::string_view b) {
+    if (surname(a) != surname(b)) return false;
+    if (a.size() == b.size() && a == b) return true;
+    const std::size_t a_blank = a.find(' ');
+    const std::size_t b_blank = b.find(' ');
+    if (a_blank == std::string_view::npos || b_blank == std::string_view::npos) return true;
+    return a.substr(0, a_blank) == b.substr(0, b_blank);
+}
+
+// Appointment and election of one person are one change, told twice
+// ("elected Jane Doe"; "Ms. Doe accepted the appointment").
+bool same_kind(std::string_view a, std::string_view b) {
+    const auto joining = [](std::string_view t) { return t == "appointment" || t == "election"; };
+    return a == b || (joining(a) && joining(b));
+}
+
+const ChangeStem* stem_of_type(std::string_view type) {
+    for (const ChangeStem& s : OFFICER_CHANGE_TYPES)
+        if (s.change_type == type) return &s;
+    return nullptr;
+}
+
+// Names found through the verb of their change, after the item heading.
+// The rest of a verb's word is a verb ending ("resign", "resigns",
+// "resigned", "resigning"), not a noun's ("resignation", "retirement").
+bool is_verb_form(std::string_view lower, std::size_t end) {
+    std::size_t stop = end;
+    while (stop < lower.size() && text::is_ascii_alpha(lower[stop]) && stop - end < 4) ++stop;
+    const std::string_view rest = lower.substr(end, stop - end);
+    if (stop < lower.size() && text::is_ascii_alpha(lower[stop])) return false;
+    return rest.empty() || rest == "s" || rest == "d" || rest == "ed" || rest == "ing";
+}
+
+// One pass for all verbs: only word starts whose letter begins a verb are compared.
+void add_verb_mentions(std::string_view text, std::string_view lower, std::size_t item, std::vector<Mention>& out) {
+    for (std::size_t at = item; at < lower.size(); ++at) {
+        const char c = lower[at];
+        if (c != 'r' && c != 'd' && c != 's' && c != 'a' && c != 'e' && c != 'n') continue;
+        if (at > 0 && text::is_ascii_alpha(lower[at - 1])) continue;
+        // A capitalised word is part of a name or heading ("Retirement Plan"), not a verb.
+        if (text[at] != c) continue;
+        for (const ChangeVerb& verb : CHANGE_VERBS) {
+            if (verb.phrase[0] != c || lower.substr(at, verb.phrase.size()) != verb.phrase) continue;
+            if (!verb.object && !is_verb_form(lower, at + verb.phrase.size())) continue;
+            const auto found = verb.object ? object_of(text, at + verb.phrase.size())
+                                           : subject_of(text, at, needs_passive(verb));
+            if (!found) continue;
+            Mention m{found->second, found->first, found->first + found->second.size(), false, nullptr, {}, {}};
+            m.stem = stem_of_type(verb.change_type);
+            out.push_back(std::move(m));
+        }
+    }
+}
+
+// Executives a table lists by name and title under a compensation notice
+// (the committee's salaries and awards): one compensation change each, dated
+// by the notice's first date.
+void add_table_mentions(const text::html::Document& doc, std::size_t item, std::vector<Mention>& out) {
+    constexpr std::size_t NOTICE_BYTES = 800;
+    for (const text::html::Table& table : doc.tables) {
+        if (table.span.begin < item) continue;
+        const std::size_t from = std::max(item, table.span.begin > NOTICE_BYTES ? table.span.begin - NOTICE_BYTES : 0);
+        const std::string_view notice = std::string_view(doc.lower).substr(from, table.span.begin - from);
+        if (!notice.contains("compensat")) continue;
+        std::string date;
+        if (const auto d = find_date(std::string_view(doc.text).substr(0, table.span.begin), from, true))
+            date = doc.text.substr(d->begin, d->end - d->begin);
+        std::size_t cursor = table.span.begin;
+        for (const text::html::Row& row : table.rows) {
+            const text::html::Row cells = text::html::non_empty(row);
+            if (cells.empty()) continue;
+            const auto person = leading_person_name(cells[0]);
+            if (!person) continue;
+            // A row of the notice carries its figures (salary, bonus, award);
+            // a signature block's name and title carry none.
+            if (std::none_of(cells.begin() + 1, cells.end(), [](const std::string& cell) {
+                    return std::any_of(cell.begin(), cell.end(), [](char ch) { return text::is_ascii_digit(ch); });
+                }))
+                continue;
+            // The title stands under the name in its cell, or in the next cell.
+            std::string_view title = title_of_cell(person->second);
+            if (title.empty() && cells.size() > 1) title = title_of_cell(cells[1]);
+            if (std::none_of(TITLE_WORDS.begin(), TITLE_WORDS.end(),
+                             [&](std::string_view w) { return title.contains(w); }))
+                continue;
+            // Where the name stands in the text, for the summary window.
+            constexpr std::size_t ROW_REACH = 4096;
+            const std::size_t reach = std::min(table.span.end, cursor + ROW_REACH);
+            const std::size_t at = std::string_view(doc.text).substr(0, reach).find(person->first, cursor);
+            const std::size_t begin = at == std::string::npos ? cursor : at;
+            cursor = begin;
+            Mention m{person->first, begin, begin + person->first.size(), false, nullptr, {}, {}};
+            m.stem = stem_of_type("compensation");
+            m.title = std::string(title);
+            m.date = date;
+            out.push_back(std::move(m));
+        }
+    }
+}
+
+// The part of a mention's sentence that is its own: from the end of the
+// mention of another person before it to the start of the next one after it.
+struct Clause {
+    std::size_t lo = 0;
+    std::size_t hi = std::string_view::npos;
+    // Stems that follow a possessive name ("Ms. Roe's retirement") are that person's.
+    std::vector<std::size_t> owned;
+};
+
+// A stem between this mention and another person's that stands nearer the
+// other is told of the other ("Mr. Roe will step down ... Ms. Poe").
+bool nearer_to_other(const Clause& clause, std::size_t at, std::size_t size, const Mention& m) {
+    if (at + size <= m.begin && clause.lo > 0 && at >= clause.lo) return at - clause.lo < m.begin - (at + size);
+    if (at >= m.end && clause.hi != std::string_view::npos && at + size <= clause.hi)
+        return clause.hi - (at + size) < at - m.end;
     return false;
+}
+
+bool owned_elsewhere(const Clause& clause, std::size_t at) {
+    constexpr std::size_t POSSESSIVE_GAP = 3;
+    return std::any_of(clause.owned.begin(), clause.owned.end(),
+                       [&](std::size_t end) { return at >= end && at <= end + POSSESSIVE_GAP; });
+}
+
+// Only the mentions that start within [lo, hi) are asked (at most
+// MAX_CLAUSE_NEIGHBOURS of them), so each clause costs the same however many
+// people the document names.
+Clause clause_of(const std::vector<const Mention*>& by_position, const Mention& m, std::size_t lo, std::size_t hi) {
+    constexpr std::size_t MAX_CLAUSE_NEIGHBOURS = 256;
+    constexpr std::size_t LONGEST_MENTION = 160;
+    Clause c;
+    auto it = std::lower_bound(by_position.begin(), by_position.end(), lo > LONGEST_MENTION ? lo - LONGEST_MENTION : 0,
+                               [](const Mention* a, std::size_t pos) { return a->begin < pos; });
+    for (std::size_t asked = 0; it != by_position.end() && (*it)->begin < hi && asked < MAX_CLAUSE_NEIGHBOURS;
+         ++it, ++asked) {
+        const Mention* o = *it;
+        if (o == &m || same_person(o->name, m.name)) continue;
+        if (o->end <= m.begin) c.lo = std::max(c.lo, o->end);
+        else if (o->begin >= m.end) c.hi = std::min(c.hi, o->begin);
+        if (o->possessive) c.owned.push_back(o->end);
+    }
+    return c;
 }
 
 }  // namespace
@@ -336,7 +722,8 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
     const text::html::Document doc = text::html::parse(document);
     const std::string_view text = doc.text;
     const std::string_view lower = doc.lower;
-    if (!has_gate(lower)) return changes;
+    const std::size_t item = item_position(lower);
+    if (item == std::string_view::npos) return changes;
 
     // Honorifics first, in table order and then text order; then names that
     // stand next to an officer title without one.
@@ -349,21 +736,39 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
             std::size_t name_end = 0;
             std::optional<std::string> name = read_name(text, h + honorific.size(), possessive, name_end);
             if (!name) continue;
-            mentions.push_back(Mention{std::move(*name), h, name_end, possessive});
+            mentions.push_back(Mention{std::move(*name), h, name_end, possessive, nullptr, {}, {}});
         }
     }
+    // A surname alone: the report's full name for the person.
+    std::vector<std::string_view> surnames;
+    for (const Mention& m : mentions)
+        if (m.name.find(' ') == std::string::npos) surnames.push_back(m.name);
+    const auto names = full_names(text, surnames);
+    for (Mention& m : mentions)
+        if (const auto full = names.find(m.name); full != names.end()) m.name = full->second;
     Places places;
     find_titles(text, places);
     for (const std::vector<std::size_t>& at_list : places.titles) {
         for (const std::size_t at : at_list)
             if (auto m = name_before_title(text, at)) mentions.push_back(std::move(*m));
     }
+    add_verb_mentions(text, lower, item, mentions);
+    add_table_mentions(doc, item, mentions);
+
     std::vector<std::pair<std::size_t, std::size_t>> windows;
     windows.reserve(mentions.size());
     for (const Mention& m : mentions)
         windows.emplace_back(text::floor_char_boundary(text, m.begin > WINDOW_BEFORE ? m.begin - WINDOW_BEFORE : 0),
                              text::ceil_char_boundary(text, m.begin + WINDOW_AFTER));
     find_stems(lower, std::move(windows), places);
+
+    // Every mention by position, for the clause of each: what lies beyond
+    // another person's mention is that person's.
+    std::vector<const Mention*> by_position;
+    by_position.reserve(mentions.size());
+    for (const Mention& m : mentions) by_position.push_back(&m);
+    std::sort(by_position.begin(), by_position.end(),
+              [](const Mention* a, const Mention* b) { return a->begin < b->begin; });
 
     for (const Mention& m : mentions) {
         const std::size_t begin = text::floor_char_boundary(text, m.begin > WINDOW_BEFORE ? m.begin - WINDOW_BEFORE : 0);
@@ -373,27 +778,44 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
 
         // One record per person and change: later mentions by surname alone,
         // and references back ("Ms. Doe's departure"), are the same person.
-        const auto same_person = [&](const OfficerChange& c) { return surname(c.person_name) == surname(m.name); };
-        const bool known = std::any_of(changes.begin(), changes.end(), same_person);
+        // The records of this person, found once: whether any, and which of its kind.
+        std::array<std::size_t, MAX_RECORDS> own_at{};
+        std::size_t owned = 0;
+        for (std::size_t i = 0; i < changes.size(); ++i)
+            if (same_person(changes[i].person_name, m.name)) own_at[owned++] = i;
+        const std::span<const std::size_t> own(own_at.data(), owned);
+        const bool known = owned > 0;
         if (m.possessive && known) continue;
 
         // A sentence about a known person without a change of its own (her
         // past posts, her background) reports nothing new.
-        const ChangeStem* stem = nearest_stem(places, s_lo, s_hi, m);
-        if (!stem && !known) stem = nearest_stem(places, begin, end, m);
+        const Clause clause = clause_of(by_position, m, begin, end);
+        const ChangeStem* stem = m.stem;
+        if (!stem) stem = nearest_stem(places, std::max(s_lo, clause.lo), std::min(s_hi, clause.hi), m, clause);
+        // Beyond its sentence only where no one else is named nearby: the
+        // changes told around another person are that person's.
+        const bool alone = clause.lo <= begin && clause.hi >= end;
+        if (!stem && !known && alone) stem = nearest_stem(places, begin, end, m, clause);
         if (!stem) continue;
-        const auto repeated = std::find_if(changes.begin(), changes.end(), [&](const OfficerChange& c) {
-            return c.change_type == stem->change_type && same_person(c);
+        // A compensation note about a person whose change is recorded is part of that change.
+        if (known && stem->change_type == "compensation") continue;
+        const auto repeated_at = std::find_if(own.begin(), own.end(), [&](std::size_t i) {
+            return same_kind(changes[i].change_type, stem->change_type);
         });
-        if (repeated != changes.end()) {
+        if (repeated_at != own.end()) {
+            OfficerChange* repeated = &changes[*repeated_at];
             // The fullest form of the name the notice gives.
             if (m.name.size() > repeated->person_name.size()) repeated->person_name = m.name;
             continue;
         }
 
-        std::optional<std::string_view> title = first_title(places, s_lo, s_hi);
+        std::optional<std::string_view> title;
+        if (!m.title.empty()) title = m.title;
+        if (!title) title = first_title(places, s_lo, s_hi);
         if (!title) title = first_title(places, begin, end);
-        std::optional<std::string_view> date = change_date(text, lower, s_lo, s_hi, m);
+        std::optional<std::string_view> date;
+        if (!m.date.empty()) date = m.date;
+        if (!date) date = change_date(text, lower, s_lo, s_hi, m);
         if (!date) date = change_date(text, lower, begin, end, m);
 
         OfficerChange& change = changes.emplace_back();

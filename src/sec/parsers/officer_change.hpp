@@ -13,7 +13,7 @@ namespace sec::parsers::officer_change {
 // One row of the officer_change table (the caller adds the row id, the issuer
 // and the person id, which it derives from person_name).
 struct OfficerChange {
-    std::string person_name;     // one to three capitalised words after an honorific, or the name before a title
+    std::string person_name;     // the full name the report gives the person
     std::string change_type;     // from OFFICER_CHANGE_TYPES
     std::string position_title;  // the first OFFICER_TITLES entry of the sentence (else near it), or empty
     std::string effective_date;  // the date of the change as written ("March 15, 2024"), or empty
@@ -34,6 +34,8 @@ inline constexpr std::array<std::string_view, 4> HONORIFICS = {"Mr.", "Ms.", "Mr
 // as a resignation.
 inline constexpr std::array OFFICER_CHANGE_TYPES = {
     ChangeStem{"resign", "resignation"},
+    // Deciding to retire is leaving, said before any retirement takes effect.
+    ChangeStem{"decided to retire", "departure"},
     ChangeStem{"retire", "retirement"},
     ChangeStem{"retirement", "retirement"},
     ChangeStem{"appoint", "appointment"},
@@ -60,12 +62,19 @@ inline constexpr std::array<std::string_view, 18> OFFICER_TITLES = {
 
 // At most 25 records: all "Mr." candidates in text order, then "Ms.", "Mrs.",
 // "Dr.", then names written next to an officer title without an honorific
-// ("Jane Doe, our Chief Financial Officer"). The kind of change is the stem
-// nearest the name in its sentence, the title the first OFFICER_TITLES entry
-// of that sentence, the date the full date after its "effective" or else the
-// one nearest the name. One record per person (a later mention by surname
-// alone is the same person) and kind of change. Empty unless the document
-// mentions "Item 5.02" (any letter case).
+// ("Jane Doe, our Chief Financial Officer"), then names that are the subject
+// or object of a change ("Jane Doe will resign", "appointed Jane Doe"), then
+// the people a table of executives lists with their titles under a
+// compensation notice. A surname after an honorific is given the full name the
+// report writes elsewhere ("Jane Doe" for "Ms. Doe"). The kind of change is
+// the stem nearest the name in its own clause (the sentence less what belongs
+// to another person named in it, a possessive "Ms. Roe's retirement"
+// included), the title the first OFFICER_TITLES entry of that sentence, the
+// date the full date after its "effective" or else the one nearest the name.
+// One record per person (a later mention by surname alone is the same person)
+// and kind of change; a compensation note adds no record for a person whose
+// change is already recorded. Empty unless the document mentions "Item 5.02"
+// (any letter case).
 std::vector<OfficerChange> parse_officer_changes(std::string_view document);
 
 // The first full date of `text` by position ("March 31, 2024": month, day,

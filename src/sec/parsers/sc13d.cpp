@@ -29,8 +29,27 @@ constexpr std::size_t ITEM_SECTION_FALLBACK_BYTES = 2000;
 // loop has passed it: the whole loop stays one pass over the text.
 struct HeadingFinder {
     std::string_view upper;
+    std::string_view text;  // the same text with its line breaks, for line starts
     std::array<std::size_t, REPORTING_PERSON_HEADINGS.size()> next{};
     std::array<bool, REPORTING_PERSON_HEADINGS.size()> known{};
+
+    // "Item 2(a). Names of Reporting Persons:" opens the item of the
+    // statement, not a cover page: a heading whose line starts with "Item".
+    bool in_item_line(std::size_t at) const {
+        constexpr std::size_t ITEM_PREFIX_BYTES = 40;
+        const std::size_t from = at > ITEM_PREFIX_BYTES ? at - ITEM_PREFIX_BYTES : 0;
+        const std::string_view before = text.substr(from, at - from);
+        const std::size_t lf = before.rfind('\n');
+        if (lf == NPOS && from != 0) return false;  // the line starts further back: no short item prefix
+        const std::size_t prefix = lf == NPOS ? before.size() : before.size() - lf - 1;
+        return upper.substr(at - prefix, prefix).find("ITEM") != NPOS;
+    }
+
+    std::size_t find_heading(std::size_t i, std::size_t pos) const {
+        std::size_t at = upper.find(REPORTING_PERSON_HEADINGS[i], pos);
+        while (at != NPOS && in_item_line(at)) at = upper.find(REPORTING_PERSON_HEADINGS[i], at + 1);
+        return at;
+    }
 
     struct Hit {
         std::size_t at = NPOS;
@@ -41,7 +60,7 @@ struct HeadingFinder {
         Hit hit;
         for (std::size_t i = 0; i < REPORTING_PERSON_HEADINGS.size(); ++i) {
             if (!known[i] || (next[i] != NPOS && next[i] < pos)) {
-                next[i] = upper.find(REPORTING_PERSON_HEADINGS[i], pos);
+                next[i] = find_heading(i, pos);
                 known[i] = true;
             }
             // Strictly earlier only: at one position the earlier table row wins.
@@ -77,9 +96,30 @@ std::string_view name_window(std::string_view block) {
     return block.substr(0, text::floor_char_boundary(block, NAME_WINDOW_BYTES));
 }
 
+// The identification-number caption that many forms print under the heading
+// ("I.R.S. Identification Nos. of above persons (entities only)") is no name:
+// the name follows it, on its line or the next.
+std::string_view past_identification_caption(std::string_view name) {
+    const std::string upper = text::ascii_upper(first_line(name));
+    if (upper.find("IDENTIFICATION NO") == NPOS) return name;
+    std::size_t cut = 0;
+    for (std::string_view end : {std::string_view("(ENTITIES ONLY)"), std::string_view("ABOVE PERSONS"),
+                                 std::string_view("ABOVE PERSON")}) {
+        if (const std::size_t at = upper.rfind(end); at != NPOS) {
+            cut = at + end.size();
+            break;
+        }
+    }
+    if (cut == 0) cut = upper.size();
+    name = text::trim(name.substr(cut));
+    if (text::ascii_upper(name.substr(0, 15)) == "(ENTITIES ONLY)") name.remove_prefix(15);
+    return text::trim(from_first_alphabetic(name));
+}
+
 std::string filer_name(std::string_view block) {
     std::string_view name = text::trim(name_window(block));
-    name = text::trim(first_line(from_first_alphabetic(name)));
+    name = past_identification_caption(from_first_alphabetic(name));
+    name = text::trim(first_line(name));
     return std::string(name);
 }
 
@@ -152,12 +192,30 @@ struct RowPlace {
 
 std::string row_marker(std::uint8_t number) { return "(" + std::to_string(number) + ")"; }
 
+// A caption's own notes ("(see instructions)", "(See Item 4)"), wrapped over
+// lines or not, belong to the caption: the value starts after them. A note
+// holds a letter, so a row number such as "(11)" is never one.
+constexpr std::size_t CAPTION_NOTE_BYTES = 60;
+
+std::size_t past_caption_notes(std::string_view upper, std::size_t pos) {
+    for (;;) {
+        std::size_t at = pos;
+        while (at < upper.size() && (upper[at] == ' ' || upper[at] == '*' || upper[at] == ':')) ++at;
+        if (at >= upper.size() || upper[at] != '(') return pos;
+        const std::size_t close = upper.substr(at, CAPTION_NOTE_BYTES).find(')');
+        if (close == NPOS) return pos;
+        const std::string_view note = upper.substr(at + 1, close - 1);
+        if (std::none_of(note.begin(), note.end(), [](char c) { return text::is_ascii_alpha(c); })) return pos;
+        pos = at + close + 1;
+    }
+}
+
 std::array<RowPlace, COVER_ROWS.size()> locate_rows(std::string_view block, std::string_view upper, bool is_13g) {
     std::array<RowPlace, COVER_ROWS.size()> places{};
     for (std::size_t i = 0; i < COVER_ROWS.size(); ++i) {
         const CoverRow& row = COVER_ROWS[i];
         if (const std::size_t at = upper.find(row.caption); at != NPOS) {
-            places[i] = {at, at + row.caption.size(), NPOS};
+            places[i] = {at, past_caption_notes(upper, at + row.caption.size()), NPOS};
             continue;
         }
         const std::uint8_t number = is_13g ? row.number_13g : row.number_13d;
@@ -306,20 +364,50 @@ std::uint64_t number_after_label(std::string_view text, std::string_view label) 
 
 namespace {
 
-// The section of "Item <item>" in the visible text: from just after the first
-// "ITEM <item>" (ASCII case-insensitive, searched in `upper`, the upper-cased
-// copy of `text` sharing its offsets) to the next "ITEM " or, failing that, the
+// A reference to an item from elsewhere ("(See Item 4(a) below)", "See Item 4
+// of Cover Page") names the item without opening it.
+bool is_cross_reference(std::string_view upper, std::size_t at) {
+    return text::trim_end(upper.substr(0, at)).ends_with("SEE");
+}
+
+bool opens_line(std::string_view upper, std::size_t at) {
+    return at == 0 || upper[at - 1] == '\n';
+}
+
+// The item's own heading: an occurrence that opens a line, else the first one
+// that is no cross-reference; never one that goes on with a digit ("Item 40").
+std::size_t item_heading(std::string_view upper, std::string_view marker) {
+    std::size_t fallback = NPOS;
+    for (std::size_t at = upper.find(marker); at != NPOS; at = upper.find(marker, at + 1)) {
+        const std::size_t after = at + marker.size();
+        if (after < upper.size() && text::is_ascii_digit(upper[after])) continue;
+        if (opens_line(upper, at)) return at;
+        if (fallback == NPOS && !is_cross_reference(upper, at)) fallback = at;
+    }
+    return fallback;
+}
+
+// The next "ITEM " at or after `from` that is no cross-reference.
+std::size_t next_item_heading(std::string_view upper, std::size_t from) {
+    for (std::size_t at = upper.find("ITEM ", from); at != NPOS; at = upper.find("ITEM ", at + 1))
+        if (!is_cross_reference(upper, at)) return at;
+    return NPOS;
+}
+
+// The section of "Item <item>" in the visible text: from just after the item's
+// heading (ASCII case-insensitive, searched in `upper`, the upper-cased copy of
+// `text` sharing its offsets) to the next "ITEM " heading or, failing that, the
 // next "\nSIGNATURE", or ITEM_SECTION_FALLBACK_BYTES; leading punctuation and
 // white space removed. The view points into `text`; nothing when absent or empty.
 std::optional<std::string_view> item_section(std::string_view text, std::string_view upper, std::string_view item) {
     std::string marker = "ITEM ";
     marker.append(item);
-    const std::size_t at = upper.find(marker);
+    const std::size_t at = item_heading(upper, marker);
     if (at == NPOS) return std::nullopt;
 
     const std::size_t start = at + marker.size();
     std::size_t end;
-    if (const std::size_t next_item = upper.find("ITEM ", start); next_item != NPOS) {
+    if (const std::size_t next_item = next_item_heading(upper, start); next_item != NPOS) {
         end = next_item;
     } else if (const std::size_t sig = upper.find("\nSIGNATURE", start); sig != NPOS) {
         end = sig;
@@ -369,7 +457,7 @@ Schedule13Document parse_cover_pages(std::string_view document) {
         if (c == '\n' || c == '\t') c = ' ';
     const std::string_view text = plain;
     const bool is_13g = upper.find("SCHEDULE 13G") != NPOS;
-    HeadingFinder headings{upper};
+    HeadingFinder headings{upper, text};
     std::size_t pos = 0;
     while (true) {
         const HeadingFinder::Hit hit = headings.earliest(pos);

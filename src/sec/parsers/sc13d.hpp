@@ -37,13 +37,16 @@ struct Schedule13Document {
 };
 
 // The headings that open a cover page, in table order: at one position the
-// earlier row wins. The first lacks the final S of "PERSONS" on purpose.
-inline constexpr std::array<std::string_view, 5> REPORTING_PERSON_HEADINGS = {
+// earlier row wins. The first lacks the final S of "PERSONS" on purpose. The
+// bare captions serve the layouts whose row number stands apart (its own cell
+// or line).
+inline constexpr std::array<std::string_view, 6> REPORTING_PERSON_HEADINGS = {
     "(1) NAMES OF REPORTING PERSON",
     "(1) NAME OF REPORTING PERSON",
     "1. NAMES OF REPORTING PERSONS",
     "1. NAME OF REPORTING PERSON",
     "NAMES OF REPORTING PERSONS",
+    "NAME OF REPORTING PERSON",
 };
 
 // The whole document (HTML or plain text, UTF-8, any length). Never fails:

@@ -127,9 +127,13 @@ TEST(EightKPhase, RealReports) {
               std::vector<std::string>{"0000885245-24-000001-earnings,885245,\"November 2, 2024\",third quarter,"
                                        "293600000,44200000,0.89,0.88,,,,," +
                                        tail("8-K", "0000885245-24-000001", "885245", "buckle-8k-ex99-earnings.html")});
-    // Nordstrom's 5.02 is a compensation table without a change of officers.
-    EXPECT_EQ(rows_with(t, "officer_change").size(), 0u);
+    // Nordstrom's 5.02 sets the pay of the three executives its table lists:
+    // one compensation change each, and no other change of officers.
+    const auto changes = rows_with(t, "officer_change");
+    EXPECT_EQ(changes.size(), 3u);
+    EXPECT_EQ(rows_with(t, "officer_change", ",72333,Erik B. Nordstrom,").size(), 1u);
+    EXPECT_EQ(rows_with(t, "officer_change", ",compensation,").size(), 3u);
     EXPECT_EQ(s.eightk.files_read, 4u);  // the four reports; the exhibit has no item heading
     EXPECT_EQ(s.eightk.parse_errors, 0u);
-    EXPECT_EQ(s.eightk.rows_written, 7u);
+    EXPECT_EQ(s.eightk.rows_written, 10u);
 }

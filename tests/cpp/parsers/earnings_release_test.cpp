@@ -217,4 +217,84 @@ TEST(EarningsRelease, StatementTablesGiveUnitsAndPerShareRows) {
     EXPECT_EQ(release->fiscal_period, "fourth quarter");
 }
 
+// The statement of operations as releases print it, with the faults of
+// narrower readings: each case is one layout of the family.
+TEST(EarningsRelease, StatementAndProseReadTheReportedPeriod) {
+    constexpr std::optional<double> none;
+    // A statement in millions whose caption names shares in thousands; the
+    // first sales line is a product line, the total comes later.
+    const std::string millions =
+        "<p>Example Devices reports first quarter results for the quarter ended December 30, 2023.</p>"
+        "<p>(In millions, except number of shares, which are reflected in thousands, and per-share amounts)</p>"
+        "<table><tr><td></td><td>Three Months Ended</td></tr>"
+        "<tr><td>Net sales:</td></tr><tr><td>Products</td><td>$</td><td>96,458</td><td>$</td><td>96,388</td></tr>"
+        "<tr><td>Services</td><td>23,117</td><td>20,766</td></tr>"
+        "<tr><td>Total net sales (1)</td><td>119,575</td><td>117,154</td></tr>"
+        "<tr><td>Net income</td><td>$</td><td>33,916</td><td>$</td><td>29,998</td></tr>"
+        "<tr><td>Earnings per share:</td></tr><tr><td>Basic</td><td>$</td><td>2.19</td></tr>"
+        "<tr><td>Diluted</td><td>$</td><td>2.18</td></tr></table>";
+    // "Profit" for net income, "Sales and revenues" for revenue, a headline
+    // table in billions and a segment table whose first column is last year.
+    const std::string profit =
+        "<p>First-quarter 2022 profit per share of $2.86.</p><table><tr><td>($ in billions except profit per share)"
+        "</td><td>2022</td><td>2021</td></tr><tr><td>Sales and Revenues</td><td>$13.6</td><td>$11.9</td></tr></table>"
+        "<table><tr><td>(Millions of dollars)</td><td>First Quarter 2021</td><td>First Quarter 2022</td></tr>"
+        "<tr><td>Consolidated Sales and Revenues</td><td>$</td><td>11,887</td><td>$</td><td>13,589</td></tr></table>"
+        "<p>Statement of Results of Operations (Dollars in millions except per share data)</p>"
+        "<p>Three Months Ended March 31, 2022</p><table>"
+        "<tr><td>Total sales and revenues</td><td>13,589</td><td>11,887</td></tr>"
+        "<tr><td>Operating profit</td><td>1,855</td><td>1,814</td></tr>"
+        "<tr><td>Profit 1</td><td>$</td><td>1,537</td><td>$</td><td>1,530</td></tr>"
+        "<tr><td>Profit per common share</td><td>$</td><td>2.88</td><td>$</td><td>2.80</td></tr>"
+        "<tr><td>Profit per common share \u2014 diluted 2</td><td>$</td><td>2.86</td><td>$</td><td>2.77</td></tr>"
+        "</table>";
+    // A loss year: the statement's own words and parentheses give the sign.
+    const std::string loss =
+        "<p>Results for the year ended June 30, 2024 (in thousands).</p><table>"
+        "<tr><td>Total revenues</td><td>52,000</td><td>48,000</td></tr>"
+        "<tr><td>Net loss</td><td>(7,250)</td><td>(9,100)</td></tr>"
+        "<tr><td>Net loss per share, basic and diluted</td><td>$</td><td>(0.31)</td></tr></table>";
+    // Loss lines print their per-share figures without sign.
+    const std::string loss_unsigned =
+        "<p>(In thousands)</p><table><tr><td>Revenue</td><td>9,000</td></tr><tr><td>Net loss</td><td>$</td>"
+        "<td>2,000</td></tr><tr><td>Net loss per share:</td></tr><tr><td>Basic</td><td>$</td><td>0.20</td></tr>"
+        "<tr><td>Diluted</td><td>$</td><td>0.20</td></tr></table>";
+    const std::string loss_prose = "<p>Revenue was $3.0 million; net loss was $1.5 million, or a net loss of $0.12 "
+                                   "per diluted share.</p>";
+    const std::string net_earnings =
+        "<p>(In thousands)</p><table><tr><td>Net revenues</td><td>$</td><td>8,100</td></tr>"
+        "<tr><td>Net earnings</td><td>$</td><td>1,200</td></tr></table><p>net income</p>";
+    // Prose only: an outlook range is no result, and "from $X to $Y" is a change.
+    const std::string prose =
+        "<p>Outlook for the second quarter: Total revenue $1.2 billion to $1.3 billion.</p>"
+        "<p>Total revenue for the first quarter was $1.1 billion. The net loss narrowed from $45.0 million in the "
+        "prior year to $12.5 million.</p>";
+    // The period the release reports, not a footnote's prior-year quarter or
+    // the date of exchange rates.
+    const std::string dates =
+        "<p>Revenue of $5 million for the three months ended May 31, 2014; net income of $1 million.</p>"
+        "<p>(2) Costs for the quarter ended May 31, 2013 included a benefit. Rates in effect on May 31, 2013.</p>";
+
+    const std::vector<ReleaseCase> cases = {
+        {"millions_total_net_sales", millions, Figures{119575e6, 33916e6, 2.19, 2.18, "December 30, 2023", "first quarter"}},
+        {"profit_sales_and_revenues", profit, Figures{13589e6, 1537e6, 2.88, 2.86, "March 31, 2022", "first quarter"}},
+        {"net_loss_row_and_parentheses", loss, Figures{52e6, -7.25e6, -0.31, -0.31, "June 30, 2024", ""}},
+        {"loss_per_share_rows_unsigned", loss_unsigned, Figures{9e6, -2e6, -0.20, -0.20, "", ""}},
+        {"loss_per_share_in_prose", loss_prose, Figures{3e6, -1.5e6, none, -0.12, "", ""}},
+        {"net_earnings_row", net_earnings, Figures{8.1e6, 1.2e6, none, none, "", ""}},
+        {"outlook_range_and_narrowed_loss", prose, Figures{1.1e9, -12.5e6, none, none, "", "first quarter"}},
+        {"latest_quarter_end", dates, Figures{5e6, 1e6, none, none, "May 31, 2014", ""}},
+    };
+    for (const auto& c : cases) {
+        const auto got = er::parse_earnings_release(c.document);
+        ASSERT_TRUE(got.has_value()) << c.label;
+        expect_same(got->revenue, c.release->revenue, c.label + " revenue");
+        expect_same(got->net_income, c.release->net_income, c.label + " net_income");
+        expect_same(got->eps_basic, c.release->eps_basic, c.label + " eps_basic");
+        expect_same(got->eps_diluted, c.release->eps_diluted, c.label + " eps_diluted");
+        EXPECT_EQ(got->period_end_date, c.release->period_end_date) << c.label;
+        EXPECT_EQ(got->fiscal_period, c.release->fiscal_period) << c.label;
+    }
+}
+
 }  // namespace

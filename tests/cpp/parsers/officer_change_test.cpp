@@ -113,6 +113,39 @@ TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
          {{"Smith", "resignation", "", ""}}},
         {"truncated_after_honorific", notice("Mr."), {}},
         {"overlong_word_is_no_name", notice("Mr. " + std::string(200, 'A') + " resigned."), {}},
+        // Without an honorific: the subject or the object of the change.
+        {"subject_without_honorific",
+         notice("On May 1, 2024, Dina Example will resign as a member of the Board of Directors."),
+         {{"Dina Example", "resignation", "Director", "May 1, 2024"}}},
+        {"several_people_in_one_sentence",
+         notice("The Board appointed Carl Dee as Chief Executive Officer and elected Dana Fox to the Board."),
+         {{"Carl Dee", "appointment", "Chief Executive Officer", ""}, {"Dana Fox", "election", "Chief Executive Officer", ""}}},
+        // The full name the report gives, for a surname after an honorific;
+        // the compensation of the same person is no second change.
+        {"full_name_for_surname_and_no_second_change",
+         notice("The Board of Directors elected Rona Example to serve as a director. Mrs. Example accepted the "
+                "appointment effective as of July 31, 2019." + FAR +
+                "Mrs. Example will also receive the standard cash compensation."),
+         {{"Rona Example", "appointment", "Director", "July 31, 2019"}}},
+        {"decided_to_retire_is_a_departure",
+         notice("Mr. Alan Roe has decided to retire from the Company, effective June 30, 2024."),
+         {{"Alan Roe", "departure", "", "June 30, 2024"}}},
+        // People named near another person's change are no change themselves.
+        {"colleague_helping_with_transition",
+         notice("Mr. Alan Roe will step down as Chief Financial Officer effective June 30, 2024. Ms. Beth Poe, "
+                "our Controller, will help with the transition."),
+         {{"Alan Roe", "departure", "Chief Financial Officer", "June 30, 2024"}}},
+        {"retention_award_for_a_bystander",
+         notice("In connection with Mr. Alan Roe's retirement, Ms. Beth Poe was granted a retention award."),
+         {{"Alan Roe", "retirement", "", ""}}},
+        // A capitalised word or a noun is no change verb: a plan's name names no one.
+        {"plan_name_is_no_retirement",
+         notice("The Board amended the Example Holdings Retirement Plan. Grant Example resignation letters are kept."),
+         {}},
+        {"family_members_are_two_people",
+         notice("Erik Example was appointed Chief Executive Officer. Peter Example was appointed President."),
+         {{"Erik Example", "appointment", "Chief Executive Officer", ""},
+          {"Peter Example", "appointment", "President", ""}}},
     };
     for (const auto& c : cases) {
         const auto changes = oc::parse_officer_changes(c.document);
@@ -250,6 +283,41 @@ TEST(OfficerChange, RealisticEightK) {
         << changes[1].reason_summary;
 }
 
+// Executives a compensation notice lists in a table, name and title in one
+// cell or in two: one compensation change each, with the title of the row.
+TEST(OfficerChange, ExecutivesListedUnderACompensationNotice) {
+    const std::string doc =
+        "<p>Item 5.02 Compensatory Arrangements of Certain Officers</p><p>(e) On March 1, 2023, the Compensation "
+        "Committee approved the following base salaries for the executives:</p><table>"
+        "<tr><td>Executive</td><td>2023 Base Salary</td></tr>"
+        "<tr><td>Erik B. Example<br>Chief Executive Officer (Principal Executive Officer)</td><td>$758,500</td></tr>"
+        "<tr><td>Peter E. Example</td><td>President, Example Inc. and Chief Brand Officer</td><td>$758,500</td></tr>"
+        "<tr><td>Kenneth J. Sample<br>Chief Customer Officer</td><td>$895,000</td></tr>"
+        "<tr><td>Total</td><td>$2,412,000</td></tr></table><p>The awards are effective March 6, 2023.</p>";
+    const std::vector<Expected> expected = {
+        {"Erik B. Example", "compensation", "Chief Executive Officer", "March 1, 2023"},
+        {"Peter E. Example", "compensation", "President", "March 1, 2023"},
+        {"Kenneth J. Sample", "compensation", "Chief Customer Officer", "March 1, 2023"},
+    };
+    const auto changes = oc::parse_officer_changes(doc);
+    ASSERT_EQ(changes.size(), expected.size());
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        EXPECT_EQ(changes[i].person_name, expected[i].name) << i;
+        EXPECT_EQ(changes[i].change_type, expected[i].type) << i;
+        EXPECT_EQ(changes[i].position_title, expected[i].title) << i;
+        EXPECT_EQ(changes[i].effective_date, expected[i].date) << i;
+    }
+    // A signature block after a compensation notice: a name and a title, no figures.
+    EXPECT_TRUE(oc::parse_officer_changes("<p>Item 5.02</p><p>The compensation of the directors is unchanged.</p>"
+                                          "<p>SIGNATURE</p><table><tr><td>Jane Q. Example</td><td>Chief Financial "
+                                          "Officer</td></tr></table>")
+                    .empty());
+    // Without a compensation notice a table of names and titles is no change.
+    EXPECT_TRUE(oc::parse_officer_changes("<p>Item 5.02</p><p>Our officers:</p><table><tr><td>Erik B. Example</td>"
+                                          "<td>Chief Executive Officer</td></tr></table>")
+                    .empty());
+}
+
 TEST(OfficerChange, RealEightKDocuments) {
     const auto dir = realdata_dir() / "sec" / "8k";
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real data at " << dir;
@@ -257,8 +325,18 @@ TEST(OfficerChange, RealEightKDocuments) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const auto changes = oc::parse_officer_changes(read_file(entry.path()));
         ++documents;
-        // No report here announces a change of office: the one Item 5.02
-        // (Nordstrom's) sets pay, naming its executives only in a table.
+        // No report here announces a change of office. The one Item 5.02
+        // (Nordstrom's) sets the pay of three executives it lists in a table
+        // with their titles: one compensation change each.
+        if (entry.path().filename() == "nordstrom-8k.html") {
+            ASSERT_EQ(changes.size(), 3u);
+            EXPECT_EQ(changes[0].person_name, "Erik B. Nordstrom");
+            EXPECT_EQ(changes[0].position_title, "Chief Executive Officer");
+            EXPECT_EQ(changes[1].person_name, "Peter E. Nordstrom");
+            EXPECT_EQ(changes[2].person_name, "Kenneth J. Worzel");
+            for (const auto& c : changes) EXPECT_EQ(c.change_type, "compensation") << c.person_name;
+            continue;
+        }
         EXPECT_TRUE(changes.empty()) << entry.path();
     }
     EXPECT_GT(documents, 0);

@@ -196,7 +196,16 @@ TEST(ParseCoverPages, PurposeSectionBounds) {
         {"signature_when_no_item", "Item 4. Purpose of Transaction: investment\nSIGNATURES\nJohn",
          "Purpose of Transaction: investment"},
         {"item_wins_over_earlier_signature", "Item 4 A\nSIGNATURE B Item 5", "A\nSIGNATURE B"},
-        {"no_word_boundary", "Item 40 stuff Item 4 real", "0 stuff"},
+        // "Item 40" is another item.
+        {"no_word_boundary", "Item 40 stuff Item 4 real", "real"},
+        // Cross-references inside the cover rows name the item without opening it.
+        {"cross_reference_in_cover_row", "(6) SHARED VOTING POWER 2,500 (See Item 4(a) below)\n"
+                                         "Item 4. Ownership\nAmount beneficially owned: 2,500\nItem 5. x",
+         "Ownership\nAmount beneficially owned: 2,500"},
+        {"see_item_of_cover_page", "Item 2(a) Name: See Item 4 of Cover Page\nItem 3. n/a\nItem 4. Ownership\n"
+                                   "(a) see Item 9 of the cover\nItem 5. x",
+         "Ownership\n(a) see Item 9 of the cover"},
+        {"heading_opens_a_line_after_a_mention", "as in Item 4 of the cover\nItem 4. Purpose\nItem 5.", "Purpose"},
         {"leading_dollar_is_punctuation", "Item 4 $5 paid\nSIGNATURE", "5 paid"},
         {"unicode_letter_starts_section", "Item 4 \xE2\x80\x94 \xCE\x94" "elta\nItem 5", "\xCE\x94" "elta"},
         // Two-byte characters from an odd offset: the 2000-byte end lands
@@ -342,6 +351,94 @@ TEST(ParseCoverPages, ScheduleThirteenGRows) {
     fund.percent_of_class = 0.4;
     fund.type_of_reporting_person = "PN";
     EXPECT_EQ(sc::parse_cover_pages(TABLE).cover_pages, (std::vector<CoverPage>{fund}));
+}
+
+struct LayoutCase {
+    std::string name;
+    std::string document;
+    std::vector<CoverPage> pages;
+};
+
+// Every numbering layout of a cover page, singular and plural captions, captions
+// that wrap with their notes: each gives the same values.
+TEST(ParseCoverPages, CoverPageLayouts) {
+    CoverPage holdings = named("Example Holdings LP");
+    holdings.aggregate_amount = 6570593;
+
+    CoverPage person = named("Jane Q. Example");
+    person.source_of_funds = "PF & OO";
+    person.citizenship = "United States";
+    person.sole_voting_power = 1000;
+    person.aggregate_amount = 1000;
+    person.percent_of_class = 2.5;
+    person.type_of_reporting_person = "IN";
+
+    CoverPage fund = named("Example Fund LP");
+    fund.type_of_reporting_person = "PN";
+    fund.citizenship = "Delaware";
+
+    const std::vector<LayoutCase> cases = {
+        {"number_in_own_cell_value_in_next_row",
+         "<p>SCHEDULE 13D</p><table><tr><td>1</td><td>NAME OF REPORTING PERSON</td></tr>"
+         "<tr><td></td><td>Example Holdings LP</td></tr><tr><td>11</td><td>AGGREGATE AMOUNT BENEFICIALLY OWNED BY "
+         "EACH REPORTING PERSON</td></tr><tr><td></td><td>6,570,593</td></tr></table>",
+         {holdings}},
+        {"number_in_own_cell_value_in_same_row",
+         "<p>SCHEDULE 13D</p><table><tr><td>1</td><td>NAME OF REPORTING PERSON</td><td>Example Holdings LP</td></tr>"
+         "<tr><td>11</td><td>AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON</td><td>6,570,593</td>"
+         "</tr><tr><td>12</td><td>CHECK BOX IF THE AGGREGATE AMOUNT IN ROW (11) EXCLUDES</td><td></td></tr></table>",
+         {holdings}},
+        // Notes of a caption wrap onto the value's line; the value is what follows them.
+        {"wrapped_caption_notes_plain_text",
+         "SCHEDULE 13D\n(1) NAMES OF REPORTING PERSONS\nJane Q. Example\n(4) SOURCE OF FUNDS (see\n"
+         "instructions) PF &amp; OO\n(6) CITIZENSHIP OR PLACE OF ORGANIZATION\nUnited States\n(7) SOLE VOTING POWER\n"
+         "1,000\n(11) AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON\n1,000\n"
+         "(13) PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)\n2.5%\n(14) TYPE OF REPORTING PERSON (see\n"
+         "instructions) IN\n",
+         {person}},
+        {"caption_note_on_its_own_line",
+         "SCHEDULE 13G\n1. Names of Reporting Persons\nExample Fund LP\n4. Citizenship or Place of Organization\n"
+         "Delaware\n12. Type of Reporting Person (See Instructions)\nPN\n",
+         {fund}},
+        // The identification-number caption under the heading is no name.
+        {"identification_caption_before_name",
+         "SCHEDULE 13G\n1. NAMES OF REPORTING PERSONS\nI.R.S. IDENTIFICATION NOS. OF ABOVE PERSONS (ENTITIES ONLY)\n"
+         "Example Fund LP\n4. CITIZENSHIP OR PLACE OF ORGANIZATION Delaware\n12. TYPE OF REPORTING PERSON PN\n",
+         {fund}},
+        {"identification_caption_wrapped",
+         "SCHEDULE 13G\nNAME OF REPORTING PERSON\nS.S. OR I.R.S. IDENTIFICATION NO. OF ABOVE PERSON\n"
+         "(ENTITIES ONLY) Example Fund LP\n4. CITIZENSHIP OR PLACE OF ORGANIZATION Delaware\n"
+         "12. TYPE OF REPORTING PERSON PN\n",
+         {fund}},
+        // The statement's own item that repeats the caption opens no page.
+        {"item_two_caption_is_no_cover_page",
+         "SCHEDULE 13G\n1. Names of Reporting Persons\nExample Fund LP\n4. Citizenship or Place of Organization\n"
+         "Delaware\n12. Type of Reporting Person\nPN\nItem 2(a). Name of Reporting Person: Example Fund LP\n"
+         "Item 2(b). Address: 1 Example Way\n",
+         {fund}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
+}
+
+// A group filing gives one page per reporting person, however many there are.
+TEST(ParseCoverPages, SevenReportingPersonsGiveSevenPages) {
+    std::string doc = "<p>SCHEDULE 13D</p>";
+    std::vector<CoverPage> expected;
+    for (int i = 1; i <= 7; ++i) {
+        const std::string name = "Example Partner " + std::string(1, char('A' + i - 1)) + " LLC";
+        doc += "<table><tr><td>1</td><td>NAME OF REPORTING PERSON</td></tr><tr><td></td><td>" + name +
+               "</td></tr><tr><td>7</td><td>SOLE VOTING POWER</td></tr><tr><td></td><td>" + std::to_string(i * 100) +
+               "</td></tr><tr><td>14</td><td>TYPE OF REPORTING PERSON (SEE INSTRUCTIONS)</td></tr>"
+               "<tr><td></td><td>OO</td></tr></table><p>Page " + std::to_string(i + 1) + " of 12</p>";
+        CoverPage page = named(name);
+        page.sole_voting_power = std::uint64_t(i) * 100;
+        page.type_of_reporting_person = "OO";
+        expected.push_back(page);
+    }
+    doc += "<p>Item 4. Purpose of Transaction</p><p>Investment.</p><p>Item 5. Interest</p>";
+    const auto parsed = sc::parse_cover_pages(doc);
+    EXPECT_EQ(parsed.cover_pages, expected);
+    EXPECT_EQ(parsed.purpose_text, "Purpose of Transaction\nInvestment.");
 }
 
 TEST(ParseCoverPagesRealData, ScheduleThirteenGValues) {
