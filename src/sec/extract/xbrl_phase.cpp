@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "csv/writer.hpp"
@@ -25,14 +28,35 @@ constexpr std::string_view DEFAULT_FORM = "10-K";
 struct EncodedFacts {
     std::string rows;
     std::uint64_t count = 0;
+    std::vector<std::string> accessions;  // the distinct accessions of the rows, in first-use order
 };
+
+// Accessions whose facts an earlier company's document already wrote (a
+// filing of several co-registrants appears in each one's facts), with how many
+// companies did: their ids take "-{n}", so no two rows share one.
+using NumberedAccessions = std::unordered_map<std::string, unsigned>;
+
+// An accession as a map key: its 18 digits when it has the usual form, else a
+// hash of its text with the top bit set (no 18-digit number has it).
+std::uint64_t accession_key(std::string_view accn) {
+    std::uint64_t key = 0;
+    unsigned digits = 0;
+    for (char c : accn) {
+        if (c == '-') continue;
+        if (c < '0' || c > '9' || ++digits > 18) return std::hash<std::string_view>{}(accn) | (std::uint64_t{1} << 63);
+        key = key * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (digits != 18) return std::hash<std::string_view>{}(accn) | (std::uint64_t{1} << 63);
+    return key;
+}
 
 constexpr std::size_t METRIC_FACT_WIDTH = columns::METRIC_FACT.size() + PROVENANCE_COLUMNS.size();
 
 EncodedFacts encode_facts(const std::vector<FlatFact>& facts, std::string_view cik_text,
-                          std::string_view extracted_at) {
+                          std::string_view extracted_at, const NumberedAccessions* numbered) {
     const std::string issuer = cik_without_zeros(cik_text);
     EncodedFacts out;
+    std::unordered_set<std::string_view> accessions;
     std::string nid, qtrs, value, context, url;
     for (const FlatFact& f : facts) {
         // A fact that gives no value is no reported value: it writes no row
@@ -44,6 +68,13 @@ EncodedFacts encode_facts(const std::vector<FlatFact>& facts, std::string_view c
         nid += std::to_string(out.count);
         nid += '-';
         nid += f.tag;
+        if (numbered) {
+            if (auto it = numbered->find(f.accn); it != numbered->end()) {
+                nid += '-';
+                nid += std::to_string(it->second);
+            }
+        }
+        if (accessions.insert(f.accn).second) out.accessions.push_back(f.accn);
         qtrs = std::to_string(fact_qtrs(f));
         value = fact_value_text(f.val);
         context = fact_context(f);
@@ -58,7 +89,8 @@ EncodedFacts encode_facts(const std::vector<FlatFact>& facts, std::string_view c
 }
 
 DocumentResult<EncodedFacts> read_company_facts(const fs::path& path, const ExtractFilter& filter,
-                                                std::string_view extracted_at) {
+                                                std::string_view extracted_at,
+                                                const NumberedAccessions* numbered = nullptr) {
     using Result = DocumentResult<EncodedFacts>;
     const std::string name = document_name(path);  // empty when not UTF-8
     auto cik = company_facts_cik(name);
@@ -69,7 +101,7 @@ DocumentResult<EncodedFacts> read_company_facts(const fs::path& path, const Extr
     auto facts = parse_company_facts(*text, XBRL_FINANCIAL_CONCEPTS);
     if (!facts) return Result::read_failure();
     std::string().swap(*text);
-    EncodedFacts encoded = encode_facts(*facts, *cik, extracted_at);
+    EncodedFacts encoded = encode_facts(*facts, *cik, extracted_at, numbered);
     if (encoded.count == 0) return Result::nothing();
     return Result::found(std::move(encoded), std::string(*cik));
 }
@@ -117,15 +149,33 @@ std::expected<FormStats, SecError> extract_xbrl_metrics(const PhaseRun& run) {
         if (!size_ec) sizes[i] = n;
     }
     csv::Writer& w = run.writers[Table::MetricFact];
+    // How many companies, in document order, wrote facts of each accession.
+    std::unordered_map<std::uint64_t, unsigned> companies_per_accession;
     return run_chunked<EncodedFacts>(
         docs, run, [&](const fs::path& p) { return read_company_facts(p, run.filter, run.extracted_at); },
-        [&](const fs::path&, DocumentResult<EncodedFacts>& r, FormStats& stats) -> std::expected<void, SecError> {
+        [&](const fs::path& p, DocumentResult<EncodedFacts>& r, FormStats& stats) -> std::expected<void, SecError> {
             using Kind = DocumentResult<EncodedFacts>::Kind;
             if (r.kind == Kind::ReadFailure) {
                 ++stats.parse_errors;
                 return {};
             }
             if (r.kind != Kind::Found) return {};
+            NumberedAccessions numbered;
+            for (const std::string& accn : r.record->accessions) {
+                unsigned& before = companies_per_accession[accession_key(accn)];
+                if (before > 0) numbered.emplace(accn, before);
+                ++before;
+            }
+            // Rare (co-registrants): the document is read again here with the
+            // repeated accessions' ids told apart.
+            if (!numbered.empty()) {
+                auto again = read_company_facts(p, run.filter, run.extracted_at, &numbered);
+                if (again.kind != Kind::Found) {
+                    ++stats.parse_errors;
+                    return {};
+                }
+                r = std::move(again);
+            }
             if (auto written = w.write_encoded(r.record->rows, METRIC_FACT_WIDTH); !written)
                 return std::unexpected(write_error("write info row", written.error(), w.file()));
             stats.rows_written += r.record->count;

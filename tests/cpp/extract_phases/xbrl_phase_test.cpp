@@ -3,6 +3,10 @@
 // real company-facts documents.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "sec/extract/xbrl_phase.hpp"
 #include "tests/cpp/extract_phases/phase_fixture.hpp"
 
@@ -140,6 +144,30 @@ TEST(XbrlPhase, RowsCellsAndCounters) {
     // No identity rows from this phase.
     EXPECT_EQ(s.companies, 0u);
     EXPECT_EQ(t.read("company").find('\n') + 1, t.read("company").size());
+}
+
+// A filing of co-registrants stands in each company's facts at the same
+// places: the later companies' rows of that accession number on, so no id
+// repeats; the first company keeps the plain ids.
+TEST(XbrlPhase, CoRegistrantsFactsKeepIdsApart) {
+    RawTier t;
+    lay_out(t, {});
+    test_support::write_file(t.raw("financials") / "companyfacts_CIK007.json", FACTS_7);
+    test_support::write_file(t.raw("financials") / "companyfacts_CIK008.json", FACTS_7);
+    test_support::write_file(t.raw("financials") / "companyfacts_CIK009.json", FACTS_7);
+    const ex::ExtractSummary s = run_ok(t);
+    EXPECT_EQ(s.xbrl.rows_written, 15u);
+    std::set<std::string> ids;
+    std::vector<std::string> first_rows;
+    for (const std::string& line : rows_with(t, "metric_fact")) {
+        const std::string id = line.substr(0, line.find(','));
+        EXPECT_TRUE(ids.insert(id).second) << id;
+        if (id.starts_with("0000000007-24-000001-0-")) first_rows.push_back(id);
+    }
+    EXPECT_EQ(first_rows, (std::vector<std::string>{"0000000007-24-000001-0-us-gaap:Assets",
+                                                     "0000000007-24-000001-0-us-gaap:Assets-1",
+                                                     "0000000007-24-000001-0-us-gaap:Assets-2"}));
+    EXPECT_TRUE(ids.contains("-3-us-gaap:Revenues-2"));
 }
 
 TEST(XbrlPhase, CikFilterActsOnTheFileName) {
