@@ -91,8 +91,10 @@ void sweep_folder(const std::filesystem::path& folder, std::time_t min_age, bool
             continue;
         }
         struct stat st {};
-        // Unlocked and unchanged for a while: its writer is gone.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= min_age &&
+        // Unlocked and unchanged for a while: its writer is gone. Without an
+        // age the lock alone decides (file times may run a little ahead of
+        // time(), whose clock is coarser).
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (min_age == 0 || now - st.st_mtime >= min_age) &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlink(p.c_str());
         ::close(fd);
