@@ -102,6 +102,45 @@ std::optional<double> amount_near(const text::html::Document& doc, std::string_v
     return from == 0 ? std::nullopt : amount_after(doc, phrase, window, 0);
 }
 
+// Words before a mention of the CEO that leave the CEO out of what the
+// sentence speaks of ("all employees other than our CEO").
+constexpr std::array<std::string_view, 3> CEO_EXCLUSIONS = {"other than", "excluding", "except"};
+constexpr std::size_t CEO_EXCLUSION_REACH = 30;
+constexpr std::size_t CEO_PARENTHESIS_REACH = 80;
+
+// Whether the CEO mention at `at` names the one whose pay is stated: not one
+// left out ("other than our CEO", "(excluding the CEO)") or put in a
+// parenthesis beside the median employee.
+bool states_ceo_pay(std::string_view lower, std::size_t at) {
+    const std::size_t b = at > CEO_EXCLUSION_REACH ? at - CEO_EXCLUSION_REACH : 0;
+    const std::string_view before = lower.substr(b, at - b);
+    if (std::any_of(CEO_EXCLUSIONS.begin(), CEO_EXCLUSIONS.end(), [&](std::string_view w) { return before.contains(w); }))
+        return false;
+    const std::size_t pb = at > CEO_PARENTHESIS_REACH ? at - CEO_PARENTHESIS_REACH : 0;
+    const std::string_view near = lower.substr(pb, at - pb);
+    const std::size_t open = near.rfind('(');
+    return open == std::string_view::npos || near.find(')', open) != std::string_view::npos;
+}
+
+// The CEO's total pay: the first amount after a mention that states it, read
+// before any mention of the median (whose pay may follow in the same sentence).
+std::optional<double> ceo_amount_after(const text::html::Document& doc, std::string_view phrase, std::size_t from) {
+    const std::string_view lower = doc.lower;
+    for (std::size_t at = lower.find(phrase, from); at != std::string_view::npos; at = lower.find(phrase, at + 1)) {
+        if (text::html::is_contents_entry(doc, {at, at + phrase.size()})) continue;
+        if (!states_ceo_pay(lower, at)) continue;
+        const std::size_t median = lower.substr(0, text::window_end(lower, at, COMP_WINDOW)).find("median", at);
+        const std::size_t window = median == std::string_view::npos ? COMP_WINDOW : median - at;
+        if (auto v = first_dollar_amount(doc.text, at, window)) return v;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> ceo_amount_near(const text::html::Document& doc, std::string_view phrase, std::size_t from) {
+    if (auto v = ceo_amount_after(doc, phrase, from)) return v;
+    return from == 0 ? std::nullopt : ceo_amount_after(doc, phrase, 0);
+}
+
 // Leading characters that stand between "proposal" and its number or title.
 bool is_proposal_punct(char32_t c, bool open_paren) {
     return text::is_white_space(c) || c == '#' || c == ')' || c == '-' || c == '.' || c == ':' || c == EM_DASH ||
@@ -486,8 +525,8 @@ std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document) {
     const std::size_t section_end = std::min(lower.size(), saturating_add(from, PAY_RATIO_SECTION));
     if (section) out.median_employee_comp = median_in_section(doc, from, section_end);
     if (!out.median_employee_comp) out.median_employee_comp = amount_near(doc, "median employee", COMP_WINDOW, from);
-    out.ceo_total_comp = amount_near(doc, "our ceo", COMP_WINDOW, from);
-    if (!out.ceo_total_comp) out.ceo_total_comp = amount_near(doc, "chief executive officer", COMP_WINDOW, from);
+    out.ceo_total_comp = ceo_amount_near(doc, "our ceo", from);
+    if (!out.ceo_total_comp) out.ceo_total_comp = ceo_amount_near(doc, "chief executive officer", from);
     if (!out.median_employee_comp && !out.ratio) return std::nullopt;
     // The year the pay covers: a fiscal year named in the sentence stating
     // the ratio or the median's pay, else the first one the section names;
