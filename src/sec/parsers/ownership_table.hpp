@@ -58,9 +58,11 @@ inline constexpr std::array<std::string_view, 5> TABLE_END_PHRASES = {
     "section", "item", "proposal", "executive compensation", "certain relationships",
 };
 
-// Matched in the lowercased name: a total line rather than a holder.
-inline constexpr std::array<std::string_view, 5> GROUP_PHRASES = {
+// Matched in the lowercased name: a total line rather than a holder ("All
+// current executive officers and directors as a group").
+inline constexpr std::array<std::string_view, 6> GROUP_PHRASES = {
     "all directors", "directors and executive", "all executive officers", "officers as a group", "named executives",
+    "as a group",
 };
 
 // Matched in the name with its case as written, as whole words only: neither

@@ -333,6 +333,26 @@ TEST(ProxyGovernance, PayRatioFromItsOwnSentences) {
          "CEO\u2019s Fiscal 2026 total compensation was $36,343,830. Therefore, our Fiscal 2026 CEO to median "
          "employee pay ratio was 129:1.</p>",
          {"2026", 36343830, 282050, 129}},
+        // The CEO named only to be left out of the median's pay comes first:
+        // the CEO's pay is the one the later sentence states.
+        {"CEO in the median's parenthesis",
+         "<p>CEO Pay Ratio</p><p>For fiscal 2024, the annual total compensation of the median employee of the "
+         "Company (other than our CEO) was $56,789, and the annual total compensation of our CEO was "
+         "$12,345,678. The ratio was approximately 217 to 1.</p>",
+         {"2024", 12345678, 56789, 217}},
+        {"CEO left out without a parenthesis, spelled out",
+         "<p>PAY RATIO</p><p>For the fiscal year ended June 30, 2024, the median of the annual total "
+         "compensation of all employees excluding our Chief Executive Officer was $48,250. The annual total "
+         "compensation of our Chief Executive Officer was $9,650,000. The resulting ratio is 200:1.</p>",
+         {"2024", 9650000, 48250, 200}},
+        {"CEO's pay and the median's in one sentence",
+         "<p>Pay Ratio Disclosure</p><p>For 2024, our CEO's annual total compensation was $12,345,678 and the "
+         "median employee's was $56,789. The ratio of these amounts was approximately 217 to 1.</p>",
+         {"2024", 12345678, 56789, 217}},
+        {"CEO named before the median's amount",
+         "<p>Pay Ratio</p><p>In 2024 the ratio of the pay of our CEO to the median employee's annual total "
+         "compensation of $61,000 was 150 to 1; our CEO's annual total compensation was $9,150,000.</p>",
+         {"2024", 9150000, 61000, 150}},
     };
     for (const Case& c : cases) EXPECT_EQ(pg::parse_ceo_pay_ratio(c.doc), c.expected) << c.name;
 }
