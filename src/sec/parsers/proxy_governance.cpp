@@ -4,6 +4,7 @@
 #include "sec/parsers/proxy_governance.hpp"
 
 #include "sec/parsers/amounts.hpp"
+#include "text/footnote_marks.hpp"
 #include "text/html.hpp"
 #include "text/html_table.hpp"
 #include "text/numbers.hpp"
@@ -729,7 +730,7 @@ std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, s
         // whatever "$" and spacer cells the row holds.
         std::vector<std::optional<double>> figures;
         for (std::size_t i = 1; i < row.size(); ++i) {
-            const std::string_view t = text::trim(row[i]);
+            const std::string_view t = text::without_marks_after_figure(row[i]);
             if (auto v = amounts::read_cell_amount(t)) figures.push_back(text::decimal_product(*v, f.unit));
             else if (is_dash(t)) figures.push_back(std::nullopt);  // a dash holds a place, no fee
         }
@@ -746,9 +747,10 @@ std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, s
             continue;
         }
         if (!under.empty() && under[i] != f.year_column) continue;
-        if (auto v = amounts::read_cell_amount(row[i])) return text::decimal_product(*v, f.unit);
+        const std::string_view t = text::without_marks_after_figure(row[i]);
+        if (auto v = amounts::read_cell_amount(t)) return text::decimal_product(*v, f.unit);
         // A dash under the year's column: no fee of that kind.
-        if (!under.empty() && is_dash(text::trim(row[i]))) return std::nullopt;
+        if (!under.empty() && is_dash(t)) return std::nullopt;
     }
     return std::nullopt;
 }

@@ -72,23 +72,8 @@ std::size_t count_if_char(std::string_view s, bool (*pred)(char)) {
 bool is_digit(char c) { return text::is_ascii_digit(c); }
 bool is_letter(char c) { return text::is_ascii_alpha(c); }
 
-// A cell's text without the footnote marks after its figure ("2024 (1)",
-// "700,000(4)", "\u2014(2)"); a parenthesis that holds the whole figure ("(12,345)") is
-// the figure, not a mark.
-std::string_view without_marks_after_figure(std::string_view cell) {
-    std::string_view t = text::trim(cell);
-    for (;;) {
-        const std::string_view mark = text::last_footnote_mark(t);
-        if (mark.empty()) return t;
-        const std::string_view rest = text::trim(t.substr(0, std::size_t(mark.data() - t.data())));
-        const bool dash = rest == "-" || rest == "\u2013" || rest == "\u2014";
-        if (rest.empty() || (!text::is_ascii_digit(rest.back()) && !dash)) return t;
-        t = rest;
-    }
-}
-
 bool is_year_cell(std::string_view cell) {
-    const std::string_view t = without_marks_after_figure(cell);
+    const std::string_view t = text::without_marks_after_figure(cell);
     if (t.size() != 4 || count_if_char(t, is_digit) != 4) return false;
     int year = 0;
     std::from_chars(t.data(), t.data() + 4, year);
@@ -174,7 +159,7 @@ bool is_footnote_mark(std::string_view t) {
 // The cell's value when it reads as an amount. Parentheses do not negate.
 std::optional<double> read_amount(std::string_view t) {
     if (t.empty()) return std::nullopt;
-    t = without_marks_after_figure(t);
+    t = text::without_marks_after_figure(t);
     if (is_dash(t)) return 0.0;
     if (is_footnote_mark(t)) return std::nullopt;
     std::string number;
@@ -357,7 +342,7 @@ std::vector<CompensationRow> parse_summary_compensation(std::string_view documen
         CompensationRow row;
         row.person_name = remembered->name;
         row.position_title = remembered->title;
-        row.fiscal_year = std::string(without_marks_after_figure(all[at[year_k]]));
+        row.fiscal_year = std::string(text::without_marks_after_figure(all[at[year_k]]));
         if (!ordered.empty() && amounts.size() == ordered.size()) {
             // One figure per named column: read in order.
             for (std::size_t i = 0; i < amounts.size(); ++i) set_field(row, ordered[i], amounts[i]);

@@ -396,4 +396,32 @@ TEST(ProxyGovernance, AuditFeesFromTheLatestYearsColumn) {
               (pg::AuditFees{"2024", "PricewaterhouseCoopers", 41300000, 5700000, 2400000, std::nullopt}));
 }
 
+// Fee tables of other layouts: fiscal years over the columns with the unit in
+// the lead-in and marks after the figures; an amount and a share of the total
+// for each year.
+TEST(ProxyGovernance, AuditFeeTableLayouts) {
+    struct Case {
+        std::string name;
+        std::string doc;
+        pg::AuditFees expected;
+    };
+    const std::vector<Case> cases = {
+        {"fiscal years, thousands, marks after figures",
+         "<p>Principal Accountant Fees and Services</p><p>Fees for services provided by KPMG LLP ($ in "
+         "thousands):</p><table><tr><td>Type of Fees</td><td colspan=2>Fiscal 2024</td><td colspan=2>Fiscal 2023"
+         "</td></tr><tr><td>Audit Fees</td><td>$</td><td>4,120<sup>(1)</sup></td><td>$</td><td>3,980</td></tr>"
+         "<tr><td>Audit-Related Fees</td><td></td><td>210 (2)</td><td></td><td>190</td></tr><tr><td>Tax Fees"
+         "</td><td></td><td>55*</td><td></td><td>60</td></tr><tr><td>All Other Fees</td><td></td><td>&#8212;"
+         "</td><td></td><td>4</td></tr></table>",
+         {"2024", "KPMG", 4120000, 210000, 55000, std::nullopt}},
+        {"amount and share of the total per year",
+         "<p>Audit Fees</p><table><tr><td></td><td colspan=2>2024</td><td colspan=2>2023</td></tr><tr><td></td>"
+         "<td>Amount</td><td>% of Total</td><td>Amount</td><td>% of Total</td></tr><tr><td>Audit Fees</td>"
+         "<td>$1,850,000</td><td>88%</td><td>$1,700,000</td><td>85%</td></tr><tr><td>Tax Fees</td><td>150,000"
+         "</td><td>7%</td><td>180,000</td><td>9%</td></tr></table><p>Grant Thornton LLP</p>",
+         {"2024", "Grant Thornton", 1850000, std::nullopt, 150000, std::nullopt}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pg::parse_audit_fees(c.doc), c.expected) << c.name;
+}
+
 }  // namespace
