@@ -35,17 +35,6 @@ constexpr std::array<std::string_view, 2> VOID_PHRASES = {
 };
 
 
-struct ScaleWord {
-    std::string_view word;
-    double factor;
-};
-constexpr std::array SCALE_WORDS = {
-    ScaleWord{"billion", 1e9},
-    ScaleWord{"million", 1e6},
-    ScaleWord{"thousand", 1e3},
-};
-constexpr std::size_t SCALE_LOOKAHEAD_CHARS = 14;
-
 constexpr double SMALLEST_AMOUNT = 1000.0;
 constexpr int FIRST_YEAR = 1990;
 constexpr int LAST_YEAR = 2099;
@@ -191,22 +180,7 @@ std::optional<Section> locate_section(const text::html::Document& doc) {
 
 // The first dollar amount of a sentence, scaled by a word that follows it.
 // Only the first '$' is read; a number that does not parse ends the search.
-std::optional<double> read_amount(std::string_view sentence) {
-    const std::optional<amounts::DollarAmount> amount = amounts::read_dollar_amount(sentence);
-    if (!amount) return std::nullopt;
-    double value = amount->value;
-    const std::size_t pos = amount->end;
-
-    const std::size_t look_end = text::advance_chars(sentence, pos, SCALE_LOOKAHEAD_CHARS);
-    const std::string after = text::ascii_lower(sentence.substr(pos, look_end - pos));
-    for (const ScaleWord& s : SCALE_WORDS) {
-        if (after.contains(s.word)) {
-            value = text::decimal_product(value, s.factor);
-            break;
-        }
-    }
-    return value;
-}
+std::optional<double> read_amount(std::string_view sentence) { return amounts::read_scaled_dollar_amount(sentence); }
 
 std::string_view relationship_of(std::string_view lower_sentence) {
     for (const RelationshipPhrase& r : RELATED_PARTY_RELATIONSHIPS)

@@ -199,6 +199,12 @@ TEST(ProxyGovernance, AuditFees) {
         {"largest year in the window", "2019 ... 2023 ... 2024 Audit Fees $900,000",
          pg::AuditFees{"2024", "", 900000, {}, {}, {}}},
         {"no phrase", "Audit-related fees $900,000", std::nullopt},
+        // Fees in prose written with a scale word.
+        {"scale words in prose",
+         "<p><i>Audit Fees.</i> Fees billed by KPMG LLP for the fiscal 2024 audit were approximately $3.2 "
+         "million.</p><p><i>Audit-Related Fees.</i> Fees in fiscal 2024 were $0.4 million.</p><p><i>Tax Fees.</i> "
+         "Tax fees were $150,000.</p><p><i>All Other Fees.</i> None.</p>",
+         pg::AuditFees{"2024", "KPMG", 3200000, 400000, 150000, std::nullopt}},
     };
     for (const Case& c : cases) EXPECT_EQ(pg::parse_audit_fees(c.doc), c.expected) << c.name;
 }
@@ -349,6 +355,11 @@ TEST(ProxyGovernance, PayRatioFromItsOwnSentences) {
          "<p>Pay Ratio Disclosure</p><p>For 2024, our CEO's annual total compensation was $12,345,678 and the "
          "median employee's was $56,789. The ratio of these amounts was approximately 217 to 1.</p>",
          {"2024", 12345678, 56789, 217}},
+        {"ratio written as a multiple",
+         "<p>CEO Pay Ratio</p><p>For 2024, the annual total compensation of our median employee was $72,500, "
+         "and the annual total compensation of our CEO was $15,950,000. As a result, our CEO's annual total "
+         "compensation was approximately 220 times that of our median employee.</p>",
+         {"2024", 15950000, 72500, 220}},
         {"CEO named before the median's amount",
          "<p>Pay Ratio</p><p>In 2024 the ratio of the pay of our CEO to the median employee's annual total "
          "compensation of $61,000 was 150 to 1; our CEO's annual total compensation was $9,150,000.</p>",
