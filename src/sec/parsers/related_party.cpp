@@ -267,6 +267,46 @@ std::string_view year_of(std::string_view sentence) {
     return best;
 }
 
+// The years of the sentence's first list of years ("2023 and 2024", "2022,
+// 2023 and 2024"): four-digit runs, 1990 to 2099, no part of an amount,
+// parted by nothing but commas, blanks and "and". Empty when the sentence
+// lists fewer than two.
+std::vector<std::string_view> listed_years(std::string_view sentence) {
+    std::vector<std::string_view> list;
+    std::size_t last_end = 0;
+    for (std::size_t pos = 0; pos < sentence.size();) {
+        if (!text::is_ascii_digit(sentence[pos])) {
+            ++pos;
+            continue;
+        }
+        std::size_t end = pos;
+        while (end < sentence.size() && text::is_ascii_digit(sentence[end])) ++end;
+        const char prev = pos == 0 ? ' ' : sentence[pos - 1];
+        const char next = end < sentence.size() ? sentence[end] : ' ';
+        int year = 0;
+        if (end - pos == 4) std::from_chars(sentence.data() + pos, sentence.data() + end, year);
+        const bool is_year = year >= FIRST_YEAR && year <= LAST_YEAR && prev != '$' && prev != '.' &&
+                             !(prev == ',' && pos >= 2 && text::is_ascii_digit(sentence[pos - 2])) && next != '.' &&
+                             !(next == ',' && end + 1 < sentence.size() && text::is_ascii_digit(sentence[end + 1]));
+        if (is_year) {
+            bool joined = !list.empty();
+            if (joined) {
+                std::string between;
+                for (char c : sentence.substr(last_end, pos - last_end))
+                    if (c != ',' && c != ' ') between.push_back(c);
+                joined = between.empty() || between == "and";
+            }
+            if (!joined && list.size() >= 2) return list;
+            if (!joined) list.clear();
+            list.push_back(sentence.substr(pos, 4));
+            last_end = end;
+        }
+        pos = end;
+    }
+    if (list.size() < 2) list.clear();
+    return list;
+}
+
 // Words before an amount (within THRESHOLD_REACH bytes) that make it a limit
 // a policy or a rule compares with, not an amount paid: "exceeds $120,000".
 constexpr std::array<std::string_view, 9> THRESHOLD_WORDS = {
@@ -381,11 +421,18 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
         if (std::any_of(UNPAID_PHRASES.begin(), UNPAID_PHRASES.end(),
                         [&](std::string_view p) { return lower_sentence.contains(p); }))
             continue;
-        for (double amount : sentence_amounts(sentence, lower_sentence)) {
+        const std::vector<double> amounts = sentence_amounts(sentence, lower_sentence);
+        // "In 2023 and 2024 ... $240,000 and $250,000, respectively": one
+        // amount per year listed, in order.
+        std::vector<std::string_view> years;
+        if (amounts.size() >= 2 && lower_sentence.contains(EACH_PARTY_WORD)) years = listed_years(sentence);
+        if (years.size() != amounts.size()) years.clear();
+        for (std::size_t i = 0; i < amounts.size(); ++i) {
+            const double amount = amounts[i];
             if (amount < SMALLEST_AMOUNT) continue;
             RelatedPartyTransaction record;
             record.relationship = std::string(relationship_of(lower_sentence));
-            record.year = std::string(paragraph_year);
+            record.year = std::string(years.empty() ? paragraph_year : years[i]);
             record.amount_usd = amount;
             record.description = text::truncate_with_ellipsis(text::collapse_white_space(sentence), DESCRIPTION_CHARS);
             out.push_back(Found{offset + rel, std::move(record)});
