@@ -92,7 +92,8 @@ inline constexpr std::size_t LONGEST_NAME = 70;
 // The holder rows under the first ownership heading, in document order. Each
 // table below the heading whose header names holders and a share column (the
 // 5 % holders, the directors and officers, another share class) is read by
-// its columns: the name cell's first line without footnote marks, the shares
+// its columns: the name cell's first line without footnote marks (nor an
+// address after a comma: a street number, "c/o", a post office box), the shares
 // from the total column or else the first share column, the percent from the
 // percent column ("*" or "less than 1%" gives none); label rows and group
 // totals are no persons. Without such a table, the lines of the visible text

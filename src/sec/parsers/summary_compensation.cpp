@@ -288,6 +288,11 @@ std::vector<CompensationRow> parse_summary_compensation(std::string_view documen
     for (const auto& f : fields)
         if (f) ordered.push_back(*f);
 
+    // A header naming the position apart from the name ("Name" | "Principal
+    // Position"): the text between the name and the year is the title.
+    const bool position_column = std::any_of(cols.begin(), cols.end(), [](const text::html::Column& c) {
+        return (c.header.contains("position") || c.header.contains("title")) && !c.header.contains("name");
+    });
     std::optional<Person> remembered;
     std::size_t person_rows = 0;  // records of the remembered person so far
     for (std::size_t r = 0; r < table->rows.size() && r < table->cells.size(); ++r) {
@@ -315,8 +320,14 @@ std::vector<CompensationRow> parse_summary_compensation(std::string_view documen
             if (remembered && person_rows > 0 && text::html::cell_lines(doc, table->cells[r][at[k]]).size() < 2 &&
                 is_title_text(name_part))
                 title_below = std::string(text::without_footnote_marks(cell));
-            else
-                named = read_person(doc, table->cells[r][at[k]], cell);
+            else if ((named = read_person(doc, table->cells[r][at[k]], cell)) && named->title.empty() &&
+                     position_column) {
+                // The position in a column of its own between the name and the year.
+                for (std::size_t j = k + 1; j < year_k && named->title.empty(); ++j) {
+                    const std::string_view title = text::without_footnote_marks(all[at[j]]);
+                    if (count_if_char(title, is_letter) > 1) named->title = std::string(title);
+                }
+            }
         }
 
         std::vector<double> amounts;

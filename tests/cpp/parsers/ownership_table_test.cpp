@@ -391,6 +391,18 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "<tr><td>Example Partners<sup>(2)</sup></td><td>12,000,000</td><td>9.5%</td><td>&#8212;</td>"
                    "<td>&#8212;</td><td>2.1%</td></tr></table>",
          {{"Jane Example", 1250000, std::nullopt, D}, {"Example Partners", 12000000, 9.5, F}}},
+        // The address after the name on its own line, after a comma: a street
+        // number or "c/o" begins it, and its words make no entity.
+        {"address after a comma on the name's line",
+         heading + "<table><tr><td>Name and Address of Beneficial Owner</td><td>Amount and Nature of Beneficial "
+                   "Ownership</td><td>Percentage of Class (%)</td></tr><tr><td>Example Fund Advisors LLC, 400 "
+                   "Example Street, San Francisco, CA 94105<sup>(1)</sup></td><td>4,321,000</td><td>8.1</td></tr>"
+                   "<tr><td>Jane Doe, c/o Example Corp., 1 Main Street, Suite 1200, Boston, Massachusetts 02110"
+                   "</td><td>1,234,567(2)(3)</td><td>2.3</td></tr><tr><td>Example Holdings, L.P., P.O. Box 100, "
+                   "Wilmington, DE 19899</td><td>2,000,000</td><td>3.7</td></tr></table>",
+         {{"Example Fund Advisors LLC", 4321000, 8.1, F},
+          {"Jane Doe", 1234567, 2.3, D},
+          {"Example Holdings, L.P.", 2000000, 3.7, F}}},
         // A table below without a holder header (options, pay) is no holder table.
         {"tables without a holder header",
          heading + "<table><tr><td>Name of Beneficial Owner</td><td>Shares</td></tr><tr><td>Jane Doe</td>"

@@ -211,6 +211,13 @@ TEST(SummaryCompensation, ColumnsByHeader) {
          "<td>(12,345)</td><td>1,162,000*</td></tr>"
          "<tr><td></td><td>2023 (5)</td><td>440,000</td><td>&#8212;</td><td>9,000</td><td>1,101,000</td></tr>",
          {footnoted_2024_coo, footnoted_2024_cfo, footnoted_2023_cfo}},
+        // The position in a column of its own; a mark between it and the year.
+        {"position column apart from the name",
+         "<tr><td>Name</td><td>Principal Position</td><td>Year</td><td>Salary ($)</td><td>Total ($)</td></tr>"
+         "<tr><td>JANE A. EXAMPLE</td><td>Chief Executive Officer</td><td>(1)</td><td>2024</td><td>900,000</td>"
+         "<td>4,900,000</td></tr><tr><td></td><td></td><td>2023</td><td>850,000</td><td>4,450,000</td></tr>",
+         {rec("JANE A. EXAMPLE", "2024", "Chief Executive Officer", 900000, 4900000),
+          rec("JANE A. EXAMPLE", "2023", "Chief Executive Officer", 850000, 4450000)}},
     };
     for (const Case& c : cases) {
         const std::string doc = "<p>Summary Compensation Table</p><table>" + c.table + "</table>";
