@@ -40,6 +40,20 @@ std::string_view last_footnote_mark(std::string_view s) {
     return {};
 }
 
+std::string_view without_marks_after_figure(std::string_view cell) {
+    const std::string_view whole = trim(cell);
+    std::string_view best = whole;
+    // The marks are peeled one at a time; the figure is what stays before the
+    // last one peeled that leaves a figure ("2024(1)(2)").
+    for (std::string_view t = whole;;) {
+        const std::string_view mark = last_footnote_mark(t);
+        if (mark.empty()) return best;
+        t = trim(t.substr(0, std::size_t(mark.data() - t.data())));
+        const bool dash = t == "-" || t == "\u2013" || t == "\u2014";
+        if (dash || (!t.empty() && t.back() >= '0' && t.back() <= '9')) best = t;
+    }
+}
+
 std::string_view without_footnote_marks(std::string_view s) {
     for (bool more = true; more;) {
         more = false;

@@ -18,4 +18,10 @@ std::string_view without_footnote_marks(std::string_view s);
 // that is part of a name.
 std::string_view last_footnote_mark(std::string_view s);
 
+// A table cell's figure without the footnote marks after it ("2024 (1)",
+// "700,000(4)", "$4,120*", "\u2014(2)"), trimmed: marks are peeled while what
+// stays before them ends in a digit or is a dash. A parenthesis holding the
+// whole figure ("(12,345)") is the figure, not a mark.
+std::string_view without_marks_after_figure(std::string_view cell);
+
 }  // namespace text

@@ -835,7 +835,10 @@ bool is_contents_entry(const Document& doc, Span at) {
     if (ends_in_page_number(text.substr(from, end - from))) return true;
     // A run of headings: a line opening with the heading's first word (the
     // next "Item", the next "Proposal") follows within two lines, and what
-    // stands between is a short title, no sentence.
+    // stands between is a short title, no sentence. Entries of one contents
+    // list stand in the same table (or in none): a table's header row below
+    // a heading ("Beneficial Owner" under "Beneficial Ownership of ...") is
+    // no next entry.
     std::size_t word_end = at.begin;
     while (word_end < at.end && is_ascii_alpha(doc.lower[word_end])) ++word_end;
     const std::string_view word = std::string_view(doc.lower).substr(at.begin, word_end - at.begin);
@@ -853,7 +856,8 @@ bool is_contents_entry(const Document& doc, Span at) {
             const std::size_t e = short_line_end(s);
             const std::string_view line = std::string_view(doc.lower).substr(s, e - s);
             if (line.starts_with(word) && line.size() > word.size() &&
-                (line[word.size()] == ' ' || is_ascii_digit(line[word.size()])))
+                (line[word.size()] == ' ' || is_ascii_digit(line[word.size()])) &&
+                table_at(doc, s) == table_at(doc, at.begin))
                 return true;
             if (i == 2 || (e < text.size() && text[e] != '\n') || line.ends_with('.')) break;
             q = e;

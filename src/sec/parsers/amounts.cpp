@@ -3,6 +3,7 @@
 
 #include "text/html_table.hpp"
 
+#include "text/decimal_text.hpp"
 #include "text/html.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
@@ -36,6 +37,31 @@ std::optional<DollarAmount> read_dollar_amount(std::string_view text) {
     const std::optional<double> value = ::text::parse_decimal(number);
     if (!value) return std::nullopt;
     return DollarAmount{*value, pos};
+}
+
+namespace {
+
+struct ScaleWord {
+    std::string_view word;
+    double factor;
+};
+constexpr std::array SCALE_WORDS = {
+    ScaleWord{"billion", 1e9},
+    ScaleWord{"million", 1e6},
+    ScaleWord{"thousand", 1e3},
+};
+constexpr std::size_t SCALE_LOOKAHEAD_CHARS = 14;
+
+}  // namespace
+
+std::optional<double> read_scaled_dollar_amount(std::string_view text) {
+    const std::optional<DollarAmount> amount = read_dollar_amount(text);
+    if (!amount) return std::nullopt;
+    const std::size_t look_end = ::text::advance_chars(text, amount->end, SCALE_LOOKAHEAD_CHARS);
+    const std::string after = ::text::ascii_lower(text.substr(amount->end, look_end - amount->end));
+    for (const ScaleWord& s : SCALE_WORDS)
+        if (after.contains(s.word)) return ::text::decimal_product(amount->value, s.factor);
+    return amount->value;
 }
 
 std::optional<double> read_cell_amount(std::string_view cell) {

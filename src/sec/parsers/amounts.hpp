@@ -24,6 +24,10 @@ struct DollarAmount {
 // not form one decimal number ("1.2.3"). No scale word is applied.
 std::optional<DollarAmount> read_dollar_amount(std::string_view text);
 
+// read_dollar_amount's number times a scale word ("billion", "million",
+// "thousand") written within the 14 characters after it ("$3.2 million").
+std::optional<double> read_scaled_dollar_amount(std::string_view text);
+
 // The amount a table cell holds: "2,150,000", "$ 1,234.5", "(56)" (negative);
 // nothing for a dash, a blank, a lone "$" or any other text.
 std::optional<double> read_cell_amount(std::string_view cell);

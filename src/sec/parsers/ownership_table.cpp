@@ -417,9 +417,25 @@ std::optional<double> read_percent_cell(std::string_view cell) {
     return parse_decimal(cell.substr(i, end - i));
 }
 
+// Where an address written on the name's own line begins: the comma before a
+// street number, "c/o" or a post office box ("Jane Doe, c/o Example Corp.,
+// 1 Main Street"); npos when none.
+std::size_t address_comma(std::string_view name) {
+    for (std::size_t comma = name.find(','); comma != std::string_view::npos; comma = name.find(',', comma + 1)) {
+        const std::string_view after = text::trim(name.substr(comma + 1));
+        if (after.empty()) break;
+        const std::string lower = text::ascii_lower(after.substr(0, 6));
+        if (text::is_ascii_digit(after[0]) || lower.starts_with("c/o") || lower.starts_with("p.o.") ||
+            lower.starts_with("po box"))
+            return comma;
+    }
+    return std::string_view::npos;
+}
+
 // The holder's name from its cell: the first line, with the lines that carry
-// it on ("as a group (14 persons)") but not an address below it; footnote
-// marks, also digits glued to the last word ("Stern1"), dropped.
+// it on ("as a group (14 persons)") but not an address below it or after a
+// comma on its line; footnote marks, also digits glued to the last word
+// ("Stern1"), dropped.
 std::string read_name_cell(const text::html::Document& doc, const text::html::Cell& cell) {
     const std::vector<std::string_view> lines = text::html::cell_lines(doc, cell);
     std::string name;
@@ -431,6 +447,7 @@ std::string read_name_cell(const text::html::Document& doc, const text::html::Ce
         }
         name.append(lines[i]);
     }
+    if (const std::size_t comma = address_comma(name); comma != std::string_view::npos) name.resize(comma);
     std::string_view v = text::without_footnote_marks(name);
     std::size_t digits = 0;
     while (digits < v.size() && digits < 3 && text::is_ascii_digit(v[v.size() - 1 - digits])) ++digits;

@@ -58,9 +58,11 @@ inline constexpr std::array<std::string_view, 5> TABLE_END_PHRASES = {
     "section", "item", "proposal", "executive compensation", "certain relationships",
 };
 
-// Matched in the lowercased name: a total line rather than a holder.
-inline constexpr std::array<std::string_view, 5> GROUP_PHRASES = {
+// Matched in the lowercased name: a total line rather than a holder ("All
+// current executive officers and directors as a group").
+inline constexpr std::array<std::string_view, 6> GROUP_PHRASES = {
     "all directors", "directors and executive", "all executive officers", "officers as a group", "named executives",
+    "as a group",
 };
 
 // Matched in the name with its case as written, as whole words only: neither
@@ -90,7 +92,8 @@ inline constexpr std::size_t LONGEST_NAME = 70;
 // The holder rows under the first ownership heading, in document order. Each
 // table below the heading whose header names holders and a share column (the
 // 5 % holders, the directors and officers, another share class) is read by
-// its columns: the name cell's first line without footnote marks, the shares
+// its columns: the name cell's first line without footnote marks (nor an
+// address after a comma: a street number, "c/o", a post office box), the shares
 // from the total column or else the first share column, the percent from the
 // percent column ("*" or "less than 1%" gives none); label rows and group
 // totals are no persons. Without such a table, the lines of the visible text

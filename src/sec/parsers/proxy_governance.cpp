@@ -4,6 +4,7 @@
 #include "sec/parsers/proxy_governance.hpp"
 
 #include "sec/parsers/amounts.hpp"
+#include "text/footnote_marks.hpp"
 #include "text/html.hpp"
 #include "text/html_table.hpp"
 #include "text/numbers.hpp"
@@ -83,23 +84,75 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
     return std::nullopt;
 }
 
+// Whether an amount's scale word ("$3.2 million") counts: the fees in prose
+// are often so written; the pay ratio's figures are given in full.
+enum class Scale : bool { Ignored, Applied };
+
+// The first '$' amount of the window, as first_dollar_amount reads it, times
+// its scale word when `scale` applies it.
+std::optional<double> dollar_amount(std::string_view text, std::size_t start, std::size_t length, Scale scale) {
+    if (scale == Scale::Ignored) return first_dollar_amount(text, start, length);
+    const std::optional<std::string_view> window = exact_window(text, start, length);
+    if (!window) return std::nullopt;
+    return amounts::read_scaled_dollar_amount(*window);
+}
+
 // The amount after the first occurrence of `phrase` at or after `from` that
 // is no contents entry and has a '$' amount in reach.
 std::optional<double> amount_after(const text::html::Document& doc, std::string_view phrase, std::size_t window,
-                                   std::size_t from = 0) {
+                                   std::size_t from = 0, Scale scale = Scale::Ignored) {
     const std::string_view lower = doc.lower;
     for (std::size_t at = lower.find(phrase, from); at != std::string_view::npos; at = lower.find(phrase, at + 1)) {
         if (text::html::is_contents_entry(doc, {at, at + phrase.size()})) continue;
-        if (auto v = first_dollar_amount(doc.text, at, window)) return v;
+        if (auto v = dollar_amount(doc.text, at, window, scale)) return v;
     }
     return std::nullopt;
 }
 
 // The same, trying the section from `from` first and then the whole text.
 std::optional<double> amount_near(const text::html::Document& doc, std::string_view phrase, std::size_t window,
-                                  std::size_t from) {
-    if (auto v = amount_after(doc, phrase, window, from)) return v;
-    return from == 0 ? std::nullopt : amount_after(doc, phrase, window, 0);
+                                  std::size_t from, Scale scale = Scale::Ignored) {
+    if (auto v = amount_after(doc, phrase, window, from, scale)) return v;
+    return from == 0 ? std::nullopt : amount_after(doc, phrase, window, 0, scale);
+}
+
+// Words before a mention of the CEO that leave the CEO out of what the
+// sentence speaks of ("all employees other than our CEO").
+constexpr std::array<std::string_view, 3> CEO_EXCLUSIONS = {"other than", "excluding", "except"};
+constexpr std::size_t CEO_EXCLUSION_REACH = 30;
+constexpr std::size_t CEO_PARENTHESIS_REACH = 80;
+
+// Whether the CEO mention at `at` names the one whose pay is stated: not one
+// left out ("other than our CEO", "(excluding the CEO)") or put in a
+// parenthesis beside the median employee.
+bool states_ceo_pay(std::string_view lower, std::size_t at) {
+    const std::size_t b = at > CEO_EXCLUSION_REACH ? at - CEO_EXCLUSION_REACH : 0;
+    const std::string_view before = lower.substr(b, at - b);
+    if (std::any_of(CEO_EXCLUSIONS.begin(), CEO_EXCLUSIONS.end(), [&](std::string_view w) { return before.contains(w); }))
+        return false;
+    const std::size_t pb = at > CEO_PARENTHESIS_REACH ? at - CEO_PARENTHESIS_REACH : 0;
+    const std::string_view near = lower.substr(pb, at - pb);
+    const std::size_t open = near.rfind('(');
+    return open == std::string_view::npos || near.find(')', open) != std::string_view::npos;
+}
+
+// The CEO's total pay: the first amount after a mention that states it, read
+// before any mention of the median (whose pay may follow in the same sentence).
+std::optional<double> ceo_amount_after(const text::html::Document& doc, std::string_view phrase, std::size_t from) {
+    const std::string_view lower = doc.lower;
+    for (std::size_t at = lower.find(phrase, from); at != std::string_view::npos; at = lower.find(phrase, at + 1)) {
+        if (text::html::is_contents_entry(doc, {at, at + phrase.size()})) continue;
+        if (!states_ceo_pay(lower, at)) continue;
+        const std::size_t median = lower.substr(0, text::window_end(lower, at, COMP_WINDOW)).find("median", at);
+        const std::size_t window = median == std::string_view::npos ? COMP_WINDOW : median - at;
+        if (auto v = first_dollar_amount(doc.text, at, window)) return v;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> ceo_amount_near(const text::html::Document& doc, std::string_view phrase, std::size_t from) {
+    if (auto v = ceo_amount_after(doc, phrase, from)) return v;
+    return from == 0 ? std::nullopt : ceo_amount_after(doc, phrase, 0);
 }
 
 // Leading characters that stand between "proposal" and its number or title.
@@ -419,6 +472,29 @@ int fiscal_year_in(std::string_view lower, std::size_t begin, std::size_t end) {
     return first;
 }
 
+// The ratio written as a multiple in the section's own sentences ("our CEO's
+// pay was approximately 220 times that of our median employee"): the number
+// before "times" in a sentence that speaks of the median.
+std::optional<double> times_ratio(std::string_view text, std::string_view lower, std::size_t from, std::size_t to) {
+    constexpr std::string_view TIMES = " times";
+    for (std::size_t m = lower.find(TIMES, from); m != std::string_view::npos && m < to; m = lower.find(TIMES, m + 1)) {
+        const std::size_t after = m + TIMES.size();
+        if (after < lower.size() && text::is_ascii_alpha(lower[after])) continue;  // "timestamp"
+        std::size_t start = m;
+        while (start > from && is_ratio_char(text[start - 1])) --start;
+        if (start == m || (start > 0 && text::is_ascii_alpha(text[start - 1]))) continue;
+        const text::html::Span s = sentence_at(text, m);
+        if (!lower.substr(s.begin, s.end - s.begin).contains("median")) continue;
+        std::string number;
+        for (char c : text.substr(start, m - start))
+            if (c != ',') number.push_back(c);
+        while (!number.empty() && number.back() == '.') number.pop_back();
+        const std::optional<double> v = text::parse_decimal(number);
+        if (v && *v >= MIN_RATIO && *v <= MAX_RATIO && !(*v >= 1900 && *v <= 2100)) return v;
+    }
+    return std::nullopt;
+}
+
 // The median employee's total pay from the section's own sentences: the
 // first one that speaks of the median and of compensation and gives a
 // dollar amount after "median" (an amount of some other measure, such as the
@@ -484,10 +560,11 @@ std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document) {
     out.ratio = find_ratio(text, lower, from);
     if (!out.ratio && from != 0) out.ratio = find_ratio(text, lower, 0);
     const std::size_t section_end = std::min(lower.size(), saturating_add(from, PAY_RATIO_SECTION));
+    if (!out.ratio && section) out.ratio = times_ratio(text, lower, from, section_end);
     if (section) out.median_employee_comp = median_in_section(doc, from, section_end);
     if (!out.median_employee_comp) out.median_employee_comp = amount_near(doc, "median employee", COMP_WINDOW, from);
-    out.ceo_total_comp = amount_near(doc, "our ceo", COMP_WINDOW, from);
-    if (!out.ceo_total_comp) out.ceo_total_comp = amount_near(doc, "chief executive officer", COMP_WINDOW, from);
+    out.ceo_total_comp = ceo_amount_near(doc, "our ceo", from);
+    if (!out.ceo_total_comp) out.ceo_total_comp = ceo_amount_near(doc, "chief executive officer", from);
     if (!out.median_employee_comp && !out.ratio) return std::nullopt;
     // The year the pay covers: a fiscal year named in the sentence stating
     // the ratio or the median's pay, else the first one the section names;
@@ -690,7 +767,7 @@ std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, s
         // whatever "$" and spacer cells the row holds.
         std::vector<std::optional<double>> figures;
         for (std::size_t i = 1; i < row.size(); ++i) {
-            const std::string_view t = text::trim(row[i]);
+            const std::string_view t = text::without_marks_after_figure(row[i]);
             if (auto v = amounts::read_cell_amount(t)) figures.push_back(text::decimal_product(*v, f.unit));
             else if (is_dash(t)) figures.push_back(std::nullopt);  // a dash holds a place, no fee
         }
@@ -707,9 +784,10 @@ std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, s
             continue;
         }
         if (!under.empty() && under[i] != f.year_column) continue;
-        if (auto v = amounts::read_cell_amount(row[i])) return text::decimal_product(*v, f.unit);
+        const std::string_view t = text::without_marks_after_figure(row[i]);
+        if (auto v = amounts::read_cell_amount(t)) return text::decimal_product(*v, f.unit);
         // A dash under the year's column: no fee of that kind.
-        if (!under.empty() && is_dash(text::trim(row[i]))) return std::nullopt;
+        if (!under.empty() && is_dash(t)) return std::nullopt;
     }
     return std::nullopt;
 }
@@ -746,18 +824,19 @@ std::optional<AuditFees> parse_audit_fees(std::string_view document) {
         std::size_t at = std::string_view::npos;
         for (std::size_t c = first_at; c != std::string_view::npos; c = lower.find("audit fees", c + 1)) {
             if (text::html::is_contents_entry(doc, {c, c + 10})) continue;
-            const std::optional<double> fees = first_dollar_amount(text, c, FEE_WINDOW);
+            const std::optional<double> fees = dollar_amount(text, c, FEE_WINDOW, Scale::Applied);
             if (!fees || *fees < MIN_AUDIT_FEES) continue;
             out.audit_fees = *fees;
             at = c;
             break;
         }
         if (at == std::string_view::npos) return std::nullopt;
-        out.audit_related_fees = amount_near(doc, "audit-related fees", FEE_WINDOW, at);
-        if (!out.audit_related_fees) out.audit_related_fees = amount_near(doc, "audit related fees", FEE_WINDOW, at);
-        out.tax_fees = amount_near(doc, "tax fees", FEE_WINDOW, at);
-        out.other_fees = amount_near(doc, "all other fees", FEE_WINDOW, at);
-        if (!out.other_fees) out.other_fees = amount_near(doc, "other fees", FEE_WINDOW, at);
+        constexpr Scale S = Scale::Applied;
+        out.audit_related_fees = amount_near(doc, "audit-related fees", FEE_WINDOW, at, S);
+        if (!out.audit_related_fees) out.audit_related_fees = amount_near(doc, "audit related fees", FEE_WINDOW, at, S);
+        out.tax_fees = amount_near(doc, "tax fees", FEE_WINDOW, at, S);
+        out.other_fees = amount_near(doc, "all other fees", FEE_WINDOW, at, S);
+        if (!out.other_fees) out.other_fees = amount_near(doc, "other fees", FEE_WINDOW, at, S);
         const std::size_t from = text::floor_char_boundary(text, at < AUDIT_YEAR_BACK ? 0 : at - AUDIT_YEAR_BACK);
         const std::size_t length = text::ceil_char_boundary(text, from + AUDIT_YEAR_WINDOW) - from;
         out.fiscal_year = find_year_in_window(text, from, length).value_or("");

@@ -67,7 +67,11 @@ inline constexpr std::size_t MAX_PROPOSALS = 20;
 inline constexpr double MIN_AUDIT_FEES = 50000;
 
 // The ratio, the median employee's and the CEO's pay and the year, read in
-// the disclosure's own section (past any contents entry), else anywhere. The
+// the disclosure's own section (past any contents entry), else anywhere; a
+// ratio written only as a multiple ("220 times that of our median
+// employee") is read in the section. The CEO's pay is the amount after a
+// mention that states it, not one leaving the CEO out of the median's
+// ("other than our CEO") nor the median's amount that follows. The
 // year is the fiscal year the pay covers, named in the sentence stating the
 // ratio or the median's pay, else the first the section names; the median's
 // pay comes from the section's sentence on the median's compensation.
@@ -85,8 +89,9 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document);
 
 // The fees from the fee table's rows ("Audit Fees", "Audit-Related Fees",
 // "Tax Fees", "All Other Fees", in the table's stated unit, "(000)"
-// included), from the column of the latest year its header names wherever
-// it stands, else from the prose past any contents entry.
+// included; footnote marks after a figure dropped), from the column of the
+// latest year its header names wherever it stands, else from the prose past
+// any contents entry ("$3.2 million" scaled by its word).
 std::optional<AuditFees> parse_audit_fees(std::string_view document);
 
 // The two window readers of the parsers above. The window is `length` bytes

@@ -35,17 +35,6 @@ constexpr std::array<std::string_view, 2> VOID_PHRASES = {
 };
 
 
-struct ScaleWord {
-    std::string_view word;
-    double factor;
-};
-constexpr std::array SCALE_WORDS = {
-    ScaleWord{"billion", 1e9},
-    ScaleWord{"million", 1e6},
-    ScaleWord{"thousand", 1e3},
-};
-constexpr std::size_t SCALE_LOOKAHEAD_CHARS = 14;
-
 constexpr double SMALLEST_AMOUNT = 1000.0;
 constexpr int FIRST_YEAR = 1990;
 constexpr int LAST_YEAR = 2099;
@@ -191,22 +180,7 @@ std::optional<Section> locate_section(const text::html::Document& doc) {
 
 // The first dollar amount of a sentence, scaled by a word that follows it.
 // Only the first '$' is read; a number that does not parse ends the search.
-std::optional<double> read_amount(std::string_view sentence) {
-    const std::optional<amounts::DollarAmount> amount = amounts::read_dollar_amount(sentence);
-    if (!amount) return std::nullopt;
-    double value = amount->value;
-    const std::size_t pos = amount->end;
-
-    const std::size_t look_end = text::advance_chars(sentence, pos, SCALE_LOOKAHEAD_CHARS);
-    const std::string after = text::ascii_lower(sentence.substr(pos, look_end - pos));
-    for (const ScaleWord& s : SCALE_WORDS) {
-        if (after.contains(s.word)) {
-            value = text::decimal_product(value, s.factor);
-            break;
-        }
-    }
-    return value;
-}
+std::optional<double> read_amount(std::string_view sentence) { return amounts::read_scaled_dollar_amount(sentence); }
 
 std::string_view relationship_of(std::string_view lower_sentence) {
     for (const RelationshipPhrase& r : RELATED_PARTY_RELATIONSHIPS)
@@ -291,6 +265,46 @@ std::string_view year_of(std::string_view sentence) {
         pos = end;
     }
     return best;
+}
+
+// The years of the sentence's first list of years ("2023 and 2024", "2022,
+// 2023 and 2024"): four-digit runs, 1990 to 2099, no part of an amount,
+// parted by nothing but commas, blanks and "and". Empty when the sentence
+// lists fewer than two.
+std::vector<std::string_view> listed_years(std::string_view sentence) {
+    std::vector<std::string_view> list;
+    std::size_t last_end = 0;
+    for (std::size_t pos = 0; pos < sentence.size();) {
+        if (!text::is_ascii_digit(sentence[pos])) {
+            ++pos;
+            continue;
+        }
+        std::size_t end = pos;
+        while (end < sentence.size() && text::is_ascii_digit(sentence[end])) ++end;
+        const char prev = pos == 0 ? ' ' : sentence[pos - 1];
+        const char next = end < sentence.size() ? sentence[end] : ' ';
+        int year = 0;
+        if (end - pos == 4) std::from_chars(sentence.data() + pos, sentence.data() + end, year);
+        const bool is_year = year >= FIRST_YEAR && year <= LAST_YEAR && prev != '$' && prev != '.' &&
+                             !(prev == ',' && pos >= 2 && text::is_ascii_digit(sentence[pos - 2])) && next != '.' &&
+                             !(next == ',' && end + 1 < sentence.size() && text::is_ascii_digit(sentence[end + 1]));
+        if (is_year) {
+            bool joined = !list.empty();
+            if (joined) {
+                std::string between;
+                for (char c : sentence.substr(last_end, pos - last_end))
+                    if (c != ',' && c != ' ') between.push_back(c);
+                joined = between.empty() || between == "and";
+            }
+            if (!joined && list.size() >= 2) return list;
+            if (!joined) list.clear();
+            list.push_back(sentence.substr(pos, 4));
+            last_end = end;
+        }
+        pos = end;
+    }
+    if (list.size() < 2) list.clear();
+    return list;
 }
 
 // Words before an amount (within THRESHOLD_REACH bytes) that make it a limit
@@ -407,11 +421,18 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
         if (std::any_of(UNPAID_PHRASES.begin(), UNPAID_PHRASES.end(),
                         [&](std::string_view p) { return lower_sentence.contains(p); }))
             continue;
-        for (double amount : sentence_amounts(sentence, lower_sentence)) {
+        const std::vector<double> amounts = sentence_amounts(sentence, lower_sentence);
+        // "In 2023 and 2024 ... $240,000 and $250,000, respectively": one
+        // amount per year listed, in order.
+        std::vector<std::string_view> years;
+        if (amounts.size() >= 2 && lower_sentence.contains(EACH_PARTY_WORD)) years = listed_years(sentence);
+        if (years.size() != amounts.size()) years.clear();
+        for (std::size_t i = 0; i < amounts.size(); ++i) {
+            const double amount = amounts[i];
             if (amount < SMALLEST_AMOUNT) continue;
             RelatedPartyTransaction record;
             record.relationship = std::string(relationship_of(lower_sentence));
-            record.year = std::string(paragraph_year);
+            record.year = std::string(years.empty() ? paragraph_year : years[i]);
             record.amount_usd = amount;
             record.description = text::truncate_with_ellipsis(text::collapse_white_space(sentence), DESCRIPTION_CHARS);
             out.push_back(Found{offset + rel, std::move(record)});

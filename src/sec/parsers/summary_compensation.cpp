@@ -73,7 +73,7 @@ bool is_digit(char c) { return text::is_ascii_digit(c); }
 bool is_letter(char c) { return text::is_ascii_alpha(c); }
 
 bool is_year_cell(std::string_view cell) {
-    const std::string_view t = text::trim(cell);
+    const std::string_view t = text::without_marks_after_figure(cell);
     if (t.size() != 4 || count_if_char(t, is_digit) != 4) return false;
     int year = 0;
     std::from_chars(t.data(), t.data() + 4, year);
@@ -159,6 +159,7 @@ bool is_footnote_mark(std::string_view t) {
 // The cell's value when it reads as an amount. Parentheses do not negate.
 std::optional<double> read_amount(std::string_view t) {
     if (t.empty()) return std::nullopt;
+    t = text::without_marks_after_figure(t);
     if (is_dash(t)) return 0.0;
     if (is_footnote_mark(t)) return std::nullopt;
     std::string number;
@@ -287,6 +288,11 @@ std::vector<CompensationRow> parse_summary_compensation(std::string_view documen
     for (const auto& f : fields)
         if (f) ordered.push_back(*f);
 
+    // A header naming the position apart from the name ("Name" | "Principal
+    // Position"): the text between the name and the year is the title.
+    const bool position_column = std::any_of(cols.begin(), cols.end(), [](const text::html::Column& c) {
+        return (c.header.contains("position") || c.header.contains("title")) && !c.header.contains("name");
+    });
     std::optional<Person> remembered;
     std::size_t person_rows = 0;  // records of the remembered person so far
     for (std::size_t r = 0; r < table->rows.size() && r < table->cells.size(); ++r) {
@@ -314,8 +320,14 @@ std::vector<CompensationRow> parse_summary_compensation(std::string_view documen
             if (remembered && person_rows > 0 && text::html::cell_lines(doc, table->cells[r][at[k]]).size() < 2 &&
                 is_title_text(name_part))
                 title_below = std::string(text::without_footnote_marks(cell));
-            else
-                named = read_person(doc, table->cells[r][at[k]], cell);
+            else if ((named = read_person(doc, table->cells[r][at[k]], cell)) && named->title.empty() &&
+                     position_column) {
+                // The position in a column of its own between the name and the year.
+                for (std::size_t j = k + 1; j < year_k && named->title.empty(); ++j) {
+                    const std::string_view title = text::without_footnote_marks(all[at[j]]);
+                    if (count_if_char(title, is_letter) > 1) named->title = std::string(title);
+                }
+            }
         }
 
         std::vector<double> amounts;
@@ -341,7 +353,7 @@ std::vector<CompensationRow> parse_summary_compensation(std::string_view documen
         CompensationRow row;
         row.person_name = remembered->name;
         row.position_title = remembered->title;
-        row.fiscal_year = std::string(text::trim(all[at[year_k]]));
+        row.fiscal_year = std::string(text::without_marks_after_figure(all[at[year_k]]));
         if (!ordered.empty() && amounts.size() == ordered.size()) {
             // One figure per named column: read in order.
             for (std::size_t i = 0; i < amounts.size(); ++i) set_field(row, ordered[i], amounts[i]);

@@ -16,7 +16,7 @@ namespace sec::parsers::summary_compensation {
 struct CompensationRow {
     std::string person_name;     // never empty
     std::string fiscal_year;     // four digits, as found
-    std::string position_title;  // the name cell's lines after the first, else the text after its first comma; may be empty
+    std::string position_title;  // the name cell's lines after the first, else the text after its first comma, else a position column's cell; may be empty
     std::optional<double> salary;
     std::optional<double> bonus;
     std::optional<double> stock_awards;

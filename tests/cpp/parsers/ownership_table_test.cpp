@@ -237,6 +237,8 @@ TEST(OwnershipTable, HolderKindAndBoilerplate) {
     };
     const std::vector<Kind> kinds = {
         {"Officers as a Group (5 persons)", ot::HOLDER_GROUP_TOTAL},
+        {"All current executive officers and directors as a group (8 persons)", ot::HOLDER_GROUP_TOTAL},
+        {"Directors and nominees as a group", ot::HOLDER_GROUP_TOTAL},
         {"Named Executives Trust", ot::HOLDER_GROUP_TOTAL},  // group phrases come first
         {"Acme Incorporated", ot::HOLDER_5PCT},
         {"BlackRock, Inc.", ot::HOLDER_5PCT},
@@ -365,6 +367,42 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "<td>12,345,678</td><td>9.8%</td></tr><tr><td>Jane Doe(3)</td><td>123,456</td><td>*</td></tr>"
                    "</table>",
          {{"Example Group, Inc.", 12345678, 9.8, F}, {"Jane Doe", 123456, std::nullopt, D}}},
+        // A heading whose first word opens the table's header row right below
+        // ("Beneficial Owner"); label rows in bold with empty cells; "<1%"
+        // and a row of dashes (no shares) give nothing.
+        {"heading word repeated by the header row",
+         "<p>BENEFICIAL OWNERSHIP OF SECURITIES</p><table><tr><td>Beneficial Owner</td><td>Number of Shares"
+         "<br>Beneficially Owned</td><td>Percent of<br>Shares Outstanding</td></tr><tr><td><b>Greater than 5% "
+         "Stockholders</b></td><td></td><td></td></tr><tr><td>Entities affiliated with Example Ventures<sup>(1)"
+         "</sup></td><td>9,876,543</td><td>15.2%</td></tr><tr><td><b>Named Executive Officers and Directors</b>"
+         "</td><td></td><td></td></tr><tr><td>Alice Example<sup>(2)</sup></td><td>543,210</td><td>&lt;1%</td></tr>"
+         "<tr><td>Bob Example</td><td>&#8212;</td><td>&#8212;</td></tr><tr><td>All current executive officers "
+         "and directors as a group (8 persons)<sup>(3)</sup></td><td>1,111,111</td><td>1.7%</td></tr></table>",
+         {{"Entities affiliated with Example Ventures", 9876543, 15.2, F},
+          {"Alice Example", 543210, std::nullopt, D},
+          {"All current executive officers and directors as a group (8 persons)", 1111111, 1.7, G}}},
+        // Two share classes side by side: the first class's shares and percent.
+        {"two share classes side by side",
+         heading + "<table><tr><td rowspan=2>Name of Beneficial Owner</td><td colspan=2>Class A Common Stock</td>"
+                   "<td colspan=2>Class B Common Stock</td><td rowspan=2>% of Total Voting Power</td></tr>"
+                   "<tr><td>Shares</td><td>%</td><td>Shares</td><td>%</td></tr><tr><td>Named Executive Officers "
+                   "and Directors:</td></tr><tr><td>Jane Example<sup>(1)</sup></td><td>1,250,000</td><td>*</td>"
+                   "<td>45,000,000</td><td>88.2%</td><td>72.5%</td></tr><tr><td>Other 5% Stockholders:</td></tr>"
+                   "<tr><td>Example Partners<sup>(2)</sup></td><td>12,000,000</td><td>9.5%</td><td>&#8212;</td>"
+                   "<td>&#8212;</td><td>2.1%</td></tr></table>",
+         {{"Jane Example", 1250000, std::nullopt, D}, {"Example Partners", 12000000, 9.5, F}}},
+        // The address after the name on its own line, after a comma: a street
+        // number or "c/o" begins it, and its words make no entity.
+        {"address after a comma on the name's line",
+         heading + "<table><tr><td>Name and Address of Beneficial Owner</td><td>Amount and Nature of Beneficial "
+                   "Ownership</td><td>Percentage of Class (%)</td></tr><tr><td>Example Fund Advisors LLC, 400 "
+                   "Example Street, San Francisco, CA 94105<sup>(1)</sup></td><td>4,321,000</td><td>8.1</td></tr>"
+                   "<tr><td>Jane Doe, c/o Example Corp., 1 Main Street, Suite 1200, Boston, Massachusetts 02110"
+                   "</td><td>1,234,567(2)(3)</td><td>2.3</td></tr><tr><td>Example Holdings, L.P., P.O. Box 100, "
+                   "Wilmington, DE 19899</td><td>2,000,000</td><td>3.7</td></tr></table>",
+         {{"Example Fund Advisors LLC", 4321000, 8.1, F},
+          {"Jane Doe", 1234567, 2.3, D},
+          {"Example Holdings, L.P.", 2000000, 3.7, F}}},
         // A table below without a holder header (options, pay) is no holder table.
         {"tables without a holder header",
          heading + "<table><tr><td>Name of Beneficial Owner</td><td>Shares</td></tr><tr><td>Jane Doe</td>"

@@ -199,6 +199,12 @@ TEST(ProxyGovernance, AuditFees) {
         {"largest year in the window", "2019 ... 2023 ... 2024 Audit Fees $900,000",
          pg::AuditFees{"2024", "", 900000, {}, {}, {}}},
         {"no phrase", "Audit-related fees $900,000", std::nullopt},
+        // Fees in prose written with a scale word.
+        {"scale words in prose",
+         "<p><i>Audit Fees.</i> Fees billed by KPMG LLP for the fiscal 2024 audit were approximately $3.2 "
+         "million.</p><p><i>Audit-Related Fees.</i> Fees in fiscal 2024 were $0.4 million.</p><p><i>Tax Fees.</i> "
+         "Tax fees were $150,000.</p><p><i>All Other Fees.</i> None.</p>",
+         pg::AuditFees{"2024", "KPMG", 3200000, 400000, 150000, std::nullopt}},
     };
     for (const Case& c : cases) EXPECT_EQ(pg::parse_audit_fees(c.doc), c.expected) << c.name;
 }
@@ -333,6 +339,31 @@ TEST(ProxyGovernance, PayRatioFromItsOwnSentences) {
          "CEO\u2019s Fiscal 2026 total compensation was $36,343,830. Therefore, our Fiscal 2026 CEO to median "
          "employee pay ratio was 129:1.</p>",
          {"2026", 36343830, 282050, 129}},
+        // The CEO named only to be left out of the median's pay comes first:
+        // the CEO's pay is the one the later sentence states.
+        {"CEO in the median's parenthesis",
+         "<p>CEO Pay Ratio</p><p>For fiscal 2024, the annual total compensation of the median employee of the "
+         "Company (other than our CEO) was $56,789, and the annual total compensation of our CEO was "
+         "$12,345,678. The ratio was approximately 217 to 1.</p>",
+         {"2024", 12345678, 56789, 217}},
+        {"CEO left out without a parenthesis, spelled out",
+         "<p>PAY RATIO</p><p>For the fiscal year ended June 30, 2024, the median of the annual total "
+         "compensation of all employees excluding our Chief Executive Officer was $48,250. The annual total "
+         "compensation of our Chief Executive Officer was $9,650,000. The resulting ratio is 200:1.</p>",
+         {"2024", 9650000, 48250, 200}},
+        {"CEO's pay and the median's in one sentence",
+         "<p>Pay Ratio Disclosure</p><p>For 2024, our CEO's annual total compensation was $12,345,678 and the "
+         "median employee's was $56,789. The ratio of these amounts was approximately 217 to 1.</p>",
+         {"2024", 12345678, 56789, 217}},
+        {"ratio written as a multiple",
+         "<p>CEO Pay Ratio</p><p>For 2024, the annual total compensation of our median employee was $72,500, "
+         "and the annual total compensation of our CEO was $15,950,000. As a result, our CEO's annual total "
+         "compensation was approximately 220 times that of our median employee.</p>",
+         {"2024", 15950000, 72500, 220}},
+        {"CEO named before the median's amount",
+         "<p>Pay Ratio</p><p>In 2024 the ratio of the pay of our CEO to the median employee's annual total "
+         "compensation of $61,000 was 150 to 1; our CEO's annual total compensation was $9,150,000.</p>",
+         {"2024", 9150000, 61000, 150}},
     };
     for (const Case& c : cases) EXPECT_EQ(pg::parse_ceo_pay_ratio(c.doc), c.expected) << c.name;
 }
@@ -374,6 +405,34 @@ TEST(ProxyGovernance, AuditFeesFromTheLatestYearsColumn) {
         "<tr><td>All Other Fees</td><td></td><td>&#8212;</td><td></td><td>&#8212;</td></tr></table>";
     EXPECT_EQ(pg::parse_audit_fees(doc),
               (pg::AuditFees{"2024", "PricewaterhouseCoopers", 41300000, 5700000, 2400000, std::nullopt}));
+}
+
+// Fee tables of other layouts: fiscal years over the columns with the unit in
+// the lead-in and marks after the figures; an amount and a share of the total
+// for each year.
+TEST(ProxyGovernance, AuditFeeTableLayouts) {
+    struct Case {
+        std::string name;
+        std::string doc;
+        pg::AuditFees expected;
+    };
+    const std::vector<Case> cases = {
+        {"fiscal years, thousands, marks after figures",
+         "<p>Principal Accountant Fees and Services</p><p>Fees for services provided by KPMG LLP ($ in "
+         "thousands):</p><table><tr><td>Type of Fees</td><td colspan=2>Fiscal 2024</td><td colspan=2>Fiscal 2023"
+         "</td></tr><tr><td>Audit Fees</td><td>$</td><td>4,120<sup>(1)</sup></td><td>$</td><td>3,980</td></tr>"
+         "<tr><td>Audit-Related Fees</td><td></td><td>210 (2)</td><td></td><td>190</td></tr><tr><td>Tax Fees"
+         "</td><td></td><td>55*</td><td></td><td>60</td></tr><tr><td>All Other Fees</td><td></td><td>&#8212;"
+         "</td><td></td><td>4</td></tr></table>",
+         {"2024", "KPMG", 4120000, 210000, 55000, std::nullopt}},
+        {"amount and share of the total per year",
+         "<p>Audit Fees</p><table><tr><td></td><td colspan=2>2024</td><td colspan=2>2023</td></tr><tr><td></td>"
+         "<td>Amount</td><td>% of Total</td><td>Amount</td><td>% of Total</td></tr><tr><td>Audit Fees</td>"
+         "<td>$1,850,000</td><td>88%</td><td>$1,700,000</td><td>85%</td></tr><tr><td>Tax Fees</td><td>150,000"
+         "</td><td>7%</td><td>180,000</td><td>9%</td></tr></table><p>Grant Thornton LLP</p>",
+         {"2024", "Grant Thornton", 1850000, std::nullopt, 150000, std::nullopt}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pg::parse_audit_fees(c.doc), c.expected) << c.name;
 }
 
 }  // namespace

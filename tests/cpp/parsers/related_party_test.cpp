@@ -187,6 +187,15 @@ TEST(RelatedPartySentences, YearThresholdsAndUnpaidFees) {
          "The total compensation for Fiscal 2026 of the daughter and son of our CEO was approximately $1,232,000 and "
          "$1,320,000, respectively. ",
          {{1232000, "", "2026", ""}, {1320000, "", "2026", ""}}},
+        // One amount per year of a listed span; years not in one list
+        // (a date and an agreement's year) pair with nothing.
+        {"respectively_one_per_year",
+         "In 2023 and 2024, the Company leased offices from an entity controlled by a director for annual rent of "
+         "$240,000 and $250,000, respectively. ",
+         {{240000, "director", "2023", ""}, {250000, "director", "2024", ""}}},
+        {"respectively_years_not_listed",
+         "In 2024, we paid two directors $10,000 and $20,000, respectively, under agreements of March 2019. ",
+         {{10000, "director", "2024", ""}, {20000, "director", "2024", ""}}},
         {"threshold_is_no_transaction",
          "Our policy covers any transaction in which the amount involved exceeds $120,000 and a director has an "
          "interest. ",

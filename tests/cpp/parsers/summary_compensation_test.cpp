@@ -154,6 +154,17 @@ TEST(SummaryCompensation, ColumnsByHeader) {
     farley.stock_awards = 20645446;
     sc::CompensationRow stern = rec("Peter Q. Example", "2024", "President, Integrated Services", 800000, 900000);
     stern.stock_awards = 100000;
+    const auto with = [](sc::CompensationRow r, double bonus, double pension) {
+        r.bonus = bonus;
+        r.pension_change = pension;
+        return r;
+    };
+    const sc::CompensationRow footnoted_2024_coo =
+        with(rec("Chris Example", "2024", "Chief Operating Officer", 300000, 1315000), 100000, 0);
+    const sc::CompensationRow footnoted_2024_cfo =
+        with(rec("Dana Example", "2024", "Chief Financial Officer", 450000, 1162000), 7000, 12345);
+    const sc::CompensationRow footnoted_2023_cfo =
+        with(rec("Dana Example", "2023", "Chief Financial Officer", 440000, 1101000), 0, 9000);
     const std::vector<Case> cases = {
         {"split headers, missing columns, title below the name",
          "<tr><td colspan=3>Name and Principal Position</td><td colspan=3></td><td colspan=3>Fiscal<br/>Year</td>"
@@ -188,6 +199,25 @@ TEST(SummaryCompensation, ColumnsByHeader) {
          "<tr><td>John Roe, Sr., Chief Financial Officer</td><td>2024</td><td>30</td><td>40</td></tr>",
          {rec("Jane Example", "2024", "Senior Vice President", 10, 20),
           rec("John Roe, Sr.", "2024", "Chief Financial Officer", 30, 40)}},
+        // Footnote marks after a year (an executive who joined that year) and
+        // after figures, glued as <sup> or apart; a dash before its mark; a
+        // figure in parentheses stays the figure.
+        {"footnote marks after years and figures",
+         "<tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td><td>Bonus ($)</td>"
+         "<td>Change in Pension Value and Nonqualified Deferred Compensation Earnings ($)</td><td>Total ($)</td></tr>"
+         "<tr><td>Chris Example<br>Chief Operating Officer</td><td>2024<sup>(1)</sup></td><td>300,000</td>"
+         "<td>100,000<sup>(2)</sup></td><td>&#8212;(3)</td><td>1,315,000</td></tr>"
+         "<tr><td>Dana Example, Chief Financial Officer</td><td>2024</td><td>450,000</td><td>7,000 (4)</td>"
+         "<td>(12,345)</td><td>1,162,000*</td></tr>"
+         "<tr><td></td><td>2023 (5)</td><td>440,000</td><td>&#8212;</td><td>9,000</td><td>1,101,000</td></tr>",
+         {footnoted_2024_coo, footnoted_2024_cfo, footnoted_2023_cfo}},
+        // The position in a column of its own; a mark between it and the year.
+        {"position column apart from the name",
+         "<tr><td>Name</td><td>Principal Position</td><td>Year</td><td>Salary ($)</td><td>Total ($)</td></tr>"
+         "<tr><td>JANE A. EXAMPLE</td><td>Chief Executive Officer</td><td>(1)</td><td>2024</td><td>900,000</td>"
+         "<td>4,900,000</td></tr><tr><td></td><td></td><td>2023</td><td>850,000</td><td>4,450,000</td></tr>",
+         {rec("JANE A. EXAMPLE", "2024", "Chief Executive Officer", 900000, 4900000),
+          rec("JANE A. EXAMPLE", "2023", "Chief Executive Officer", 850000, 4450000)}},
     };
     for (const Case& c : cases) {
         const std::string doc = "<p>Summary Compensation Table</p><table>" + c.table + "</table>";

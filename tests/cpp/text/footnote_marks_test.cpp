@@ -50,4 +50,26 @@ TEST(FootnoteMarks, LastMarkIsPeeledOneAtATime) {
     for (const Case& c : cases) EXPECT_EQ(text::last_footnote_mark(c.in), c.mark) << c.in;
 }
 
+// A figure in a table cell keeps its digits; the marks after it go.
+TEST(FootnoteMarks, DroppedAfterAFigure) {
+    struct Case {
+        std::string_view in, out;
+    };
+    const Case cases[] = {
+        {"2024 (1)", "2024"},
+        {"2024(1)(2)", "2024"},
+        {"700,000(4)", "700,000"},
+        {"$4,120*", "$4,120"},
+        {" 1,162,000 \xE2\x80\xA0 ", "1,162,000"},
+        {"\xE2\x80\x94(3)", "\xE2\x80\x94"},
+        // Kept: a parenthesis holding the whole figure, a mark after words, lone marks.
+        {"(12,345)", "(12,345)"},
+        {"$(12,345)", "$(12,345)"},
+        {"Salary (1)", "Salary (1)"},
+        {"(1)", "(1)"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text::without_marks_after_figure(c.in), c.out) << c.in;
+}
+
 }  // namespace

@@ -159,6 +159,16 @@ TEST(HtmlSections, HeadingsPassOverContents) {
          "<p>Election of Directors. The board nominates ten.</p><p>Election of Directors</p>", ". The board"},
         {"years and amounts are no page numbers",
          "<p>Election of Directors 2024</p><p>x</p>", " 2024"},
+        // A table's header row below the heading is no further entry, even
+        // when it opens with the heading's first word.
+        {"table header row opening with the heading's first word",
+         "<p>Election of Directors</p><table><tr><td>Election Year</td><td>Nominee</td></tr>"
+         "<tr><td>2025</td><td>Jane Roe</td></tr></table>",
+         "\nElection Year"},
+        {"run of entries in one contents table",
+         "<table><tr><td>Election of Directors</td></tr><tr><td>Election of Officers</td></tr></table>"
+         "<p>Election of Directors</p><p>Body.</p>",
+         "\nBody."},
     };
     for (const Case& c : cases) {
         const Document doc = parse(c.html);
