@@ -110,8 +110,11 @@ TEST(ParseCoverPages, PercentIsTheFirstNumberDirectlyBeforePercentSign) {
     const std::vector<PercentCase> cases = {
         {"plain", "(13) 5.2%", 5.2},
         {"caption_row_reference_ignored", "(13) Percent of class represented by amount in Row (11)\n 9.8%", 9.8},
-        {"blank_before_sign", "(13) 5.2 %", 0.0},
-        {"later_number_with_sign", "(13) 5.2 % or 6.1%", 6.1},
+        // Plain-text covers set the sign apart.
+        {"blank_before_sign", "(13) 5.2 %", 5.2},
+        {"blank_before_sign_then_another", "(13) 5.2 % or 6.1%", 5.2},
+        {"sign_alone_is_no_percent", "(13) see note % 6.1%", 6.1},
+        {"on_the_next_line_after_the_caption", "(13) PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW 9\n    7.9 %", 7.9},
         {"two_dots_do_not_parse", "(13) 1.2.3%", 0.0},
         {"lone_dot", "(13) .%", 0.0},
         {"beyond_120_characters", "(13) " + std::string(120, 'x') + "4%", 0.0},
