@@ -99,6 +99,14 @@ bool starts_range(std::string_view lower, std::size_t pos, std::size_t end) {
     return false;
 }
 
+// "Net loss per diluted share", "net income (loss) per share": the label
+// opens a per-share figure, not the amount it names.
+bool names_per_share_figure(std::string_view lower, std::size_t pos) {
+    pos = skip_white_space(lower, pos, lower.size());
+    if (lower.substr(pos, 6) == "(loss)") pos = skip_white_space(lower, pos + 6, lower.size());
+    return lower.substr(pos, 4) == "per ";
+}
+
 // Every occurrence of every label, the labels in order: a label's first
 // occurrence is often a headline with no figure near it.
 std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_view lower,
@@ -106,6 +114,7 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
                                             const text::html::Document* doc = nullptr) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t at = lower.find(labels[i]); at != std::string_view::npos; at = lower.find(labels[i], at + 1)) {
+            if (names_per_share_figure(lower, at + labels[i].size())) continue;
             const std::size_t end = text::ceil_char_boundary(text, at + labels[i].size() + AMOUNT_REACH);
             const std::size_t dollar = text.substr(0, end).find('$', at);
             if (dollar == std::string_view::npos) continue;
