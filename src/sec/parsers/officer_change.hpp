@@ -36,6 +36,12 @@ inline constexpr std::array OFFICER_CHANGE_TYPES = {
     ChangeStem{"resign", "resignation"},
     // Deciding to retire is leaving, said before any retirement takes effect.
     ChangeStem{"decided to retire", "departure"},
+    // Declining another term is leaving the board; the "elect" inside
+    // "re-election" then tells nothing.
+    ChangeStem{"not stand for re", "departure"},
+    ChangeStem{"not to stand for re", "departure"},
+    ChangeStem{"not seek re", "departure"},
+    ChangeStem{"not to seek re", "departure"},
     ChangeStem{"retire", "retirement"},
     ChangeStem{"retirement", "retirement"},
     ChangeStem{"appoint", "appointment"},
