@@ -89,11 +89,13 @@ constexpr std::array<std::string_view, 20> TITLE_FILLERS = {
 constexpr std::array<std::string_view, 5> TITLE_CONNECTORS = {"our", "its", "as", "Company's", "Company\u2019s"};
 constexpr std::size_t MAX_FILLERS = 6;
 
-// Capitalised words that are no part of a person's name.
-constexpr std::array<std::string_view, 28> NOT_NAME_WORDS = {
+// Capitalised words that are no part of a person's name; the last ones end
+// the names of firms ("Example Audit LLP informed the Committee ...").
+constexpr std::array<std::string_view, 35> NOT_NAME_WORDS = {
     "The", "Board", "Company", "Directors", "Officer", "Our", "We", "On", "In", "Item", "Inc.", "Inc",
     "Chief", "Vice", "President", "Senior", "Executive", "Financial", "General", "Mr.", "Ms.", "Mrs.",
-    "Dr.", "Chairman", "Director", "Treasurer", "Secretary", "Controller",
+    "Dr.", "Chairman", "Director", "Treasurer", "Secretary", "Controller", "LLP", "LLC", "Corporation",
+    "Holdings", "Group", "Partners", "Bank",
 };
 
 template <std::size_t N>

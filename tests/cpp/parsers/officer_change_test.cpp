@@ -154,6 +154,10 @@ TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
         {"tendered_resignation",
          notice("On June 1, 2025, Michael Chen tendered his resignation as a member of the Board of Directors."),
          {{"Michael Chen", "resignation", "Director", "June 1, 2025"}}},
+        {"a_firm_telling_is_no_person",
+         notice("Example Audit LLP informed the Audit Committee that it will resign as auditor." + FAR +
+                "Example Holdings informed the Company of its decision to resign as agent."),
+         {}},
         {"telling_without_a_change_in_the_sentence",
          notice("Michael Chen informed the Board about the quarter." + FAR + "The annual meeting was held."), {}},
         // Declining another term leaves the board: no election.
