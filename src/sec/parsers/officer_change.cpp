@@ -842,6 +842,12 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
     std::sort(by_position.begin(), by_position.end(),
               [](const Mention* a, const Mention* b) { return a->begin < b->begin; });
 
+    // Per record: whether its title and date were read in its own sentence.
+    struct ReadIn {
+        bool title = false;
+        bool date = false;
+    };
+    std::vector<ReadIn> read_in;
     for (const Mention& m : mentions) {
         const std::size_t begin = text::floor_char_boundary(text, m.begin > WINDOW_BEFORE ? m.begin - WINDOW_BEFORE : 0);
         const std::size_t end = text::ceil_char_boundary(text, m.begin + WINDOW_AFTER);
@@ -867,6 +873,7 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
         // Beyond its sentence only where no one else is named nearby: the
         // changes told around another person are that person's.
         const bool alone = clause.lo <= begin && clause.hi >= end;
+        const bool stated = stem != nullptr;  // the change is told in the mention's own sentence
         if (!stem && !known && alone && !m.sentence_only) stem = nearest_stem(places, begin, end, m, clause);
         if (!stem) continue;
         // A compensation note about a person whose change is recorded is part of that change.
@@ -874,20 +881,35 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
         const auto repeated_at = std::find_if(own.begin(), own.end(), [&](std::size_t i) {
             return same_kind(changes[i].change_type, stem->change_type);
         });
+        // The title and date the mention's own sentence (or table row) gives.
+        std::optional<std::string_view> title;
+        if (!m.title.empty()) title = m.title;
+        if (!title) title = first_title(places, s_lo, s_hi);
+        std::optional<std::string_view> date;
+        if (!m.date.empty()) date = m.date;
+        if (!date) date = change_date(text, lower, s_lo, s_hi, m);
+
         if (repeated_at != own.end()) {
             OfficerChange* repeated = &changes[*repeated_at];
             // The fullest form of the name the notice gives.
             if (m.name.size() > repeated->person_name.size()) repeated->person_name = m.name;
+            // A later sentence that states the change itself ("appointed Jane
+            // Doe as Chief Financial Officer, effective ...") tells its title
+            // and date better than the surroundings of an earlier mention.
+            ReadIn& read = read_in[*repeated_at];
+            if (title && stated && !read.title) {
+                repeated->position_title = *title;
+                read.title = true;
+            }
+            if (date && stated && !read.date) {
+                repeated->effective_date = *date;
+                read.date = true;
+            }
             continue;
         }
 
-        std::optional<std::string_view> title;
-        if (!m.title.empty()) title = m.title;
-        if (!title) title = first_title(places, s_lo, s_hi);
+        read_in.push_back({stated && title.has_value(), stated && date.has_value()});
         if (!title) title = first_title(places, begin, end);
-        std::optional<std::string_view> date;
-        if (!m.date.empty()) date = m.date;
-        if (!date) date = change_date(text, lower, s_lo, s_hi, m);
         if (!date) date = change_date(text, lower, begin, end, m);
 
         OfficerChange& change = changes.emplace_back();
@@ -896,9 +918,22 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
         if (title) change.position_title = *title;
         if (date) change.effective_date = *date;
         change.reason_summary = text::truncate_with_ellipsis(text::collapse_white_space(window), SUMMARY_CHARS);
-        if (changes.size() == MAX_RECORDS) return changes;
+        if (changes.size() == MAX_RECORDS) break;
     }
-    return changes;
+    // A compensation note is part of the person's change, whichever of the
+    // two the notice tells first ("Dr. Doe will receive the standard
+    // compensation" before "elected Jane Doe").
+    std::vector<OfficerChange> kept;
+    kept.reserve(changes.size());
+    for (OfficerChange& c : changes) {
+        if (c.change_type == "compensation" &&
+            std::any_of(changes.begin(), changes.end(), [&](const OfficerChange& other) {
+                return other.change_type != "compensation" && same_person(other.person_name, c.person_name);
+            }))
+            continue;
+        kept.push_back(std::move(c));
+    }
+    return kept;
 }
 
 }  // namespace sec::parsers::officer_change

@@ -154,6 +154,17 @@ TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
         {"tendered_resignation",
          notice("On June 1, 2025, Michael Chen tendered his resignation as a member of the Board of Directors."),
          {{"Michael Chen", "resignation", "Director", "June 1, 2025"}}},
+        // The sentence that states the change gives its title and date, though
+        // an earlier sentence about the person names the change first.
+        {"title_and_date_from_the_sentence_of_the_change",
+         notice("Ms. Lopez has served as our Vice President since 2019. In connection with her appointment, "
+                "Ms. Lopez will receive a salary." + FAR +
+                "The Board appointed Maria Lopez as Chief Financial Officer, effective July 1, 2025."),
+         {{"Maria Lopez", "appointment", "Chief Financial Officer", "July 1, 2025"}}},
+        {"compensation_told_before_the_election",
+         notice("Dr. Turing will receive the standard compensation for directors. On May 1, 2025, the Board elected "
+                "Alan B. Turing as a Director."),
+         {{"Alan B. Turing", "election", "Director", "May 1, 2025"}}},
         {"a_firm_telling_is_no_person",
          notice("Example Audit LLP informed the Audit Committee that it will resign as auditor." + FAR +
                 "Example Holdings informed the Company of its decision to resign as agent."),
