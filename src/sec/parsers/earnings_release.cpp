@@ -26,6 +26,11 @@ constexpr std::size_t PER_SHARE_REACH = 60;
 constexpr double PER_SHARE_LIMIT = 1000.0;
 constexpr std::string_view PERIOD_KEYWORD = "ended";
 constexpr std::string_view NET_LOSS_LABEL = "net loss";
+// Per-share phrases that give the basic and the diluted figure at once.
+constexpr std::array<std::string_view, 5> BASIC_AND_DILUTED = {
+    "per basic and diluted share", "per share, basic and diluted", "per share - basic and diluted",
+    "basic and diluted earnings per share", "basic and diluted net loss per share",
+};
 
 
 std::size_t skip_white_space(std::string_view s, std::size_t pos, std::size_t end) {
@@ -38,14 +43,22 @@ std::size_t skip_white_space(std::string_view s, std::size_t pos, std::size_t en
 struct LabeledAmount {
     double value;
     std::size_t label;  // index of the label that gave it
+    bool negative;      // printed in parentheses ("$(12.3) million")
 };
 
 // The dollar amount after the "$" at `dollar`, read up to `end`; sets `after`
-// past its digits. Nothing when no digit comes or the digits do not parse.
+// past its digits, and `negative` when an opening parenthesis stands just
+// before the "$" or the digits. Nothing when no digit comes or the digits do
+// not parse.
 std::optional<double> amount_after_dollar(std::string_view text, std::size_t dollar, std::size_t end,
-                                          std::size_t& after) {
+                                          std::size_t& after, bool& negative) {
     std::string digits;
     std::size_t pos = skip_white_space(text, dollar + 1, end);
+    negative = dollar > 0 && text[dollar - 1] == '(';
+    if (pos < end && text[pos] == '(') {
+        negative = true;
+        pos = skip_white_space(text, pos + 1, end);
+    }
     for (; pos < end; ++pos) {
         const char c = text[pos];
         if (text::is_ascii_digit(c) || c == '.') digits.push_back(c);
@@ -86,6 +99,14 @@ bool starts_range(std::string_view lower, std::size_t pos, std::size_t end) {
     return false;
 }
 
+// "Net loss per diluted share", "net income (loss) per share": the label
+// opens a per-share figure, not the amount it names.
+bool names_per_share_figure(std::string_view lower, std::size_t pos) {
+    pos = skip_white_space(lower, pos, lower.size());
+    if (lower.substr(pos, 6) == "(loss)") pos = skip_white_space(lower, pos + 6, lower.size());
+    return lower.substr(pos, 4) == "per ";
+}
+
 // Every occurrence of every label, the labels in order: a label's first
 // occurrence is often a headline with no figure near it.
 std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_view lower,
@@ -93,11 +114,13 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
                                             const text::html::Document* doc = nullptr) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t at = lower.find(labels[i]); at != std::string_view::npos; at = lower.find(labels[i], at + 1)) {
+            if (names_per_share_figure(lower, at + labels[i].size())) continue;
             const std::size_t end = text::ceil_char_boundary(text, at + labels[i].size() + AMOUNT_REACH);
             const std::size_t dollar = text.substr(0, end).find('$', at);
             if (dollar == std::string_view::npos) continue;
             std::size_t pos = 0;
-            std::optional<double> value = amount_after_dollar(text, dollar, end, pos);
+            bool negative = false;
+            std::optional<double> value = amount_after_dollar(text, dollar, end, pos, negative);
             if (!value) continue;
             double scale = scale_after(text, lower, pos, end);
             if (scale == 0) scale = table_scale(doc, dollar);
@@ -108,21 +131,22 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
                 const std::size_t to = lower.substr(0, to_reach).find(" to $", pos);
                 if (to == std::string_view::npos) continue;
                 std::size_t to_end = 0;
-                value = amount_after_dollar(text, to + 4, to_reach, to_end);
+                value = amount_after_dollar(text, to + 4, to_reach, to_end, negative);
                 if (!value) continue;
                 scale = scale_after(text, lower, to_end, to_reach);
                 if (scale == 0) scale = table_scale(doc, to + 4);
             } else if (starts_range(lower, pos, end)) {
                 continue;  // "$X billion to $Y billion": an outlook, not the period's figure
             }
-            return LabeledAmount{text::decimal_product(*value, scale), i};
+            return LabeledAmount{text::decimal_product(*value, scale), i, negative};
         }
     }
     return std::nullopt;
 }
 
 // The per-share amount nearest the label at `at`, within reach either side.
-std::optional<double> per_share_near(std::string_view text, std::size_t at, std::size_t label_size) {
+std::optional<double> per_share_near(std::string_view text, std::string_view lower, std::size_t at,
+                                     std::size_t label_size) {
     const std::size_t begin = text::floor_char_boundary(text, at > PER_SHARE_REACH ? at - PER_SHARE_REACH : 0);
     const std::size_t end = text::ceil_char_boundary(text, at + label_size + PER_SHARE_REACH);
 
@@ -146,8 +170,10 @@ std::optional<double> per_share_near(std::string_view text, std::size_t at, std:
             else if (c == '.' && !point) { digits.push_back(c); point = true; }
             else if (c != ',') break;
         }
-        // A whole number ('$1') is no per-share figure.
+        // A whole number ('$1') is no per-share figure, nor is a total with
+        // its scale word ("revenue of $1.2 billion").
         if (!point) continue;
+        if (scale_after(text, lower, skip_white_space(text, pos, text.size()), text.size()) != 0) continue;
         const std::optional<double> value = text::parse_decimal(digits);
         if (!value || *value >= PER_SHARE_LIMIT) continue;
 
@@ -446,7 +472,7 @@ std::optional<double> find_per_share(std::string_view text, std::string_view low
                                      std::span<const std::string_view> labels) {
     for (std::string_view label : labels) {
         for (std::size_t at = lower.find(label); at != std::string_view::npos; at = lower.find(label, at + 1)) {
-            auto v = per_share_near(text, at, label.size());
+            auto v = per_share_near(text, lower, at, label.size());
             if (!v) continue;
             // "net loss per diluted share of $0.12": printed without sign, a loss.
             if (*v > 0 && speaks_of_loss(lower, at)) v = -*v;
@@ -475,15 +501,23 @@ std::optional<EarningsRelease> parse_earnings_release(std::string_view document)
             release.revenue = revenue->value;
     if (!release.net_income) {
         if (const std::optional<LabeledAmount> income = labeled_amount(text, lower, EARNINGS_PHRASES.net_income, &doc)) {
-            // Amounts are printed without sign; the label is what says the company lost money.
-            const bool loss = EARNINGS_PHRASES.net_income[income->label] == NET_LOSS_LABEL;
+            // Amounts are printed without sign; the label, or parentheses
+            // ("net income (loss) of $(12.3) million"), say the company lost money.
+            const bool loss = EARNINGS_PHRASES.net_income[income->label] == NET_LOSS_LABEL || income->negative;
             release.net_income = loss && income->value != 0 ? -income->value : income->value;
         }
     }
     release.eps_diluted = find_per_share(text, lower, EARNINGS_PHRASES.diluted);
+    release.eps_basic = find_per_share(text, lower, EARNINGS_PHRASES.basic);
+    // One figure for both, as a company with a loss prints it.
+    if (!release.eps_diluted || !release.eps_basic) {
+        if (const auto both = find_per_share(text, lower, BASIC_AND_DILUTED)) {
+            if (!release.eps_diluted) release.eps_diluted = both;
+            if (!release.eps_basic) release.eps_basic = both;
+        }
+    }
     if (!release.eps_diluted) release.eps_diluted = statement.eps_diluted;
     if (!release.eps_diluted) release.eps_diluted = per_share_row(doc, "diluted");
-    release.eps_basic = find_per_share(text, lower, EARNINGS_PHRASES.basic);
     if (!release.eps_basic) release.eps_basic = statement.eps_basic;
     if (!release.eps_basic) release.eps_basic = per_share_row(doc, "basic");
     if (!release.revenue && !release.net_income && !release.eps_diluted) return std::nullopt;

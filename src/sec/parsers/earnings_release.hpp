@@ -15,7 +15,7 @@ struct EarningsRelease {
     std::string period_end_date;  // the date the quarter (else the year, else any period) ended, as written, or empty
     std::string fiscal_period;    // "first quarter" ... "fiscal year", or empty
     std::optional<double> revenue;     // dollars, scaled by "million"/"billion"
-    std::optional<double> net_income;  // dollars; negative when read from a "net loss" label
+    std::optional<double> net_income;  // dollars; negative when read from a "net loss" label or printed in parentheses
     std::optional<double> eps_basic;   // dollars per share; negative when printed in parentheses
     std::optional<double> eps_diluted;
     std::optional<double> guidance_revenue_low;  // the four guidance figures are never read
@@ -48,8 +48,11 @@ inline constexpr EarningsPhrases EARNINGS_PHRASES = {
 // of operations (the first table with a total-revenue row and a net-income
 // row: its first figure column, at its stated unit), else from the labels
 // above, every occurrence tried, an outlook range passed over and the later
-// figure of "from $X to $Y" taken. Per-share figures come from the labels,
-// else from the statement's per-share rows. The period end is the latest date
+// figure of "from $X to $Y" taken; a label that opens a per-share figure
+// ("net income per diluted share") gives no amount. Per-share figures come
+// from the labels (an amount with a scale word is no per-share figure), then
+// from a phrase naming basic and diluted at once, else from the statement's
+// per-share rows. The period end is the latest date
 // that a period is said to have ended on.
 std::optional<EarningsRelease> parse_earnings_release(std::string_view document);
 

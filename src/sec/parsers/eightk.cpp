@@ -39,13 +39,24 @@ std::optional<std::string> read_code_at(std::string_view t, std::size_t pos, std
     return std::string{t[pos], '.', t[pos + 2], t[pos + 3]};
 }
 
+// Blanks and the punctuation written between a code and its title: a period,
+// a colon, or a dash ("Item 5.02 - Departure ...", "Item 9.01 \u2013 Financial ...").
+std::size_t skip_separators(std::string_view t, std::size_t pos) {
+    for (;;) {
+        while (pos < t.size() && (t[pos] == ' ' || t[pos] == '.' || t[pos] == ':' || t[pos] == '\t' || t[pos] == '-'))
+            ++pos;
+        const std::string_view rest = t.substr(pos);
+        if (rest.starts_with("\u2013") || rest.starts_with("\u2014")) pos += 3;
+        else return pos;
+    }
+}
+
 // Drops a sub-paragraph marker written between the code and the title, as in
 // "Item 9.01(d). Exhibits".
 std::size_t skip_marker(std::string_view t, std::size_t pos) {
-    while (pos < t.size() && (t[pos] == ' ' || t[pos] == '.' || t[pos] == ':' || t[pos] == '\t')) ++pos;
+    pos = skip_separators(t, pos);
     if (pos + 2 < t.size() && t[pos] == '(' && text::is_ascii_alpha(t[pos + 1]) && t[pos + 2] == ')') pos += 3;
-    while (pos < t.size() && (t[pos] == ' ' || t[pos] == '.' || t[pos] == ':' || t[pos] == '\t')) ++pos;
-    return pos;
+    return skip_separators(t, pos);
 }
 
 // The title of a heading whose code ends at `pos`: the rest of the heading's

@@ -89,11 +89,13 @@ constexpr std::array<std::string_view, 20> TITLE_FILLERS = {
 constexpr std::array<std::string_view, 5> TITLE_CONNECTORS = {"our", "its", "as", "Company's", "Company\u2019s"};
 constexpr std::size_t MAX_FILLERS = 6;
 
-// Capitalised words that are no part of a person's name.
-constexpr std::array<std::string_view, 28> NOT_NAME_WORDS = {
+// Capitalised words that are no part of a person's name; the last ones end
+// the names of firms ("Example Audit LLP informed the Committee ...").
+constexpr std::array<std::string_view, 35> NOT_NAME_WORDS = {
     "The", "Board", "Company", "Directors", "Officer", "Our", "We", "On", "In", "Item", "Inc.", "Inc",
     "Chief", "Vice", "President", "Senior", "Executive", "Financial", "General", "Mr.", "Ms.", "Mrs.",
-    "Dr.", "Chairman", "Director", "Treasurer", "Secretary", "Controller",
+    "Dr.", "Chairman", "Director", "Treasurer", "Secretary", "Controller", "LLP", "LLC", "Corporation",
+    "Holdings", "Group", "Partners", "Bank",
 };
 
 template <std::size_t N>
@@ -106,13 +108,32 @@ bool one_of(std::string_view w, const std::array<std::string_view, N>& set) {
 
 // The word that ends just before `end` on the same line (blank-separated),
 // and where it starts; empty at the line start.
-std::string_view word_before(std::string_view t, std::size_t end, std::size_t& start) {
-    if (end == 0 || t[end - 1] != ' ') return {};
-    const std::size_t stop = end - 1;
+std::string_view word_ending_at(std::string_view t, std::size_t stop, std::size_t& start) {
     std::size_t b = stop;
     while (b > 0 && t[b - 1] != ' ' && t[b - 1] != '\n' && t[b - 1] != '\t' && stop - b < 64) --b;
     start = b;
     return t.substr(b, stop - b);
+}
+
+std::string_view word_before(std::string_view t, std::size_t end, std::size_t& start) {
+    if (end == 0 || t[end - 1] != ' ') return {};
+    return word_ending_at(t, end - 1, start);
+}
+
+// Generational suffixes written after a name ("Robert J. Brown, Jr."): no
+// part of the name the report is read for, whose last word is the surname.
+constexpr std::array<std::string_view, 7> NAME_SUFFIXES = {"Jr.", "Sr.", "Jr", "Sr", "II", "III", "IV"};
+
+// When `w` (starting at `start`) is a suffix, the name word before it, its
+// comma dropped, and `start` moved there; else `w` unchanged.
+std::string_view past_suffix(std::string_view t, std::string_view w, std::size_t& start) {
+    if (!one_of(w, NAME_SUFFIXES)) return w;
+    std::size_t before = 0;
+    std::string_view prev = word_before(t, start, before);
+    if (prev.ends_with(',')) prev.remove_suffix(1);
+    if (prev.size() < 2 || !text::is_ascii_upper(prev[0])) return w;
+    start = before;
+    return prev;
 }
 
 struct Mention {
@@ -125,6 +146,8 @@ struct Mention {
     const ChangeStem* stem = nullptr;
     std::string title;
     std::string date;
+    // Found through a verb of telling: its change must be named in its own sentence.
+    bool sentence_only = false;
 };
 
 // "<full name>, our Chief Financial Officer": the name that holds the title
@@ -146,6 +169,7 @@ std::optional<Mention> name_before_title(std::string_view t, std::size_t title_a
         w.remove_suffix(1);
     }
     if (!connected) return std::nullopt;
+    w = past_suffix(t, w, start);
     std::vector<std::string_view> words;
     std::size_t name_end = start + w.size();
     for (;;) {
@@ -186,13 +210,18 @@ bool is_name_word(std::string_view w) {
     return w.size() >= 2;
 }
 
-// The name words that end just before `end` on its line, read backwards (at
-// most MAX_FULL_NAME_WORDS); sets `begin` to where the first starts.
-std::vector<std::string_view> name_words_before(std::string_view t, std::size_t end, std::size_t& begin) {
+// The name words that end just before `end` on its line (or, with
+// `at_word_end`, at `end` itself, as before a comma), read backwards (at most
+// MAX_FULL_NAME_WORDS), a suffix after them passed over; sets `begin` to
+// where the first starts.
+std::vector<std::string_view> name_words_before(std::string_view t, std::size_t end, std::size_t& begin,
+                                                bool at_word_end = false) {
     std::vector<std::string_view> words;
     begin = end;
     std::size_t start = 0;
-    for (std::string_view w = word_before(t, end, start); is_name_word(w) && words.size() < MAX_FULL_NAME_WORDS;
+    std::string_view first = at_word_end ? word_ending_at(t, end, start) : word_before(t, end, start);
+    first = past_suffix(t, first, start);
+    for (std::string_view w = first; is_name_word(w) && words.size() < MAX_FULL_NAME_WORDS;
          w = word_before(t, start, start)) {
         words.push_back(w);
         begin = start;
@@ -272,18 +301,18 @@ constexpr std::size_t MAX_AUXILIARIES = 4;
 
 struct ChangeVerb {
     std::string_view phrase;       // lower case, matched at a word start
-    std::string_view change_type;  // as in OFFICER_CHANGE_TYPES
+    std::string_view change_type;  // as in OFFICER_CHANGE_TYPES; empty: the stem of the sentence tells
     bool object;                   // the name follows ("appointed Jane Doe"), else it precedes
 };
 
 // A subject that is appointed or elected is so in the passive ("Jane Doe was
-// appointed"); "Jane Doe appointed" is someone acting, not changed.
+// appointed"); "Jane Doe appointed" is someone acting, not changed. One who
+// succeeds another does so from now on ("will succeed"), not in the past.
 bool needs_passive(const ChangeVerb& v) {
     return v.change_type == "appointment" || v.change_type == "election";
 }
 
-// Each phrase starts with one of the letters add_verb_mentions looks at: r, d, s, a, e, n.
-constexpr std::array<ChangeVerb, 13> CHANGE_VERBS = {{
+constexpr std::array<ChangeVerb, 27> CHANGE_VERBS = {{
     {"resign", "resignation", false},
     {"decided to retire", "departure", false},
     {"retire", "retirement", false},
@@ -297,7 +326,31 @@ constexpr std::array<ChangeVerb, 13> CHANGE_VERBS = {{
     {"elected ", "election", true},
     {"elect ", "election", true},
     {"named ", "appointment", true},
+    {"promoted", "appointment", false},
+    {"promoted ", "appointment", true},
+    {"succeed", "appointment", false},
+    // A person telling the company of a change ("Jane Doe notified the Board
+    // of her intention to retire"): the change is the one her sentence names.
+    {"notified the", "", false},
+    {"notified us", "", false},
+    {"informed the", "", false},
+    {"informed us", "", false},
+    {"advised the", "", false},
+    {"tendered his", "", false},
+    {"tendered her", "", false},
+    {"submitted his", "", false},
+    {"submitted her", "", false},
+    {"gave notice", "", false},
+    {"provided notice", "", false},
 }};
+
+// The first letters of the phrases, the only word starts compared.
+constexpr std::array<bool, 256> make_verb_letters() {
+    std::array<bool, 256> t{};
+    for (const ChangeVerb& v : CHANGE_VERBS) t[static_cast<unsigned char>(v.phrase[0])] = true;
+    return t;
+}
+constexpr std::array<bool, 256> VERB_LETTERS = make_verb_letters();
 
 // "Jane Doe will resign", "Jane Doe, our Treasurer, was appointed": the name
 // of the subject of the verb at `at`.
@@ -320,7 +373,7 @@ std::optional<std::pair<std::size_t, std::string>> subject_of(std::string_view t
         end = comma;
     }
     std::size_t begin = 0;
-    const std::vector<std::string_view> words = name_words_before(t, end, begin);
+    const std::vector<std::string_view> words = name_words_before(t, end, begin, w.ends_with(','));
     if (words.size() < 2) return std::nullopt;
     // After an honorific the name is the honorific reader's.
     std::size_t before = 0;
@@ -435,14 +488,31 @@ void find_titles(std::string_view text, Places& p) {
 }
 
 // For each byte, the stems (bits by table index) that start with it.
-constexpr std::array<std::uint16_t, 256> make_stem_letters() {
-    std::array<std::uint16_t, 256> t{};
+constexpr std::array<std::uint32_t, 256> make_stem_letters() {
+    std::array<std::uint32_t, 256> t{};
     for (std::size_t i = 0; i < OFFICER_CHANGE_TYPES.size(); ++i)
-        t[static_cast<unsigned char>(OFFICER_CHANGE_TYPES[i].stem[0])] |= std::uint16_t(1u << i);
+        t[static_cast<unsigned char>(OFFICER_CHANGE_TYPES[i].stem[0])] |= std::uint32_t(1u << i);
     return t;
 }
-constexpr std::array<std::uint16_t, 256> STEMS_BY_FIRST_LETTER = make_stem_letters();
-static_assert(OFFICER_CHANGE_TYPES.size() <= 16);
+constexpr std::array<std::uint32_t, 256> STEMS_BY_FIRST_LETTER = make_stem_letters();
+static_assert(OFFICER_CHANGE_TYPES.size() <= 32);
+
+constexpr std::size_t longest_stem() {
+    std::size_t n = 0;
+    for (const ChangeStem& s : OFFICER_CHANGE_TYPES) n = std::max(n, s.stem.size());
+    return n;
+}
+
+// "will not stand for re-election": the election inside is the one the
+// person declines, told by the departure stem before it.
+bool declined_election(std::string_view lower, std::size_t at, std::string_view stem) {
+    if (stem != "elect") return false;
+    std::string_view before = lower.substr(0, at);
+    if (before.ends_with('-')) before.remove_suffix(1);
+    for (const ChangeStem& s : OFFICER_CHANGE_TYPES)
+        if (s.change_type == "departure" && s.stem.ends_with(" re") && before.ends_with(s.stem)) return true;
+    return false;
+}
 
 // "help with the transition", "ensure an orderly transition": the transition
 // as a thing someone helps with says nothing of that person leaving.
@@ -457,7 +527,7 @@ bool helps_with_transition(std::string_view lower, std::size_t at, std::string_v
 // `windows` sorted by start; overlapping ones are searched once.
 void find_stems(std::string_view lower, std::vector<std::pair<std::size_t, std::size_t>> windows, Places& p) {
     std::sort(windows.begin(), windows.end());
-    constexpr std::size_t LONGEST_STEM = 17;  // "decided to retire"
+    constexpr std::size_t LONGEST_STEM = longest_stem();
     std::size_t done = 0;  // every stem ending at or before this was found
     for (const auto& [lo, hi] : windows) {
         if (hi <= done) continue;
@@ -474,7 +544,8 @@ void find_stems(std::string_view lower, std::vector<std::pair<std::size_t, std::
                 if (at + stem.size() > hi || at + stem.size() <= done) continue;
                 std::size_t k = 1;
                 while (k < stem.size() && lower[at + k] == stem[k]) ++k;
-                if (k == stem.size() && !helps_with_transition(lower, at, stem)) p.stems[i].push_back(at);
+                if (k == stem.size() && !helps_with_transition(lower, at, stem) && !declined_election(lower, at, stem))
+                    p.stems[i].push_back(at);
             }
         }
         done = hi;
@@ -602,7 +673,7 @@ bool is_verb_form(std::string_view lower, std::size_t end) {
 void add_verb_mentions(std::string_view text, std::string_view lower, std::size_t item, std::vector<Mention>& out) {
     for (std::size_t at = item; at < lower.size(); ++at) {
         const char c = lower[at];
-        if (c != 'r' && c != 'd' && c != 's' && c != 'a' && c != 'e' && c != 'n') continue;
+        if (!VERB_LETTERS[static_cast<unsigned char>(c)]) continue;
         if (at > 0 && text::is_ascii_alpha(lower[at - 1])) continue;
         // A capitalised word is part of a name or heading ("Retirement Plan"), not a verb.
         if (text[at] != c) continue;
@@ -613,7 +684,8 @@ void add_verb_mentions(std::string_view text, std::string_view lower, std::size_
                                            : subject_of(text, at, needs_passive(verb));
             if (!found) continue;
             Mention m{found->second, found->first, found->first + found->second.size(), false, nullptr, {}, {}};
-            m.stem = stem_of_type(verb.change_type);
+            m.stem = verb.change_type.empty() ? nullptr : stem_of_type(verb.change_type);
+            m.sentence_only = verb.change_type.empty();
             out.push_back(std::move(m));
         }
     }
@@ -770,6 +842,12 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
     std::sort(by_position.begin(), by_position.end(),
               [](const Mention* a, const Mention* b) { return a->begin < b->begin; });
 
+    // Per record: whether its title and date were read in its own sentence.
+    struct ReadIn {
+        bool title = false;
+        bool date = false;
+    };
+    std::vector<ReadIn> read_in;
     for (const Mention& m : mentions) {
         const std::size_t begin = text::floor_char_boundary(text, m.begin > WINDOW_BEFORE ? m.begin - WINDOW_BEFORE : 0);
         const std::size_t end = text::ceil_char_boundary(text, m.begin + WINDOW_AFTER);
@@ -795,27 +873,43 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
         // Beyond its sentence only where no one else is named nearby: the
         // changes told around another person are that person's.
         const bool alone = clause.lo <= begin && clause.hi >= end;
-        if (!stem && !known && alone) stem = nearest_stem(places, begin, end, m, clause);
+        const bool stated = stem != nullptr;  // the change is told in the mention's own sentence
+        if (!stem && !known && alone && !m.sentence_only) stem = nearest_stem(places, begin, end, m, clause);
         if (!stem) continue;
         // A compensation note about a person whose change is recorded is part of that change.
         if (known && stem->change_type == "compensation") continue;
         const auto repeated_at = std::find_if(own.begin(), own.end(), [&](std::size_t i) {
             return same_kind(changes[i].change_type, stem->change_type);
         });
+        // The title and date the mention's own sentence (or table row) gives.
+        std::optional<std::string_view> title;
+        if (!m.title.empty()) title = m.title;
+        if (!title) title = first_title(places, s_lo, s_hi);
+        std::optional<std::string_view> date;
+        if (!m.date.empty()) date = m.date;
+        if (!date) date = change_date(text, lower, s_lo, s_hi, m);
+
         if (repeated_at != own.end()) {
             OfficerChange* repeated = &changes[*repeated_at];
             // The fullest form of the name the notice gives.
             if (m.name.size() > repeated->person_name.size()) repeated->person_name = m.name;
+            // A later sentence that states the change itself ("appointed Jane
+            // Doe as Chief Financial Officer, effective ...") tells its title
+            // and date better than the surroundings of an earlier mention.
+            ReadIn& read = read_in[*repeated_at];
+            if (title && stated && !read.title) {
+                repeated->position_title = *title;
+                read.title = true;
+            }
+            if (date && stated && !read.date) {
+                repeated->effective_date = *date;
+                read.date = true;
+            }
             continue;
         }
 
-        std::optional<std::string_view> title;
-        if (!m.title.empty()) title = m.title;
-        if (!title) title = first_title(places, s_lo, s_hi);
+        read_in.push_back({stated && title.has_value(), stated && date.has_value()});
         if (!title) title = first_title(places, begin, end);
-        std::optional<std::string_view> date;
-        if (!m.date.empty()) date = m.date;
-        if (!date) date = change_date(text, lower, s_lo, s_hi, m);
         if (!date) date = change_date(text, lower, begin, end, m);
 
         OfficerChange& change = changes.emplace_back();
@@ -824,9 +918,22 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
         if (title) change.position_title = *title;
         if (date) change.effective_date = *date;
         change.reason_summary = text::truncate_with_ellipsis(text::collapse_white_space(window), SUMMARY_CHARS);
-        if (changes.size() == MAX_RECORDS) return changes;
+        if (changes.size() == MAX_RECORDS) break;
     }
-    return changes;
+    // A compensation note is part of the person's change, whichever of the
+    // two the notice tells first ("Dr. Doe will receive the standard
+    // compensation" before "elected Jane Doe").
+    std::vector<OfficerChange> kept;
+    kept.reserve(changes.size());
+    for (OfficerChange& c : changes) {
+        if (c.change_type == "compensation" &&
+            std::any_of(changes.begin(), changes.end(), [&](const OfficerChange& other) {
+                return other.change_type != "compensation" && same_person(other.person_name, c.person_name);
+            }))
+            continue;
+        kept.push_back(std::move(c));
+    }
+    return kept;
 }
 
 }  // namespace sec::parsers::officer_change

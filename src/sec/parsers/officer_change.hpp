@@ -36,6 +36,12 @@ inline constexpr std::array OFFICER_CHANGE_TYPES = {
     ChangeStem{"resign", "resignation"},
     // Deciding to retire is leaving, said before any retirement takes effect.
     ChangeStem{"decided to retire", "departure"},
+    // Declining another term is leaving the board; the "elect" inside
+    // "re-election" then tells nothing.
+    ChangeStem{"not stand for re", "departure"},
+    ChangeStem{"not to stand for re", "departure"},
+    ChangeStem{"not seek re", "departure"},
+    ChangeStem{"not to seek re", "departure"},
     ChangeStem{"retire", "retirement"},
     ChangeStem{"retirement", "retirement"},
     ChangeStem{"appoint", "appointment"},
@@ -73,7 +79,9 @@ inline constexpr std::array<std::string_view, 18> OFFICER_TITLES = {
 // date the full date after its "effective" or else the one nearest the name.
 // One record per person (a later mention by surname alone is the same person)
 // and kind of change; a compensation note adds no record for a person whose
-// change is already recorded. Empty unless the document mentions "Item 5.02"
+// change is recorded, before or after the note; a later mention of a recorded change
+// whose own sentence gives the title or date fills those its first mention
+// read only from its surroundings. Empty unless the document mentions "Item 5.02"
 // (any letter case).
 std::vector<OfficerChange> parse_officer_changes(std::string_view document);
 

@@ -267,14 +267,17 @@ std::uint64_t row_count(std::string_view value) {
     return text::parse_unsigned(digits).value_or(0);
 }
 
-// The first run of digits and '.' directly followed by '%'.
+// The first run of digits and '.' followed by '%', blanks between allowed:
+// plain-text covers often set the sign apart ("5.2 %").
 double row_percent(std::string_view value) {
     value = value.substr(0, text::advance_chars(value, 0, ROW_READ_CHARS));
     for (std::size_t pct = value.find('%'); pct != NPOS; pct = value.find('%', pct + 1)) {
-        std::size_t begin = pct;
+        std::size_t stop = pct;
+        while (stop > 0 && (value[stop - 1] == ' ' || value[stop - 1] == '\t')) --stop;
+        std::size_t begin = stop;
         while (begin > 0 && (text::is_ascii_digit(value[begin - 1]) || value[begin - 1] == '.')) --begin;
-        if (begin == pct) continue;
-        return text::parse_decimal(value.substr(begin, pct - begin)).value_or(0.0);
+        if (begin == stop) continue;
+        return text::parse_decimal(value.substr(begin, stop - begin)).value_or(0.0);
     }
     return 0.0;
 }

@@ -41,6 +41,12 @@ TEST(EightKItems, HeadingsGiveCodeAndTitle) {
         {"line_feed_ends_title", "Item 8.01 Other Events\nOn May 1 the company", {{"8.01", "Other Events"}}},
         {"title_must_start_capital", "Item 9.01 see below", {}},
         {"sub_paragraph_marker_skipped", "Item 9.01 (d) Exhibits", {{"9.01", "Exhibits"}}},
+        // A dash between the code and the title, as hyphen, en dash or em dash.
+        {"hyphen_after_code", "<p>Item 5.02 - Departure of Directors</p>", {{"5.02", "Departure of Directors"}}},
+        {"en_dash_reference_after_code", "<p>Item 9.01 &#8211; Financial Statements and Exhibits.</p>",
+         {{"9.01", "Financial Statements and Exhibits"}}},
+        {"em_dash_after_period", "<p>ITEM 2.02.—RESULTS OF OPERATIONS</p>", {{"2.02", "RESULTS OF OPERATIONS"}}},
+        {"dash_then_lower_case_is_no_title", "Item 9.01 - see below", {}},
         {"marker_glued_to_code", "ITEM 9.01(d). Exhibits", {{"9.01", "Exhibits"}}},
         {"nbsp_entity_before_split", "Item&nbsp;5.02 Departure", {{"5.02", "Departure"}}},
         {"hex_nbsp_entities", "Item&#xa0;7.01&#xA0;Regulation FD", {{"7.01", "Regulation FD"}}},

@@ -142,6 +142,68 @@ TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
         {"plan_name_is_no_retirement",
          notice("The Board amended the Example Holdings Retirement Plan. Grant Example resignation letters are kept."),
          {}},
+        // A person telling the company of the change her sentence names.
+        {"notified_the_board_of_intention_to_retire",
+         notice("On March 3, 2025, John Q. Public notified the Board of his intention to retire as Chief Financial "
+                "Officer, effective June 30, 2025."),
+         {{"John Q. Public", "retirement", "Chief Financial Officer", "June 30, 2025"}}},
+        {"informed_the_company_of_decision_to_resign",
+         notice("On June 1, 2025, Michael Chen informed the Company of his decision to resign from his position as "
+                "Chief Operating Officer."),
+         {{"Michael Chen", "resignation", "Chief Operating Officer", "June 1, 2025"}}},
+        {"tendered_resignation",
+         notice("On June 1, 2025, Michael Chen tendered his resignation as a member of the Board of Directors."),
+         {{"Michael Chen", "resignation", "Director", "June 1, 2025"}}},
+        // The sentence that states the change gives its title and date, though
+        // an earlier sentence about the person names the change first.
+        {"title_and_date_from_the_sentence_of_the_change",
+         notice("Ms. Lopez has served as our Vice President since 2019. In connection with her appointment, "
+                "Ms. Lopez will receive a salary." + FAR +
+                "The Board appointed Maria Lopez as Chief Financial Officer, effective July 1, 2025."),
+         {{"Maria Lopez", "appointment", "Chief Financial Officer", "July 1, 2025"}}},
+        {"compensation_told_before_the_election",
+         notice("Dr. Turing will receive the standard compensation for directors. On May 1, 2025, the Board elected "
+                "Alan B. Turing as a Director."),
+         {{"Alan B. Turing", "election", "Director", "May 1, 2025"}}},
+        {"a_firm_telling_is_no_person",
+         notice("Example Audit LLP informed the Audit Committee that it will resign as auditor." + FAR +
+                "Example Holdings informed the Company of its decision to resign as agent."),
+         {}},
+        {"telling_without_a_change_in_the_sentence",
+         notice("Michael Chen informed the Board about the quarter." + FAR + "The annual meeting was held."), {}},
+        // Declining another term leaves the board: no election.
+        {"will_not_stand_for_re_election",
+         notice("On February 20, 2025, Susan B. Carter informed the Board that she will not stand for re-election "
+                "as a director at the 2025 annual meeting."),
+         {{"Susan B. Carter", "departure", "", "February 20, 2025"}}},
+        {"decided_not_to_seek_reelection",
+         notice("Mr. Carter has decided not to seek reelection at the annual meeting."),
+         {{"Carter", "departure", "", ""}}},
+        // A suffix after the name is passed over.
+        {"suffix_after_subject",
+         notice("On April 2, 2025, Robert J. Brown, Jr. resigned as Chief Executive Officer, effective April 30, 2025."),
+         {{"Robert J. Brown", "resignation", "Chief Executive Officer", "April 30, 2025"}}},
+        {"suffix_before_title",
+         notice("Robert J. Brown, Jr., the Company's President, will retire effective May 31, 2025."),
+         {{"Robert J. Brown", "retirement", "President", "May 31, 2025"}}},
+        {"appositive_between_commas",
+         notice("Karen Wu, currently Senior Vice President, will succeed Mr. Davis as Chief Financial Officer upon "
+                "his retirement on August 1, 2025."),
+         {{"Davis", "retirement", "Chief Financial Officer", "August 1, 2025"},
+          {"Karen Wu", "appointment", "Chief Financial Officer", "August 1, 2025"}}},
+        {"promoted_subject_and_object",
+         notice("Thomas Reed has been promoted to Chief Operating Officer, effective September 1, 2025." + FAR +
+                "The Board promoted Ana Diaz to Treasurer."),
+         {{"Thomas Reed", "appointment", "Chief Operating Officer", "September 1, 2025"},
+          {"Ana Diaz", "appointment", "Treasurer", ""}}},
+        {"appointed_with_age",
+         notice("On March 5, 2025, the Board appointed Maria Lopez, age 52, as Chief Operating Officer, effective "
+                "April 1, 2025."),
+         {{"Maria Lopez", "appointment", "Chief Operating Officer", "April 1, 2025"}}},
+        {"employment_terminated",
+         notice("On March 7, 2025, Mr. Smith's employment was terminated. Mr. Smith served as Chief Technology "
+                "Officer."),
+         {{"Smith", "departure", "Chief Technology Officer", "March 7, 2025"}}},
         {"family_members_are_two_people",
          notice("Erik Example was appointed Chief Executive Officer. Peter Example was appointed President."),
          {{"Erik Example", "appointment", "Chief Executive Officer", ""},

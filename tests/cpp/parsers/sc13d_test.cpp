@@ -110,8 +110,11 @@ TEST(ParseCoverPages, PercentIsTheFirstNumberDirectlyBeforePercentSign) {
     const std::vector<PercentCase> cases = {
         {"plain", "(13) 5.2%", 5.2},
         {"caption_row_reference_ignored", "(13) Percent of class represented by amount in Row (11)\n 9.8%", 9.8},
-        {"blank_before_sign", "(13) 5.2 %", 0.0},
-        {"later_number_with_sign", "(13) 5.2 % or 6.1%", 6.1},
+        // Plain-text covers set the sign apart.
+        {"blank_before_sign", "(13) 5.2 %", 5.2},
+        {"blank_before_sign_then_another", "(13) 5.2 % or 6.1%", 5.2},
+        {"sign_alone_is_no_percent", "(13) see note % 6.1%", 6.1},
+        {"on_the_next_line_after_the_caption", "(13) PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW 9\n    7.9 %", 7.9},
         {"two_dots_do_not_parse", "(13) 1.2.3%", 0.0},
         {"lone_dot", "(13) .%", 0.0},
         {"beyond_120_characters", "(13) " + std::string(120, 'x') + "4%", 0.0},
@@ -377,7 +380,37 @@ TEST(ParseCoverPages, CoverPageLayouts) {
     fund.type_of_reporting_person = "PN";
     fund.citizenship = "Delaware";
 
+    // Plain-text 13G pages, one per person, the row numbers beside the
+    // "Number of shares" side caption and the percent sign set apart.
+    const auto text_page = [](std::string_view name, std::string_view sole, std::string_view shared,
+                              std::string_view pct, std::string_view type) {
+        return "1.  NAMES OF REPORTING PERSONS\n    " + std::string(name) +
+               "\n2.  CHECK THE APPROPRIATE BOX IF A MEMBER OF A GROUP\n    (a) [ ]\n    (b) [X]\n3.  SEC USE ONLY\n"
+               "4.  CITIZENSHIP OR PLACE OF ORGANIZATION\n    Delaware\nNUMBER OF      5.  SOLE VOTING POWER\n"
+               "SHARES             " + std::string(sole) + "\nBENEFICIALLY   6.  SHARED VOTING POWER\nOWNED BY           " +
+               std::string(shared) + "\nEACH           7.  SOLE DISPOSITIVE POWER\nREPORTING          " + std::string(sole) +
+               "\nPERSON WITH    8.  SHARED DISPOSITIVE POWER\n                   " + std::string(shared) +
+               "\n9.  AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON\n    " + std::string(shared) +
+               "\n10. CHECK BOX IF THE AGGREGATE AMOUNT IN ROW (9) EXCLUDES CERTAIN SHARES\n    [ ]\n"
+               "11. PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW 9\n    " + std::string(pct) +
+               "\n12. TYPE OF REPORTING PERSON\n    " + std::string(type) + "\n\n";
+    };
+    CoverPage fund_i = named("Example Fund I, L.P.");
+    fund_i.citizenship = "Delaware";
+    fund_i.shared_voting_power = fund_i.shared_dispositive_power = fund_i.aggregate_amount = 512300;
+    fund_i.percent_of_class = 5.2;
+    fund_i.type_of_reporting_person = "PN";
+    CoverPage investor = fund_i;
+    investor.filer_name = "Jane A. Investor";
+    investor.sole_voting_power = investor.sole_dispositive_power = 10000;
+    investor.percent_of_class = 5.3;
+    investor.type_of_reporting_person = "IN";
+
     const std::vector<LayoutCase> cases = {
+        {"plain_text_pages_with_the_sign_set_apart",
+         "<pre>\nSCHEDULE 13G\n(Amendment No. 1)*\n" + text_page("Example Fund I, L.P.", "-0-", "512,300", "5.2 %", "PN") +
+             text_page("Jane A. Investor", "10,000", "512,300", "5.3%", "IN") + "</pre>",
+         {fund_i, investor}},
         {"number_in_own_cell_value_in_next_row",
          "<p>SCHEDULE 13D</p><table><tr><td>1</td><td>NAME OF REPORTING PERSON</td></tr>"
          "<tr><td></td><td>Example Holdings LP</td></tr><tr><td>11</td><td>AGGREGATE AMOUNT BENEFICIALLY OWNED BY "
