@@ -9,9 +9,11 @@
 #include "text/unicode.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -250,10 +252,58 @@ std::size_t jurisdiction_start(std::string_view line, std::string_view lower) {
     return best;
 }
 
+// Dashes and a colon that set a jurisdiction apart from the name before it
+// ("Acme Ltd. - England", "Acme GmbH – Germany", "Acme Inc.: Ohio").
+constexpr std::array<std::string_view, 4> PLACE_SEPARATORS = {" - ", " \xE2\x80\x93 ", " \xE2\x80\x94 ", ": "};
+
+// How many words of a described form's opening ("a Delaware limited liability
+// company", "an Ohio corporation") can name the place.
+constexpr int LONGEST_PLACE_WORDS = 4;
+
+// The name and the jurisdiction of a line that writes the jurisdiction in
+// parentheses at its end ("Acme Holdings, LLC (Delaware)"), after a dash or a
+// colon, or as the opening of a described form after a comma ("Acme LLC, a
+// Delaware limited liability company"); nothing when it does none of these.
+std::optional<SubsidiaryEntry> split_marked_place(std::string_view line, std::string_view lower) {
+    if (line.ends_with(")")) {
+        const std::size_t open = line.rfind('(');
+        if (open != std::string_view::npos && open > 0 &&
+            is_place(lower.substr(open + 1, line.size() - open - 2)) && !text::trim(line.substr(0, open)).empty())
+            return SubsidiaryEntry{std::string(text::trim(line.substr(0, open))),
+                                   std::string(text::trim(line.substr(open + 1, line.size() - open - 2)))};
+    }
+    for (std::string_view sep : PLACE_SEPARATORS) {
+        const std::size_t at = line.rfind(sep);
+        if (at == std::string_view::npos || at == 0) continue;
+        const std::string_view rest = line.substr(at + sep.size());
+        if (is_place(lower.substr(at + sep.size())))
+            return SubsidiaryEntry{std::string(text::trim(line.substr(0, at))), std::string(text::trim(rest))};
+    }
+    for (std::size_t comma = line.find(", a"); comma != std::string_view::npos; comma = line.find(", a", comma + 1)) {
+        std::size_t at = comma + 2;
+        if (lower.substr(at).starts_with("a ")) at += 2;
+        else if (lower.substr(at).starts_with("an ")) at += 3;
+        else continue;
+        // The longest run of words there that is a place, with the form's words after it.
+        std::size_t best = std::string_view::npos;
+        std::size_t end = at;
+        for (int words = 0; words < LONGEST_PLACE_WORDS; ++words) {
+            end = line.find(' ', end + 1);
+            if (end == std::string_view::npos) break;
+            if (is_folded_jurisdiction(lower.substr(at, end - at))) best = end;
+        }
+        if (best != std::string_view::npos)
+            return SubsidiaryEntry{std::string(text::trim(line.substr(0, comma))),
+                                   std::string(text::trim(line.substr(at, best - at)))};
+    }
+    return std::nullopt;
+}
+
 SubsidiaryEntry split_line(std::string_view line) {
     if (const std::size_t tab = line.find('\t'); tab != std::string_view::npos)
         return {std::string(text::trim(line.substr(0, tab))), std::string(text::trim(line.substr(tab + 1)))};
     const std::string lower = lower_copy(line);
+    if (auto marked = split_marked_place(line, lower)) return std::move(*marked);
     const std::size_t at = jurisdiction_start(line, lower);
     if (at == std::string_view::npos) return {std::string(line), {}};
     std::string_view name = text::trim(line.substr(0, at));
@@ -439,8 +489,15 @@ public:
     void add_row(const text::html::Row& cells, const HeadedCells& headed) {
         const std::string_view name = headed.without_heading(cells[0]);
         if (!usable_text(name, lower_)) return;
+        // The last cell naming a place; else the last one of text (a column
+        // such as a trade name may stand after the jurisdiction).
         std::string jurisdiction;
         for (std::size_t i = cells.size(); i-- > 1;) {
+            if (!is_place(lower_copy(text::trim(cells[i])))) continue;
+            jurisdiction = cells[i];
+            break;
+        }
+        for (std::size_t i = cells.size(); jurisdiction.empty() && i-- > 1;) {
             if (is_figure(cells[i]) || is_footnote(cells[i])) continue;
             jurisdiction = cells[i];
             break;

@@ -150,8 +150,8 @@ std::optional<double> cover_share_line(std::string_view lower) {
 // the offering summary's "shares of common stock offered by us: 10,000,000
 // shares"; else the cover's count line.
 std::optional<double> shares_offered(std::string_view lower) {
-    for (std::string_view phrase :
-         {std::string_view("we are offering"), std::string_view("is offering"), std::string_view("offered by us")}) {
+    for (std::string_view phrase : {std::string_view("we are offering"), std::string_view("we are selling"),
+                                    std::string_view("is offering"), std::string_view("offered by us")}) {
         const std::size_t at = find_phrase(lower, phrase);
         if (at == NPOS) continue;
         if (auto value = count_before_shares(lower, at + phrase.size())) return value;
@@ -287,6 +287,9 @@ std::optional<double> cover_price_per_share(std::string_view plain, std::string_
         const std::string_view window = plain.substr(start, at - start);
         const std::size_t dollar = window.find('$');
         if (dollar == NPOS) continue;
+        // "between $14.00 and $16.00 per share": a range a preliminary
+        // prospectus expects, no price yet.
+        if (lower.substr(start, at - start).contains("between")) continue;
         const text::html::Span sentence = sentence_around(lower, at);
         const std::string_view whole = lower.substr(sentence.begin, sentence.end - sentence.begin);
         if (!whole.contains("offer")) continue;
@@ -342,6 +345,10 @@ constexpr std::array<std::string_view, 5> PRICE_ROW_LABELS = {
     "public offering price", "initial public offering price", "price to the public", "price to public", "offering price",
 };
 
+// The row or column of what the issuer receives: "Proceeds, before expenses,
+// to us", "Net proceeds to the Company".
+constexpr std::array<std::string_view, 2> PROCEEDS_LABELS = {"proceeds", "net proceeds"};
+
 std::string_view first_cell(const text::html::Row& cells) { return cells.empty() ? std::string_view() : std::string_view(cells[0]); }
 
 bool starts_with_any(std::string_view lower, std::span<const std::string_view> labels) {
@@ -383,7 +390,7 @@ PricingTable transposed_terms(const text::html::Table& table, std::size_t names_
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string l = text::ascii_lower(names[i]);
         if (price_col == NPOS && starts_with_any(l, PRICE_ROW_LABELS)) price_col = i;
-        else if (proceeds_col == NPOS && l.starts_with("proceeds")) proceeds_col = i;
+        else if (proceeds_col == NPOS && starts_with_any(l, PROCEEDS_LABELS)) proceeds_col = i;
     }
     for (std::size_t r = names_row + 1; r < table.rows.size(); ++r) {
         const text::html::Row cells = text::html::non_empty(table.rows[r]);
@@ -431,7 +438,7 @@ PricingTable pricing_table(const text::html::Document& doc) {
             for (std::size_t p = r + 1; p < table.rows.size(); ++p) {
                 const text::html::Row row = text::html::non_empty(table.rows[p]);
                 const std::string label = text::ascii_lower(first_cell(row));
-                if (!label.starts_with("proceeds")) continue;
+                if (!starts_with_any(label, PROCEEDS_LABELS)) continue;
                 const std::vector<std::optional<double>> proceeds = row_figures(row);
                 if (proceeds.size() != header.size()) break;
                 for (std::size_t i = 0; i < header.size(); ++i)
@@ -591,28 +598,59 @@ std::optional<OfferingTerms> offering_terms_of(const text::html::Document& doc) 
 
 namespace {
 
-// A syndicate table: its header row names the underwriters' column and a count
-// column ("Underwriter | Number of Shares").
-bool is_syndicate_header(const text::html::Row& cells) {
-    if (cells.size() < 2) return false;
-    const std::string first = text::ascii_lower(cells[0]);
-    if (!first.starts_with("underwriter") && !first.starts_with("name of underwriter")) return false;
-    for (std::size_t i = 1; i < cells.size(); ++i) {
+std::size_t distribution_section(const text::html::Document& doc);
+bool is_firm_suffix(std::string_view token);
+constexpr std::size_t DISTRIBUTION_SECTION_BYTES = 20000;
+
+// How a row heads a syndicate table: it names the underwriters' column
+// ("Underwriter | Number of Shares"), or leaves that column unnamed or calls
+// it "Name" (then only the rows of banks in the distribution section count).
+enum class SyndicateHeader { None, Named, Unnamed };
+
+SyndicateHeader syndicate_header(const text::html::Row& raw) {
+    const text::html::Row cells = text::html::non_empty(raw);
+    if (cells.empty()) return SyndicateHeader::None;
+    const std::string first = text::ascii_lower(text::trim(cells[0]));
+    const bool named = first.starts_with("underwriter") || first.starts_with("name of underwriter");
+    const bool called_name = first == "name" || first == "names";
+    const bool blank = !raw.empty() && text::trim(raw[0]).empty();
+    if (!named && !called_name && !blank) return SyndicateHeader::None;
+    if (cells.size() < (blank && !named && !called_name ? 1u : 2u)) return SyndicateHeader::None;
+    for (std::size_t i = named || called_name ? 1 : 0; i < cells.size(); ++i) {
         const std::string cell = text::ascii_lower(cells[i]);
         if (cell.contains("number") || cell.contains("shares") || cell.contains("amount") || cell.contains("units"))
-            return true;
+            return named ? SyndicateHeader::Named : SyndicateHeader::Unnamed;
     }
-    return false;
+    return SyndicateHeader::None;
+}
+
+// A name cell that ends in a firm's legal form ("Piper Sandler & Co.").
+bool names_a_firm(std::string_view cell) {
+    const std::vector<std::string_view> tokens = text::split_white_space(cell);
+    return tokens.size() >= 2 && is_firm_suffix(tokens.back());
 }
 
 // Every row of the first syndicate table, up to its total: the bank as written
-// and the count its row gives.
+// and the count its row gives. A table without an "Underwriter" header counts
+// only in the distribution section and when a row names a firm.
 std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc) {
+    std::size_t section = NPOS;
+    bool section_known = false;
     for (const text::html::Table& table : doc.tables) {
         std::size_t row = 0;
-        while (row < table.rows.size() && !is_syndicate_header(text::html::non_empty(table.rows[row]))) ++row;
+        SyndicateHeader header = SyndicateHeader::None;
+        for (; row < table.rows.size(); ++row)
+            if ((header = syndicate_header(table.rows[row])) != SyndicateHeader::None) break;
         if (row == table.rows.size()) continue;
+        if (header == SyndicateHeader::Unnamed) {
+            if (!section_known) section = distribution_section(doc);
+            section_known = true;
+            if (section == NPOS || table.span.begin < section ||
+                table.span.begin >= text::window_end(doc.lower, section, DISTRIBUTION_SECTION_BYTES))
+                continue;
+        }
         std::vector<UnderwriterEntry> entries;
+        bool firm = false;
         for (++row; row < table.rows.size(); ++row) {
             const text::html::Row cells = text::html::non_empty(table.rows[row]);
             if (cells.empty()) continue;
@@ -620,6 +658,7 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc) {
             if (first.starts_with("total")) break;
             if (std::none_of(cells[0].begin(), cells[0].end(), [](char c) { return text::is_ascii_alpha(c); })) continue;
             UnderwriterEntry entry{std::string(text::without_footnote_marks(cells[0])), std::nullopt};
+            firm = firm || names_a_firm(entry.underwriter_name);
             for (std::size_t i = 1; i < cells.size() && !entry.shares_underwritten; ++i) {
                 std::string_view cell = text::trim(cells[i]);
                 const std::size_t run = text::numeric_prefix(cell).size();
@@ -627,6 +666,7 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc) {
             }
             entries.push_back(std::move(entry));
         }
+        if (header == SyndicateHeader::Unnamed && !firm) continue;
         if (!entries.empty()) return entries;
     }
     return {};
@@ -668,7 +708,6 @@ constexpr std::array<std::string_view, 7> NOT_FIRMS = {
 };
 
 constexpr std::size_t MAX_NAME_WORDS = 10;
-constexpr std::size_t DISTRIBUTION_SECTION_BYTES = 20000;
 
 std::string_view strip_trailing(std::string_view token, std::string_view chars) {
     while (!token.empty() && chars.find(token.back()) != NPOS) token.remove_suffix(1);
