@@ -321,6 +321,21 @@ bool is_figure(std::string_view cell) {
     return digit;
 }
 
+// A list's bullet or dash before a name ("\u2022 Acme LLC", "- Acme LLC").
+constexpr std::array<std::string_view, 6> BULLETS = {
+    "\xE2\x80\xA2", "\xC2\xB7", "\xE2\x96\xAA", "\xE2\x80\x93", "\xE2\x80\x94", "-",
+};
+
+std::string_view without_bullet(std::string_view line) {
+    for (std::string_view b : BULLETS) {
+        if (!line.starts_with(b)) continue;
+        const std::string_view rest = line.substr(b.size());
+        if (rest.empty() || !text::white_space_length_at(rest, 0)) continue;
+        return text::trim(rest);
+    }
+    return line;
+}
+
 bool is_header_row(const text::html::Row& cells) {
     for (const std::string& cell : cells) {
         const std::string lower = lower_copy(cell);
@@ -479,10 +494,30 @@ public:
         entries_.push_back(std::move(entry));
     }
     // A line of a list, or a row that holds one cell.
+    // A jurisdiction alone on a line heads the names below it ("Delaware:"
+    // over a group), unless it follows a name without one, whose place it
+    // may be as well; any other heading ends the group.
     void add_line(std::string_view line) {
-        line = text::trim(line);
+        line = without_bullet(text::trim(line));
+        if (line.empty()) after_unplaced_ = false;
+        if (line.size() <= LONGEST_PLACE_HEADING) {
+            lower_ = lower_copy(line);
+            std::string_view place = text::trim(lower_);
+            if (place.ends_with(":")) place.remove_suffix(1);
+            if (is_folded_jurisdiction(place)) {
+                group_place_ = after_unplaced_ ? std::string() : std::string(text::trim(line.substr(0, place.size())));
+                after_unplaced_ = false;
+                return;
+            }
+            if (is_group_heading(lower_) || is_section_heading(lower_)) group_place_.clear();
+        }
         if (!usable_text(line, lower_)) return;
-        add(split_line(line));
+        // A line of the list's column names ("Name    Jurisdiction").
+        if (is_header_row(text::html::Row{std::string(line)})) return;
+        SubsidiaryEntry entry = split_line(line);
+        if (entry.jurisdiction.empty()) entry.jurisdiction = group_place_;
+        after_unplaced_ = entry.jurisdiction.empty();
+        add(std::move(entry));
     }
     // A table row of a name cell and its jurisdiction cell (and perhaps an
     // ownership percentage between them).
@@ -508,7 +543,11 @@ public:
     bool empty() const { return entries_.empty(); }
 
 private:
+    static constexpr std::size_t LONGEST_PLACE_HEADING = 64;
+
     const TitleMarks& kept_;
+    std::string group_place_;
+    bool after_unplaced_ = false;
     std::vector<SubsidiaryEntry> entries_;
     SeenNames seen_;
     std::string lower_;
