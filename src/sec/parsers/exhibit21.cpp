@@ -299,10 +299,10 @@ std::optional<SubsidiaryEntry> split_marked_place(std::string_view line, std::st
     return std::nullopt;
 }
 
-SubsidiaryEntry split_line(std::string_view line) {
+// `lower` is `line` lower-cased.
+SubsidiaryEntry split_line(std::string_view line, std::string_view lower) {
     if (const std::size_t tab = line.find('\t'); tab != std::string_view::npos)
         return {std::string(text::trim(line.substr(0, tab))), std::string(text::trim(line.substr(tab + 1)))};
-    const std::string lower = lower_copy(line);
     if (auto marked = split_marked_place(line, lower)) return std::move(*marked);
     const std::size_t at = jurisdiction_start(line, lower);
     if (at == std::string_view::npos) return {std::string(line), {}};
@@ -336,16 +336,20 @@ std::string_view without_bullet(std::string_view line) {
     return line;
 }
 
+// A cell (lower case) that names a column of the list.
+bool is_header_text(std::string_view lower) {
+    for (std::string_view phrase : HEADER_PHRASES)
+        if (lower.find(phrase) != std::string::npos) return true;
+    std::string_view word = text::trim(lower);
+    while (!word.empty() && (word.back() == ':' || word.back() == '.')) word.remove_suffix(1);
+    for (std::string_view w : HEADER_WORDS)
+        if (word == w) return true;
+    return false;
+}
+
 bool is_header_row(const text::html::Row& cells) {
-    for (const std::string& cell : cells) {
-        const std::string lower = lower_copy(cell);
-        for (std::string_view phrase : HEADER_PHRASES)
-            if (lower.find(phrase) != std::string::npos) return true;
-        std::string_view word = text::trim(lower);
-        while (!word.empty() && (word.back() == ':' || word.back() == '.')) word.remove_suffix(1);
-        for (std::string_view w : HEADER_WORDS)
-            if (word == w) return true;
-    }
+    for (const std::string& cell : cells)
+        if (is_header_text(lower_copy(cell))) return true;
     return false;
 }
 
@@ -500,21 +504,15 @@ public:
     void add_line(std::string_view line) {
         line = without_bullet(text::trim(line));
         if (line.empty()) after_unplaced_ = false;
-        if (line.size() <= LONGEST_PLACE_HEADING) {
-            lower_ = lower_copy(line);
-            std::string_view place = text::trim(lower_);
-            if (place.ends_with(":")) place.remove_suffix(1);
-            if (is_folded_jurisdiction(place)) {
-                group_place_ = after_unplaced_ ? std::string() : std::string(text::trim(line.substr(0, place.size())));
-                after_unplaced_ = false;
-                return;
-            }
-            if (is_group_heading(lower_) || is_section_heading(lower_)) group_place_.clear();
+        if (!usable_text(line, lower_)) {
+            note_heading(line);
+            return;
         }
-        if (!usable_text(line, lower_)) return;
+        // "Delaware:" passes as text; as a heading it is no name.
+        if (lower_.ends_with(':') && note_heading(line)) return;
         // A line of the list's column names ("Name    Jurisdiction").
-        if (is_header_row(text::html::Row{std::string(line)})) return;
-        SubsidiaryEntry entry = split_line(line);
+        if (is_header_text(lower_)) return;
+        SubsidiaryEntry entry = split_line(line, lower_);
         if (entry.jurisdiction.empty()) entry.jurisdiction = group_place_;
         after_unplaced_ = entry.jurisdiction.empty();
         add(std::move(entry));
@@ -540,6 +538,25 @@ public:
         add({std::string(name), std::move(jurisdiction)});
     }
     std::vector<SubsidiaryEntry> take() && { return std::move(entries_); }
+
+    // A line that is no name: a jurisdiction heading starts a group (true),
+    // another heading ends it.
+    bool note_heading(std::string_view line) {
+        if (line.empty() || line.size() > LONGEST_PLACE_HEADING) return false;
+        std::array<char, LONGEST_PLACE_HEADING> buffer{};
+        for (std::size_t i = 0; i < line.size(); ++i) buffer[i] = text::ascii_lower(line[i]);
+        const std::string_view lower(buffer.data(), line.size());
+        std::string_view place = text::trim(lower);
+        if (place.ends_with(":")) place.remove_suffix(1);
+        if (is_folded_jurisdiction(place)) {
+            const std::size_t lead = std::size_t(place.data() - lower.data());
+            group_place_ = after_unplaced_ ? std::string() : std::string(text::trim(line.substr(lead, place.size())));
+            after_unplaced_ = false;
+            return true;
+        }
+        if (is_group_heading(lower) || is_section_heading(lower)) group_place_.clear();
+        return false;
+    }
     bool empty() const { return entries_.empty(); }
 
 private:
