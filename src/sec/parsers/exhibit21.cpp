@@ -520,6 +520,18 @@ public:
     // A table row of a name cell and its jurisdiction cell (and perhaps an
     // ownership percentage between them).
     void add_row(const text::html::Row& cells, const HeadedCells& headed) {
+        // Two lists side by side, "name | place | name | place": each pair a row.
+        if (cells.size() >= 4 && cells.size() % 2 == 0) {
+            bool pairs = true;
+            for (std::size_t i = 1; i < cells.size() && pairs; i += 2) pairs = is_place(lower_copy(text::trim(cells[i])));
+            if (pairs) {
+                for (std::size_t i = 0; i < cells.size(); i += 2) {
+                    const std::string_view name = headed.without_heading(cells[i]);
+                    if (usable_text(name, lower_)) add({std::string(name), cells[i + 1]});
+                }
+                return;
+            }
+        }
         const std::string_view name = headed.without_heading(cells[0]);
         if (!usable_text(name, lower_)) return;
         // The last cell naming a place; else the last one of text (a column

@@ -254,13 +254,11 @@ YearWeight year_weight(std::string_view s, std::size_t pos) {
     return YearWeight::Plain;
 }
 
-// The year the sentence's transaction ran: the first year written as its
-// period ("during 2024"), else the first plain year, else the first year of a
-// date. Runs of exactly four digits, 1990 to 2099, that are no part of an
+// Calls `f(pos)` for each year of the sentence, in order, until it returns
+// false: runs of exactly four digits, 1990 to 2099, that are no part of an
 // amount ("$2005", "1,2005").
-std::string_view year_of(std::string_view sentence) {
-    std::string_view best;
-    YearWeight best_weight = YearWeight::None;
+template <class F>
+void each_year(std::string_view sentence, F&& f) {
     std::size_t pos = 0;
     while (pos < sentence.size()) {
         if (!text::is_ascii_digit(sentence[pos])) {
@@ -279,18 +277,38 @@ std::string_view year_of(std::string_view sentence) {
         if (end - pos == 4 && !in_amount && !in_dollar) {
             int year = 0;
             std::from_chars(sentence.data() + pos, sentence.data() + end, year);
-            if (year >= FIRST_YEAR && year <= LAST_YEAR) {
-                const YearWeight w = year_weight(sentence, pos);
-                if (w > best_weight) {
-                    best = sentence.substr(pos, 4);
-                    best_weight = w;
-                    if (w == YearWeight::Period) break;
-                }
-            }
+            if (year >= FIRST_YEAR && year <= LAST_YEAR && !f(pos)) return;
         }
         pos = end;
     }
+}
+
+// The year the sentence's transaction ran: the first year written as its
+// period ("during 2024"), else the first plain year, else the first year of a
+// date.
+std::string_view year_of(std::string_view sentence) {
+    std::string_view best;
+    YearWeight best_weight = YearWeight::None;
+    each_year(sentence, [&](std::size_t pos) {
+        const YearWeight w = year_weight(sentence, pos);
+        if (w > best_weight) {
+            best = sentence.substr(pos, 4);
+            best_weight = w;
+        }
+        return w != YearWeight::Period;
+    });
     return best;
+}
+
+// The sentence's distinct years in the order written ("for 2024 and 2023").
+std::vector<std::string_view> years_in_order(std::string_view sentence) {
+    std::vector<std::string_view> out;
+    each_year(sentence, [&](std::size_t pos) {
+        const std::string_view y = sentence.substr(pos, 4);
+        if (std::find(out.begin(), out.end(), y) == out.end()) out.push_back(y);
+        return true;
+    });
+    return out;
 }
 
 // Words before an amount (within THRESHOLD_REACH bytes) that make it a limit
@@ -407,11 +425,17 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
         if (std::any_of(UNPAID_PHRASES.begin(), UNPAID_PHRASES.end(),
                         [&](std::string_view p) { return lower_sentence.contains(p); }))
             continue;
-        for (double amount : sentence_amounts(sentence, lower_sentence)) {
+        const std::vector<double> amounts = sentence_amounts(sentence, lower_sentence);
+        // "$1.2 million and $1.1 million for 2024 and 2023, respectively": one
+        // year per amount, in order, when the sentence names as many.
+        std::vector<std::string_view> years;
+        if (amounts.size() > 1) years = years_in_order(sentence);
+        for (std::size_t k = 0; k < amounts.size(); ++k) {
+            const double amount = amounts[k];
             if (amount < SMALLEST_AMOUNT) continue;
             RelatedPartyTransaction record;
             record.relationship = std::string(relationship_of(lower_sentence));
-            record.year = std::string(paragraph_year);
+            record.year = std::string(years.size() == amounts.size() ? years[k] : paragraph_year);
             record.amount_usd = amount;
             record.description = text::truncate_with_ellipsis(text::collapse_white_space(sentence), DESCRIPTION_CHARS);
             out.push_back(Found{offset + rel, std::move(record)});

@@ -130,6 +130,13 @@ TEST(ParseSubsidiaries, LinesSplitIntoNameAndJurisdiction) {
          "<p>Acme Foods Limited</p><p>Acme Sales Ltd., Scotland</p><p>International</p><p>Acme Global Services</p>",
          {{"Acme Foods Limited", "Ireland"}, {"Acme Global Services", ""}, {"Acme Holdings LLC", "Delaware"},
           {"Acme Operating Corp.", "Delaware"}, {"Acme Sales Ltd.", "Scotland"}}},
+        // Two lists side by side in one table: each name with the place beside it.
+        {"side_by_side_pairs",
+         "<table><tr><td>Name</td><td>Jurisdiction</td><td>Name</td><td>Jurisdiction</td></tr>"
+         "<tr><td>Acme Holdings LLC</td><td>Delaware</td><td>Acme Foods Limited</td><td>Ireland</td></tr>"
+         "<tr><td>Acme Retail, Inc.</td><td>Ohio</td><td>Acme GmbH</td><td>Germany</td></tr></table>",
+         {{"Acme Foods Limited", "Ireland"}, {"Acme GmbH", "Germany"}, {"Acme Holdings LLC", "Delaware"},
+          {"Acme Retail, Inc.", "Ohio"}}},
         // A column after the jurisdiction (a trade name) leaves the jurisdiction its cell.
         {"table_column_after_jurisdiction",
          "<table><tr><td>Name</td><td>Jurisdiction</td><td>d/b/a</td></tr>"

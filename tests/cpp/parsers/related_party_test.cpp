@@ -221,6 +221,10 @@ TEST(RelatedPartySentences, YearThresholdsAndUnpaidFees) {
          "The total compensation for Fiscal 2026 of the daughter and son of our CEO was approximately $1,232,000 and "
          "$1,320,000, respectively. ",
          {{1232000, "", "2026", ""}, {1320000, "", "2026", ""}}},
+        {"respectively_one_per_year",
+         "We paid an entity owned by our Chief Executive Officer approximately $1.2 million and $1.1 million for the "
+         "years ended December 31, 2024 and 2023, respectively. ",
+         {{1.2e6, "officer", "2024", ""}, {1.1e6, "officer", "2023", ""}}},
         {"threshold_is_no_transaction",
          "Our policy covers any transaction in which the amount involved exceeds $120,000 and a director has an "
          "interest. ",
