@@ -92,18 +92,68 @@ std::size_t find_phrase(std::string_view lower, std::string_view phrase, std::si
     return NPOS;
 }
 
-// The count written right before the first "shares" or "units" of the 120
-// bytes after `at` (where a phrase such as "we are offering" ends).
+// What a count counts: "shares", "units", "ADSs", perhaps after a few words
+// naming the class ("Ordinary Shares", "American Depositary Shares", "Class A
+// Common Shares").
+constexpr std::array<std::string_view, 3> COUNT_NOUNS = {"shares", "units", "adss"};
+constexpr std::size_t MAX_CLASS_WORDS = 3;
+// Words that name a class of shares between a count and its noun; any other
+// word there ("5,000,000 of our shares") makes the figure no count of them.
+constexpr std::array<std::string_view, 12> CLASS_WORDS = {
+    "common", "ordinary", "american", "depositary", "depository", "class", "a", "b", "c",
+    "preferred", "preference", "voting",
+};
+
+bool is_class_word(std::string_view lower_word) {
+    return std::find(CLASS_WORDS.begin(), CLASS_WORDS.end(), lower_word) != CLASS_WORDS.end();
+}
+
+bool is_count_noun(std::string_view lower_word) {
+    for (std::string_view noun : COUNT_NOUNS)
+        if (lower_word.starts_with(noun) &&
+            (lower_word.size() == noun.size() || !text::is_ascii_alpha(lower_word[noun.size()])))
+            return true;
+    return false;
+}
+
+// Where the words from `pos` name what a count counts: a count noun after at
+// most MAX_CLASS_WORDS words naming its class.
+bool names_counted_thing(std::string_view lower, std::size_t pos, std::size_t limit) {
+    for (std::size_t words = 0; words <= MAX_CLASS_WORDS && pos < limit; ++words) {
+        std::size_t end = pos;
+        while (end < limit && !text::white_space_length_at(lower, end)) ++end;
+        const std::string_view word = lower.substr(pos, end - pos);
+        if (is_count_noun(word)) return true;
+        if (!is_class_word(word)) return false;
+        pos = end;
+        while (pos < limit)
+            if (const std::size_t w = text::white_space_length_at(lower, pos)) pos += w;
+            else break;
+    }
+    return false;
+}
+
+// The count written right before the first "shares", "units" or "ADSs" of
+// the 120 bytes after `at` (where a phrase such as "we are offering" ends),
+// perhaps with words naming the class between ("10,000,000 American
+// Depositary Shares").
 std::optional<double> count_before_shares(std::string_view lower, std::size_t at) {
     const std::string_view window = lower.substr(at, LABEL_WINDOW_BYTES);
-    const std::size_t word = std::min(window.find("shares"), find_phrase(window, "units"));
+    const std::size_t word = std::min({window.find("shares"), find_phrase(window, "units"), find_phrase(window, "adss")});
     if (word == NPOS) return std::nullopt;
     std::size_t pos = word;
-    while (const std::size_t w = white_space_length_before(window, pos)) pos -= w;
-    if (pos == 0) return std::nullopt;  // only white space back to the phrase
+    for (std::size_t words = 0;; ++words) {
+        while (const std::size_t w = white_space_length_before(window, pos)) pos -= w;
+        if (pos == 0) return std::nullopt;  // only words and white space back to the phrase
+        if (text::is_ascii_digit(window[pos - 1]) || window[pos - 1] == ',') break;
+        if (words == MAX_CLASS_WORDS || pos == word) return std::nullopt;  // no blank before the noun
+        const std::size_t end = pos;
+        while (pos > 0 && text::is_ascii_alpha(window[pos - 1])) --pos;
+        if (!is_class_word(window.substr(pos, end - pos)) || (pos > 0 && !white_space_length_before(window, pos)))
+            return std::nullopt;
+    }
     const std::size_t run_end = pos;
     while (pos > 0 && (text::is_ascii_digit(window[pos - 1]) || window[pos - 1] == ',')) --pos;
-    if (pos == run_end) return std::nullopt;
     std::string digits;
     for (char c : window.substr(pos, run_end - pos))
         if (c != ',') digits.push_back(c);
@@ -113,10 +163,10 @@ std::optional<double> count_before_shares(std::string_view lower, std::size_t at
 }
 
 // A line that names what the cover's count counts: "Shares", "Units",
-// "Shares of Common Stock" (at most 40 bytes).
+// "Shares of Common Stock", "Ordinary Shares" (at most 40 bytes).
 bool is_count_noun_line(std::string_view lower_line) {
     lower_line = text::trim(lower_line);
-    return lower_line.size() <= 40 && (lower_line.starts_with("shares") || lower_line.starts_with("units"));
+    return lower_line.size() <= 40 && names_counted_thing(lower_line, 0, lower_line.size());
 }
 
 // The cover's own line "7,500,000 Shares" (perhaps "Units" or "Shares of

@@ -266,6 +266,17 @@ TEST(ParseOfferingTerms, TheOfferingsOwnTerms) {
          "of our common stock. We currently expect the initial public offering price to be between $14.00 and $16.00 "
          "per share.</p>",
          terms("ipo", 5e6, {}, {}, {})},
+        // Counts of a named class of shares, in the text and on the cover.
+        {"american_depositary_shares",
+         "<p>PROSPECTUS</p><p>Acme Ltd.</p><p>This is the initial public offering of American depositary shares, or ADSs, "
+         "of Acme Ltd. We are offering 10,000,000 ADSs. The initial public offering price is $12.00 per ADS.</p>",
+         terms("ipo", 1e7, 12.0, {}, {})},
+        {"class_words_before_shares", "<p>Prospectus Supplement</p><p>We are offering 8,000,000 Class A common shares "
+         "of Acme Mining Corp.</p>", terms("shelf", 8e6, {}, {}, {})},
+        {"cover_line_of_ordinary_shares", "<p>PROSPECTUS</p><p>5,000,000 Ordinary Shares</p><p>Acme plc</p><p>This is the "
+         "initial public offering of our ordinary shares.</p>", terms("ipo", 5e6, {}, {}, {})},
+        {"cover_line_of_depositary_shares", "<p>PROSPECTUS</p><p>10,000,000 American Depositary Shares</p><p>Representing "
+         "20,000,000 Class A Ordinary Shares</p><p>This is an initial public offering.</p>", terms("ipo", 1e7, {}, {}, {})},
         {"resale_by_selling_stockholders",
          "<p>PROSPECTUS</p><p>12,500,000 Shares of Common Stock</p><p>Offered by the Selling Stockholders</p><p>This "
          "prospectus relates to the offer and sale by the selling stockholders of up to 12,500,000 shares. We will not "
