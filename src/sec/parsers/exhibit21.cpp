@@ -9,9 +9,11 @@
 #include "text/unicode.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -250,10 +252,58 @@ std::size_t jurisdiction_start(std::string_view line, std::string_view lower) {
     return best;
 }
 
-SubsidiaryEntry split_line(std::string_view line) {
+// Dashes and a colon that set a jurisdiction apart from the name before it
+// ("Acme Ltd. - England", "Acme GmbH – Germany", "Acme Inc.: Ohio").
+constexpr std::array<std::string_view, 4> PLACE_SEPARATORS = {" - ", " \xE2\x80\x93 ", " \xE2\x80\x94 ", ": "};
+
+// How many words of a described form's opening ("a Delaware limited liability
+// company", "an Ohio corporation") can name the place.
+constexpr int LONGEST_PLACE_WORDS = 4;
+
+// The name and the jurisdiction of a line that writes the jurisdiction in
+// parentheses at its end ("Acme Holdings, LLC (Delaware)"), after a dash or a
+// colon, or as the opening of a described form after a comma ("Acme LLC, a
+// Delaware limited liability company"); nothing when it does none of these.
+std::optional<SubsidiaryEntry> split_marked_place(std::string_view line, std::string_view lower) {
+    if (line.ends_with(")")) {
+        const std::size_t open = line.rfind('(');
+        if (open != std::string_view::npos && open > 0 &&
+            is_place(lower.substr(open + 1, line.size() - open - 2)) && !text::trim(line.substr(0, open)).empty())
+            return SubsidiaryEntry{std::string(text::trim(line.substr(0, open))),
+                                   std::string(text::trim(line.substr(open + 1, line.size() - open - 2)))};
+    }
+    for (std::string_view sep : PLACE_SEPARATORS) {
+        const std::size_t at = line.rfind(sep);
+        if (at == std::string_view::npos || at == 0) continue;
+        const std::string_view rest = line.substr(at + sep.size());
+        if (is_place(lower.substr(at + sep.size())))
+            return SubsidiaryEntry{std::string(text::trim(line.substr(0, at))), std::string(text::trim(rest))};
+    }
+    for (std::size_t comma = line.find(", a"); comma != std::string_view::npos; comma = line.find(", a", comma + 1)) {
+        std::size_t at = comma + 2;
+        if (lower.substr(at).starts_with("a ")) at += 2;
+        else if (lower.substr(at).starts_with("an ")) at += 3;
+        else continue;
+        // The longest run of words there that is a place, with the form's words after it.
+        std::size_t best = std::string_view::npos;
+        std::size_t end = at;
+        for (int words = 0; words < LONGEST_PLACE_WORDS; ++words) {
+            end = line.find(' ', end + 1);
+            if (end == std::string_view::npos) break;
+            if (is_folded_jurisdiction(lower.substr(at, end - at))) best = end;
+        }
+        if (best != std::string_view::npos)
+            return SubsidiaryEntry{std::string(text::trim(line.substr(0, comma))),
+                                   std::string(text::trim(line.substr(at, best - at)))};
+    }
+    return std::nullopt;
+}
+
+// `lower` is `line` lower-cased.
+SubsidiaryEntry split_line(std::string_view line, std::string_view lower) {
     if (const std::size_t tab = line.find('\t'); tab != std::string_view::npos)
         return {std::string(text::trim(line.substr(0, tab))), std::string(text::trim(line.substr(tab + 1)))};
-    const std::string lower = lower_copy(line);
+    if (auto marked = split_marked_place(line, lower)) return std::move(*marked);
     const std::size_t at = jurisdiction_start(line, lower);
     if (at == std::string_view::npos) return {std::string(line), {}};
     std::string_view name = text::trim(line.substr(0, at));
@@ -271,16 +321,35 @@ bool is_figure(std::string_view cell) {
     return digit;
 }
 
-bool is_header_row(const text::html::Row& cells) {
-    for (const std::string& cell : cells) {
-        const std::string lower = lower_copy(cell);
-        for (std::string_view phrase : HEADER_PHRASES)
-            if (lower.find(phrase) != std::string::npos) return true;
-        std::string_view word = text::trim(lower);
-        while (!word.empty() && (word.back() == ':' || word.back() == '.')) word.remove_suffix(1);
-        for (std::string_view w : HEADER_WORDS)
-            if (word == w) return true;
+// A list's bullet or dash before a name ("\u2022 Acme LLC", "- Acme LLC").
+constexpr std::array<std::string_view, 6> BULLETS = {
+    "\xE2\x80\xA2", "\xC2\xB7", "\xE2\x96\xAA", "\xE2\x80\x93", "\xE2\x80\x94", "-",
+};
+
+std::string_view without_bullet(std::string_view line) {
+    for (std::string_view b : BULLETS) {
+        if (!line.starts_with(b)) continue;
+        const std::string_view rest = line.substr(b.size());
+        if (rest.empty() || !text::white_space_length_at(rest, 0)) continue;
+        return text::trim(rest);
     }
+    return line;
+}
+
+// A cell (lower case) that names a column of the list.
+bool is_header_text(std::string_view lower) {
+    for (std::string_view phrase : HEADER_PHRASES)
+        if (lower.find(phrase) != std::string::npos) return true;
+    std::string_view word = text::trim(lower);
+    while (!word.empty() && (word.back() == ':' || word.back() == '.')) word.remove_suffix(1);
+    for (std::string_view w : HEADER_WORDS)
+        if (word == w) return true;
+    return false;
+}
+
+bool is_header_row(const text::html::Row& cells) {
+    for (const std::string& cell : cells)
+        if (is_header_text(lower_copy(cell))) return true;
     return false;
 }
 
@@ -429,18 +498,51 @@ public:
         entries_.push_back(std::move(entry));
     }
     // A line of a list, or a row that holds one cell.
+    // A jurisdiction alone on a line heads the names below it ("Delaware:"
+    // over a group), unless it follows a name without one, whose place it
+    // may be as well; any other heading ends the group.
     void add_line(std::string_view line) {
-        line = text::trim(line);
-        if (!usable_text(line, lower_)) return;
-        add(split_line(line));
+        line = without_bullet(text::trim(line));
+        if (line.empty()) after_unplaced_ = false;
+        if (!usable_text(line, lower_)) {
+            note_heading(line);
+            return;
+        }
+        // "Delaware:" passes as text; as a heading it is no name.
+        if (lower_.ends_with(':') && note_heading(line)) return;
+        // A line of the list's column names ("Name    Jurisdiction").
+        if (is_header_text(lower_)) return;
+        SubsidiaryEntry entry = split_line(line, lower_);
+        if (entry.jurisdiction.empty()) entry.jurisdiction = group_place_;
+        after_unplaced_ = entry.jurisdiction.empty();
+        add(std::move(entry));
     }
     // A table row of a name cell and its jurisdiction cell (and perhaps an
     // ownership percentage between them).
     void add_row(const text::html::Row& cells, const HeadedCells& headed) {
+        // Two lists side by side, "name | place | name | place": each pair a row.
+        if (cells.size() >= 4 && cells.size() % 2 == 0) {
+            bool pairs = true;
+            for (std::size_t i = 1; i < cells.size() && pairs; i += 2) pairs = is_place(lower_copy(text::trim(cells[i])));
+            if (pairs) {
+                for (std::size_t i = 0; i < cells.size(); i += 2) {
+                    const std::string_view name = headed.without_heading(cells[i]);
+                    if (usable_text(name, lower_)) add({std::string(name), cells[i + 1]});
+                }
+                return;
+            }
+        }
         const std::string_view name = headed.without_heading(cells[0]);
         if (!usable_text(name, lower_)) return;
+        // The last cell naming a place; else the last one of text (a column
+        // such as a trade name may stand after the jurisdiction).
         std::string jurisdiction;
         for (std::size_t i = cells.size(); i-- > 1;) {
+            if (!is_place(lower_copy(text::trim(cells[i])))) continue;
+            jurisdiction = cells[i];
+            break;
+        }
+        for (std::size_t i = cells.size(); jurisdiction.empty() && i-- > 1;) {
             if (is_figure(cells[i]) || is_footnote(cells[i])) continue;
             jurisdiction = cells[i];
             break;
@@ -448,10 +550,33 @@ public:
         add({std::string(name), std::move(jurisdiction)});
     }
     std::vector<SubsidiaryEntry> take() && { return std::move(entries_); }
+
+    // A line that is no name: a jurisdiction heading starts a group (true),
+    // another heading ends it.
+    bool note_heading(std::string_view line) {
+        if (line.empty() || line.size() > LONGEST_PLACE_HEADING) return false;
+        std::array<char, LONGEST_PLACE_HEADING> buffer{};
+        for (std::size_t i = 0; i < line.size(); ++i) buffer[i] = text::ascii_lower(line[i]);
+        const std::string_view lower(buffer.data(), line.size());
+        std::string_view place = text::trim(lower);
+        if (place.ends_with(":")) place.remove_suffix(1);
+        if (is_folded_jurisdiction(place)) {
+            const std::size_t lead = std::size_t(place.data() - lower.data());
+            group_place_ = after_unplaced_ ? std::string() : std::string(text::trim(line.substr(lead, place.size())));
+            after_unplaced_ = false;
+            return true;
+        }
+        if (is_group_heading(lower) || is_section_heading(lower)) group_place_.clear();
+        return false;
+    }
     bool empty() const { return entries_.empty(); }
 
 private:
+    static constexpr std::size_t LONGEST_PLACE_HEADING = 64;
+
     const TitleMarks& kept_;
+    std::string group_place_;
+    bool after_unplaced_ = false;
     std::vector<SubsidiaryEntry> entries_;
     SeenNames seen_;
     std::string lower_;

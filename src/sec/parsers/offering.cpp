@@ -92,18 +92,68 @@ std::size_t find_phrase(std::string_view lower, std::string_view phrase, std::si
     return NPOS;
 }
 
-// The count written right before the first "shares" or "units" of the 120
-// bytes after `at` (where a phrase such as "we are offering" ends).
+// What a count counts: "shares", "units", "ADSs", perhaps after a few words
+// naming the class ("Ordinary Shares", "American Depositary Shares", "Class A
+// Common Shares").
+constexpr std::array<std::string_view, 3> COUNT_NOUNS = {"shares", "units", "adss"};
+constexpr std::size_t MAX_CLASS_WORDS = 3;
+// Words that name a class of shares between a count and its noun; any other
+// word there ("5,000,000 of our shares") makes the figure no count of them.
+constexpr std::array<std::string_view, 12> CLASS_WORDS = {
+    "common", "ordinary", "american", "depositary", "depository", "class", "a", "b", "c",
+    "preferred", "preference", "voting",
+};
+
+bool is_class_word(std::string_view lower_word) {
+    return std::find(CLASS_WORDS.begin(), CLASS_WORDS.end(), lower_word) != CLASS_WORDS.end();
+}
+
+bool is_count_noun(std::string_view lower_word) {
+    for (std::string_view noun : COUNT_NOUNS)
+        if (lower_word.starts_with(noun) &&
+            (lower_word.size() == noun.size() || !text::is_ascii_alpha(lower_word[noun.size()])))
+            return true;
+    return false;
+}
+
+// Where the words from `pos` name what a count counts: a count noun after at
+// most MAX_CLASS_WORDS words naming its class.
+bool names_counted_thing(std::string_view lower, std::size_t pos, std::size_t limit) {
+    for (std::size_t words = 0; words <= MAX_CLASS_WORDS && pos < limit; ++words) {
+        std::size_t end = pos;
+        while (end < limit && !text::white_space_length_at(lower, end)) ++end;
+        const std::string_view word = lower.substr(pos, end - pos);
+        if (is_count_noun(word)) return true;
+        if (!is_class_word(word)) return false;
+        pos = end;
+        while (pos < limit)
+            if (const std::size_t w = text::white_space_length_at(lower, pos)) pos += w;
+            else break;
+    }
+    return false;
+}
+
+// The count written right before the first "shares", "units" or "ADSs" of
+// the 120 bytes after `at` (where a phrase such as "we are offering" ends),
+// perhaps with words naming the class between ("10,000,000 American
+// Depositary Shares").
 std::optional<double> count_before_shares(std::string_view lower, std::size_t at) {
     const std::string_view window = lower.substr(at, LABEL_WINDOW_BYTES);
-    const std::size_t word = std::min(window.find("shares"), find_phrase(window, "units"));
+    const std::size_t word = std::min({window.find("shares"), find_phrase(window, "units"), find_phrase(window, "adss")});
     if (word == NPOS) return std::nullopt;
     std::size_t pos = word;
-    while (const std::size_t w = white_space_length_before(window, pos)) pos -= w;
-    if (pos == 0) return std::nullopt;  // only white space back to the phrase
+    for (std::size_t words = 0;; ++words) {
+        while (const std::size_t w = white_space_length_before(window, pos)) pos -= w;
+        if (pos == 0) return std::nullopt;  // only words and white space back to the phrase
+        if (text::is_ascii_digit(window[pos - 1]) || window[pos - 1] == ',') break;
+        if (words == MAX_CLASS_WORDS || pos == word) return std::nullopt;  // no blank before the noun
+        const std::size_t end = pos;
+        while (pos > 0 && text::is_ascii_alpha(window[pos - 1])) --pos;
+        if (!is_class_word(window.substr(pos, end - pos)) || (pos > 0 && !white_space_length_before(window, pos)))
+            return std::nullopt;
+    }
     const std::size_t run_end = pos;
     while (pos > 0 && (text::is_ascii_digit(window[pos - 1]) || window[pos - 1] == ',')) --pos;
-    if (pos == run_end) return std::nullopt;
     std::string digits;
     for (char c : window.substr(pos, run_end - pos))
         if (c != ',') digits.push_back(c);
@@ -113,10 +163,10 @@ std::optional<double> count_before_shares(std::string_view lower, std::size_t at
 }
 
 // A line that names what the cover's count counts: "Shares", "Units",
-// "Shares of Common Stock" (at most 40 bytes).
+// "Shares of Common Stock", "Ordinary Shares" (at most 40 bytes).
 bool is_count_noun_line(std::string_view lower_line) {
     lower_line = text::trim(lower_line);
-    return lower_line.size() <= 40 && (lower_line.starts_with("shares") || lower_line.starts_with("units"));
+    return lower_line.size() <= 40 && names_counted_thing(lower_line, 0, lower_line.size());
 }
 
 // The cover's own line "7,500,000 Shares" (perhaps "Units" or "Shares of
@@ -150,8 +200,8 @@ std::optional<double> cover_share_line(std::string_view lower) {
 // the offering summary's "shares of common stock offered by us: 10,000,000
 // shares"; else the cover's count line.
 std::optional<double> shares_offered(std::string_view lower) {
-    for (std::string_view phrase :
-         {std::string_view("we are offering"), std::string_view("is offering"), std::string_view("offered by us")}) {
+    for (std::string_view phrase : {std::string_view("we are offering"), std::string_view("we are selling"),
+                                    std::string_view("is offering"), std::string_view("offered by us")}) {
         const std::size_t at = find_phrase(lower, phrase);
         if (at == NPOS) continue;
         if (auto value = count_before_shares(lower, at + phrase.size())) return value;
@@ -287,6 +337,9 @@ std::optional<double> cover_price_per_share(std::string_view plain, std::string_
         const std::string_view window = plain.substr(start, at - start);
         const std::size_t dollar = window.find('$');
         if (dollar == NPOS) continue;
+        // "between $14.00 and $16.00 per share": a range a preliminary
+        // prospectus expects, no price yet.
+        if (lower.substr(start, at - start).contains("between")) continue;
         const text::html::Span sentence = sentence_around(lower, at);
         const std::string_view whole = lower.substr(sentence.begin, sentence.end - sentence.begin);
         if (!whole.contains("offer")) continue;
@@ -342,6 +395,10 @@ constexpr std::array<std::string_view, 5> PRICE_ROW_LABELS = {
     "public offering price", "initial public offering price", "price to the public", "price to public", "offering price",
 };
 
+// The row or column of what the issuer receives: "Proceeds, before expenses,
+// to us", "Net proceeds to the Company".
+constexpr std::array<std::string_view, 2> PROCEEDS_LABELS = {"proceeds", "net proceeds"};
+
 std::string_view first_cell(const text::html::Row& cells) { return cells.empty() ? std::string_view() : std::string_view(cells[0]); }
 
 bool starts_with_any(std::string_view lower, std::span<const std::string_view> labels) {
@@ -383,7 +440,7 @@ PricingTable transposed_terms(const text::html::Table& table, std::size_t names_
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string l = text::ascii_lower(names[i]);
         if (price_col == NPOS && starts_with_any(l, PRICE_ROW_LABELS)) price_col = i;
-        else if (proceeds_col == NPOS && l.starts_with("proceeds")) proceeds_col = i;
+        else if (proceeds_col == NPOS && starts_with_any(l, PROCEEDS_LABELS)) proceeds_col = i;
     }
     for (std::size_t r = names_row + 1; r < table.rows.size(); ++r) {
         const text::html::Row cells = text::html::non_empty(table.rows[r]);
@@ -431,7 +488,7 @@ PricingTable pricing_table(const text::html::Document& doc) {
             for (std::size_t p = r + 1; p < table.rows.size(); ++p) {
                 const text::html::Row row = text::html::non_empty(table.rows[p]);
                 const std::string label = text::ascii_lower(first_cell(row));
-                if (!label.starts_with("proceeds")) continue;
+                if (!starts_with_any(label, PROCEEDS_LABELS)) continue;
                 const std::vector<std::optional<double>> proceeds = row_figures(row);
                 if (proceeds.size() != header.size()) break;
                 for (std::size_t i = 0; i < header.size(); ++i)
@@ -591,28 +648,59 @@ std::optional<OfferingTerms> offering_terms_of(const text::html::Document& doc) 
 
 namespace {
 
-// A syndicate table: its header row names the underwriters' column and a count
-// column ("Underwriter | Number of Shares").
-bool is_syndicate_header(const text::html::Row& cells) {
-    if (cells.size() < 2) return false;
-    const std::string first = text::ascii_lower(cells[0]);
-    if (!first.starts_with("underwriter") && !first.starts_with("name of underwriter")) return false;
-    for (std::size_t i = 1; i < cells.size(); ++i) {
+std::size_t distribution_section(const text::html::Document& doc);
+bool is_firm_suffix(std::string_view token);
+constexpr std::size_t DISTRIBUTION_SECTION_BYTES = 20000;
+
+// How a row heads a syndicate table: it names the underwriters' column
+// ("Underwriter | Number of Shares"), or leaves that column unnamed or calls
+// it "Name" (then only the rows of banks in the distribution section count).
+enum class SyndicateHeader { None, Named, Unnamed };
+
+SyndicateHeader syndicate_header(const text::html::Row& raw) {
+    const text::html::Row cells = text::html::non_empty(raw);
+    if (cells.empty()) return SyndicateHeader::None;
+    const std::string first = text::ascii_lower(text::trim(cells[0]));
+    const bool named = first.starts_with("underwriter") || first.starts_with("name of underwriter");
+    const bool called_name = first == "name" || first == "names";
+    const bool blank = !raw.empty() && text::trim(raw[0]).empty();
+    if (!named && !called_name && !blank) return SyndicateHeader::None;
+    if (cells.size() < (blank && !named && !called_name ? 1u : 2u)) return SyndicateHeader::None;
+    for (std::size_t i = named || called_name ? 1 : 0; i < cells.size(); ++i) {
         const std::string cell = text::ascii_lower(cells[i]);
         if (cell.contains("number") || cell.contains("shares") || cell.contains("amount") || cell.contains("units"))
-            return true;
+            return named ? SyndicateHeader::Named : SyndicateHeader::Unnamed;
     }
-    return false;
+    return SyndicateHeader::None;
+}
+
+// A name cell that ends in a firm's legal form ("Piper Sandler & Co.").
+bool names_a_firm(std::string_view cell) {
+    const std::vector<std::string_view> tokens = text::split_white_space(cell);
+    return tokens.size() >= 2 && is_firm_suffix(tokens.back());
 }
 
 // Every row of the first syndicate table, up to its total: the bank as written
-// and the count its row gives.
+// and the count its row gives. A table without an "Underwriter" header counts
+// only in the distribution section and when a row names a firm.
 std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc) {
+    std::size_t section = NPOS;
+    bool section_known = false;
     for (const text::html::Table& table : doc.tables) {
         std::size_t row = 0;
-        while (row < table.rows.size() && !is_syndicate_header(text::html::non_empty(table.rows[row]))) ++row;
+        SyndicateHeader header = SyndicateHeader::None;
+        for (; row < table.rows.size(); ++row)
+            if ((header = syndicate_header(table.rows[row])) != SyndicateHeader::None) break;
         if (row == table.rows.size()) continue;
+        if (header == SyndicateHeader::Unnamed) {
+            if (!section_known) section = distribution_section(doc);
+            section_known = true;
+            if (section == NPOS || table.span.begin < section ||
+                table.span.begin >= text::window_end(doc.lower, section, DISTRIBUTION_SECTION_BYTES))
+                continue;
+        }
         std::vector<UnderwriterEntry> entries;
+        bool firm = false;
         for (++row; row < table.rows.size(); ++row) {
             const text::html::Row cells = text::html::non_empty(table.rows[row]);
             if (cells.empty()) continue;
@@ -620,6 +708,7 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc) {
             if (first.starts_with("total")) break;
             if (std::none_of(cells[0].begin(), cells[0].end(), [](char c) { return text::is_ascii_alpha(c); })) continue;
             UnderwriterEntry entry{std::string(text::without_footnote_marks(cells[0])), std::nullopt};
+            firm = firm || names_a_firm(entry.underwriter_name);
             for (std::size_t i = 1; i < cells.size() && !entry.shares_underwritten; ++i) {
                 std::string_view cell = text::trim(cells[i]);
                 const std::size_t run = text::numeric_prefix(cell).size();
@@ -627,6 +716,7 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc) {
             }
             entries.push_back(std::move(entry));
         }
+        if (header == SyndicateHeader::Unnamed && !firm) continue;
         if (!entries.empty()) return entries;
     }
     return {};
@@ -668,7 +758,6 @@ constexpr std::array<std::string_view, 7> NOT_FIRMS = {
 };
 
 constexpr std::size_t MAX_NAME_WORDS = 10;
-constexpr std::size_t DISTRIBUTION_SECTION_BYTES = 20000;
 
 std::string_view strip_trailing(std::string_view token, std::string_view chars) {
     while (!token.empty() && chars.find(token.back()) != NPOS) token.remove_suffix(1);

@@ -228,13 +228,11 @@ YearWeight year_weight(std::string_view s, std::size_t pos) {
     return YearWeight::Plain;
 }
 
-// The year the sentence's transaction ran: the first year written as its
-// period ("during 2024"), else the first plain year, else the first year of a
-// date. Runs of exactly four digits, 1990 to 2099, that are no part of an
+// Calls `f(pos)` for each year of the sentence, in order, until it returns
+// false: runs of exactly four digits, 1990 to 2099, that are no part of an
 // amount ("$2005", "1,2005").
-std::string_view year_of(std::string_view sentence) {
-    std::string_view best;
-    YearWeight best_weight = YearWeight::None;
+template <class F>
+void each_year(std::string_view sentence, F&& f) {
     std::size_t pos = 0;
     while (pos < sentence.size()) {
         if (!text::is_ascii_digit(sentence[pos])) {
@@ -253,17 +251,26 @@ std::string_view year_of(std::string_view sentence) {
         if (end - pos == 4 && !in_amount && !in_dollar) {
             int year = 0;
             std::from_chars(sentence.data() + pos, sentence.data() + end, year);
-            if (year >= FIRST_YEAR && year <= LAST_YEAR) {
-                const YearWeight w = year_weight(sentence, pos);
-                if (w > best_weight) {
-                    best = sentence.substr(pos, 4);
-                    best_weight = w;
-                    if (w == YearWeight::Period) break;
-                }
-            }
+            if (year >= FIRST_YEAR && year <= LAST_YEAR && !f(pos)) return;
         }
         pos = end;
     }
+}
+
+// The year the sentence's transaction ran: the first year written as its
+// period ("during 2024"), else the first plain year, else the first year of a
+// date.
+std::string_view year_of(std::string_view sentence) {
+    std::string_view best;
+    YearWeight best_weight = YearWeight::None;
+    each_year(sentence, [&](std::size_t pos) {
+        const YearWeight w = year_weight(sentence, pos);
+        if (w > best_weight) {
+            best = sentence.substr(pos, 4);
+            best_weight = w;
+        }
+        return w != YearWeight::Period;
+    });
     return best;
 }
 
@@ -480,6 +487,9 @@ void read_table_rows(const text::html::Document& doc, const text::html::Table& t
     // found, inside the table: one pass over it in all.
     const std::string_view table_text = std::string_view(doc.text).substr(0, table.span.end);
     std::size_t cursor = table.span.begin;
+    // The table's figures may be stated in thousands or millions; looked up
+    // once, when the first row of figures comes.
+    double unit = 0;
     for (const text::html::Row& row : table.rows) {
         const text::html::Row cells = text::html::non_empty(row);
         const AmountSlots slots = amount_slots(cells);
@@ -513,19 +523,36 @@ void read_table_rows(const text::html::Document& doc, const text::html::Table& t
         if (at != std::string_view::npos) cursor = at;
 
         const std::string lower_label = text::ascii_lower(label);
+        if (unit == 0) unit = amounts::table_unit(doc, table, std::size_t(-1));
         const bool by_year = header_years.size() == slots.values.size() && header_years.size() > 1;
         for (std::size_t k = 0; k < slots.values.size(); ++k) {
             const std::optional<double>& amount = slots.values[k];
             if (!amount) continue;
-            if (*amount >= SMALLEST_AMOUNT) {
+            if (const double value = text::decimal_product(*amount, unit); value >= SMALLEST_AMOUNT) {
                 RelatedPartyTransaction record;
                 record.relationship = std::string(relationship_of(lower_label));
                 record.year = by_year ? header_years[k] : (header_years.empty() ? std::string() : header_years[0]);
-                record.amount_usd = *amount;
+                record.amount_usd = value;
                 record.description = text::truncate_with_ellipsis(label, DESCRIPTION_CHARS);
                 out.push_back(Found{cursor, std::move(record)});
             }
             if (!by_year) break;
+        }
+    }
+}
+
+// The cells of a table of figures that quote an amount in their text, each
+// read as sentences of its own: a row's label may state a matter of its own
+// ("... has a continuing interest of $1,000 in the Partnership").
+void read_cell_sentences(const text::html::Document& doc, const text::html::Table& table, std::vector<Found>& out) {
+    const std::string_view table_text = std::string_view(doc.text).substr(0, table.span.end);
+    std::size_t cursor = table.span.begin;
+    for (const text::html::Row& row : table.rows) {
+        for (const std::string& cell : row) {
+            if (cell.find('$') == std::string::npos || text::trim(cell) == "$" || amounts::read_cell_amount(cell)) continue;
+            if (const std::size_t at = table_text.find(cell, cursor); at != std::string_view::npos) cursor = at;
+            const std::string lower = text::ascii_lower(cell);
+            read_sentences(cell, lower, cursor, out);
         }
     }
 }
@@ -543,13 +570,22 @@ std::vector<RelatedPartyTransaction> parse_transactions(std::string_view documen
         if (lower_section.contains(phrase)) return out;
 
     std::vector<Found> records;
-    read_sentences(section, lower_section, found->begin, records);
+    // Tables of figures give one record per row and year; their text is no
+    // sentence, and a sentence before one ends where it begins.
     std::vector<std::string> header_years;
+    std::size_t piece = found->begin;
     for (const text::html::Table& table : doc.tables) {
-        if (table.span.begin < found->begin) continue;
+        if (table.span.begin < found->begin || table.span.begin < piece) continue;
         if (table.span.begin >= found->end) break;
+        const std::size_t before = records.size();
         read_table_rows(doc, table, header_years, records);
+        if (records.size() == before) continue;
+        read_cell_sentences(doc, table, records);
+        read_sentences(section.substr(piece - found->begin, table.span.begin - piece),
+                       lower_section.substr(piece - found->begin, table.span.begin - piece), piece, records);
+        piece = std::min(table.span.end, found->end);
     }
+    read_sentences(section.substr(piece - found->begin), lower_section.substr(piece - found->begin), piece, records);
     std::stable_sort(records.begin(), records.end(), [](const Found& a, const Found& b) { return a.at < b.at; });
     for (Found& f : records) {
         if (out.size() == MAX_RECORDS) break;

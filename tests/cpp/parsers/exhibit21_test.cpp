@@ -103,6 +103,45 @@ TEST(ParseSubsidiaries, LinesSplitIntoNameAndJurisdiction) {
         {"amp_decoded_last", "Smith &amp; Wesson Holding Corp\nWhiskey &amp;nbsp;Ltd",
          {{"Smith & Wesson Holding Corp", ""}, {"Whiskey &nbsp;Ltd", ""}}},
         {"unclosed_tag_drops_rest", "Xray Corp\n<td Yankee Corp\nZulu Corp", {{"Xray Corp", ""}}},
+        // The jurisdiction marked off in parentheses, after a dash or a colon, or
+        // opening the entity's description; a parenthesis inside the name stays.
+        {"jurisdiction_in_parentheses",
+         "<p>Acme Holdings, LLC (Delaware)</p><p>Acme Realty Trust (Maryland)</p><p>Acme (Shanghai) Co., Ltd. (China)</p>"
+         "<p>Acme Europe Holdings (UK) Limited (England and Wales)</p><p>Acme Bermuda Ltd.</p>",
+         {{"Acme (Shanghai) Co., Ltd.", "China"}, {"Acme Bermuda Ltd.", ""},
+          {"Acme Europe Holdings (UK) Limited", "England and Wales"}, {"Acme Holdings, LLC", "Delaware"},
+          {"Acme Realty Trust", "Maryland"}}},
+        {"jurisdiction_after_dash_or_colon",
+         "<p>Acme Holdings, LLC - Delaware</p><p>Acme International Ltd. \xE2\x80\x93 United Kingdom</p>"
+         "<p>Acme Europe GmbH: Germany</p><p>Acme Smith - Jones LLC</p>",
+         {{"Acme Europe GmbH", "Germany"}, {"Acme Holdings, LLC", "Delaware"},
+          {"Acme International Ltd.", "United Kingdom"}, {"Acme Smith - Jones LLC", ""}}},
+        {"jurisdiction_opening_a_description",
+         "<p>Acme Retail, Inc., an Ohio corporation</p><p>Acme Logistics LLC, a Delaware limited liability company</p>"
+         "<p>Acme Partners, a general partnership</p>",
+         {{"Acme Logistics LLC", "Delaware"}, {"Acme Partners, a general partnership", ""}, {"Acme Retail, Inc.", "Ohio"}}},
+        // A bullet or dash before a name is no part of it; a line of column names is no subsidiary.
+        {"bullets_and_column_names",
+         "<p>Name Jurisdiction</p><p>\xE2\x80\xA2 Acme Holdings LLC (Delaware)</p><p>- Acme Foods Limited (Ireland)</p>",
+         {{"Acme Foods Limited", "Ireland"}, {"Acme Holdings LLC", "Delaware"}}},
+        // A jurisdiction alone on a line heads the names below it, up to the next heading.
+        {"jurisdiction_heads_a_group",
+         "<p>Subsidiaries</p><p>Delaware:</p><p>Acme Holdings LLC</p><p>Acme Operating Corp.</p><p>Ireland</p>"
+         "<p>Acme Foods Limited</p><p>Acme Sales Ltd., Scotland</p><p>International</p><p>Acme Global Services</p>",
+         {{"Acme Foods Limited", "Ireland"}, {"Acme Global Services", ""}, {"Acme Holdings LLC", "Delaware"},
+          {"Acme Operating Corp.", "Delaware"}, {"Acme Sales Ltd.", "Scotland"}}},
+        // Two lists side by side in one table: each name with the place beside it.
+        {"side_by_side_pairs",
+         "<table><tr><td>Name</td><td>Jurisdiction</td><td>Name</td><td>Jurisdiction</td></tr>"
+         "<tr><td>Acme Holdings LLC</td><td>Delaware</td><td>Acme Foods Limited</td><td>Ireland</td></tr>"
+         "<tr><td>Acme Retail, Inc.</td><td>Ohio</td><td>Acme GmbH</td><td>Germany</td></tr></table>",
+         {{"Acme Foods Limited", "Ireland"}, {"Acme GmbH", "Germany"}, {"Acme Holdings LLC", "Delaware"},
+          {"Acme Retail, Inc.", "Ohio"}}},
+        // A column after the jurisdiction (a trade name) leaves the jurisdiction its cell.
+        {"table_column_after_jurisdiction",
+         "<table><tr><td>Name</td><td>Jurisdiction</td><td>d/b/a</td></tr>"
+         "<tr><td>Acme Retail, Inc.</td><td>Ohio</td><td>Acme Stores</td></tr></table>",
+         {{"Acme Retail, Inc.", "Ohio"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(ex::parse_subsidiaries(c.document), c.entries) << c.name;
 }

@@ -156,6 +156,8 @@ TEST(ParseOfferingTerms, GateTypeSharesPriceAndProceeds) {
         {"summary_offered_by_us",
          "<p>Prospectus</p><table><tr><td>Shares of common stock offered by us</td><td>3,100,000 shares</td></tr></table>",
          terms("", 3.1e6, {}, {}, {})},
+        {"we_are_selling", "<p>PROSPECTUS</p><p>Common Stock</p><p>We are selling 4,000,000 shares of common stock. The "
+         "initial public offering price is $15.00 per share.</p>", terms("", 4e6, 15.0, {}, {})},
     };
     for (const auto& c : cases) EXPECT_EQ(of::parse_offering_terms(c.document), c.terms) << c.name;
 }
@@ -243,8 +245,76 @@ TEST(ParseOfferingTerms, TheOfferingsOwnTerms) {
          "<p>We estimate that the net proceeds from this offering will be approximately $    after deducting the "
          "underwriting discount. We have agreed to reimburse the underwriters up to $150,000.</p>",
          terms("shelf", {}, {}, {}, {})},
+        // Layouts of priced and preliminary covers that name what the issuer receives "net proceeds".
+        {"priced_ipo_net_proceeds_row",
+         "<p>PROSPECTUS</p><p>5,000,000 Shares</p><p>Common Stock</p><p>This is the initial public offering of our common "
+         "stock. The initial public offering price is $18.00 per share.</p><table><tr><td></td><td>Per Share</td><td></td>"
+         "<td>Total</td></tr><tr><td>Initial public offering price</td><td>$</td><td>18.00</td><td>$</td><td>90,000,000</td>"
+         "</tr><tr><td>Underwriting discounts and commissions<sup>(1)</sup></td><td>$</td><td>1.26</td><td>$</td>"
+         "<td>6,300,000</td></tr><tr><td>Net proceeds to us, before expenses</td><td>$</td><td>16.74</td><td>$</td>"
+         "<td>83,700,000</td></tr></table><p>We have granted the underwriters an option to purchase up to 750,000 "
+         "additional shares.</p>",
+         terms("ipo", 5e6, 18.0, 9e7, 8.37e7)},
+        {"net_proceeds_column_the_other_way_round",
+         "<p>PROSPECTUS SUPPLEMENT (To Prospectus dated March 1, 2024)</p><p>8,000,000 Shares</p><table><tr><td></td>"
+         "<td>Price to Public</td><td>Underwriting Discounts and Commissions</td><td>Net Proceeds to Company</td></tr>"
+         "<tr><td>Per share</td><td>$41.00</td><td>$1.23</td><td>$39.77</td></tr><tr><td>Total</td><td>$328,000,000</td>"
+         "<td>$9,840,000</td><td>$318,160,000</td></tr></table>",
+         terms("shelf", 8e6, 41.0, 3.28e8, 3.1816e8)},
+        {"preliminary_price_range_is_no_price",
+         "<p>Preliminary Prospectus</p><p>5,000,000 Shares</p><p>Common Stock</p><p>This is the initial public offering "
+         "of our common stock. We currently expect the initial public offering price to be between $14.00 and $16.00 "
+         "per share.</p>",
+         terms("ipo", 5e6, {}, {}, {})},
+        // Counts of a named class of shares, in the text and on the cover.
+        {"american_depositary_shares",
+         "<p>PROSPECTUS</p><p>Acme Ltd.</p><p>This is the initial public offering of American depositary shares, or ADSs, "
+         "of Acme Ltd. We are offering 10,000,000 ADSs. The initial public offering price is $12.00 per ADS.</p>",
+         terms("ipo", 1e7, 12.0, {}, {})},
+        {"class_words_before_shares", "<p>Prospectus Supplement</p><p>We are offering 8,000,000 Class A common shares "
+         "of Acme Mining Corp.</p>", terms("shelf", 8e6, {}, {}, {})},
+        {"cover_line_of_ordinary_shares", "<p>PROSPECTUS</p><p>5,000,000 Ordinary Shares</p><p>Acme plc</p><p>This is the "
+         "initial public offering of our ordinary shares.</p>", terms("ipo", 5e6, {}, {}, {})},
+        {"cover_line_of_depositary_shares", "<p>PROSPECTUS</p><p>10,000,000 American Depositary Shares</p><p>Representing "
+         "20,000,000 Class A Ordinary Shares</p><p>This is an initial public offering.</p>", terms("ipo", 1e7, {}, {}, {})},
+        {"resale_by_selling_stockholders",
+         "<p>PROSPECTUS</p><p>12,500,000 Shares of Common Stock</p><p>Offered by the Selling Stockholders</p><p>This "
+         "prospectus relates to the offer and sale by the selling stockholders of up to 12,500,000 shares. We will not "
+         "receive any of the proceeds from sales by the selling stockholders.</p>",
+         terms("secondary", 1.25e7, {}, {}, {})},
     };
     for (const auto& c : cases) EXPECT_EQ(of::parse_offering_terms(c.document), c.terms) << c.name;
+}
+
+// A syndicate table whose bank column is headed "Name" or not at all counts in
+// the distribution section when its rows name firms; a table of people, or one
+// outside that section, is no syndicate.
+TEST(ParseUnderwriters, SyndicateTableWithoutAnUnderwriterHeading) {
+    struct Case {
+        std::string name, document;
+        std::vector<of::UnderwriterEntry> entries;
+    };
+    const std::string firms =
+        "<tr><td>J.P. Morgan Securities LLC</td><td>2,000,000</td></tr><tr><td>Piper Sandler &amp; Co.</td>"
+        "<td>1,250,000</td></tr><tr><td>Total</td><td>3,250,000</td></tr></table>";
+    const std::vector<Case> cases = {
+        {"headed_name", "<p>UNDERWRITING</p><p>Each underwriter named below has agreed to purchase:</p>"
+         "<table><tr><td>Name</td><td>Number of Shares</td></tr>" + firms,
+         {{"J.P. Morgan Securities LLC", 2e6}, {"Piper Sandler & Co.", 1.25e6}}},
+        {"unheaded", "<p>UNDERWRITING</p><p>The underwriters named below have agreed to purchase:</p>"
+         "<table><tr><td></td><td>Number of Shares</td></tr>" + firms,
+         {{"J.P. Morgan Securities LLC", 2e6}, {"Piper Sandler & Co.", 1.25e6}}},
+        {"people_in_plan_of_distribution",
+         "<p>PLAN OF DISTRIBUTION</p><p>The selling stockholders may use an underwriter.</p><table><tr><td>Name</td>"
+         "<td>Number of Shares</td></tr><tr><td>Jane Roe</td><td>10,000</td></tr><tr><td>John Doe</td><td>5,000</td></tr>"
+         "</table>",
+         {}},
+        {"outside_the_distribution_section",
+         "<p>PRINCIPAL STOCKHOLDERS</p><table><tr><td>Name</td><td>Number of Shares</td></tr>" + firms +
+             "<p>UNDERWRITING</p><p>The underwriters will buy the shares.</p>",
+         {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(of::parse_underwriters(c.document), c.entries) << c.name;
 }
 
 // Firms named in the cover and the distribution section by their full legal

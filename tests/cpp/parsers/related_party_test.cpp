@@ -87,6 +87,40 @@ TEST(RelatedPartySentences, AmountScaleRelationshipYear) {
     }
 }
 
+// Tables of figures in the section: one record per row and year column, in
+// the unit the table states; the lead-in before a table is no sentence that
+// runs into its figures, and a label quoting an amount is a sentence of its own.
+TEST(RelatedPartyTables, UnitsLeadInsAndLabels) {
+    const std::string years = "<tr><td></td><td>2024</td><td></td><td>2023</td></tr>";
+    const std::vector<SentenceCase> cases = {
+        {"thousands_in_the_lead_in",
+         "<p>The following table sets forth amounts paid to entities affiliated with our Chairman (in thousands):</p>"
+         "<table>" + years + "<tr><td>Aircraft charter services</td><td>$</td><td>1,250</td><td>$</td><td>980</td></tr>"
+         "<tr><td>Office lease</td><td>$</td><td>400</td><td>$</td><td>390</td></tr></table>",
+         {{1.25e6, "", "2024", "Aircraft charter services"}, {980000, "", "2023", "Aircraft charter services"},
+          {400000, "", "2024", "Office lease"}, {390000, "", "2023", "Office lease"}}},
+        {"thousands_in_the_header_cell",
+         "<p>Amounts paid to related persons were as follows.</p><table><tr><td>(in thousands)</td><td>Year Ended December 31, 2024</td><td>Year Ended December 31, 2023</td></tr>"
+         "<tr><td>Payments to Acme Logistics, an affiliate of our CEO</td><td>$</td><td>2,500</td><td>$</td><td>2,100</td>"
+         "</tr></table>",
+         {{2.5e6, "affiliate", "2024", ""}, {2.1e6, "affiliate", "2023", ""}}},
+        {"sentences_around_a_table_in_dollars",
+         "<p>We paid $250,000 to a director in 2024. Amounts paid to our landlord, an affiliate, were:</p>"
+         "<table>" + years + "<tr><td>Rent</td><td>$</td><td>110,000</td><td>$</td><td>105,000</td></tr></table>"
+         "<p>We also paid $40,000 to a director in 2023.</p>",
+         {{250000, "director", "2024", ""}, {110000, "", "2024", "Rent"}, {105000, "", "2023", "Rent"},
+          {40000, "director", "2023", ""}}},
+        {"label_quoting_an_amount",
+         "<p>Fees paid to the partner were as follows.</p><table>" + years + "<tr><td>Partnership Interest. The partner holds an interest of $1,000 in the "
+         "partnership.</td><td>$</td><td>20,000</td><td>$</td><td>35,000</td></tr></table>",
+         {{20000, "", "2024", ""}, {35000, "", "2023", ""}, {1000, "", "", "The partner holds an interest of $1,000 in the partnership."}}},
+    };
+    for (const auto& c : cases) {
+        const std::string doc = "<p>Item 13. Related Transactions</p>" + c.sentences + "<p>Item 14. Fees</p>";
+        expect_records(rp::parse_transactions(doc), c.records, c.name);
+    }
+}
+
 TEST(RelatedPartySentences, DescriptionIsCutAt240Characters) {
     std::string sentence = "A director received $50,000 for";
     while (text::count_chars(sentence) < 300) sentence += " consulting \xC3\xA9";
@@ -196,6 +230,10 @@ TEST(RelatedPartySentences, YearThresholdsAndUnpaidFees) {
         {"respectively_years_not_listed",
          "In 2024, we paid two directors $10,000 and $20,000, respectively, under agreements of March 2019. ",
          {{10000, "director", "2024", ""}, {20000, "director", "2024", ""}}},
+        {"respectively_years_after_amounts",
+         "We paid an entity owned by our Chief Executive Officer approximately $1.2 million and $1.1 million for the "
+         "years ended December 31, 2024 and 2023, respectively. ",
+         {{1.2e6, "officer", "2024", ""}, {1.1e6, "officer", "2023", ""}}},
         {"threshold_is_no_transaction",
          "Our policy covers any transaction in which the amount involved exceeds $120,000 and a director has an "
          "interest. ",
