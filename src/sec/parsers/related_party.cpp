@@ -281,35 +281,20 @@ std::string_view year_of(std::string_view sentence) {
 std::vector<std::string_view> listed_years(std::string_view sentence) {
     std::vector<std::string_view> list;
     std::size_t last_end = 0;
-    for (std::size_t pos = 0; pos < sentence.size();) {
-        if (!text::is_ascii_digit(sentence[pos])) {
-            ++pos;
-            continue;
+    each_year(sentence, [&](std::size_t pos) {
+        bool joined = !list.empty();
+        if (joined) {
+            std::string between;
+            for (char c : sentence.substr(last_end, pos - last_end))
+                if (c != ',' && c != ' ') between.push_back(c);
+            joined = between.empty() || between == "and";
         }
-        std::size_t end = pos;
-        while (end < sentence.size() && text::is_ascii_digit(sentence[end])) ++end;
-        const char prev = pos == 0 ? ' ' : sentence[pos - 1];
-        const char next = end < sentence.size() ? sentence[end] : ' ';
-        int year = 0;
-        if (end - pos == 4) std::from_chars(sentence.data() + pos, sentence.data() + end, year);
-        const bool is_year = year >= FIRST_YEAR && year <= LAST_YEAR && prev != '$' && prev != '.' &&
-                             !(prev == ',' && pos >= 2 && text::is_ascii_digit(sentence[pos - 2])) && next != '.' &&
-                             !(next == ',' && end + 1 < sentence.size() && text::is_ascii_digit(sentence[end + 1]));
-        if (is_year) {
-            bool joined = !list.empty();
-            if (joined) {
-                std::string between;
-                for (char c : sentence.substr(last_end, pos - last_end))
-                    if (c != ',' && c != ' ') between.push_back(c);
-                joined = between.empty() || between == "and";
-            }
-            if (!joined && list.size() >= 2) return list;
-            if (!joined) list.clear();
-            list.push_back(sentence.substr(pos, 4));
-            last_end = end;
-        }
-        pos = end;
-    }
+        if (!joined && list.size() >= 2) return false;  // the first list is complete
+        if (!joined) list.clear();
+        list.push_back(sentence.substr(pos, 4));
+        last_end = pos + 4;
+        return true;
+    });
     if (list.size() < 2) list.clear();
     return list;
 }
