@@ -100,13 +100,13 @@ std::expected<FormStats, SecError> extract_10k(const PhaseRun& run) {
     FormStats stats;
     {
         const auto docs = list_phase_documents(run, FORMS);
-        auto owners = run_text_pass<std::vector<own::BeneficialOwnerRow>>(run, docs, parse_owners, owner_rows, LABEL);
-        if (!owners) return std::unexpected(std::move(owners.error()));
-        stats.rows_written += owners->rows_written;
-        auto related =
-            run_text_pass<std::vector<rp::RelatedPartyTransaction>>(run, docs, parse_related, related_rows, LABEL);
-        if (!related) return std::unexpected(std::move(related.error()));
-        stats.rows_written += related->rows_written;
+        // The owners and related-party passes read each document once.
+        using Owners = std::vector<own::BeneficialOwnerRow>;
+        using Related = std::vector<rp::RelatedPartyTransaction>;
+        auto passes = run_text_pass_pair<Owners, Related>(run, docs, parse_owners, owner_rows, parse_related,
+                                                          related_rows, LABEL);
+        if (!passes) return std::unexpected(std::move(passes.error()));
+        stats.rows_written += passes->first.rows_written + passes->second.rows_written;
     }
     // Exhibit 21 attachments of any indexed filing, whatever its form type.
     const std::vector<fs::path> docs = phase_files(run, exhibit21_file_name);

@@ -1,6 +1,7 @@
 // Current reports: corporate_event and officer_change rows (with their
 // persons) from the items pass, earnings_release rows from the earnings pass.
 // Both passes count into one set of counters; the earnings pass adds rows only.
+// The two passes read each document once.
 #include "sec/extract/eightk_phase.hpp"
 
 #include <array>
@@ -72,15 +73,12 @@ std::expected<void, SecError> earnings_rows(const parsers::earnings_release::Ear
 }  // namespace
 
 std::expected<FormStats, SecError> extract_8k_events(const PhaseRun& run) {
-    FormStats stats;
     const auto docs = list_phase_documents(run, FORMS);
-    auto items = run_text_pass<ItemsRecord>(run, docs, parse_items_and_changes, items_rows, LABEL);
-    if (!items) return std::unexpected(std::move(items.error()));
-    stats = *items;
-    auto earnings = run_text_pass<parsers::earnings_release::EarningsRelease>(run, docs, parse_earnings,
-                                                                               earnings_rows, LABEL);
-    if (!earnings) return std::unexpected(std::move(earnings.error()));
-    stats.rows_written += earnings->rows_written;
+    auto passes = run_text_pass_pair<ItemsRecord, parsers::earnings_release::EarningsRelease>(
+        run, docs, parse_items_and_changes, items_rows, parse_earnings, earnings_rows, LABEL);
+    if (!passes) return std::unexpected(std::move(passes.error()));
+    FormStats stats = passes->first;
+    stats.rows_written += passes->second.rows_written;
     return stats;
 }
 

@@ -88,6 +88,44 @@ TEST(EightKPhase, RowsIdsAndCounters) {
     EXPECT_EQ(s.people, 1u);
 }
 
+// One accession whose documents each feed both parsers, between others that
+// feed one: every table keeps document order, and each id family numbers on
+// across the accession's documents by itself.
+TEST(EightKPhase, DocumentsFeedingBothParsers) {
+    const std::string both = std::string(REPORT) + std::string(RELEASE);
+    RawTier t;
+    lay_out(t, {{"0000000042", "000000004224000020", "a-release.htm", std::string(RELEASE), "8-K"},
+                {"0000000042", "000000004224000020", "b-both.htm", both, "8-K"},
+                {"0000000042", "000000004224000020", "c-items.htm", std::string(REPORT), "8-K"},
+                {"0000000042", "000000004224000020", "d-both.htm", both, "8-K"},
+                {"0000000042", "000000004224000020", "e-broken.htm", std::string("Item 2.02 \xff"), "8-K"}});
+    const ex::ExtractSummary s = run_ok(t);
+    EXPECT_EQ(s.eightk.files_read, 3u);    // the three with items
+    EXPECT_EQ(s.eightk.parse_errors, 1u);  // read once, counted once
+    const std::string acc = "0000000042-24-000020";
+    const auto ids_and_files = [&](std::string_view table) {
+        std::vector<std::string> out;
+        for (const std::string& line : rows_with(t, table, acc)) {
+            const std::size_t htm = line.find(".htm,");
+            out.push_back(line.substr(0, line.find(',')) + " " +
+                          line.substr(line.rfind(',', htm) + 1, htm + 4 - line.rfind(',', htm) - 1));
+        }
+        return out;
+    };
+    EXPECT_EQ(ids_and_files("earnings_release"),
+              (std::vector<std::string>{acc + "-earnings a-release.htm", acc + "-earnings-1 b-both.htm",
+                                        acc + "-earnings-2 d-both.htm"}));
+    EXPECT_EQ(ids_and_files("corporate_event"),
+              (std::vector<std::string>{acc + "-2.02 b-both.htm", acc + "-5.02 b-both.htm", acc + "-9.01 b-both.htm",
+                                        acc + "-2.02-1 c-items.htm", acc + "-5.02-1 c-items.htm",
+                                        acc + "-9.01-1 c-items.htm", acc + "-2.02-2 d-both.htm",
+                                        acc + "-5.02-2 d-both.htm", acc + "-9.01-2 d-both.htm"}));
+    EXPECT_EQ(ids_and_files("officer_change"),
+              (std::vector<std::string>{acc + "-oc-0 b-both.htm", acc + "-oc-1 c-items.htm", acc + "-oc-2 d-both.htm"}));
+    EXPECT_EQ(s.eightk.rows_written, 3u + 9u + 3u);
+    EXPECT_EQ(rows_with(t, "person"), std::vector<std::string>{"p-samuel-okafor,Samuel Okafor,"});
+}
+
 TEST(EightKPhase, NoFilingsFolder) {
     RawTier t;
     lay_out(t, {});
