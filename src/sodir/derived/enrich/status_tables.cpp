@@ -46,14 +46,23 @@ std::pair<std::int64_t, std::int64_t> fill_history(SodirTable& out, const std::v
 }  // namespace
 
 // The wellbore file is read a row at a time: its rows, every row's periods and
-// the history never need to be held together.
+// the history never need to be held together. A first pass counts the history
+// rows, so that the output is sized once (a doubling copy would land on the peak).
 std::expected<SodirTable, SodirError> build_wellbore_status_hst(const std::filesystem::path& csv_dir,
                                                                 DerivedStats& stats) {
+    const auto path = csv_dir / "wellbore.csv";
     SodirTable out = history_table("wlbNpdidWellbore");
     WellboreColumns columns;
+    auto find_columns = [&](const SodirTable& head) { columns = wellbore_columns(head); };
+    std::size_t rows = 0;
+    auto count = SodirTable::read_each(path, find_columns, [&](const SodirCells& row) {
+        if (!columns.id(row).empty()) rows += wellbore_periods(columns, row).size();
+    });
+    if (!count) return std::unexpected(std::move(count.error()));
+    out.rows.reserve(rows);
     std::int64_t wells = 0;
     auto read = SodirTable::read_each(
-        csv_dir / "wellbore.csv", [&](const SodirTable& head) { columns = wellbore_columns(head); },
+        path, find_columns,
         [&](const SodirCells& row) {
             const std::string_view id = columns.id(row);
             if (id.empty()) return;
