@@ -119,9 +119,9 @@ std::expected<std::shared_ptr<const SodirTable>, SodirError> SodirTable::read_sh
     return shared;
 }
 
-namespace {
-
-std::expected<SodirTable, SodirError> read_file(const std::filesystem::path& path) {
+std::expected<void, SodirError> SodirTable::read_each(const std::filesystem::path& path,
+                                                      const std::function<void(const SodirTable&)>& on_header,
+                                                      const std::function<void(SodirCells&)>& on_row) {
     csv::ReadOptions options;
     options.pad_short = true;
     options.validate_utf8 = true;
@@ -130,10 +130,11 @@ std::expected<SodirTable, SodirError> read_file(const std::filesystem::path& pat
     if (!reader) return std::unexpected(SodirError::csv_at("open", path, reader.error()));
     if (auto h = reader->read_header(); !h) return std::unexpected(SodirError::csv_at("headers", path, h.error()));
 
-    SodirTable table;
+    SodirTable head;
     const csv::Record& header = reader->header();
-    table.headers.reserve(header.size());
-    for (std::size_t i = 0; i < header.size(); ++i) table.headers.emplace_back(header[i]);
+    head.headers.reserve(header.size());
+    for (std::size_t i = 0; i < header.size(); ++i) head.headers.emplace_back(header[i]);
+    on_header(head);
 
     csv::Record record;
     for (;;) {
@@ -156,8 +157,19 @@ std::expected<SodirTable, SodirError> read_file(const std::filesystem::path& pat
             const auto end = static_cast<std::uint32_t>(at);
             std::memcpy(row.data.data() + cell_bytes + 4 * i, &end, 4);
         }
-        table.rows.push_back(std::move(row));
+        on_row(row);
     }
+    return {};
+}
+
+namespace {
+
+std::expected<SodirTable, SodirError> read_file(const std::filesystem::path& path) {
+    SodirTable table;
+    auto read = SodirTable::read_each(
+        path, [&](const SodirTable& head) { table.headers = head.headers; },
+        [&](SodirCells& row) { table.rows.push_back(std::move(row)); });
+    if (!read) return std::unexpected(std::move(read.error()));
     table.rows.shrink_to_fit();
     return table;
 }
@@ -251,6 +263,8 @@ void SodirTable::set_column(std::string_view name, std::vector<std::string> valu
 SodirCells::SodirCells(std::initializer_list<std::string_view> cells) { *this = make_cells(cells); }
 
 SodirCells::SodirCells(const std::vector<std::string>& cells) { *this = make_cells(cells); }
+
+SodirCells::SodirCells(std::span<const std::string_view> cells) { *this = make_cells(cells); }
 
 SodirCell SodirCells::at(std::size_t i) const {
     if (i >= size()) throw std::out_of_range("SodirCells::at");

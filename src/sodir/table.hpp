@@ -8,6 +8,7 @@
 #include <cstring>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -40,6 +41,7 @@ struct SodirCells {
     SodirCells() = default;
     SodirCells(std::initializer_list<std::string_view> cells);
     SodirCells(const std::vector<std::string>& cells);  // NOLINT: rows are built from string lists
+    explicit SodirCells(std::span<const std::string_view> cells);
 
     std::size_t size() const { return count; }
     bool empty() const { return count == 0; }
@@ -127,6 +129,14 @@ struct SodirTable {
     // thread, the table is read once and handed to every such caller until the
     // file changes (size or modification time) or the reads drop it.
     static std::expected<std::shared_ptr<const SodirTable>, SodirError> read_shared(const std::filesystem::path& path);
+
+    // read() one row at a time, for a caller that needs no row once it has
+    // looked at it: `on_header` sees a table of the header names and no rows,
+    // then `on_row` each row as read() would hold it (it may take the row). The
+    // same failures as read(); rows before a failing one have been seen.
+    static std::expected<void, SodirError> read_each(const std::filesystem::path& path,
+                                                     const std::function<void(const SodirTable&)>& on_header,
+                                                     const std::function<void(SodirCells&)>& on_row);
 
     // A table with these header names and no rows.
     static SodirTable create(std::vector<std::string> names);

@@ -1,12 +1,13 @@
 // Existence windows per builder: wellbores, licences (plus one day, raised to
 // the grant), seismic acquisitions, discoveries, fields (history start, year
 // fallback, reserves snapshot, produced oil equivalents), the loaders, and the
-// fixes for rows without an id.
+// fixes for rows without an id; a broken row late in an input fails its builder.
 #include "sodir/derived/anchors/discovery.hpp"
 #include "sodir/derived/anchors/field.hpp"
 #include "sodir/derived/anchors/licence.hpp"
 #include "sodir/derived/anchors/loaders.hpp"
 #include "sodir/derived/anchors/wellbore.hpp"
+#include "sodir/derived/enrich/status_tables.hpp"
 
 #include <limits>
 
@@ -232,6 +233,41 @@ TEST(FieldTable, NonFiniteProductionPassedOver) {
                                    "month,FIELD,1,2\nmonth,FIELD,1,NaN\nmonth,FIELD,1,inf\n"}});
     EXPECT_EQ(b.col("fldProducedOE"), Col{"2"});
     EXPECT_EQ(b.counter("field_produced_oe"), 1);
+}
+
+TEST(Builders, BrokenRowLateInAnInputFails) {
+    // Inputs read a row at a time: a bad row after good ones still fails the
+    // builder with the reader's error, as a whole-file read did.
+    const std::string wellbore = "wlbNpdidWellbore,wlbEntryDate,wlbCompletionDate,wlbStatus,wlbDateUpdated\n"
+                                 "1,1990-01-01,1990-02-01,P&A,2001-01-01\n2,1991-01-01,,\xFF,2001-01-01\n";
+    const std::string profiles = "prfPeriod,prfInformationCarrierKind,prfNpdidInformationCarrier,prfPrdOeNetMillSm3\n"
+                                 "month,FIELD,1,2\nmonth,FIELD,\"1,3\n";
+    struct Case {
+        const char* name;
+        Builder builder;
+        Files files;
+        std::string broken;  // the file the error names
+    };
+    const std::vector<Case> cases = {
+        {"wellbore", build_wellbore, {{"wellbore.csv", wellbore}}, "wellbore.csv"},
+        {"wellbore history", build_wellbore_status_hst, {{"wellbore.csv", wellbore}}, "wellbore.csv"},
+        {"well status list", build_well_status, {{"wellbore.csv", wellbore}}, "wellbore.csv"},
+        {"discovery", build_discovery,
+         {{"discovery.csv", "dscNpdidDiscovery,dscDiscoveryYear,wlbNpdidWellbore\n9,1990,1\n"},
+          {"wellbore.csv", wellbore}},
+         "wellbore.csv"},
+        {"field", build_field, {{"field.csv", "fldNpdidField,fldDiscoveryYear\n1,1980\n"}, {"profiles.csv", profiles}},
+         "profiles.csv"},
+    };
+    for (const auto& c : cases) {
+        test_support::TempDir dir;
+        for (const auto& [name, bytes] : c.files) test_support::write_file(dir.file(name), bytes);
+        DerivedStats stats;
+        auto t = c.builder(dir.path(), stats);
+        ASSERT_FALSE(t.has_value()) << c.name;
+        EXPECT_TRUE(t.error().render().starts_with("csv error: row " + dir.file(c.broken).string() + ": "))
+            << c.name << ": " << t.error().render();
+    }
 }
 
 }  // namespace

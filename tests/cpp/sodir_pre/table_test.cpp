@@ -52,6 +52,21 @@ TEST(SodirTableRead, Cases) {
         ASSERT_TRUE(t.has_value()) << c.name << ": " << t.error().render();
         EXPECT_EQ(t->headers, c.headers) << c.name;
         EXPECT_EQ(t->rows, c.rows) << c.name;
+        // Row by row, the same header and the same rows in order.
+        std::vector<std::string> headers;
+        std::size_t header_rows = 1;
+        sodir::SodirRows seen;
+        auto each = SodirTable::read_each(
+            dir.file("t.csv"),
+            [&](const SodirTable& head) {
+                headers = head.headers;
+                header_rows = head.rows.size();
+            },
+            [&](sodir::SodirCells& row) { seen.push_back(std::move(row)); });
+        ASSERT_TRUE(each.has_value()) << c.name << ": " << each.error().render();
+        EXPECT_EQ(headers, c.headers) << c.name;
+        EXPECT_EQ(header_rows, 0u) << c.name;
+        EXPECT_EQ(seen, c.rows) << c.name;
     }
 }
 
@@ -60,13 +75,14 @@ TEST(SodirTableRead, Failures) {
         const char* name;
         std::string bytes;
         std::string prefix;  // of the rendered error, after the path is put in
+        std::size_t rows_before;  // good rows ahead of the failing one
     };
     TempDir dir;
     const std::string path = dir.file("t.csv").string();
     const std::vector<Case> cases = {
-        {"invalid UTF-8 in a row", "a,b\n1,\xFF\n", "csv error: row " + path + ": "},
-        {"unterminated quote in a row", "a,b\n1,2\n\"x,2\n", "csv error: row " + path + ": "},
-        {"invalid UTF-8 in the header", "a\xC3,b\n", "csv error: headers " + path + ": "},
+        {"invalid UTF-8 in a row", "a,b\n1,\xFF\n", "csv error: row " + path + ": ", 0},
+        {"unterminated quote in a row", "a,b\n1,2\n\"x,2\n", "csv error: row " + path + ": ", 1},
+        {"invalid UTF-8 in the header", "a\xC3,b\n", "csv error: headers " + path + ": ", 0},
     };
     for (const auto& c : cases) {
         write_file(dir.file("t.csv"), c.bytes);
@@ -75,6 +91,13 @@ TEST(SodirTableRead, Failures) {
         EXPECT_EQ(t.error().kind, SodirError::Kind::Csv) << c.name;
         EXPECT_TRUE(t.error().render().starts_with(c.prefix)) << c.name << ": " << t.error().render();
         EXPECT_GT(t.error().render().size(), c.prefix.size()) << c.name;
+        // Row by row, the same failure, after the rows before it.
+        std::size_t rows_seen = 0;
+        auto each = SodirTable::read_each(
+            dir.file("t.csv"), [](const SodirTable&) {}, [&](sodir::SodirCells&) { ++rows_seen; });
+        ASSERT_FALSE(each.has_value()) << c.name;
+        EXPECT_EQ(each.error().render(), t.error().render()) << c.name;
+        EXPECT_EQ(rows_seen, c.rows_before) << c.name;
     }
     auto missing = SodirTable::read(dir.file("absent.csv"));
     ASSERT_FALSE(missing.has_value());
@@ -83,6 +106,10 @@ TEST(SodirTableRead, Failures) {
     EXPECT_EQ(missing.error().os_errno, ENOENT);
     EXPECT_EQ(missing.error().path, dir.file("absent.csv").string());
     EXPECT_EQ(missing.error().render(), "io error: No such file or directory: " + dir.file("absent.csv").string());
+    auto missing_each = SodirTable::read_each(
+        dir.file("absent.csv"), [](const SodirTable&) {}, [](sodir::SodirCells&) {});
+    ASSERT_FALSE(missing_each.has_value());
+    EXPECT_EQ(missing_each.error().render(), missing.error().render());
 }
 
 TEST(SodirTableWrite, Bytes) {

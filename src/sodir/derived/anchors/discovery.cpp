@@ -15,19 +15,24 @@ std::expected<SodirTable, SodirError> build_discovery(const std::filesystem::pat
     SodirTable& table = *read;
 
     // Completion date per wellbore id, the last row of an id winning. A
-    // wellbore without an id is no wellbore a discovery can name.
+    // wellbore without an id is no wellbore a discovery can name. Only these
+    // dates are kept of the wellbore file, read a row at a time.
     std::map<std::string, Date, std::less<>> completions;
-    auto wellbore = load_optional_table(csv_dir, "wellbore");
-    if (!wellbore) return std::unexpected(std::move(wellbore.error()));
-    if (*wellbore) {
-        const Column id = column(**wellbore, "wlbNpdidWellbore");
-        const Column completed = column(**wellbore, "wlbCompletionDate");
-        for (const auto& row : (**wellbore).rows) {
-            auto d = completed.date(row, Cutoff::Apply);
-            std::string_view k = id(row);
-            if (!d || k.empty()) continue;
-            completions.insert_or_assign(std::string(k), *d);
-        }
+    if (const auto wellbore_path = csv_dir / "wellbore.csv"; is_regular_file_at(wellbore_path)) {
+        Column id, completed;
+        auto wellbore = SodirTable::read_each(
+            wellbore_path,
+            [&](const SodirTable& head) {
+                id = column(head, "wlbNpdidWellbore");
+                completed = column(head, "wlbCompletionDate");
+            },
+            [&](const SodirCells& row) {
+                auto d = completed.date(row, Cutoff::Apply);
+                std::string_view k = id(row);
+                if (!d || k.empty()) return;
+                completions.insert_or_assign(std::string(k), *d);
+            });
+        if (!wellbore) return std::unexpected(std::move(wellbore.error()));
     }
     auto operators =
         earliest_start_by_key(csv_dir, "discovery_operator_hst", "dscNpdidDiscovery", "dscOperatorFrom", "dscOperatorTo");

@@ -111,29 +111,40 @@ std::expected<SodirTable, SodirError> build_field(const std::filesystem::path& c
         reserves_version.emplace_back(res_version(row));
     }
     stats.add("field_reserves_snapshots", with_snapshot);
+    snapshots.clear();
+    reserves->reset();  // its cells are copied out: not held while the profiles are read
     for (std::size_t i = 0; i < values.size(); ++i) table.set_column(FIELD_RESERVE_COLUMNS[i], std::move(values[i]));
     table.set_column("fldReservesDate", std::move(reserves_date));
     table.set_column("fldReservesVersion", std::move(reserves_version));
 
-    // Monthly produced oil equivalents per field carrier.
-    auto profiles = load_optional_table(csv_dir, "profiles");
-    if (!profiles) return std::unexpected(std::move(profiles.error()));
-    std::map<std::string_view, double, std::less<>> sums;
-    if (*profiles && (**profiles).column("prfPeriod")) {
-        const SodirTable& prf = **profiles;
-        const Column period = column(prf, "prfPeriod");
-        const Column kind = column(prf, "prfInformationCarrierKind");
-        const Column carrier = column(prf, "prfNpdidInformationCarrier");
-        const Column oe = column(prf, "prfPrdOeNetMillSm3");
-        for (const auto& row : prf.rows) {
-            if (period(row) != "month" || kind(row) != "FIELD") continue;
-            auto v = read_number(oe(row));
-            // A NaN or an infinity would turn the whole sum into one and empty the cell.
-            if (!v || !std::isfinite(*v)) continue;
-            std::string_view key = carrier(row);
-            if (key.empty()) continue;
-            sums[key] += *v;
-        }
+    // Monthly produced oil equivalents per field carrier, read a row at a time:
+    // the profiles are the largest input and only these sums are kept of them.
+    std::map<std::string, double, std::less<>> sums;
+    if (const auto profiles_path = csv_dir / "profiles.csv"; is_regular_file_at(profiles_path)) {
+        bool has_period = false;
+        Column period, kind, carrier, oe;
+        auto read_profiles = SodirTable::read_each(
+            profiles_path,
+            [&](const SodirTable& prf) {
+                has_period = prf.column("prfPeriod").has_value();
+                period = column(prf, "prfPeriod");
+                kind = column(prf, "prfInformationCarrierKind");
+                carrier = column(prf, "prfNpdidInformationCarrier");
+                oe = column(prf, "prfPrdOeNetMillSm3");
+            },
+            [&](const SodirCells& row) {
+                if (!has_period) return;
+                if (period(row) != "month" || kind(row) != "FIELD") return;
+                auto v = read_number(oe(row));
+                // A NaN or an infinity would turn the whole sum into one and empty the cell.
+                if (!v || !std::isfinite(*v)) return;
+                std::string_view key = carrier(row);
+                if (key.empty()) return;
+                auto it = sums.find(key);
+                if (it == sums.end()) it = sums.emplace(std::string(key), 0.0).first;
+                it->second += *v;
+            });
+        if (!read_profiles) return std::unexpected(std::move(read_profiles.error()));
     }
     std::vector<std::string> produced;
     produced.reserve(ids.size());

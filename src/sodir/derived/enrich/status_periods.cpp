@@ -85,23 +85,32 @@ std::vector<StatusPeriod> phases_to_periods(std::span<const DatedPhase> phases,
     return periods;
 }
 
-std::vector<EntityPeriods> infer_wellbore_phases(const SodirTable& wellbore) {
-    std::array<Column, WELLBORE_SLOTS.size()> dates;
-    for (std::size_t i = 0; i < dates.size(); ++i) dates[i] = column(wellbore, WELLBORE_SLOTS[i].column);
-    const Column id = column(wellbore, "wlbNpdidWellbore");
-    const Column status = column(wellbore, "wlbStatus");
+WellboreColumns wellbore_columns(const SodirTable& wellbore) {
+    WellboreColumns c;
+    for (std::size_t i = 0; i < c.dates.size(); ++i) c.dates[i] = column(wellbore, WELLBORE_SLOTS[i].column);
+    c.id = column(wellbore, "wlbNpdidWellbore");
+    c.status = column(wellbore, "wlbStatus");
+    return c;
+}
 
+std::vector<StatusPeriod> wellbore_periods(const WellboreColumns& columns, const SodirCells& row) {
+    static_assert(std::tuple_size_v<decltype(columns.dates)> == WELLBORE_SLOTS.size());
+    std::array<DatedPhase, WELLBORE_SLOTS.size()> phases;
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        phases[i].label = WELLBORE_SLOTS[i].label;
+        phases[i].date = columns.dates[i].date(row, Cutoff::Apply);
+    }
+    std::optional<std::string> current = current_or_none(columns.status(row));
+    // The two outcomes are carried by _derived_wellbore's wlbOutcome column instead.
+    if (current && (*current == "BLOWOUT" || *current == "JUNKED")) current.reset();
+    return phases_to_periods(phases, current, true);
+}
+
+std::vector<EntityPeriods> infer_wellbore_phases(const SodirTable& wellbore) {
+    const WellboreColumns columns = wellbore_columns(wellbore);
     std::vector<EntityPeriods> out;
     out.reserve(wellbore.rows.size());
-    std::array<DatedPhase, WELLBORE_SLOTS.size()> phases;
-    for (std::size_t i = 0; i < phases.size(); ++i) phases[i].label = WELLBORE_SLOTS[i].label;
-    for (const auto& row : wellbore.rows) {
-        for (std::size_t i = 0; i < phases.size(); ++i) phases[i].date = dates[i].date(row, Cutoff::Apply);
-        std::optional<std::string> current = current_or_none(status(row));
-        // The two outcomes are carried by _derived_wellbore's wlbOutcome column instead.
-        if (current && (*current == "BLOWOUT" || *current == "JUNKED")) current.reset();
-        out.push_back({std::string(id(row)), phases_to_periods(phases, current, true)});
-    }
+    for (const auto& row : wellbore.rows) out.push_back({std::string(columns.id(row)), wellbore_periods(columns, row)});
     return out;
 }
 

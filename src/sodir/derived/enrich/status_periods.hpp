@@ -2,6 +2,7 @@
 // milestones and current status: which status held from when to when.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "sodir/derived/cells.hpp"
 #include "sodir/table.hpp"
 #include "sodir/temporal/date_cell.hpp"
 
@@ -35,6 +37,17 @@ struct EntityPeriods {
     std::string id;  // trimmed key cell, possibly empty
     std::vector<StatusPeriod> periods;
 };
+
+// The columns of wellbore.csv the periods read, found once per table.
+struct WellboreColumns {
+    std::array<Column, 8> dates;  // the dated milestones in slot order
+    Column id;
+    Column status;
+};
+WellboreColumns wellbore_columns(const SodirTable& wellbore);
+// The periods of one wellbore row: what infer_wellbore_phases gives for it,
+// without holding every row's periods at once.
+std::vector<StatusPeriod> wellbore_periods(const WellboreColumns& columns, const SodirCells& row);
 
 // One entry per row of wellbore.csv, in row order.
 std::vector<EntityPeriods> infer_wellbore_phases(const SodirTable& wellbore);

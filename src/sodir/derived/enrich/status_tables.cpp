@@ -45,13 +45,35 @@ std::pair<std::int64_t, std::int64_t> fill_history(SodirTable& out, const std::v
 
 }  // namespace
 
+// The wellbore file is read a row at a time: its rows, every row's periods and
+// the history never need to be held together. A first pass counts the history
+// rows, so that the output is sized once (a doubling copy would land on the peak).
 std::expected<SodirTable, SodirError> build_wellbore_status_hst(const std::filesystem::path& csv_dir,
                                                                 DerivedStats& stats) {
-    auto wellbore = read_input(csv_dir, "wellbore");
-    if (!wellbore) return std::unexpected(std::move(wellbore.error()));
+    const auto path = csv_dir / "wellbore.csv";
     SodirTable out = history_table("wlbNpdidWellbore");
-    auto [rows, wells] = fill_history(out, infer_wellbore_phases(**wellbore));
-    stats.add("well_status_periods", rows);
+    WellboreColumns columns;
+    auto find_columns = [&](const SodirTable& head) { columns = wellbore_columns(head); };
+    std::size_t rows = 0;
+    auto count = SodirTable::read_each(path, find_columns, [&](const SodirCells& row) {
+        if (!columns.id(row).empty()) rows += wellbore_periods(columns, row).size();
+    });
+    if (!count) return std::unexpected(std::move(count.error()));
+    out.rows.reserve(rows);
+    std::int64_t wells = 0;
+    auto read = SodirTable::read_each(
+        path, find_columns,
+        [&](const SodirCells& row) {
+            const std::string_view id = columns.id(row);
+            if (id.empty()) return;
+            const auto periods = wellbore_periods(columns, row);
+            if (periods.empty()) return;
+            ++wells;
+            const std::string key(id);
+            for (const auto& p : periods) append_period(out, key, p);
+        });
+    if (!read) return std::unexpected(std::move(read.error()));
+    stats.add("well_status_periods", static_cast<std::int64_t>(out.rows.size()));
     stats.add("well_status_wells", wells);
     return out;
 }
@@ -79,13 +101,16 @@ std::expected<SodirTable, SodirError> build_pipeline_status_hst(const std::files
 }
 
 std::expected<SodirTable, SodirError> build_well_status(const std::filesystem::path& csv_dir, DerivedStats&) {
-    auto wellbore = read_input(csv_dir, "wellbore");
-    if (!wellbore) return std::unexpected(std::move(wellbore.error()));
     std::set<std::string> others;  // bytewise order, a prefix before its extensions
-    for (const auto& e : infer_wellbore_phases(**wellbore))
-        for (const auto& p : e.periods)
-            if (std::find(WELL_STATUS_ORDER.begin(), WELL_STATUS_ORDER.end(), p.status) == WELL_STATUS_ORDER.end())
-                others.insert(p.status);
+    WellboreColumns columns;
+    auto read = SodirTable::read_each(
+        csv_dir / "wellbore.csv", [&](const SodirTable& head) { columns = wellbore_columns(head); },
+        [&](const SodirCells& row) {
+            for (const auto& p : wellbore_periods(columns, row))
+                if (std::find(WELL_STATUS_ORDER.begin(), WELL_STATUS_ORDER.end(), p.status) == WELL_STATUS_ORDER.end())
+                    others.insert(p.status);
+        });
+    if (!read) return std::unexpected(std::move(read.error()));
     SodirTable out = SodirTable::create({"name", "phase_order"});
     for (std::size_t i = 0; i < WELL_STATUS_ORDER.size(); ++i)
         out.rows.push_back({std::string(WELL_STATUS_ORDER[i]), core::format("{}", i + 1)});
