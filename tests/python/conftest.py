@@ -1,4 +1,5 @@
 """Shared fixtures for the Python-surface tests (run against the installed module)."""
+import importlib.util
 import json
 import os
 import signal
@@ -49,3 +50,22 @@ def cached_workdir(tmp_path):
             {"schema_version": 1, "endpoint": "x", "last_full_check_iso": now, "datasets": datasets}))
         return str(tmp_path)
     return make
+
+
+@pytest.fixture(scope="session")
+def labelled_extraction(tmp_path_factory):
+    """The labelled real filings laid out as a raw tier by the real-filing scorer
+    (its one home) and extracted once: (scorer module, its filings, workdir)."""
+    tool = REALDATA.parent / "tools" / "score_real_filings.py"
+    corpus = REALDATA / "sec" / "labeled"
+    if not tool.is_file() or not corpus.is_dir():
+        pytest.skip("no labelled corpus or scorer")
+    spec = importlib.util.spec_from_file_location("score_real_filings", tool)
+    scorer = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(scorer)
+    filings = scorer.load_corpus(str(corpus))
+    work = tmp_path_factory.mktemp("labelled")
+    scorer.build_raw_tier(str(work), filings)
+    from vormel_datasets import _sec_internal
+    _sec_internal.extract_all_py(str(work), force=True)
+    return scorer, filings, work

@@ -11,7 +11,6 @@ import subprocess
 import sys
 import textwrap
 import zipfile
-from collections import defaultdict
 from pathlib import Path
 
 import pytest
@@ -227,51 +226,12 @@ def test_layout_failures_are_the_errnos_own_oserror(tmp_path, layout, error):
     assert caught.value.filename == str(workdir)
 
 
-LABELED = Path(__file__).resolve().parents[2].parent / "shared" / "realdata" / "sec" / "labeled"
-
-
-def labelled_tier(root):
-    """The labelled filings laid out as a raw tier (as the real-filing scorer does)."""
-    filings = []
-    for spec_path in sorted(LABELED.rglob("expect.json")):
-        spec = json.loads(spec_path.read_text(encoding="utf-8"))
-        spec["_dir"] = spec_path.parent
-        filings.append(spec)
-    by_cik = defaultdict(list)
-    for s in filings:
-        by_cik[int(s["company"]["cik"])].append(s)
-    subs = root / "raw" / "submissions"
-    subs.mkdir(parents=True)
-    with zipfile.ZipFile(subs / "submissions.zip", "w", zipfile.ZIP_DEFLATED) as z:
-        for cik, group in sorted(by_cik.items()):
-            recent = {k: [] for k in ("accessionNumber", "filingDate", "reportDate", "form", "primaryDocument")}
-            for s in group:
-                f = s["filing"]
-                recent["accessionNumber"].append(f["accession"])
-                recent["filingDate"].append(f["filed"])
-                recent["reportDate"].append(f.get("report", ""))
-                recent["form"].append(f["form"])
-                recent["primaryDocument"].append(f["primary"])
-            z.writestr("CIK%010d.json" % cik, json.dumps({"cik": str(cik), "name": group[0]["company"]["name"],
-                                                          "filings": {"recent": recent, "files": []}}))
-    for s in filings:
-        d = root / "raw" / "filings" / str(int(s["company"]["cik"])) / s["filing"]["accession"].replace("-", "")
-        d.mkdir(parents=True, exist_ok=True)
-        names = s.get("files") or sorted(p.name for p in s["_dir"].iterdir()
-                                         if p.name != "expect.json" and p.is_file())
-        for n in names:
-            (d / n).write_bytes((s["_dir"] / n).read_bytes())
-    return str(root)
-
-
 @pytest.mark.realdata
-def test_no_id_repeats_over_the_labelled_corpus(tmp_path):
-    if not LABELED.is_dir():
-        pytest.skip("no labelled corpus")
-    sec.extract_all_py(labelled_tier(tmp_path))
+def test_no_id_repeats_over_the_labelled_corpus(labelled_extraction):
+    _, _, workdir = labelled_extraction
     repeats = {}
     checked = 0
-    for path in sorted((tmp_path / "processed").glob("*.csv")):
+    for path in sorted((workdir / "processed").glob("*.csv")):
         if path.name in ("filing_index.csv", "sic.csv"):
             continue  # lists of filings and codes, not node tables
         with open(path, newline="", encoding="utf-8") as f:

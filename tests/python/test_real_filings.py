@@ -1,0 +1,42 @@
+"""The whole extraction on real filings, value by value: every expectation a
+careful reader wrote down for the labelled filings (../shared/realdata/sec/labeled)
+is checked against the extracted tables with the real-filing scorer's own rules,
+and the totals must be exactly these."""
+import pytest
+
+# The filings labelled when these totals were taken; filings added to the
+# corpus later are extracted too but not counted here.
+FILINGS = {
+    "10k/aapl-fy2024-10k-ex21", "10k/cigf5-fy2015-item13-table", "10k/kmx-trust-2019-3-abs",
+    "10k/mdrx-fy1999-incorporated", "10k/meta-fy2024-incorporated", "10k/xom-fy2025-ex21-only",
+    "424b/alzn-2026-atm", "424b/bofa-finance-2023-autocall-note", "424b/calidi-2025-registered-direct",
+    "424b/ensysce-2025-registered-direct", "424b/ess-2025-atm", "424b/ffic-2024-prelim-followon",
+    "424b/nee-2025-atm-7-agents", "8k/aapl-2015-503-bylaws", "8k/aapl-2019-507-votes",
+    "8k/aapl-2024-q1-earnings", "8k/atrinsic-2016-801", "8k/bke-2024-q3-earnings", "8k/cat-2022-q1-earnings",
+    "8k/expertelligence-2009-401", "8k/flws-507-votes", "8k/iff-2025-507-votes", "8k/jwn-2023-502e-three-execs",
+    "8k/nexpoint-2023-801", "8k/orcl-2014-q4-earnings", "8k/orcl-2019-502-fairhead", "8k/southern-2013-801",
+    "def14a/ford-2025", "def14a/nvda-2026", "def14a/troweprice-index-2023", "s1/unicycive-2021-ipo-s1a",
+    "sc13d/solarcity-musk-2012", "sc13g/livent-millennium-2024", "sc13g/tesla-musk-2011",
+    "sc13g/tesla-musk-2012-a1", "sc13g/trinity-blackrock-2024-a3", "sc13g/yelp-levchin-2013",
+}
+
+# (right, wrong, missing, spurious) per kind. The five DEF 14A values missing are
+# related-party expectations picked by counterparty_name, a column left empty by design.
+EXPECTED = {
+    "10-K": (282, 0, 0, 0),
+    "424B/S-1": (56, 0, 0, 0),
+    "8-K": (88, 0, 0, 0),
+    "DEF 14A": (468, 0, 5, 0),
+    "SC 13D/G": (100, 0, 0, 0),
+}
+
+
+@pytest.mark.realdata
+def test_labelled_filings_read_value_by_value(labelled_extraction, capsys):
+    scorer, filings, workdir = labelled_extraction
+    known = [s for s in filings if s["_id"] in FILINGS]
+    assert len(known) == len(FILINGS)
+    totals = scorer.score(known, scorer.read_tables(str(workdir)), quiet=False)
+    got = {kind: (t["right"], t["wrong"], t["missing"], t["spurious"]) for kind, t in totals.items()}
+    # On a difference the scorer's lines (captured above) name every value that is not right.
+    assert got == EXPECTED, capsys.readouterr().out
