@@ -3,6 +3,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -100,5 +101,14 @@ inline long status_kib(std::string_view key) {
 
 // Resets the peak resident set ("VmHWM:") to the current one.
 inline void reset_peak_rss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Starts a window for measuring a run's peak: memory freed by earlier runs is
+// handed back first so it does not count, the peak is reset, and the resident
+// set at the start ("VmRSS:", KiB) is returned.
+inline long start_peak_window() {
+    ::malloc_trim(0);
+    reset_peak_rss();
+    return status_kib("VmRSS:");
+}
 
 }  // namespace bench_util

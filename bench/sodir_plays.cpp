@@ -4,7 +4,6 @@
 // age-compatible discovery-play pair once; and both formation tables against
 // reading their inputs.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <stdlib.h>
 #include <tbb/task_arena.h>
 
@@ -194,9 +193,7 @@ void BM_LinkSnapshotCopies(benchmark::State& state) {
     sodir::enhance::PlayLinkReport report;
     for (auto _ : state) {
         state.PauseTiming();
-        ::malloc_trim(0);  // memory freed by earlier runs must not count as this run's peak
-        bench_util::reset_peak_rss();
-        const long before = bench_util::status_kib("VmRSS:");
+        const long before = bench_util::start_peak_window();
         state.ResumeTiming();
         auto r = sodir::enhance::link_discoveries_to_plays(c->dir);
         if (!r) std::abort();

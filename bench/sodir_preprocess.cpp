@@ -3,7 +3,6 @@
 // through the CSV module. Peak resident memory is reported against the largest
 // input file.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -184,9 +183,7 @@ void BM_PreprocessAllDue(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         f.restore();
-        ::malloc_trim(0);  // memory freed by earlier runs must not count as this run's peak
-        bench_util::reset_peak_rss();
-        before = bench_util::status_kib("VmRSS:");
+        before = bench_util::start_peak_window();
         state.ResumeTiming();
         auto r = sodir::preprocess::run_preprocess(f.dir, false, temporal, {});
         if (!r) std::abort();
@@ -369,9 +366,7 @@ void BM_DerivedAllFifteen(benchmark::State& state) {
     long before = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ::malloc_trim(0);  // memory freed by earlier runs must not count as this run's peak
-        bench_util::reset_peak_rss();
-        before = bench_util::status_kib("VmRSS:");
+        before = bench_util::start_peak_window();
         state.ResumeTiming();
         auto stats = sodir::derived::run_requested(f.dir, FIFTEEN);
         if (!stats) std::abort();

@@ -5,7 +5,6 @@
 // five inputs once through the CSV module. Peak resident memory growth is
 // reported against the input bytes.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -133,9 +132,7 @@ void BM_DiscoveryVolumes(benchmark::State& state) {
     sodir::volume::VolumeReport report;
     for (auto _ : state) {
         state.PauseTiming();
-        ::malloc_trim(0);  // memory freed by earlier runs must not count as this run's peak
-        bench_util::reset_peak_rss();
-        const long before = bench_util::status_kib("VmRSS:");
+        const long before = bench_util::start_peak_window();
         state.ResumeTiming();
         auto r = sodir::volume::derive_discovery_volumes(f.dir);
         if (!r) std::abort();

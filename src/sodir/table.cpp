@@ -196,10 +196,8 @@ std::expected<void, SodirError> SodirTable::write(const std::filesystem::path& p
     // unchanged folder rewrite nothing.
     if (file_holds(path, *this)) return {};
 
-    auto writer = open_table_file(path);
+    auto writer = open_table_file(path, std::span<const std::string>(headers));
     if (!writer) return std::unexpected(std::move(writer.error()));
-    if (auto r = writer->write_record(std::span<const std::string>(headers)); !r)
-        return std::unexpected(SodirError::csv_at("header", path, r.error()));
     std::vector<std::string_view> cells;
     for (const auto& row : rows) {
         cells.assign(row.begin(), row.end());

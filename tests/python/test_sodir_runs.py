@@ -144,16 +144,20 @@ def test_a_full_disk_is_an_os_error_naming_the_file(tmp_path, cached_workdir):
     assert leftovers(workdir) == []
 
 
+def wait_until_index_saved(proc, index, before):
+    # The index is saved (a new file) just before the preprocessing starts.
+    while not index.exists() or index.stat().st_ino == before:
+        assert proc.poll() is None, "the refresh ended before its index was saved"
+        time.sleep(0.001)
+
+
 def test_ctrl_c_during_the_preprocessing_says_what_it_stopped(tmp_path, cached_workdir):
     workdir = cached_workdir({"licence_licensee_hst": big_history(BIG_ROWS), "wellbore": WELLBORE})
     index = tmp_path / "sodir_index.json"
     before = index.stat().st_ino
     proc = child(f"outcome(lambda: sodir.refresh({workdir!r}, {history_blueprint()!r}))", tmp_path)
     try:
-        # The index is saved (a new file) just before the preprocessing starts.
-        while not index.exists() or index.stat().st_ino == before:
-            assert proc.poll() is None, "the refresh ended before its index was saved"
-            time.sleep(0.001)
+        wait_until_index_saved(proc, index, before)
         proc.send_signal(signal.SIGINT)
     finally:
         out, err = finish(proc)
@@ -170,9 +174,7 @@ def test_a_killed_refresh_leaves_nothing_the_next_one_keeps(tmp_path, cached_wor
     before = index.stat().st_ino
     proc = child(f"outcome(lambda: sodir.refresh({workdir!r}, {history_blueprint()!r}))", tmp_path)
     try:
-        while not index.exists() or index.stat().st_ino == before:
-            assert proc.poll() is None, "the refresh ended before its index was saved"
-            time.sleep(0.001)
+        wait_until_index_saved(proc, index, before)
         time.sleep(0.05)  # somewhere inside the preprocessing
         proc.kill()
     finally:

@@ -273,16 +273,6 @@ EncodedRows encode_groups(std::span<const std::size_t> order, const std::vector<
     return out;
 }
 
-// A table file opened for writing, its header written.
-std::expected<csv::Writer, SodirError> open_with_header(const std::filesystem::path& destination,
-                                                       std::span<const std::string_view> header) {
-    auto writer = open_table_file(destination);
-    if (!writer) return std::unexpected(std::move(writer.error()));
-    if (auto h = writer->write_record(header); !h)
-        return std::unexpected(SodirError::csv_at("header", destination, h.error()));
-    return std::move(*writer);
-}
-
 std::expected<void, SodirError> empty_own_output(const std::filesystem::path& path, std::string_view prefix,
                                                  std::span<const std::string_view> header) {
     if (!has_own_header(path, prefix)) return {};
@@ -313,7 +303,7 @@ bool has_own_header(const std::filesystem::path& path, std::string_view prefix) 
 std::expected<void, SodirError> write_csv_rows(const std::filesystem::path& destination,
                                                std::span<const std::string_view> header,
                                                const std::vector<std::vector<std::string>>& rows) {
-    auto writer = open_with_header(destination, header);
+    auto writer = open_table_file(destination, header);
     if (!writer) return std::unexpected(std::move(writer.error()));
     for (const auto& row : rows)
         if (auto w = writer->write_record(std::span<const std::string>(row)); !w)
@@ -473,9 +463,9 @@ std::expected<PlayLinkReport, SodirError> link_discoveries_to_plays(const std::f
     }
     run_starts.push_back(order.size());
 
-    auto links_out = open_with_header(links_csv, DISCOVERY_PLAY_COLUMNS);
+    auto links_out = open_table_file(links_csv, DISCOVERY_PLAY_COLUMNS);
     if (!links_out) return std::unexpected(std::move(links_out.error()));
-    auto candidates_out = open_with_header(candidates_csv, DISCOVERY_PLAY_CANDIDATE_COLUMNS);
+    auto candidates_out = open_table_file(candidates_csv, DISCOVERY_PLAY_CANDIDATE_COLUMNS);
     if (!candidates_out) return std::unexpected(std::move(candidates_out.error()));
 
     // Two runs per thread in flight at most; each is written in order once done.

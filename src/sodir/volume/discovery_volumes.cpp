@@ -195,10 +195,8 @@ std::expected<VolumeReport, SodirError> derive_discovery_volumes(const std::file
 
     // Write the rows as they are decided.
     const auto final_path = csv_dir / VOLUME_FILE;
-    auto writer = open_table_file(final_path);
+    auto writer = open_table_file(final_path, std::span<const std::string_view>(VOLUME_COLUMNS));
     if (!writer) return std::unexpected(std::move(writer.error()));
-    if (auto h = writer->write_record(std::span<const std::string_view>(VOLUME_COLUMNS)); !h)
-        return std::unexpected(SodirError::csv_at("header", final_path, h.error()));
 
     VolumeReport report;
     OutputRow out;

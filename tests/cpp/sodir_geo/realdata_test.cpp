@@ -37,6 +37,16 @@ sodir::SodirTable cached(const std::string& file, const std::string& geometry_co
     return std::move(*t);
 }
 
+// Each field outline row as a structural element of kind FIELD; the rows of
+// one field share its id, so the builder merges them into one element.
+sodir::SodirTable field_elements(const sodir::SodirTable& fields) {
+    sodir::SodirTable elements = sodir::SodirTable::create({"STRUCTID", "KODE", "NAME", "wkt_geometry"});
+    const std::size_t id = *fields.column("fldNpdidField"), name = *fields.column("fldName"),
+                      wkt = *fields.column("wkt_geometry");
+    for (const auto& row : fields.rows) elements.rows.push_back({row[id], "FIELD", row[name], row[wkt]});
+    return elements;
+}
+
 std::vector<sodir::Coord> coords_of(const sodir::Geometry& g) {
     std::vector<sodir::Coord> out;
     sodir::for_each_coord(g, [&](const sodir::Coord& c) { out.push_back(c); });
@@ -141,11 +151,8 @@ TEST(RealContainment, WellboresInsideFieldsThroughTheBuilder) {
     SKIP_WITHOUT_REALDATA();
     test_support::TempDir dir;
     const auto fields = cached("fldArea.csv", "flddscAreaGeometryWKT_ED50");
-    sodir::SodirTable elements = sodir::SodirTable::create({"STRUCTID", "KODE", "NAME", "wkt_geometry"});
-    const std::size_t id = *fields.column("fldNpdidField"), name = *fields.column("fldName"),
-                      wkt = *fields.column("wkt_geometry");
-    for (const auto& row : fields.rows) elements.rows.push_back({row[id], "FIELD", row[name], row[wkt]});
-    ASSERT_TRUE(elements.write(dir.file("structural_elements.csv")));
+    ASSERT_TRUE(field_elements(fields).write(dir.file("structural_elements.csv")));
+    const std::size_t id = *fields.column("fldNpdidField"), name = *fields.column("fldName");
     ASSERT_TRUE(cached("wlbPoint.csv", "wlbPointGeometryWKT").write(dir.file("wellbore.csv")));
 
     sodir::derived::DerivedStats stats;
@@ -213,13 +220,11 @@ TEST(RealContainment, DiscoveriesInsideMergedFieldsMatchAnIndependentCount) {
     SKIP_WITHOUT_REALDATA();
     test_support::TempDir dir;
     const auto fields = cached("fldArea.csv", "flddscAreaGeometryWKT_ED50");
-    sodir::SodirTable elements = sodir::SodirTable::create({"STRUCTID", "KODE", "NAME", "wkt_geometry"});
-    const std::size_t id = *fields.column("fldNpdidField"), name = *fields.column("fldName"),
-                      wkt = *fields.column("wkt_geometry");
+    const sodir::SodirTable elements = field_elements(fields);
+    const std::size_t id = *fields.column("fldNpdidField"), wkt = *fields.column("wkt_geometry");
     std::map<std::string, std::vector<sodir::Polygon>> members;
     std::vector<std::string> field_order;
     for (const auto& row : fields.rows) {
-        elements.rows.push_back({row[id], "FIELD", row[name], row[wkt]});
         auto g = sodir::parse_wkt_geometry(row[wkt]);
         if (!g) continue;
         if (!members.contains(row[id])) field_order.push_back(row[id]);

@@ -28,19 +28,17 @@ std::expected<std::shared_ptr<const SodirTable>, SodirError> read_input(const st
     return SodirTable::read_shared(csv_dir / core::format("{}.csv", stem));
 }
 
-// Builds the history of entities with periods; returns (rows, entities with a row).
-std::pair<std::int64_t, std::int64_t> fill_history(SodirTable& out, const std::vector<EntityPeriods>& entities) {
-    std::int64_t entities_with_rows = 0;
+// Builds the history of entities with periods; returns its rows.
+std::int64_t fill_history(SodirTable& out, const std::vector<EntityPeriods>& entities) {
     std::size_t periods = 0;
     for (const auto& e : entities)
         if (!e.id.empty()) periods += e.periods.size();
     out.rows.reserve(out.rows.size() + periods);  // sized once: no doubling copy at the peak
     for (const auto& e : entities) {
-        if (e.id.empty() || e.periods.empty()) continue;
-        ++entities_with_rows;
+        if (e.id.empty()) continue;
         for (const auto& p : e.periods) append_period(out, e.id, p);
     }
-    return {static_cast<std::int64_t>(out.rows.size()), entities_with_rows};
+    return static_cast<std::int64_t>(out.rows.size());
 }
 
 }  // namespace
@@ -83,9 +81,7 @@ std::expected<SodirTable, SodirError> build_facility_status_hst(const std::files
     auto facility = read_input(csv_dir, "facility");
     if (!facility) return std::unexpected(std::move(facility.error()));
     SodirTable out = history_table("fclNpdidFacility");
-    auto [rows, entities] = fill_history(out, facility_phases(**facility));
-    (void)entities;
-    stats.add("facility_status_periods", rows);
+    stats.add("facility_status_periods", fill_history(out, facility_phases(**facility)));
     return out;
 }
 

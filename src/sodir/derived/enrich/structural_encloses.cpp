@@ -34,30 +34,30 @@ bool can_contain(const Geometry& g) {
     return g.kind() == GeometryKind::Polygon || g.kind() == GeometryKind::MultiPolygon;
 }
 
-// Every member yes: yes; any member no: no; otherwise a failure decided it.
-// An empty list encloses nothing.
+// The first member answering `decisive` decides; otherwise a failure leaves it
+// undecided, and without one the answer is `otherwise`. An empty list: no.
 template <class Test>
-Answer every_member(const std::vector<Polygon>& members, Test test) {
+Answer over_members(const std::vector<Polygon>& members, Answer decisive, Answer otherwise, Test test) {
     if (members.empty()) return Answer::No;
     bool failed = false;
     for (const auto& m : members) {
         const Answer a = test(m);
-        if (a == Answer::No) return a;
+        if (a == decisive) return a;
         failed = failed || a == Answer::Failed;
     }
-    return failed ? Answer::Failed : Answer::Yes;
+    return failed ? Answer::Failed : otherwise;
 }
 
-// Any member yes: yes; otherwise a failure leaves it undecided.
+// Every member yes: yes; any member no: no. An empty list encloses nothing.
+template <class Test>
+Answer every_member(const std::vector<Polygon>& members, Test test) {
+    return over_members(members, Answer::No, Answer::Yes, test);
+}
+
+// Any member yes: yes.
 template <class Test>
 Answer any_member(const std::vector<Polygon>& members, Test test) {
-    bool failed = false;
-    for (const auto& m : members) {
-        const Answer a = test(m);
-        if (a == Answer::Yes) return a;
-        failed = failed || a == Answer::Failed;
-    }
-    return failed ? Answer::Failed : Answer::No;
+    return over_members(members, Answer::Yes, Answer::No, test);
 }
 
 bool can_be_contained(const Geometry& g) {
