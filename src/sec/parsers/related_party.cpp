@@ -6,6 +6,7 @@
 #include "sec/parsers/amounts.hpp"
 #include "sec/parsers/month_names.hpp"
 #include "text/html.hpp"
+#include "text/html_table.hpp"
 #include "text/unicode.hpp"
 #include "text/decimal_text.hpp"
 
@@ -508,7 +509,7 @@ void read_table_rows(const text::html::Document& doc, const text::html::Table& t
         if (at != std::string_view::npos) cursor = at;
 
         const std::string lower_label = text::ascii_lower(label);
-        if (unit == 0) unit = amounts::table_unit(doc, table, std::size_t(-1));
+        if (unit == 0) unit = text::html::table_unit(doc, table, std::size_t(-1));
         const bool by_year = header_years.size() == slots.values.size() && header_years.size() > 1;
         for (std::size_t k = 0; k < slots.values.size(); ++k) {
             const std::optional<double>& amount = slots.values[k];
