@@ -511,6 +511,22 @@ std::optional<double> median_in_section(const text::html::Document& doc, std::si
     return std::nullopt;
 }
 
+// The latest year (2010-2099) a text names, or 0.
+int latest_year(std::string_view cell) {
+    int best = 0;
+    for (std::size_t p = 0; p + 4 <= cell.size(); ++p) {
+        if (!text::is_ascii_digit(cell[p]) || (p > 0 && text::is_ascii_digit(cell[p - 1]))) continue;
+        if (p + 4 < cell.size() && text::is_ascii_digit(cell[p + 4])) continue;
+        if (!std::all_of(cell.begin() + std::ptrdiff_t(p), cell.begin() + std::ptrdiff_t(p + 4),
+                         [](char c) { return text::is_ascii_digit(c); }))
+            continue;
+        int year = 0;
+        std::from_chars(cell.data() + p, cell.data() + p + 4, year);
+        if (year >= 2010 && year <= 2099) best = std::max(best, year);
+    }
+    return best;
+}
+
 }  // namespace
 
 std::optional<double> first_dollar_amount(std::string_view text, std::size_t start, std::size_t length) {
@@ -523,25 +539,10 @@ std::optional<double> first_dollar_amount(std::string_view text, std::size_t sta
 
 std::optional<std::string> find_year_in_window(std::string_view text, std::size_t start, std::size_t length) {
     const std::optional<std::string_view> window = exact_window(text, start, length);
-    if (!window || window->size() < 4) return std::nullopt;
-    const std::string_view w = *window;
-    int best = 0;
-    for (std::size_t pos = 0; pos < w.size();) {
-        if (!text::is_ascii_digit(w[pos])) {
-            ++pos;
-            continue;
-        }
-        std::size_t end = pos;
-        while (end < w.size() && text::is_ascii_digit(w[end])) ++end;
-        if (end - pos == 4) {
-            int year = 0;
-            std::from_chars(w.data() + pos, w.data() + end, year);
-            if (year >= 2010 && year <= 2099) best = std::max(best, year);
-        }
-        pos = end;
-    }
-    if (best == 0) return std::nullopt;
-    return std::to_string(best);
+    if (!window) return std::nullopt;
+    const int year = latest_year(*window);
+    if (year == 0) return std::nullopt;
+    return std::to_string(year);
 }
 
 std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document) {
@@ -693,22 +694,6 @@ struct FeeRow {
     std::string_view label;
     std::string_view alternative;
 };
-
-// The latest year (2010-2099) a text names, or 0.
-int latest_year(std::string_view cell) {
-    int best = 0;
-    for (std::size_t p = 0; p + 4 <= cell.size(); ++p) {
-        if (!text::is_ascii_digit(cell[p]) || (p > 0 && text::is_ascii_digit(cell[p - 1]))) continue;
-        if (p + 4 < cell.size() && text::is_ascii_digit(cell[p + 4])) continue;
-        if (!std::all_of(cell.begin() + std::ptrdiff_t(p), cell.begin() + std::ptrdiff_t(p + 4),
-                         [](char c) { return text::is_ascii_digit(c); }))
-            continue;
-        int year = 0;
-        std::from_chars(cell.data() + p, cell.data() + p + 4, year);
-        if (year >= 2010 && year <= 2099) best = std::max(best, year);
-    }
-    return best;
-}
 
 // How a fee table is read: the rows above the first fee row are its header;
 // the figures come from the column of the latest year its header names
