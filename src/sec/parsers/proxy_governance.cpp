@@ -128,7 +128,7 @@ constexpr std::size_t CEO_PARENTHESIS_REACH = 80;
 bool states_ceo_pay(std::string_view lower, std::size_t at) {
     const std::size_t b = at > CEO_EXCLUSION_REACH ? at - CEO_EXCLUSION_REACH : 0;
     const std::string_view before = lower.substr(b, at - b);
-    if (std::any_of(CEO_EXCLUSIONS.begin(), CEO_EXCLUSIONS.end(), [&](std::string_view w) { return before.contains(w); }))
+    if (text::contains_any(before, CEO_EXCLUSIONS))
         return false;
     const std::size_t pb = at > CEO_PARENTHESIS_REACH ? at - CEO_PARENTHESIS_REACH : 0;
     const std::string_view near = lower.substr(pb, at - pb);
