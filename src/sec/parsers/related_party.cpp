@@ -179,10 +179,6 @@ std::optional<Section> locate_section(const text::html::Document& doc) {
     return std::nullopt;
 }
 
-// The first dollar amount of a sentence, scaled by a word that follows it.
-// Only the first '$' is read; a number that does not parse ends the search.
-std::optional<double> read_amount(std::string_view sentence) { return amounts::read_scaled_dollar_amount(sentence); }
-
 std::string_view relationship_of(std::string_view lower_sentence) {
     for (const RelationshipPhrase& r : RELATED_PARTY_RELATIONSHIPS)
         if (lower_sentence.contains(r.phrase)) return r.relationship;
@@ -385,7 +381,7 @@ std::vector<double> sentence_amounts(std::string_view sentence, std::string_view
     const bool each = lower_sentence.contains(EACH_PARTY_WORD);
     for (std::size_t pos = sentence.find('$'); pos != std::string_view::npos; pos = sentence.find('$', pos + 1)) {
         if (is_threshold(lower_sentence, pos)) continue;
-        const std::optional<double> amount = read_amount(sentence.substr(pos));
+        const std::optional<double> amount = amounts::read_scaled_dollar_amount(sentence.substr(pos));
         if (!amount) {
             if (out.empty() && !each) break;  // the first amount unreadable: the sentence states none
             continue;
