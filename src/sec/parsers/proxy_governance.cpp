@@ -58,6 +58,12 @@ std::optional<std::string_view> exact_window(std::string_view s, std::size_t sta
 
 bool is_ratio_char(char c) { return text::is_ascii_digit(c) || c == ',' || c == '.'; }
 
+// A number that can be a pay ratio's first term; a year before " to 1" or
+// " times" ("for 2023 to 1") is none.
+bool is_plausible_ratio(const std::optional<double>& v) {
+    return v && *v >= MIN_RATIO && *v <= MAX_RATIO && !(*v >= 1900 && *v <= 2100);
+}
+
 std::optional<double> find_ratio(std::string_view text, std::string_view lower, std::size_t from) {
     // The next occurrence of each separator at or after the window start. Window
     // starts only grow, so each is searched again only once passed: a text full
@@ -73,12 +79,9 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
             const std::size_t number_end = next[k];
             std::size_t number_start = number_end;
             while (number_start > m && is_ratio_char(text[number_start - 1])) --number_start;
-            std::string number;
-            for (char c : text.substr(number_start, number_end - number_start))
-                if (c != ',') number.push_back(c);
-            const std::optional<double> v = text::parse_decimal(number);
-            // A year before " to 1" ("for 2023 to 1") is no ratio.
-            if (v && *v >= MIN_RATIO && *v <= MAX_RATIO && !(*v >= 1900 && *v <= 2100)) return v;
+            const std::optional<double> v =
+                text::parse_decimal_ignoring(text.substr(number_start, number_end - number_start), ",");
+            if (is_plausible_ratio(v)) return v;
         }
     }
     return std::nullopt;
@@ -485,12 +488,10 @@ std::optional<double> times_ratio(std::string_view text, std::string_view lower,
         if (start == m || (start > 0 && text::is_ascii_alpha(text[start - 1]))) continue;
         const text::html::Span s = sentence_at(text, m);
         if (!lower.substr(s.begin, s.end - s.begin).contains("median")) continue;
-        std::string number;
-        for (char c : text.substr(start, m - start))
-            if (c != ',') number.push_back(c);
-        while (!number.empty() && number.back() == '.') number.pop_back();
-        const std::optional<double> v = text::parse_decimal(number);
-        if (v && *v >= MIN_RATIO && *v <= MAX_RATIO && !(*v >= 1900 && *v <= 2100)) return v;
+        std::string_view number = text.substr(start, m - start);
+        while (!number.empty() && (number.back() == '.' || number.back() == ',')) number.remove_suffix(1);
+        const std::optional<double> v = text::parse_decimal_ignoring(number, ",");
+        if (is_plausible_ratio(v)) return v;
     }
     return std::nullopt;
 }
