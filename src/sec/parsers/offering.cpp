@@ -642,7 +642,6 @@ std::optional<OfferingTerms> offering_terms_of(const text::html::Document& doc) 
 
 namespace {
 
-std::size_t distribution_section(const text::html::Document& doc);
 bool is_firm_suffix(std::string_view token);
 constexpr std::size_t DISTRIBUTION_SECTION_BYTES = 20000;
 
@@ -676,10 +675,9 @@ bool names_a_firm(std::string_view cell) {
 
 // Every row of the first syndicate table, up to its total: the bank as written
 // and the count its row gives. A table without an "Underwriter" header counts
-// only in the distribution section and when a row names a firm.
-std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc) {
-    std::size_t section = NPOS;
-    bool section_known = false;
+// only in the distribution section (starting at `section`, NPOS when there is
+// none) and when a row names a firm.
+std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc, std::size_t section) {
     for (const text::html::Table& table : doc.tables) {
         std::size_t row = 0;
         SyndicateHeader header = SyndicateHeader::None;
@@ -687,8 +685,6 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc) {
             if ((header = syndicate_header(table.rows[row])) != SyndicateHeader::None) break;
         if (row == table.rows.size()) continue;
         if (header == SyndicateHeader::Unnamed) {
-            if (!section_known) section = distribution_section(doc);
-            section_known = true;
             if (section == NPOS || table.span.begin < section ||
                 table.span.begin >= text::window_end(doc.lower, section, DISTRIBUTION_SECTION_BYTES))
                 continue;
@@ -878,13 +874,12 @@ std::size_t distribution_section(const text::html::Document& doc) {
 }
 
 // Firms the cover and the distribution section name in paragraphs about
-// selling the offering, in document order.
-std::vector<std::string> agent_firms(const text::html::Document& doc) {
+// selling the offering, in document order; `section` as distribution_section.
+std::vector<std::string> agent_firms(const text::html::Document& doc, std::size_t section) {
     std::vector<std::string> names;
     const std::string_view text = doc.text;
     const std::string_view lower = doc.lower;
     const std::size_t cover_end = text::window_end(lower, 0, COVER_BYTES);
-    const std::size_t section = distribution_section(doc);
     const auto read_range = [&](std::size_t from, std::size_t to) {
         for (std::size_t start = from; start < to;) {
             std::size_t end = lower.find('\n', start);
@@ -976,8 +971,9 @@ std::vector<UnderwriterEntry> parse_underwriters(std::string_view document) {
 std::vector<UnderwriterEntry> underwriters_of(const text::html::Document& doc) {
     // The syndicate table with its counts, then the agents and managers the
     // cover and the distribution section name in full.
-    std::vector<UnderwriterEntry> entries = syndicate_table(doc);
-    for (const std::string& name : agent_firms(doc)) {
+    const std::size_t section = distribution_section(doc);
+    std::vector<UnderwriterEntry> entries = syndicate_table(doc, section);
+    for (const std::string& name : agent_firms(doc, section)) {
         const std::string lower = text::ascii_lower(name);
         if (text::contains_any(lower, NOT_FIRMS) || is_the_issuer(doc, name)) continue;
         add_firm(entries, name);
