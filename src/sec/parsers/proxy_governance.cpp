@@ -513,16 +513,16 @@ std::optional<double> median_in_section(const text::html::Document& doc, std::si
 }
 
 // The latest year (2010-2099) a text names, or 0.
-int latest_year(std::string_view cell) {
+int latest_year(std::string_view area) {
     int best = 0;
-    for (std::size_t p = 0; p + 4 <= cell.size(); ++p) {
-        if (!text::is_ascii_digit(cell[p]) || (p > 0 && text::is_ascii_digit(cell[p - 1]))) continue;
-        if (p + 4 < cell.size() && text::is_ascii_digit(cell[p + 4])) continue;
-        if (!std::all_of(cell.begin() + std::ptrdiff_t(p), cell.begin() + std::ptrdiff_t(p + 4),
+    for (std::size_t p = 0; p + 4 <= area.size(); ++p) {
+        if (!text::is_ascii_digit(area[p]) || (p > 0 && text::is_ascii_digit(area[p - 1]))) continue;
+        if (p + 4 < area.size() && text::is_ascii_digit(area[p + 4])) continue;
+        if (!std::all_of(area.begin() + std::ptrdiff_t(p), area.begin() + std::ptrdiff_t(p + 4),
                          [](char c) { return text::is_ascii_digit(c); }))
             continue;
         int year = 0;
-        std::from_chars(cell.data() + p, cell.data() + p + 4, year);
+        std::from_chars(area.data() + p, area.data() + p + 4, year);
         if (year >= 2010 && year <= 2099) best = std::max(best, year);
     }
     return best;
