@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace bench_util {
 
@@ -87,6 +89,35 @@ void real_throughput(benchmark::State& state, const std::string& doc, F&& parse)
         return;
     }
     parse_throughput(state, doc, std::forward<F>(parse));
+}
+
+// The HTML documents of every labelled filing under the given real-document
+// folders ("labeled/def14a", ...), each kept on its own as the extraction reads
+// it; empty when the folders are absent.
+inline std::vector<std::string> labelled_html_documents(std::initializer_list<std::string_view> kinds) {
+    std::vector<std::string> out;
+    for (std::string_view kind : kinds) {
+        std::error_code ec;
+        for (const auto& filing : std::filesystem::directory_iterator(real_sec_dir(kind), ec))
+            for (const auto& [name, doc] : read_real_documents(std::string(kind) + "/" + filing.path().filename().string()))
+                if (name.ends_with(".htm") || name.ends_with(".html")) out.push_back(doc);
+    }
+    return out;
+}
+
+// Times `parse` over each of `docs` on its own; the rate is over their bytes
+// together. Skipped when there are none.
+template <class F>
+void documents_throughput(benchmark::State& state, const std::vector<std::string>& docs, F&& parse) {
+    if (docs.empty()) {
+        state.SkipWithError("real documents not present");
+        return;
+    }
+    std::int64_t bytes = 0;
+    for (const std::string& d : docs) bytes += std::int64_t(d.size());
+    for (auto _ : state)
+        for (const std::string& d : docs) benchmark::DoNotOptimize(parse(d));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes);
 }
 
 // A "VmRSS:" (now) or "VmHWM:" (peak since reset_peak_rss) line of

@@ -101,30 +101,10 @@ BENCHMARK(BM_real_summary_compensation)->Unit(benchmark::kMillisecond);
 
 // Each labelled real proxy statement parsed on its own (its primary
 // document), the rate over their bytes together.
-const std::vector<std::string>& labeled_proxies() {
-    static const std::vector<std::string> docs = [] {
-        std::vector<std::string> out;
-        std::error_code ec;
-        for (const auto& dir : std::filesystem::directory_iterator(real_sec_dir("labeled/def14a"), ec))
-            for (const auto& [name, doc] : read_real_documents("labeled/def14a/" + dir.path().filename().string()))
-                if (name.ends_with(".htm") || name.ends_with(".html")) out.push_back(doc);
-        return out;
-    }();
-    return docs;
-}
-
 template <class F>
 void run_labeled(benchmark::State& state, F&& parse) {
-    const auto& docs = labeled_proxies();
-    if (docs.empty()) {
-        state.SkipWithError("labelled proxies not present");
-        return;
-    }
-    std::int64_t bytes = 0;
-    for (const std::string& d : docs) bytes += std::int64_t(d.size());
-    for (auto _ : state)
-        for (const std::string& d : docs) benchmark::DoNotOptimize(parse(d));
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes);
+    static const std::vector<std::string> docs = labelled_html_documents({"labeled/def14a"});
+    documents_throughput(state, docs, std::forward<F>(parse));
 }
 
 void BM_labeled_ownership_table(benchmark::State& s) { run_labeled(s, ot::parse_ownership_table); }

@@ -176,32 +176,10 @@ void BM_real_exhibit21(benchmark::State& s) { run_real(s, "ex21", sec::parsers::
 // The labelled prospectuses and registration statements (at-the-market
 // programmes, registered directs, a preliminary follow-on, a note, an IPO),
 // each document read on its own as the extraction reads it.
-const std::vector<std::string>& labelled_prospectuses() {
-    static const std::vector<std::string> docs = [] {
-        std::vector<std::string> out;
-        for (std::string_view kind : {"labeled/424b", "labeled/s1"}) {
-            std::error_code ec;
-            for (const auto& filing : std::filesystem::directory_iterator(real_sec_dir(kind), ec))
-                for (const auto& [name, doc] : read_real_documents(std::string(kind) + "/" + filing.path().filename().string()))
-                    if (name.ends_with(".htm") || name.ends_with(".html")) out.push_back(doc);
-        }
-        return out;
-    }();
-    return docs;
-}
-
 template <class F>
 void run_labelled(benchmark::State& state, F&& parse) {
-    const std::vector<std::string>& docs = labelled_prospectuses();
-    if (docs.empty()) {
-        state.SkipWithError("real documents not present");
-        return;
-    }
-    std::int64_t bytes = 0;
-    for (const std::string& d : docs) bytes += std::int64_t(d.size());
-    for (auto _ : state)
-        for (const std::string& d : docs) benchmark::DoNotOptimize(parse(d));
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes);
+    static const std::vector<std::string> docs = labelled_html_documents({"labeled/424b", "labeled/s1"});
+    documents_throughput(state, docs, std::forward<F>(parse));
 }
 
 void BM_labelled_offering_terms(benchmark::State& s) { run_labelled(s, of::parse_offering_terms); }

@@ -150,6 +150,12 @@ std::string collapse_white_space(std::string_view s) {
     return out;
 }
 
+bool contains_any(std::string_view s, std::span<const std::string_view> needles) {
+    for (std::string_view n : needles)
+        if (s.contains(n)) return true;
+    return false;
+}
+
 bool is_alphabetic(char32_t c) {
     if (c < 0x80) return is_ascii_alpha(char(c));
     return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC) != 0;

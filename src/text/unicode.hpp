@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,10 @@ std::vector<std::string_view> split_white_space(std::string_view s);
 
 // The pieces of split_white_space joined with one blank U+0020.
 std::string collapse_white_space(std::string_view s);
+
+// True when one of `needles` occurs in `s`, byte for byte (fold both cases
+// first for a search that ignores case).
+bool contains_any(std::string_view s, std::span<const std::string_view> needles);
 
 // ---- Character properties (Unicode data from ICU) ---------------------------
 

@@ -1,10 +1,7 @@
 // Reading the dollar amount a filing sentence or window states.
 #include "sec/parsers/amounts.hpp"
 
-#include "text/html_table.hpp"
-
 #include "text/decimal_text.hpp"
-#include "text/html.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 
@@ -83,10 +80,6 @@ std::optional<double> read_cell_amount(std::string_view cell) {
     const std::optional<double> value = ::text::parse_decimal(number);
     if (!value) return std::nullopt;
     return negative && *value != 0 ? -*value : *value;
-}
-
-double table_unit(const ::text::html::Document& doc, const ::text::html::Table& table, std::size_t pos) {
-    return ::text::html::table_unit(doc, table, pos);
 }
 
 }  // namespace sec::parsers::amounts

@@ -6,11 +6,6 @@
 #include <optional>
 #include <string_view>
 
-namespace text::html {
-struct Document;
-struct Table;
-}
-
 namespace sec::parsers::amounts {
 
 struct DollarAmount {
@@ -31,12 +26,5 @@ std::optional<double> read_scaled_dollar_amount(std::string_view text);
 // The amount a table cell holds: "2,150,000", "$ 1,234.5", "(56)" (negative);
 // nothing for a dash, a blank, a lone "$" or any other text.
 std::optional<double> read_cell_amount(std::string_view cell);
-
-// The unit a financial table states once above its figures ("(Amounts in
-// thousands ...)", "(in millions)", "($ in billions)", "(Millions of dollars)"),
-// looked for in the text just before the table up to `pos`; a unit named in
-// the caption's exception ("except shares, which are in thousands") is not the
-// table's: 1000, 1000000, 1000000000, or 1 when none is stated.
-double table_unit(const text::html::Document& doc, const text::html::Table& table, std::size_t pos);
 
 }  // namespace sec::parsers::amounts

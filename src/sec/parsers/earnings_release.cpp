@@ -7,6 +7,7 @@
 #include "sec/parsers/month_names.hpp"
 #include "text/footnote_marks.hpp"
 #include "text/html.hpp"
+#include "text/html_table.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 #include "text/decimal_text.hpp"
@@ -72,7 +73,7 @@ std::optional<double> amount_after_dollar(std::string_view text, std::size_t dol
 double table_scale(const text::html::Document* doc, std::size_t at) {
     if (!doc) return 1;
     const text::html::Table* table = text::html::table_at(*doc, at);
-    return table ? amounts::table_unit(*doc, *table, at) : 1;
+    return table ? text::html::table_unit(*doc, *table, at) : 1;
 }
 
 // The scale word just after an amount ("million", "billion"); 0 when none.
@@ -389,7 +390,7 @@ Statement read_statement(const text::html::Document& doc) {
         }
         if (!revenue || !income) continue;
         const double unit =
-            amounts::table_unit(doc, table, std::min(table.span.end, table.span.begin + HEAD_BYTES));
+            text::html::table_unit(doc, table, std::min(table.span.end, table.span.begin + HEAD_BYTES));
         read_per_share(table, st);
         // Without a stated unit the figures' scale is unknown: the text's own
         // amounts ("$412.7 million") are read instead.

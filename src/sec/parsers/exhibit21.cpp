@@ -77,12 +77,6 @@ constexpr std::array<std::string_view, 22> REGION_HEADINGS = {
 
 bool is_word_char(char c) { return text::is_ascii_alpha(c) || text::is_ascii_digit(c); }
 
-std::string lower_copy(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = text::ascii_lower(c);
-    return out;
-}
-
 // The jurisdictions lower-cased, for one hash lookup per candidate.
 struct FoldedJurisdictions {
     std::vector<std::string> names;
@@ -94,7 +88,7 @@ const FoldedJurisdictions& folded_jurisdictions() {
     static const FoldedJurisdictions folded = [] {
         FoldedJurisdictions out;
         out.names.reserve(std::size(JURISDICTION_NAMES));
-        for (std::string_view j : JURISDICTION_NAMES) out.names.push_back(lower_copy(j));
+        for (std::string_view j : JURISDICTION_NAMES) out.names.push_back(text::ascii_lower(j));
         for (const std::string& n : out.names) {
             out.set.insert(n);
             out.longest = std::max(out.longest, n.size());
@@ -349,7 +343,7 @@ bool is_header_text(std::string_view lower) {
 
 bool is_header_row(const text::html::Row& cells) {
     for (const std::string& cell : cells)
-        if (is_header_text(lower_copy(cell))) return true;
+        if (is_header_text(text::ascii_lower(cell))) return true;
     return false;
 }
 
@@ -523,7 +517,7 @@ public:
         // Two lists side by side, "name | place | name | place": each pair a row.
         if (cells.size() >= 4 && cells.size() % 2 == 0) {
             bool pairs = true;
-            for (std::size_t i = 1; i < cells.size() && pairs; i += 2) pairs = is_place(lower_copy(text::trim(cells[i])));
+            for (std::size_t i = 1; i < cells.size() && pairs; i += 2) pairs = is_place(text::ascii_lower(text::trim(cells[i])));
             if (pairs) {
                 for (std::size_t i = 0; i < cells.size(); i += 2) {
                     const std::string_view name = headed.without_heading(cells[i]);
@@ -538,7 +532,7 @@ public:
         // such as a trade name may stand after the jurisdiction).
         std::string jurisdiction;
         for (std::size_t i = cells.size(); i-- > 1;) {
-            if (!is_place(lower_copy(text::trim(cells[i])))) continue;
+            if (!is_place(text::ascii_lower(text::trim(cells[i])))) continue;
             jurisdiction = cells[i];
             break;
         }
@@ -586,7 +580,7 @@ private:
 
 std::span<const std::string_view> jurisdictions() { return JURISDICTION_NAMES; }
 
-bool is_jurisdiction(std::string_view text_part) { return is_folded_jurisdiction(lower_copy(text_part)); }
+bool is_jurisdiction(std::string_view text_part) { return is_folded_jurisdiction(text::ascii_lower(text_part)); }
 
 std::vector<SubsidiaryEntry> parse_subsidiaries(std::string_view document) {
     const text::html::Document doc = text::html::parse(document);

@@ -252,12 +252,6 @@ constexpr std::array<std::string_view, 4> ESTIMATE_WORDS = {"will be", "estimate
 // Where this offering is the subject.
 constexpr std::array<std::string_view, 3> THIS_OFFERING_WORDS = {"this offering", "the offering", "to us"};
 
-bool contains_any(std::string_view s, std::span<const std::string_view> words) {
-    for (std::string_view w : words)
-        if (s.find(w) != NPOS) return true;
-    return false;
-}
-
 constexpr std::size_t SENTENCE_REACH_BYTES = 600;
 
 // The sentence around `at`: back to the last ". " or line end, on to the next
@@ -282,7 +276,7 @@ std::optional<double> estimated_proceeds(std::string_view plain, std::string_vie
     for (std::size_t at = lower.find(label); at != NPOS; at = lower.find(label, at + label.size())) {
         const text::html::Span sentence = sentence_around(lower, at);
         const std::string_view whole = lower.substr(sentence.begin, sentence.end - sentence.begin);
-        if (!contains_any(whole, ESTIMATE_WORDS) || !contains_any(whole, THIS_OFFERING_WORDS)) continue;
+        if (!text::contains_any(whole, ESTIMATE_WORDS) || !text::contains_any(whole, THIS_OFFERING_WORDS)) continue;
         // "If the underwriters exercise their option in full, ... would be": another case than the offering's.
         if (find_phrase(lower.substr(sentence.begin, at - sentence.begin), "if ") != NPOS) continue;
         const std::size_t start = at + label.size();
@@ -291,9 +285,9 @@ std::optional<double> estimated_proceeds(std::string_view plain, std::string_vie
         // What the sentence says before its amount decides what the amount is
         // ("... which we will use to repay our credit facility" after it does not).
         const std::string_view lead = lower.substr(sentence.begin, dollar - sentence.begin);
-        if (contains_any(lead, NOT_THIS_OFFERING)) continue;
-        if (label == "gross proceeds" && contains_any(lead, GROSS_ONLY_EXCLUSIONS)) continue;
-        if (contains_any(lower.substr(start, dollar - start), THRESHOLD_WORDS)) continue;
+        if (text::contains_any(lead, NOT_THIS_OFFERING)) continue;
+        if (label == "gross proceeds" && text::contains_any(lead, GROSS_ONLY_EXCLUSIONS)) continue;
+        if (text::contains_any(lower.substr(start, dollar - start), THRESHOLD_WORDS)) continue;
         return parse_scaled_amount(plain.substr(dollar, sentence.end - dollar));
     }
     return std::nullopt;
@@ -319,7 +313,7 @@ std::optional<double> stated_offering_price(std::string_view plain, std::string_
         }
         if (pos >= lower.size() || lower[pos] != '$') continue;
         const std::size_t context = at > PRICE_CONTEXT_BYTES ? at - PRICE_CONTEXT_BYTES : 0;
-        if (contains_any(lower.substr(context, at - context), NOT_OFFERING_PRICE)) continue;
+        if (text::contains_any(lower.substr(context, at - context), NOT_OFFERING_PRICE)) continue;
         // "an aggregate offering price of $3,000,000" is a programme's total, not a price per share.
         const std::size_t near = at > 28 ? at - 28 : 0;
         if (lower.substr(near, at - near).contains("aggregate")) continue;
@@ -344,7 +338,7 @@ std::optional<double> cover_price_per_share(std::string_view plain, std::string_
         const std::string_view whole = lower.substr(sentence.begin, sentence.end - sentence.begin);
         if (!whole.contains("offer")) continue;
         const std::size_t context = std::max(sentence.begin, at > PRICE_CONTEXT_BYTES ? at - PRICE_CONTEXT_BYTES : 0);
-        if (contains_any(lower.substr(context, at - context), NOT_OFFERING_PRICE)) continue;
+        if (text::contains_any(lower.substr(context, at - context), NOT_OFFERING_PRICE)) continue;
         if (auto price = parse_scaled_amount(window.substr(dollar))) return price;
     }
     return std::nullopt;
@@ -508,14 +502,14 @@ PricingTable pricing_table(const text::html::Document& doc) {
 // base prospectus further on speaks of every kind of offering).
 std::string_view offering_type(std::string_view lower) {
     const std::string_view summary = lower.substr(0, text::window_end(lower, 0, SUMMARY_BYTES));
-    if (contains_any(summary, IPO_PHRASES)) return "ipo";
+    if (text::contains_any(summary, IPO_PHRASES)) return "ipo";
     const std::string_view cover = lower.substr(0, text::window_end(lower, 0, RESALE_COVER_BYTES));
-    if (contains_any(cover, SELLING_HOLDER_WORDS) && contains_any(cover, RESALE_WORDS) &&
+    if (text::contains_any(cover, SELLING_HOLDER_WORDS) && text::contains_any(cover, RESALE_WORDS) &&
         find_phrase(cover, "we are offering") == NPOS)
         return "secondary";
-    if (contains_any(summary, NO_MARKET_PHRASES)) return "ipo";
-    if (contains_any(summary, SHELF_PHRASES)) return "shelf";
-    if (contains_any(lower, SELLING_HOLDER_WORDS)) return "secondary";
+    if (text::contains_any(summary, NO_MARKET_PHRASES)) return "ipo";
+    if (text::contains_any(summary, SHELF_PHRASES)) return "shelf";
+    if (text::contains_any(lower, SELLING_HOLDER_WORDS)) return "secondary";
     return {};
 }
 
@@ -648,7 +642,6 @@ std::optional<OfferingTerms> offering_terms_of(const text::html::Document& doc) 
 
 namespace {
 
-std::size_t distribution_section(const text::html::Document& doc);
 bool is_firm_suffix(std::string_view token);
 constexpr std::size_t DISTRIBUTION_SECTION_BYTES = 20000;
 
@@ -682,10 +675,9 @@ bool names_a_firm(std::string_view cell) {
 
 // Every row of the first syndicate table, up to its total: the bank as written
 // and the count its row gives. A table without an "Underwriter" header counts
-// only in the distribution section and when a row names a firm.
-std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc) {
-    std::size_t section = NPOS;
-    bool section_known = false;
+// only in the distribution section (starting at `section`, NPOS when there is
+// none) and when a row names a firm.
+std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc, std::size_t section) {
     for (const text::html::Table& table : doc.tables) {
         std::size_t row = 0;
         SyndicateHeader header = SyndicateHeader::None;
@@ -693,8 +685,6 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc) {
             if ((header = syndicate_header(table.rows[row])) != SyndicateHeader::None) break;
         if (row == table.rows.size()) continue;
         if (header == SyndicateHeader::Unnamed) {
-            if (!section_known) section = distribution_section(doc);
-            section_known = true;
             if (section == NPOS || table.span.begin < section ||
                 table.span.begin >= text::window_end(doc.lower, section, DISTRIBUTION_SECTION_BYTES))
                 continue;
@@ -852,7 +842,7 @@ bool is_the_issuer(const text::html::Document& doc, std::string_view name) {
         if (after.starts_with("\xE2\x80\x99s") || after.starts_with("'s")) return true;
         const std::size_t close = after.find(')');
         const std::string_view bracket = after.substr(0, close == NPOS ? after.size() : close);
-        if (after.starts_with(" (") && contains_any(bracket, ISSUER_TERMS)) return true;
+        if (after.starts_with(" (") && text::contains_any(bracket, ISSUER_TERMS)) return true;
     }
     return false;
 }
@@ -884,19 +874,18 @@ std::size_t distribution_section(const text::html::Document& doc) {
 }
 
 // Firms the cover and the distribution section name in paragraphs about
-// selling the offering, in document order.
-std::vector<std::string> agent_firms(const text::html::Document& doc) {
+// selling the offering, in document order; `section` as distribution_section.
+std::vector<std::string> agent_firms(const text::html::Document& doc, std::size_t section) {
     std::vector<std::string> names;
     const std::string_view text = doc.text;
     const std::string_view lower = doc.lower;
     const std::size_t cover_end = text::window_end(lower, 0, COVER_BYTES);
-    const std::size_t section = distribution_section(doc);
     const auto read_range = [&](std::size_t from, std::size_t to) {
         for (std::size_t start = from; start < to;) {
             std::size_t end = lower.find('\n', start);
             if (end == NPOS || end > to) end = to;
             const std::string_view lower_par = lower.substr(start, end - start);
-            if (contains_any(lower_par, AGENT_ANCHORS) && !contains_any(lower_par, OTHER_ROLES))
+            if (text::contains_any(lower_par, AGENT_ANCHORS) && !text::contains_any(lower_par, OTHER_ROLES))
                 firms_of_paragraph(text.substr(start, end - start), names);
             start = end + 1;
         }
@@ -982,10 +971,11 @@ std::vector<UnderwriterEntry> parse_underwriters(std::string_view document) {
 std::vector<UnderwriterEntry> underwriters_of(const text::html::Document& doc) {
     // The syndicate table with its counts, then the agents and managers the
     // cover and the distribution section name in full.
-    std::vector<UnderwriterEntry> entries = syndicate_table(doc);
-    for (const std::string& name : agent_firms(doc)) {
+    const std::size_t section = distribution_section(doc);
+    std::vector<UnderwriterEntry> entries = syndicate_table(doc, section);
+    for (const std::string& name : agent_firms(doc, section)) {
         const std::string lower = text::ascii_lower(name);
-        if (contains_any(lower, NOT_FIRMS) || is_the_issuer(doc, name)) continue;
+        if (text::contains_any(lower, NOT_FIRMS) || is_the_issuer(doc, name)) continue;
         add_firm(entries, name);
     }
     if (!entries.empty()) return entries;

@@ -827,11 +827,14 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
     add_verb_mentions(text, lower, item, mentions);
     add_table_mentions(doc, item, mentions);
 
+    // The text read around each mention for its change, title and date.
+    const auto window_of = [&](const Mention& m) {
+        return std::pair{text::floor_char_boundary(text, m.begin > WINDOW_BEFORE ? m.begin - WINDOW_BEFORE : 0),
+                         text::ceil_char_boundary(text, m.begin + WINDOW_AFTER)};
+    };
     std::vector<std::pair<std::size_t, std::size_t>> windows;
     windows.reserve(mentions.size());
-    for (const Mention& m : mentions)
-        windows.emplace_back(text::floor_char_boundary(text, m.begin > WINDOW_BEFORE ? m.begin - WINDOW_BEFORE : 0),
-                             text::ceil_char_boundary(text, m.begin + WINDOW_AFTER));
+    for (const Mention& m : mentions) windows.push_back(window_of(m));
     find_stems(lower, std::move(windows), places);
 
     // Every mention by position, for the clause of each: what lies beyond
@@ -849,8 +852,7 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
     };
     std::vector<ReadIn> read_in;
     for (const Mention& m : mentions) {
-        const std::size_t begin = text::floor_char_boundary(text, m.begin > WINDOW_BEFORE ? m.begin - WINDOW_BEFORE : 0);
-        const std::size_t end = text::ceil_char_boundary(text, m.begin + WINDOW_AFTER);
+        const auto [begin, end] = window_of(m);
         const std::string_view window = text.substr(begin, end - begin);
         const auto [s_lo, s_hi] = sentence_of(text, m.begin, std::max(m.end, m.begin), begin, end);
 

@@ -18,12 +18,6 @@ namespace sec::parsers::ownership_table {
 
 namespace {
 
-template <std::size_t N>
-bool contains_any(std::string_view haystack, const std::array<std::string_view, N>& needles) {
-    return std::any_of(needles.begin(), needles.end(),
-                       [&](std::string_view n) { return haystack.find(n) != std::string_view::npos; });
-}
-
 // A letter or digit, or any byte of a multi-byte character (letters of other
 // scripts count as word characters too).
 bool is_word_byte(char c) {
@@ -225,8 +219,8 @@ constexpr std::array<std::string_view, 5> OTHER_HEADING_WORDS = {"table", "compe
 bool is_page_furniture(std::string_view line, std::string_view line_lower) {
     if (line.find(PAGE_MARKER) != std::string_view::npos || is_page_number(line)) return true;
     if (line_lower.find("continued") != std::string_view::npos) return true;
-    return line.size() <= LONGEST_PAGE_FURNITURE_LINE && !contains_any(line_lower, TABLE_END_PHRASES) &&
-           !contains_any(line_lower, OTHER_HEADING_WORDS);
+    return line.size() <= LONGEST_PAGE_FURNITURE_LINE && !text::contains_any(line_lower, TABLE_END_PHRASES) &&
+           !text::contains_any(line_lower, OTHER_HEADING_WORDS);
 }
 
 // The innermost table whose text holds `pos`; nullptr when none.
@@ -253,7 +247,7 @@ const TableSpan* continuation(const std::vector<TableSpan>& tables, std::size_t 
         const std::string_view line = text::trim(*raw);
         if (line.empty()) continue;
         const auto offset = std::size_t(line.data() - text_view.data());
-        if (contains_any(lower.substr(offset, line.size()), OTHER_HEADING_WORDS)) return nullptr;
+        if (text::contains_any(lower.substr(offset, line.size()), OTHER_HEADING_WORDS)) return nullptr;
         break;
     }
     LineCursor gap{text_view.substr(0, next->begin), end};
@@ -322,14 +316,14 @@ bool is_year(std::string_view digits) {
 }
 
 HolderKind classify_holder(std::string_view name) {
-    if (contains_any(text::ascii_lower(name), GROUP_PHRASES)) return HOLDER_GROUP_TOTAL;
+    if (text::contains_any(text::ascii_lower(name), GROUP_PHRASES)) return HOLDER_GROUP_TOTAL;
     if (contains_whole_word(name, ENTITY_WORDS)) return HOLDER_5PCT;
     return HOLDER_DIRECTOR_OFFICER;
 }
 
 bool is_boilerplate_row(std::string_view name) {
     if (name.size() > LONGEST_NAME) return true;
-    if (contains_any(text::ascii_lower(name), BOILERPLATE_PHRASES)) return true;
+    if (text::contains_any(text::ascii_lower(name), BOILERPLATE_PHRASES)) return true;
     // An address line such as "Springfield, PA": the text after the last comma is a state code.
     if (const std::size_t comma = name.rfind(','); comma != std::string_view::npos) {
         const std::string_view tail = text::trim(name.substr(comma + 1));
@@ -468,7 +462,7 @@ struct HolderColumns {
 std::optional<HolderColumns> holder_columns(std::span<const text::html::Column> cols) {
     bool holders = false;
     for (const text::html::Column& c : cols)
-        holders = holders || contains_any(c.header, HOLDER_HEADER_WORDS);
+        holders = holders || text::contains_any(c.header, HOLDER_HEADER_WORDS);
     if (!holders) return std::nullopt;
     HolderColumns h;
     auto shares = text::html::find_column(cols, TOTAL_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
@@ -536,8 +530,8 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
         if (std::none_of(t.rows[r].begin(), t.rows[r].end(), [](const std::string& c) { return is_numeric_cell(c); })) {
             std::string label;
             for (const std::string& c : t.rows[r]) label += text::ascii_lower(c) + " ";
-            if (contains_any(label, LARGE_HOLDER_LABELS)) large_holders = true;
-            else if (contains_any(label, INSIDER_LABELS)) large_holders = false;
+            if (text::contains_any(label, LARGE_HOLDER_LABELS)) large_holders = true;
+            else if (text::contains_any(label, INSIDER_LABELS)) large_holders = false;
             continue;
         }
         std::string name;
@@ -656,7 +650,7 @@ std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document)
         const auto offset = std::size_t(line.data() - text_view.data());
         const std::string_view line_lower = lower.substr(offset, line.size());
         if (line.size() <= LONGEST_TABLE_END_LINE && ascii_digit_count(line) < DIGITS_THAT_KEEP_TABLE_OPEN &&
-            contains_any(line_lower, TABLE_END_PHRASES))
+            text::contains_any(line_lower, TABLE_END_PHRASES))
             break;
         if (line.find(PAGE_MARKER) != std::string_view::npos) {
             if (page < std::numeric_limits<std::uint64_t>::max()) ++page;

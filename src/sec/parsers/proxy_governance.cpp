@@ -58,6 +58,12 @@ std::optional<std::string_view> exact_window(std::string_view s, std::size_t sta
 
 bool is_ratio_char(char c) { return text::is_ascii_digit(c) || c == ',' || c == '.'; }
 
+// A number that can be a pay ratio's first term; a year before " to 1" or
+// " times" ("for 2023 to 1") is none.
+bool is_plausible_ratio(const std::optional<double>& v) {
+    return v && *v >= MIN_RATIO && *v <= MAX_RATIO && !(*v >= 1900 && *v <= 2100);
+}
+
 std::optional<double> find_ratio(std::string_view text, std::string_view lower, std::size_t from) {
     // The next occurrence of each separator at or after the window start. Window
     // starts only grow, so each is searched again only once passed: a text full
@@ -73,12 +79,9 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
             const std::size_t number_end = next[k];
             std::size_t number_start = number_end;
             while (number_start > m && is_ratio_char(text[number_start - 1])) --number_start;
-            std::string number;
-            for (char c : text.substr(number_start, number_end - number_start))
-                if (c != ',') number.push_back(c);
-            const std::optional<double> v = text::parse_decimal(number);
-            // A year before " to 1" ("for 2023 to 1") is no ratio.
-            if (v && *v >= MIN_RATIO && *v <= MAX_RATIO && !(*v >= 1900 && *v <= 2100)) return v;
+            const std::optional<double> v =
+                text::parse_decimal_ignoring(text.substr(number_start, number_end - number_start), ",");
+            if (is_plausible_ratio(v)) return v;
         }
     }
     return std::nullopt;
@@ -128,7 +131,7 @@ constexpr std::size_t CEO_PARENTHESIS_REACH = 80;
 bool states_ceo_pay(std::string_view lower, std::size_t at) {
     const std::size_t b = at > CEO_EXCLUSION_REACH ? at - CEO_EXCLUSION_REACH : 0;
     const std::string_view before = lower.substr(b, at - b);
-    if (std::any_of(CEO_EXCLUSIONS.begin(), CEO_EXCLUSIONS.end(), [&](std::string_view w) { return before.contains(w); }))
+    if (text::contains_any(before, CEO_EXCLUSIONS))
         return false;
     const std::size_t pb = at > CEO_PARENTHESIS_REACH ? at - CEO_PARENTHESIS_REACH : 0;
     const std::string_view near = lower.substr(pb, at - pb);
@@ -485,12 +488,10 @@ std::optional<double> times_ratio(std::string_view text, std::string_view lower,
         if (start == m || (start > 0 && text::is_ascii_alpha(text[start - 1]))) continue;
         const text::html::Span s = sentence_at(text, m);
         if (!lower.substr(s.begin, s.end - s.begin).contains("median")) continue;
-        std::string number;
-        for (char c : text.substr(start, m - start))
-            if (c != ',') number.push_back(c);
-        while (!number.empty() && number.back() == '.') number.pop_back();
-        const std::optional<double> v = text::parse_decimal(number);
-        if (v && *v >= MIN_RATIO && *v <= MAX_RATIO && !(*v >= 1900 && *v <= 2100)) return v;
+        std::string_view number = text.substr(start, m - start);
+        while (!number.empty() && (number.back() == '.' || number.back() == ',')) number.remove_suffix(1);
+        const std::optional<double> v = text::parse_decimal_ignoring(number, ",");
+        if (is_plausible_ratio(v)) return v;
     }
     return std::nullopt;
 }
@@ -511,6 +512,22 @@ std::optional<double> median_in_section(const text::html::Document& doc, std::si
     return std::nullopt;
 }
 
+// The latest year (2010-2099) a text names, or 0.
+int latest_year(std::string_view area) {
+    int best = 0;
+    for (std::size_t p = 0; p + 4 <= area.size(); ++p) {
+        if (!text::is_ascii_digit(area[p]) || (p > 0 && text::is_ascii_digit(area[p - 1]))) continue;
+        if (p + 4 < area.size() && text::is_ascii_digit(area[p + 4])) continue;
+        if (!std::all_of(area.begin() + std::ptrdiff_t(p), area.begin() + std::ptrdiff_t(p + 4),
+                         [](char c) { return text::is_ascii_digit(c); }))
+            continue;
+        int year = 0;
+        std::from_chars(area.data() + p, area.data() + p + 4, year);
+        if (year >= 2010 && year <= 2099) best = std::max(best, year);
+    }
+    return best;
+}
+
 }  // namespace
 
 std::optional<double> first_dollar_amount(std::string_view text, std::size_t start, std::size_t length) {
@@ -523,25 +540,10 @@ std::optional<double> first_dollar_amount(std::string_view text, std::size_t sta
 
 std::optional<std::string> find_year_in_window(std::string_view text, std::size_t start, std::size_t length) {
     const std::optional<std::string_view> window = exact_window(text, start, length);
-    if (!window || window->size() < 4) return std::nullopt;
-    const std::string_view w = *window;
-    int best = 0;
-    for (std::size_t pos = 0; pos < w.size();) {
-        if (!text::is_ascii_digit(w[pos])) {
-            ++pos;
-            continue;
-        }
-        std::size_t end = pos;
-        while (end < w.size() && text::is_ascii_digit(w[end])) ++end;
-        if (end - pos == 4) {
-            int year = 0;
-            std::from_chars(w.data() + pos, w.data() + end, year);
-            if (year >= 2010 && year <= 2099) best = std::max(best, year);
-        }
-        pos = end;
-    }
-    if (best == 0) return std::nullopt;
-    return std::to_string(best);
+    if (!window) return std::nullopt;
+    const int year = latest_year(*window);
+    if (year == 0) return std::nullopt;
+    return std::to_string(year);
 }
 
 std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document) {
@@ -693,22 +695,6 @@ struct FeeRow {
     std::string_view label;
     std::string_view alternative;
 };
-
-// The latest year (2010-2099) a text names, or 0.
-int latest_year(std::string_view cell) {
-    int best = 0;
-    for (std::size_t p = 0; p + 4 <= cell.size(); ++p) {
-        if (!text::is_ascii_digit(cell[p]) || (p > 0 && text::is_ascii_digit(cell[p - 1]))) continue;
-        if (p + 4 < cell.size() && text::is_ascii_digit(cell[p + 4])) continue;
-        if (!std::all_of(cell.begin() + std::ptrdiff_t(p), cell.begin() + std::ptrdiff_t(p + 4),
-                         [](char c) { return text::is_ascii_digit(c); }))
-            continue;
-        int year = 0;
-        std::from_chars(cell.data() + p, cell.data() + p + 4, year);
-        if (year >= 2010 && year <= 2099) best = std::max(best, year);
-    }
-    return best;
-}
 
 // How a fee table is read: the rows above the first fee row are its header;
 // the figures come from the column of the latest year its header names

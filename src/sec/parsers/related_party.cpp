@@ -6,6 +6,7 @@
 #include "sec/parsers/amounts.hpp"
 #include "sec/parsers/month_names.hpp"
 #include "text/html.hpp"
+#include "text/html_table.hpp"
 #include "text/unicode.hpp"
 #include "text/decimal_text.hpp"
 
@@ -177,10 +178,6 @@ std::optional<Section> locate_section(const text::html::Document& doc) {
     }
     return std::nullopt;
 }
-
-// The first dollar amount of a sentence, scaled by a word that follows it.
-// Only the first '$' is read; a number that does not parse ends the search.
-std::optional<double> read_amount(std::string_view sentence) { return amounts::read_scaled_dollar_amount(sentence); }
 
 std::string_view relationship_of(std::string_view lower_sentence) {
     for (const RelationshipPhrase& r : RELATED_PARTY_RELATIONSHIPS)
@@ -384,7 +381,7 @@ std::vector<double> sentence_amounts(std::string_view sentence, std::string_view
     const bool each = lower_sentence.contains(EACH_PARTY_WORD);
     for (std::size_t pos = sentence.find('$'); pos != std::string_view::npos; pos = sentence.find('$', pos + 1)) {
         if (is_threshold(lower_sentence, pos)) continue;
-        const std::optional<double> amount = read_amount(sentence.substr(pos));
+        const std::optional<double> amount = amounts::read_scaled_dollar_amount(sentence.substr(pos));
         if (!amount) {
             if (out.empty() && !each) break;  // the first amount unreadable: the sentence states none
             continue;
@@ -508,7 +505,7 @@ void read_table_rows(const text::html::Document& doc, const text::html::Table& t
         if (at != std::string_view::npos) cursor = at;
 
         const std::string lower_label = text::ascii_lower(label);
-        if (unit == 0) unit = amounts::table_unit(doc, table, std::size_t(-1));
+        if (unit == 0) unit = text::html::table_unit(doc, table, std::size_t(-1));
         const bool by_year = header_years.size() == slots.values.size() && header_years.size() > 1;
         for (std::size_t k = 0; k < slots.values.size(); ++k) {
             const std::optional<double>& amount = slots.values[k];
