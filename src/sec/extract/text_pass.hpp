@@ -18,12 +18,6 @@
 
 namespace sec::extract {
 
-// The documents of the run's listing whose filing is indexed under one of `forms`.
-inline std::vector<std::filesystem::path> list_phase_documents(const PhaseRun& run,
-                                                               std::span<const std::string_view> forms) {
-    return phase_documents(run, forms);
-}
-
 // `label_of(path)` gives each document's form label.
 template <class Record, class LabelOf>
 std::expected<FormStats, SecError> run_text_pass_with(const PhaseRun& run, std::span<const std::filesystem::path> docs,
