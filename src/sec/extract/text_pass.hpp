@@ -61,7 +61,7 @@ std::expected<std::pair<FormStats, FormStats>, SecError> run_text_pass_pair(
     std::expected<void, SecError> (*rows_second)(const Second&, RowSink&), std::string_view label) {
     using Both = PassPair<First, Second>;
     AccessionNumbering first_numbering(docs);
-    AccessionNumbering second_numbering(docs);
+    AccessionNumbering second_numbering = first_numbering;  // same documents, its own count
     std::pair<FormStats, FormStats> stats;
     auto job = [&](const std::filesystem::path& p) -> DocumentResult<Both> {
         auto text = read_document_text(p);
