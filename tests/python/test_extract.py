@@ -1,7 +1,6 @@
 """extract_all_py: argument conversion, the summary dict and its key order,
 the skip rule, and Ctrl-C leaving the previous tables as they were."""
 import _thread
-import json
 import sys
 import threading
 import time
@@ -11,24 +10,14 @@ import pytest
 
 from vormel_datasets import _sec_internal as sec
 
+from sec_fixtures import submission
+
 HAS_NOTES = sys.version_info >= (3, 11)
 
 FORM_KEYS = ["form3", "form4", "form5", "form144", "form13f", "schedule13", "def14a", "eightk", "ten_k",
              "ten_q", "s1", "s3", "s4", "prospectus", "formd", "npx", "xbrl"]
 TOP_KEYS = ["extracted_at", "total_rows", "submission_parse_errors", "distinct_sic_codes", "total_ms",
             "identity_ms", "companies", "people", "securities", "managers"] + FORM_KEYS
-
-
-def submission(cik, name, sic, filings):
-    recent = {"accessionNumber": [], "form": [], "filingDate": [], "reportDate": [], "primaryDocument": []}
-    for acc, form, filed in filings:
-        recent["accessionNumber"].append(acc)
-        recent["form"].append(form)
-        recent["filingDate"].append(filed)
-        recent["reportDate"].append("")
-        recent["primaryDocument"].append("d.htm")
-    return json.dumps({"cik": cik, "name": name, "sic": sic, "sicDescription": "desc " + sic,
-                       "filings": {"recent": recent, "files": []}})
 
 
 def raw_tier(tmp_path):

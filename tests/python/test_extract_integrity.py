@@ -18,19 +18,9 @@ import pytest
 import vormel_datasets
 from vormel_datasets import _sec_internal as sec
 
+from sec_fixtures import submission
+
 GUARD_S = 120  # a wedged child fails the test instead of hanging it
-
-
-def submission(cik, name, filings):
-    recent = {"accessionNumber": [], "form": [], "filingDate": [], "reportDate": [], "primaryDocument": []}
-    for acc, form, filed in filings:
-        recent["accessionNumber"].append(acc)
-        recent["form"].append(form)
-        recent["filingDate"].append(filed)
-        recent["reportDate"].append("")
-        recent["primaryDocument"].append("d.htm")
-    return json.dumps({"cik": cik, "name": name, "sic": str(cik % 50), "sicDescription": "desc",
-                       "filings": {"recent": recent, "files": []}})
 
 
 def raw_tier(root, companies=3, document=True):
@@ -40,9 +30,10 @@ def raw_tier(root, companies=3, document=True):
     subs.mkdir(parents=True)
     with zipfile.ZipFile(subs / "submissions.zip", "w", zipfile.ZIP_DEFLATED) as z:
         for cik in range(1, companies + 1):
-            z.writestr(f"CIK{cik:010d}.json", submission(cik, f"Company {cik}",
+            z.writestr(f"CIK{cik:010d}.json", submission(cik, f"Company {cik}", str(cik % 50),
                                                          [(f"{cik:010d}-21-000001", "8-K", "2021-01-01"),
-                                                          (f"{cik:010d}-21-000002", "4", "2021-02-01")]))
+                                                          (f"{cik:010d}-21-000002", "4", "2021-02-01")],
+                                                         sic_description="desc"))
     if not document:
         return str(root)
     doc = root / "raw" / "filings" / "1" / "000000000121000001"

@@ -99,7 +99,7 @@ bool exhibit21_file_name(std::string_view name) { return text::valid_utf8(name) 
 std::expected<FormStats, SecError> extract_10k(const PhaseRun& run) {
     FormStats stats;
     {
-        const auto docs = list_phase_documents(run, FORMS);
+        const auto docs = phase_documents(run, FORMS);
         // The owners and related-party passes read each document once.
         using Owners = std::vector<own::BeneficialOwnerRow>;
         using Related = std::vector<rp::RelatedPartyTransaction>;

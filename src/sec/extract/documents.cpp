@@ -185,17 +185,21 @@ std::string document_name(const fs::path& document) {
     return name;
 }
 
+std::unordered_set<std::uint64_t> repeated_hashes(std::vector<std::uint64_t> hashes) {
+    std::sort(hashes.begin(), hashes.end());
+    std::unordered_set<std::uint64_t> repeated;
+    for (std::size_t i = 1; i < hashes.size(); ++i)
+        if (hashes[i] == hashes[i - 1]) repeated.insert(hashes[i]);
+    return repeated;
+}
+
 void drop_copies_under_other_ciks(std::vector<fs::path>& docs) {
     // Only accessions listed more than once can have copies; the common
     // one-document filing costs a hash.
     std::vector<std::uint64_t> hashes;
     hashes.reserve(docs.size());
     for (const fs::path& p : docs) hashes.push_back(std::hash<std::string>{}(p.parent_path().filename().native()));
-    std::vector<std::uint64_t> sorted = hashes;
-    std::sort(sorted.begin(), sorted.end());
-    std::unordered_set<std::uint64_t> repeated;
-    for (std::size_t i = 1; i < sorted.size(); ++i)
-        if (sorted[i] == sorted[i - 1]) repeated.insert(sorted[i]);
+    const std::unordered_set<std::uint64_t> repeated = repeated_hashes(hashes);
     if (repeated.empty()) return;
     std::unordered_set<std::string> seen;
     std::size_t kept = 0;

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace sec::extract {
@@ -89,6 +90,10 @@ std::optional<std::string> cik_dir_name(const std::filesystem::path& document);
 std::string document_accession(const std::filesystem::path& document);
 // The file name, or empty when it is not UTF-8.
 std::string document_name(const std::filesystem::path& document);
+
+// The hashes that occur more than once in `hashes`: the keys (accessions)
+// listed more than once, so that a key listed once costs no more than its hash.
+std::unordered_set<std::uint64_t> repeated_hashes(std::vector<std::uint64_t> hashes);
 
 // One document of EDGAR stored under several CIK folders (a filing that both
 // the issuer's and a reporting owner's submissions list) kept once: the first

@@ -73,7 +73,7 @@ std::expected<void, SecError> earnings_rows(const parsers::earnings_release::Ear
 }  // namespace
 
 std::expected<FormStats, SecError> extract_8k_events(const PhaseRun& run) {
-    const auto docs = list_phase_documents(run, FORMS);
+    const auto docs = phase_documents(run, FORMS);
     auto passes = run_text_pass_pair<ItemsRecord, parsers::earnings_release::EarningsRelease>(
         run, docs, parse_items_and_changes, items_rows, parse_earnings, earnings_rows, LABEL);
     if (!passes) return std::unexpected(std::move(passes.error()));

@@ -153,10 +153,6 @@ std::expected<void, SecError> index_chunks(const PrepareChunk& prepare, const Ex
 
 }  // namespace
 
-SecError filing_index_row_error(const csv::Error& e) {
-    return SecError::malformed(core::format("filing_index.csv row: {}", e.render()));
-}
-
 std::vector<std::uint64_t> raw_tier_ciks(const SecWorkdir& workdir) {
     std::set<std::uint64_t> ciks;
     std::error_code ec;
@@ -205,8 +201,7 @@ std::expected<void, SecError> index_company_submission(const CompanySubmission& 
             accession, cik, form, filed, cell(recent.report_date, i), cell(recent.primary_document, i),
         };
         if (auto r = index.write_record(std::span<const std::string_view>(row)); !r)
-            return std::unexpected(r.error().kind == csv::Error::Kind::Io ? SecError::io_at(r.error().code, index.file())
-                                                                          : filing_index_row_error(r.error()));
+            return std::unexpected(write_error("filing_index.csv row", r.error(), index.file()));
     }
     return {};
 }

@@ -48,6 +48,4 @@ std::expected<csv::Writer, SecError> write_sic_table(const SecWorkdir& workdir, 
 // companyfacts_CIK{n}.json names of raw/financials, ascending, without repeats.
 std::vector<std::uint64_t> raw_tier_ciks(const SecWorkdir& workdir);
 
-SecError filing_index_row_error(const csv::Error& e);
-
 }  // namespace sec::extract

@@ -126,10 +126,6 @@ DocumentResult<RenderedHoldings> info_table_job(const fs::path& path, const Phas
     return Result::found(std::move(r.out), *cik);
 }
 
-SecError write_failure(std::string_view what, const csv::Error& e, const csv::Writer& w) {
-    return write_error(what, e, w.file());
-}
-
 std::expected<void, SecError> write_holdings(const fs::path& path, DocumentResult<RenderedHoldings>& result,
                                              FormStats& stats, const PhaseRun& run, AccessionNumbering& numbering) {
     using Kind = DocumentResult<RenderedHoldings>::Kind;
@@ -167,7 +163,7 @@ std::expected<void, SecError> write_holdings(const fs::path& path, DocumentResul
             known.insert(key);
             const std::string_view cells(h.cells.data() + row.security, row.security_end - row.security);
             batch.assign(cells).push_back('\n');
-            if (auto r = securities.write_encoded(batch, 3); !r) return std::unexpected(write_failure("write identity row", r.error(), securities));
+            if (auto r = securities.write_encoded(batch, 3); !r) return std::unexpected(write_error("write identity row", r.error(), securities.file()));
         }
         if (first == 0) {
             batch.assign(h.cells, row_begin, row.end - row_begin);
@@ -179,7 +175,7 @@ std::expected<void, SecError> write_holdings(const fs::path& path, DocumentResul
         }
         batch.append(tail);
         if (auto r = holdings.write_encoded(batch, HOLDING_CELLS + prov.size()); !r)
-            return std::unexpected(write_failure("write info row", r.error(), holdings));
+            return std::unexpected(write_error("write info row", r.error(), holdings.file()));
         ++stats.rows_written;
         row_begin = row.end;
         key_begin = row.key_end;

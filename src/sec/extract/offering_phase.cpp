@@ -82,7 +82,7 @@ std::expected<void, SecError> offering_rows(const OfferingRecord& r, RowSink& si
 
 std::expected<FormStats, SecError> extract_offerings(const PhaseRun& run, std::span<const std::string_view> forms,
                                                      std::string_view label) {
-    const auto docs = list_phase_documents(run, forms);
+    const auto docs = phase_documents(run, forms);
     return run_text_pass<OfferingRecord>(run, docs, parse_offering, offering_rows, label);
 }
 

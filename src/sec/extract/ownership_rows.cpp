@@ -40,16 +40,6 @@ struct Rows {
     }
 };
 
-// The first row number of a document in an id family (see AccessionNumbering).
-std::size_t first_number(AccessionNumbering* numbering, std::string_view accession, std::string_view family,
-                         std::size_t count) {
-    return numbering ? numbering->take(accession, family, count) : 0;
-}
-
-std::string once_id(AccessionNumbering* numbering, std::string_view accession, std::string id) {
-    return numbering ? numbering->once(accession, std::move(id)) : id;
-}
-
 Provenance with_lot(const Provenance& base, std::size_t lot) {
     Provenance p = base;
     p.lot = lot;

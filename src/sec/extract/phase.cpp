@@ -55,9 +55,7 @@ AccessionNumbering::AccessionNumbering(std::span<const std::filesystem::path> do
     std::vector<std::uint64_t> hashes;
     hashes.reserve(docs.size());
     for (const std::filesystem::path& p : docs) hashes.push_back(std::hash<std::string>{}(document_accession(p)));
-    std::sort(hashes.begin(), hashes.end());
-    for (std::size_t i = 1; i < hashes.size(); ++i)
-        if (hashes[i] == hashes[i - 1]) repeated_.insert(hashes[i]);
+    repeated_ = repeated_hashes(std::move(hashes));
 }
 
 std::size_t AccessionNumbering::take(std::string_view accession, std::string_view family, std::size_t count) {

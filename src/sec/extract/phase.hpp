@@ -121,6 +121,16 @@ private:
     std::unordered_map<std::string, std::size_t> taken_;
 };
 
+// AccessionNumbering::take and ::once for callers that may number nothing:
+// without a numbering every document starts at 0 and keeps its plain id.
+inline std::size_t first_number(AccessionNumbering* numbering, std::string_view accession, std::string_view family,
+                                std::size_t count) {
+    return numbering ? numbering->take(accession, family, count) : 0;
+}
+inline std::string once_id(AccessionNumbering* numbering, std::string_view accession, std::string id) {
+    return numbering ? numbering->once(accession, std::move(id)) : id;
+}
+
 // Where one document's rows go. Info rows are counted; identity rows pass the
 // once-per-run rule and are never counted.
 class RowSink {
@@ -136,11 +146,11 @@ public:
     // The first row number of this document in an id family (see
     // AccessionNumbering); 0 without a numbering.
     std::size_t first_number(std::string_view family, std::size_t count) {
-        return numbering_ ? numbering_->take(provenance_.accession, family, count) : 0;
+        return extract::first_number(numbering_, provenance_.accession, family, count);
     }
     // A fixed id of this document, told apart from the same id of an earlier document of the accession.
     std::string once_id(std::string id) {
-        return numbering_ ? numbering_->once(provenance_.accession, std::move(id)) : id;
+        return extract::once_id(numbering_, provenance_.accession, std::move(id));
     }
 
     const Provenance& provenance() const { return provenance_; }

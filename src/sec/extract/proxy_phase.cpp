@@ -131,7 +131,7 @@ std::expected<void, SecError> proxy_rows(const ProxyRecord& r, RowSink& sink) {
 }  // namespace
 
 std::expected<FormStats, SecError> extract_proxy_statements(const PhaseRun& run) {
-    const auto docs = list_phase_documents(run, FORMS);
+    const auto docs = phase_documents(run, FORMS);
     return run_text_pass<ProxyRecord>(run, docs, parse_proxy, proxy_rows, LABEL);
 }
 

@@ -123,7 +123,7 @@ bool is_entity_filer(std::string_view type, std::string_view name) {
 }
 
 std::expected<FormStats, SecError> extract_schedule13(const PhaseRun& run) {
-    const auto docs = list_phase_documents(run, FORMS);
+    const auto docs = phase_documents(run, FORMS);
     return run_text_pass_with<sc13d::Schedule13Document>(run, docs, parse_schedule, schedule_rows,
                                                          [](const fs::path& p) { return schedule13_label(p); });
 }

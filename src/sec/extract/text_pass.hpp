@@ -18,12 +18,6 @@
 
 namespace sec::extract {
 
-// The documents of the run's listing whose filing is indexed under one of `forms`.
-inline std::vector<std::filesystem::path> list_phase_documents(const PhaseRun& run,
-                                                               std::span<const std::string_view> forms) {
-    return phase_documents(run, forms);
-}
-
 // `label_of(path)` gives each document's form label.
 template <class Record, class LabelOf>
 std::expected<FormStats, SecError> run_text_pass_with(const PhaseRun& run, std::span<const std::filesystem::path> docs,
@@ -67,7 +61,7 @@ std::expected<std::pair<FormStats, FormStats>, SecError> run_text_pass_pair(
     std::expected<void, SecError> (*rows_second)(const Second&, RowSink&), std::string_view label) {
     using Both = PassPair<First, Second>;
     AccessionNumbering first_numbering(docs);
-    AccessionNumbering second_numbering(docs);
+    AccessionNumbering second_numbering = first_numbering;  // same documents, its own count
     std::pair<FormStats, FormStats> stats;
     auto job = [&](const std::filesystem::path& p) -> DocumentResult<Both> {
         auto text = read_document_text(p);

@@ -11,10 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-SecError malformed(std::string_view what, const csv::Error& e, const csv::Writer& w) {
-    return write_error(what, e, w.file());
-}
-
 template <class Cells>
 std::expected<void, SecError> write_info(csv::Writer& w, const Cells& cells, const Provenance& p) {
     std::array<std::string, 8> prov = p.columns();
@@ -23,7 +19,7 @@ std::expected<void, SecError> write_info(csv::Writer& w, const Cells& cells, con
     for (const auto& c : cells) row.emplace_back(c);
     for (const auto& c : prov) row.emplace_back(c);
     if (auto r = w.write_record(std::span<const std::string_view>(row)); !r)
-        return std::unexpected(malformed("write info row", r.error(), w));
+        return std::unexpected(write_error("write info row", r.error(), w.file()));
     return {};
 }
 
@@ -94,7 +90,7 @@ std::expected<void, SecError> OutputWriters::commit(std::span<csv::Writer* const
 }
 
 std::expected<void, SecError> write_plain_header(csv::Writer& w, std::span<const std::string_view> columns) {
-    if (auto r = w.write_record(columns); !r) return std::unexpected(malformed("write header", r.error(), w));
+    if (auto r = w.write_record(columns); !r) return std::unexpected(write_error("write header", r.error(), w.file()));
     return {};
 }
 
@@ -115,7 +111,7 @@ std::expected<void, SecError> write_info_row_owned(csv::Writer& w, std::span<con
 }
 
 std::expected<void, SecError> write_identity_row(csv::Writer& w, std::span<const std::string_view> cells) {
-    if (auto r = w.write_record(cells); !r) return std::unexpected(malformed("write identity row", r.error(), w));
+    if (auto r = w.write_record(cells); !r) return std::unexpected(write_error("write identity row", r.error(), w.file()));
     return {};
 }
 

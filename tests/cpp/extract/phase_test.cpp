@@ -349,6 +349,16 @@ struct WindowCase {
     std::uint64_t size;  // of every document's file; 0: no sizes given
 };
 
+// An empty raw tier with open writers, for driving the window directly.
+struct WindowRig {
+    RawTier t;
+    decltype(ex::OutputWriters::open_all(t.wd)) writers = ex::OutputWriters::open_all(t.wd);
+    const ex::ExtractFilter filter;
+    ex::IdentitySets sets;
+
+    ex::PhaseRun run() { return {t.wd, filter, *writers, sets, STAMP, t.dir.file("index.csv")}; }
+};
+
 }  // namespace
 
 // Results are consumed in document order whatever thread parsed them, and no
@@ -360,12 +370,10 @@ TEST(ExtractPhase, WindowKeepsOrderAndBounds) {
         {"one_thread", 1, 700, 0},      {"eight_threads", 8, 700, 0},       {"large_files", 8, 40, 100 * MiB},
         {"oversized_files", 8, 5, 300 * MiB}, {"one_document", 8, 1, 0},
     };
-    RawTier t;
-    auto writers = ex::OutputWriters::open_all(t.wd);
-    ASSERT_TRUE(writers);
-    const ex::ExtractFilter filter;
-    ex::IdentitySets sets;
-    const ex::PhaseRun run{t.wd, filter, *writers, sets, STAMP, t.dir.file("index.csv")};
+    WindowRig rig;
+    ASSERT_TRUE(rig.writers);
+    const ex::PhaseRun run = rig.run();
+    const RawTier& t = rig.t;
     for (const WindowCase& c : cases) {
         tbb::global_control limit(tbb::global_control::max_allowed_parallelism, c.threads);
         std::vector<std::filesystem::path> docs;
@@ -400,12 +408,10 @@ TEST(ExtractPhase, WindowKeepsOrderAndBounds) {
 // A failing consumer ends the phase at that document, and a job that throws
 // hands its exception to the caller; either way no job is left running.
 TEST(ExtractPhase, WindowEndsOnFailure) {
-    RawTier t;
-    auto writers = ex::OutputWriters::open_all(t.wd);
-    ASSERT_TRUE(writers);
-    const ex::ExtractFilter filter;
-    ex::IdentitySets sets;
-    const ex::PhaseRun run{t.wd, filter, *writers, sets, STAMP, t.dir.file("index.csv")};
+    WindowRig rig;
+    ASSERT_TRUE(rig.writers);
+    const ex::PhaseRun run = rig.run();
+    const RawTier& t = rig.t;
     std::vector<std::filesystem::path> docs;
     for (int i = 0; i < 600; ++i) docs.push_back(t.dir.path() / std::to_string(i));
     for (std::size_t threads : {1u, 8u}) {
