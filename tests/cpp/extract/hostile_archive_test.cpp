@@ -167,4 +167,22 @@ TEST(HostileArchive, LargeEntriesReadWhole) {
     }
 }
 
+// An entry stating 4 GB without the extension such sizes need makes the
+// archive unreadable: the run stops naming the archive, not with a reason
+// about a missing file that is there.
+TEST(HostileArchive, UnreadableArchiveNamedAsSuch) {
+    RawTier t;
+    t.archive({});
+    {
+        std::ofstream(t.wd.submissions_zip(), std::ios::binary | std::ios::trunc)
+            << raw_zip({{entry_name(1), 8, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, std::string("\x03\x00", 2)}});
+    }
+    auto r = ex::run_all(t.wd, {}, true, "2026-12-12T21:00:00Z");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, sec::SecError::Kind::Zip);
+    const std::string text = r.error().render();
+    EXPECT_TRUE(text.starts_with("zip error: " + t.wd.submissions_zip().string() + ": not a readable archive")) << text;
+    EXPECT_EQ(text.find("No such file"), std::string::npos) << text;
+}
+
 }  // namespace
