@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +71,53 @@ void clear_old(const fs::path& old, const fs::path& live, bool (*is_output)(std:
         if (!is_real_folder(from)) ::unlink(from.c_str());
     }
     ::rmdir(old.c_str());
+}
+
+constexpr std::size_t SYNC_THREADS = 8;
+
+// Puts the data of every file new to the staging folder on the disk: writeback
+// is started for all first, then each is waited for, so the writes overlap.
+// A file carried over (more than one link) is the live folder's, already there.
+std::error_code sync_new_files(const fs::path& folder) {
+    std::vector<int> fds;
+    std::error_code failed;
+    for (const std::string& name : names_in(folder)) {
+        const int fd = ::open((folder / name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+            ::close(fd);
+            continue;
+        }
+        (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        fds.push_back(fd);
+    }
+    // Waited for on a few threads at once: the file system then commits
+    // their metadata together rather than once per file.
+    std::mutex mutex;
+    std::atomic<std::size_t> next = 0;
+    auto wait_some = [&] {
+        for (std::size_t i = next++; i < fds.size(); i = next++) {
+            while (::fdatasync(fds[i]) != 0) {
+                if (errno == EINTR) continue;
+                std::lock_guard lock(mutex);
+                if (!failed) failed = last_error();
+                break;
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        try {
+            for (std::size_t t = 1; t < std::min<std::size_t>(fds.size(), SYNC_THREADS); ++t)
+                helpers.emplace_back(wait_some);
+        } catch (const std::system_error&) {
+            // No thread to spare: the ones there are (this one at least) do it all.
+        }
+        wait_some();
+    }
+    for (int fd : fds) ::close(fd);
+    return failed;
 }
 
 }  // namespace
@@ -140,6 +190,7 @@ std::expected<void, std::error_code> StagedFolder::carry_over() {
 }
 
 std::expected<void, std::error_code> StagedFolder::commit(std::string_view last) {
+    if (auto ec = sync_new_files(path_)) return std::unexpected(ec);
     if (auto ec = sync_fd(fd_)) return std::unexpected(ec);
     if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, live_.c_str(), RENAME_EXCHANGE) == 0) {
         committed_ = true;

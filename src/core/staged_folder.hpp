@@ -41,7 +41,9 @@ public:
     // not a temporary one. A file system without hard links gets copies.
     std::expected<void, std::error_code> carry_over();
 
-    // Flushes the staging folder, exchanges it with the live one, flushes
+    // Puts the files new to the staging folder and the folder itself on the
+    // disk, so a power cut cannot leave a switched set of empty files, then
+    // exchanges it with the live one, flushes
     // their parent, then clears the old set. When the file system cannot
     // exchange, each staged entry is renamed into the live folder in turn,
     // `last` (a file name, may be empty) after all others: not one step, but
@@ -59,7 +61,7 @@ private:
 // Whether a file name is of a staging folder of the folder named `live_name`.
 bool is_staging_name(std::string_view name, std::string_view live_name);
 
-// Flushes a file's data to the disk (fsync); EINTR retried.
+// Puts a file's or folder's data on the disk (fsync); EINTR retried.
 std::error_code sync_fd(int fd);
 
 // Clears the staging folders of dead runs beside `live`, for a caller that

@@ -3,12 +3,13 @@
 // their declarations would clash with these definitions' exception specs.
 #include <dlfcn.h>
 
+#include <atomic>
 #include <csignal>
 
 namespace child {
 
 long kill_at = 0;  // 0: never
-long calls = 0;
+std::atomic<long> calls = 0;  // steps may run on several threads
 
 }  // namespace child
 
@@ -75,6 +76,12 @@ int mkdir(const char* a, unsigned mode) {
 int fsync(int fd) {
     step();
     static auto f = real<int (*)(int)>("fsync");
+    return f(fd);
+}
+
+int fdatasync(int fd) {
+    step();
+    static auto f = real<int (*)(int)>("fdatasync");
     return f(fd);
 }
 

@@ -79,10 +79,6 @@ std::expected<void, SecError> OutputWriters::commit(std::span<csv::Writer* const
     if (auto r = flush_all(); !r) return r;
     std::vector<csv::Writer*> all(before.begin(), before.end());
     for (csv::Writer& w : writers_) all.push_back(&w);
-    // Every file is on the disk before the set is switched, so a power cut
-    // cannot leave a switched set of empty files.
-    for (csv::Writer* w : all)
-        if (auto r = w->sync(); !r) return std::unexpected(SecError::io_at(r.error().code, w->file()));
     auto staged = core::StagedFolder::create(folder_);
     if (!staged) return std::unexpected(SecError::io_at(staged.error(), folder_));
     for (csv::Writer* w : all) {
