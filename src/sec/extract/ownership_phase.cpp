@@ -36,8 +36,7 @@ struct OwnershipOutcome {
 // their events on every thread at once, so a large file's root is looked at first.
 constexpr std::uintmax_t PEEK_ROOT_FROM_BYTES = 1 << 20;
 
-// The root element stands within the first bytes of any real filing. Reading
-// only those also names the root of a file too large for the XML reader.
+// A file too large for the XML reader is named by the root its first bytes hold.
 constexpr std::size_t ROOT_PEEK_BYTES = 64 * 1024;
 
 // The first bytes of a regular file; nothing when it cannot be read.
@@ -62,17 +61,22 @@ std::optional<std::string> file_head(const fs::path& path) {
     return head;
 }
 
-// The root element's start tag as written; nothing when the file has none.
-std::optional<std::string> root_start_tag(const fs::path& path) {
-    const std::optional<std::string> head = file_head(path);
-    if (!head) return std::nullopt;
-    auto reader = parsers::xml_reader::Reader::over(*head);
+std::optional<std::string> first_start_tag(parsers::xml_reader::Reader& reader) {
     for (;;) {
         auto event = reader.next();
         if (!event || event->kind == parsers::xml_reader::EventKind::Eof) return std::nullopt;
         if (event->kind == parsers::xml_reader::EventKind::Start || event->kind == parsers::xml_reader::EventKind::Empty)
             return std::string(event->raw);
     }
+}
+
+// The root element's start tag as written; nothing when the file has none.
+std::optional<std::string> root_start_tag(const fs::path& path) {
+    if (auto reader = parsers::xml_reader::Reader::open(path)) return first_start_tag(*reader);
+    const std::optional<std::string> head = file_head(path);
+    if (!head) return std::nullopt;
+    auto reader = parsers::xml_reader::Reader::over(*head);
+    return first_start_tag(reader);
 }
 
 std::string_view tag_local_name(std::string_view tag) {
