@@ -290,7 +290,7 @@ TEST(Schedule13Phase, UnusableStructuredDocumentsCountOnceAndLoseNothingElse) {
     RawTier t;
     lay_out(t, {{"0000000077", "000000007725000001", "primary_doc.xml", good, "SCHEDULE 13D"},
                 {"0000000077", "000000007725000002", "primary_doc.xml", mismatched, "SCHEDULE 13D"},
-                {"0000000077", "000000007725000003", "primary_doc.xml", good.substr(0, good.size() / 2), "SCHEDULE 13D"},
+                {"0000000077", "000000007725000003", "primary_doc.xml", good.substr(0, good.find("<s:items1To7>")), "SCHEDULE 13D"},
                 {"0000000077", "000000007725000004", "primary_doc.xml",
                  structured("13D", "SCHEDULE 13D", {}, "Investment."), "SCHEDULE 13D/A"},
                 {"0000000077", "000000007725000005", "primary_doc.xml", root, "SCHEDULE 13D"},

@@ -203,6 +203,7 @@ TEST(Schedule13Xml, RefusedDocuments) {
         {"not XML", "SCHEDULE 13D\nNAME OF REPORTING PERSON\nA B C\n"},
         {"mismatched end tag", replaced(good, "</reportingPersonName>", "</reportingPerson>")},
         {"cut at a tag boundary", good.substr(0, good.find("</reportingPersonInfo>"))},
+        {"cut after its reporting persons", good.substr(0, good.find("<items1To7>"))},
         {"cut inside a tag", good.substr(0, good.find("</reportingPersonInfo>") + 5)},
         {"no reporting person",
          R"(<edgarSubmission xmlns="http://www.sec.gov/edgar/schedule13D"><formData><reportingPersons/></formData></edgarSubmission>)"},
