@@ -80,11 +80,7 @@ std::optional<std::string> root_start_tag(const fs::path& path) {
 }
 
 std::string_view tag_local_name(std::string_view tag) {
-    std::size_t end = 1;
-    while (end < tag.size() && tag[end] != ' ' && tag[end] != '\t' && tag[end] != '\r' && tag[end] != '\n' &&
-           tag[end] != '/' && tag[end] != '>')
-        ++end;
-    return parsers::xml::local_name(tag.substr(1, end - 1));
+    return parsers::xml::local_name(parsers::xml_reader::tag_name(tag));
 }
 
 OwnershipOutcome parse_ownership_document(const own::CikSet* wanted, const fs::path& p) {
@@ -106,7 +102,7 @@ OwnershipOutcome parse_ownership_document(const own::CikSet* wanted, const fs::p
 bool is_xml_document_name(std::string_view name) { return name.ends_with(".xml") && text::valid_utf8(name); }
 
 bool root_of_another_phase(std::string_view root_tag) {
-    return (!root_tag.empty() && tag_local_name(root_tag) == "informationTable") ||
+    return tag_local_name(root_tag) == "informationTable" ||
            parsers::sc13_xml::is_schedule13_root(root_tag);
 }
 

@@ -84,14 +84,9 @@ bool equals_ascii_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool is_tag_end(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>'; }
-
 // The schedule a root start tag opens, by the namespace of its prefix.
 std::optional<ScheduleKind> root_kind(std::string_view tag) {
-    if (tag.empty() || tag.front() != '<') return std::nullopt;
-    std::size_t end = 1;
-    while (end < tag.size() && !is_tag_end(tag[end])) ++end;
-    const std::string_view name = tag.substr(1, end - 1);
+    const std::string_view name = xml_reader::tag_name(tag);
     if (xml::local_name(name) != "edgarSubmission") return std::nullopt;
     const std::size_t colon = name.find(':');
     std::string attribute = "xmlns";
