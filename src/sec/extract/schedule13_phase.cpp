@@ -1,5 +1,6 @@
-// Schedule 13D/13G rows: per cover page an activist_filing row and a holding
-// row located by the page's index, then the links of the group.
+// Schedule 13D/13G rows: per cover page (or reporting person of a structured
+// submission) an activist_filing row and a holding row located by the page's
+// index, then the links of the group.
 #include "sec/extract/schedule13_phase.hpp"
 
 #include <array>
