@@ -204,9 +204,30 @@ std::string_view schedule13_label(const fs::path& document) {
     return name.find("13g") != std::string::npos ? "SC 13G" : "SC 13D";
 }
 
+namespace {
+
+// Filers often tick several boxes ("IA, PN"): such a list names an entity when
+// one of its codes is an entity's and none is "IN" (an individual).
+bool listed_entity_types(std::string_view type) {
+    bool entity = false;
+    while (!type.empty()) {
+        const std::size_t end = type.find_first_of(",;/ ");
+        const std::string_view code = type.substr(0, end);
+        if (code == "IN") return false;
+        for (std::string_view known : ENTITY_FILER_TYPES)
+            if (code == known) entity = true;
+        if (end == std::string_view::npos) break;
+        type.remove_prefix(end + 1);
+    }
+    return entity;
+}
+
+}  // namespace
+
 bool is_entity_filer(std::string_view type, std::string_view name) {
     for (std::string_view code : ENTITY_FILER_TYPES)
         if (type == code) return true;
+    if (listed_entity_types(type)) return true;
     return name.find(" L.P.") != std::string_view::npos || has_entity_word(name, " LLC", "") ||
            has_entity_word(name, " Inc", "Incorporated") || has_entity_word(name, " Corp", "Corporation");
 }

@@ -62,7 +62,11 @@ TEST(Schedule13Cells, EntityTest) {
         {"IN", "Acme Holdings Inc.", true},
         {"", "Acme Holdings Inc", true},
         {"", "ACME HOLDINGS INC", false},  // case counts
-        {"IA, PN", "Harbor Point", false},  // a list of codes is no code
+        {"IA, PN", "Harbor Point", true},  // several boxes ticked, all an entity's
+        {"IA; PN", "Harbor Point", true},
+        {"IN, CO", "Harbor Point", false},  // an individual among them
+        {"IAX, PN2", "Harbor Point", false},  // whole codes only
+        {"I A", "Harbor Point", false},
         {"", "Harbor Point GP LLC", true},
         {"", "Harbor Point, L.P.", true},
         {"", "Acme Corporation", true},
