@@ -153,6 +153,17 @@ std::expected<void, SecError> index_chunks(const PrepareChunk& prepare, const Ex
 
 }  // namespace
 
+namespace {
+
+// The CIK in a file name made of `prefix`, a number and `suffix`.
+std::optional<std::uint64_t> cik_in_name(std::string_view name, std::string_view prefix, std::string_view suffix) {
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return std::nullopt;
+    return parse_cik(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+}
+
+}  // namespace
+
 std::vector<std::uint64_t> raw_tier_ciks(const SecWorkdir& workdir) {
     std::set<std::uint64_t> ciks;
     std::error_code ec;
@@ -162,15 +173,8 @@ std::vector<std::uint64_t> raw_tier_ciks(const SecWorkdir& workdir) {
         if (n && fs::is_directory(it->path(), dec) && !dec) ciks.insert(*n);
     }
     ec.clear();
-    for (fs::directory_iterator it(workdir.financials_dir(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string file_name = it->path().filename().native();
-        const std::string_view name = file_name;
-        constexpr std::string_view prefix = "companyfacts_CIK", suffix = ".json";
-        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
-            continue;
-        auto n = parse_cik(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
-        if (n) ciks.insert(*n);
-    }
+    for (fs::directory_iterator it(workdir.financials_dir(), ec), end; !ec && it != end; it.increment(ec))
+        if (auto n = cik_in_name(it->path().filename().native(), "companyfacts_CIK", ".json")) ciks.insert(*n);
     return {ciks.begin(), ciks.end()};
 }
 
@@ -179,12 +183,8 @@ std::vector<std::uint64_t> loose_submission_ciks(const SecWorkdir& workdir) {
     std::error_code ec;
     const fs::path dir = workdir.submissions_json(0).parent_path();
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string file_name = it->path().filename().native();
-        const std::string_view name = file_name;
-        constexpr std::string_view prefix = "CIK", suffix = ".json";
-        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
-            continue;
-        auto n = parse_cik(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+        const std::string name = it->path().filename().native();
+        auto n = cik_in_name(name, "CIK", ".json");
         // Only the name the per-company fetcher gives is looked up by CIK later.
         if (n && name == core::format("CIK{}.json", cik10(*n)) && is_present(it->path())) ciks.insert(*n);
     }
