@@ -151,10 +151,6 @@ std::expected<void, SecError> index_chunks(const PrepareChunk& prepare, const Ex
     return {};
 }
 
-}  // namespace
-
-namespace {
-
 // The CIK in a file name made of `prefix`, a number and `suffix`.
 std::optional<std::uint64_t> cik_in_name(std::string_view name, std::string_view prefix, std::string_view suffix) {
     if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
