@@ -324,7 +324,6 @@ TEST_F(EdgarRoute, XmlFormsFetchedAsXml) {
 
 // Schedules 13D and 13G filed as XML since December 2024.
 TEST_F(EdgarRoute, StructuredSchedule13GivesRows) {
-    GTEST_SKIP() << "needs the structured Schedule 13 reader";
     for (const FilingSpec& f : *filings_) {
         if (!f.structured_schedule13) continue;
         EXPECT_GT(rows_of(f, f.table), 0u) << f.kind << " (" << f.accession << ") wrote no " << f.table << " row";
