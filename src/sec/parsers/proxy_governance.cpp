@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -42,6 +43,7 @@ constexpr std::size_t AUDIT_YEAR_BACK = 300;
 constexpr std::size_t AUDIT_YEAR_WINDOW = 360;
 
 constexpr char32_t EM_DASH = 0x2014;
+constexpr char32_t EN_DASH = 0x2013;
 
 std::size_t saturating_add(std::size_t a, std::size_t b) {
     return b > std::numeric_limits<std::size_t>::max() - a ? std::numeric_limits<std::size_t>::max() : a + b;
@@ -64,7 +66,40 @@ bool is_plausible_ratio(const std::optional<double>& v) {
     return v && *v >= MIN_RATIO && *v <= MAX_RATIO && !(*v >= 1900 && *v <= 2100);
 }
 
-std::optional<double> find_ratio(std::string_view text, std::string_view lower, std::size_t from) {
+// A ratio printed the other way round ("1-to-474", "1:474", "1 to 474"):
+// the number after the separator, unless it counts years, months or a share.
+std::optional<double> reversed_ratio(std::string_view text, std::string_view lower, std::size_t m, std::size_t end,
+                                     std::size_t& at) {
+    constexpr std::array<std::string_view, 3> SEPARATORS = {"1-to-", "1 to ", "1:"};
+    for (const std::string_view sep : SEPARATORS) {
+        for (std::size_t p = lower.find(sep, m); p != std::string_view::npos && p + sep.size() < end;
+             p = lower.find(sep, p + 1)) {
+            if (p > 0 && (is_ratio_char(text[p - 1]) || text::is_ascii_alpha(text[p - 1]))) continue;
+            std::size_t e = p + sep.size();
+            while (e < end && is_ratio_char(text[e])) ++e;
+            std::string_view number = text.substr(p + sep.size(), e - p - sep.size());
+            while (!number.empty() && (number.back() == '.' || number.back() == ',')) number.remove_suffix(1);
+            if (number.empty() || !text::is_ascii_digit(number[0])) continue;
+            const std::size_t after = p + sep.size() + number.size();
+            if (after < lower.size() && (text::is_ascii_alpha(lower[after]) || lower[after] == '%')) continue;
+            std::size_t w = after;
+            while (w < lower.size() && lower[w] == ' ') ++w;
+            const std::string_view next = lower.substr(w, 6);
+            if (next.starts_with("year") || next.starts_with("month") || next.starts_with("day") ||
+                next.starts_with("percent") || next.starts_with("%"))
+                continue;
+            const std::optional<double> v = text::parse_decimal_ignoring(number, ",");
+            if (is_plausible_ratio(v)) {
+                at = p;
+                return v;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The pay ratio and where its number stands (`at`).
+std::optional<double> find_ratio(std::string_view text, std::string_view lower, std::size_t from, std::size_t& at) {
     // The next occurrence of each separator at or after the window start. Window
     // starts only grow, so each is searched again only once passed: a text full
     // of words like "corporation" costs one pass per separator, not one per word.
@@ -81,8 +116,17 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
             while (number_start > m && is_ratio_char(text[number_start - 1])) --number_start;
             const std::optional<double> v =
                 text::parse_decimal_ignoring(text.substr(number_start, number_end - number_start), ",");
-            if (is_plausible_ratio(v)) return v;
+            if (is_plausible_ratio(v)) {
+                at = number_start;
+                return v;
+            }
         }
+        // The reversed form only after the word "ratio" itself, near a
+        // mention of the median it compares.
+        const bool word = m == 0 || !text::is_ascii_alpha(lower[m - 1]);
+        const std::size_t near = m > RATIO_WINDOW ? m - RATIO_WINDOW : 0;
+        if (word && lower.substr(near, end - near).contains("median"))
+            if (auto v = reversed_ratio(text, lower, m, end, at)) return v;
     }
     return std::nullopt;
 }
@@ -148,7 +192,8 @@ std::optional<double> ceo_amount_after(const text::html::Document& doc, std::str
         if (!states_ceo_pay(lower, at)) continue;
         const std::size_t median = lower.substr(0, text::window_end(lower, at, COMP_WINDOW)).find("median", at);
         const std::size_t window = median == std::string_view::npos ? COMP_WINDOW : median - at;
-        if (auto v = first_dollar_amount(doc.text, at, window)) return v;
+        // A figure below any CEO's total is a multiple or part of one ("$1.2 million").
+        if (auto v = first_dollar_amount(doc.text, at, window); v && *v >= 1000) return v;
     }
     return std::nullopt;
 }
@@ -160,7 +205,7 @@ std::optional<double> ceo_amount_near(const text::html::Document& doc, std::stri
 
 // Leading characters that stand between "proposal" and its number or title.
 bool is_proposal_punct(char32_t c, bool open_paren) {
-    return text::is_white_space(c) || c == '#' || c == ')' || c == '-' || c == '.' || c == ':' || c == EM_DASH ||
+    return text::is_white_space(c) || c == '#' || c == ')' || c == '-' || c == '.' || c == ':' || c == EM_DASH || c == EN_DASH ||
            (open_paren && c == '(');
 }
 
@@ -189,6 +234,16 @@ std::optional<std::string> read_proposal_number(std::string_view rest) {
     for (const NumberWord& w : PROPOSAL_NUMBER_WORDS)
         if (w.word == word) return std::string(w.digits);
     return std::nullopt;
+}
+
+// Whether `s` ends in a word that is abbreviated with a period in a
+// company's name ("Example Holdings, INC.", "Example Corp.").
+bool ends_in_abbreviation(std::string_view s) {
+    std::size_t w = s.size();
+    while (w > 0 && text::is_ascii_alpha(s[w - 1])) --w;
+    const std::string word = text::ascii_lower(s.substr(w));
+    constexpr std::array<std::string_view, 8> ABBREVIATIONS = {"inc", "corp", "co", "ltd", "bros", "jr", "sr", "plc"};
+    return std::find(ABBREVIATIONS.begin(), ABBREVIATIONS.end(), word) != ABBREVIATIONS.end();
 }
 
 // Whether `line` reads as the second line of a broken title: short, no
@@ -235,18 +290,20 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
     std::size_t end = 0;
     while (end < rest.size() && end < DESCRIPTION_BYTES) {
         const char c = rest[end];
-        if (c == '\n' || c == '\r') break;
+        // A cell ends the title as a line does.
+        if (c == '\n' || c == '\r' || c == '\t') break;
         // A period ends the title unless it belongs to an abbreviation ("Inc.", "U.S.").
         if (c == '.' && (end + 1 >= rest.size() || rest[end + 1] == ' ') && end >= 3 &&
             text::is_ascii_alpha(rest[end - 1]) && text::is_ascii_alpha(rest[end - 2]) &&
-            text::is_ascii_alpha(rest[end - 3]))
+            text::is_ascii_alpha(rest[end - 3]) && !ends_in_abbreviation(rest.substr(0, end)))
             break;
         if (c == '.' && end + 1 < rest.size() && rest[end + 1] == ' ' && end >= 1 && text::is_ascii_digit(rest[end - 1]))
             break;
         end += std::max<std::size_t>(1, text::decode_at(rest, end).length);
     }
     std::string_view title = text::trim(rest.substr(0, end));
-    while (!title.empty() && (title.back() == '.' || title.back() == ':')) title = text::trim(title.substr(0, title.size() - 1));
+    while (!title.empty() && (title.back() == ':' || (title.back() == '.' && !ends_in_abbreviation(title.substr(0, title.size() - 1)))))
+        title = text::trim(title.substr(0, title.size() - 1));
     std::string whole(title);
     // A title broken over two lines ("Approval of the Tax Benefit" /
     // "Preservation Plan"): the next line carries it on when it reads as
@@ -402,6 +459,143 @@ struct ProposalMention {
     bool heading;            // it starts its line and is no contents entry
 };
 
+constexpr std::string_view ITEM_WORD = "item ";
+
+// Whether the line [ls, le) is a row of a summary table of the proposals:
+// cells, one of them a page reference ("See page 58", "Page 12").
+bool is_summary_row(std::string_view lower, std::size_t ls, std::size_t le) {
+    const std::string_view line = lower.substr(ls, le - ls);
+    if (!line.contains('\t')) return false;
+    for (std::size_t p = line.find("page"); p != std::string_view::npos; p = line.find("page", p + 4)) {
+        std::size_t q = p + 4;
+        while (q < line.size() && (line[q] == ' ' || line[q] == 's')) ++q;
+        if (q < line.size() && text::is_ascii_digit(line[q])) return true;
+    }
+    return false;
+}
+
+// Whether a proposal's title as read is none: a page reference ("See page
+// 58", "Page 12", "58") or a bare verdict ("FOR", "AGAINST each").
+bool is_no_title(std::string_view title) {
+    const std::string lower = text::ascii_lower(text::trim(title));
+    std::string_view t = lower;
+    if (t.starts_with("see ")) t.remove_prefix(4);
+    if (t.starts_with("page")) return true;
+    if (!t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return text::is_ascii_digit(c) || c == ' ' || c == '-'; }))
+        return true;
+    return t == "for" || t == "against" || t.starts_with("for each") || t.starts_with("for all") ||
+           t.starts_with("against ");
+}
+
+// Whether a title as read is the first sentence of the section rather than
+// a title: it speaks in a finite verb or to the reader.
+bool is_sentence(std::string_view title) {
+    const std::string lower = " " + text::ascii_lower(title) + " ";
+    constexpr std::array<std::string_view, 11> MARKS = {" is ",   " are ",      " was ",       " were ", " has been ",
+                                                        " have been ", " will be ", " we ", " you ", " our board ",
+                                                        " the board "};
+    return text::contains_any(lower, MARKS);
+}
+
+// The title in the other cells of a summary table's row that holds the
+// mention: the first cell that is neither the mention, a page reference, a
+// verdict nor a number.
+std::string row_title(std::string_view text, std::string_view lower, const ProposalMention& m) {
+    const std::size_t ls = text::html::line_start(text, m.at, LINE_REACH);
+    const std::size_t le = text::html::line_end(text, m.at, LINE_REACH);
+    const std::string_view line = text.substr(ls, le - ls);
+    if (!line.contains('\t')) return "";
+    for (std::size_t b = 0; b <= line.size();) {
+        std::size_t e = line.find('\t', b);
+        if (e == std::string_view::npos) e = line.size();
+        const std::string_view cell = text::trim(line.substr(b, e - b));
+        const std::string_view cell_lower = lower.substr(ls + std::size_t(cell.data() - line.data()), cell.size());
+        const bool mention = ls + b <= m.at && m.at < ls + e;
+        const auto letters = std::count_if(cell.begin(), cell.end(), [](char c) { return text::is_ascii_alpha(c); });
+        if (!mention && letters > 3 && !is_no_title(cell) && !cell_lower.starts_with("proposal") &&
+            !cell_lower.starts_with("item "))
+            return std::string(cell.substr(0, text::floor_char_boundary(cell, std::min(cell.size(), DESCRIPTION_BYTES))));
+        b = e + 1;
+    }
+    return "";
+}
+
+// The parts of a notice or summary that list the shareholders' proposals:
+// from a short heading line "Shareholder Proposals" (no figures, so not the
+// deadlines for next year's) to the next short line naming another kind of
+// proposals, at most HOLDER_PART_MAX bytes.
+constexpr std::size_t HOLDER_PART_MAX = 3000;
+constexpr std::size_t PART_HEADING_MAX = 80;
+
+std::vector<text::html::Span> holder_parts(std::string_view text, std::string_view lower) {
+    std::vector<text::html::Span> parts;
+    for (const std::string_view phrase : {std::string_view("shareholder proposals"), std::string_view("stockholder proposals")}) {
+        for (std::size_t at = lower.find(phrase); at != std::string_view::npos; at = lower.find(phrase, at + phrase.size())) {
+            const std::size_t ls = text::html::line_start(lower, at, PART_HEADING_MAX);
+            const std::size_t le = text::html::line_end(lower, at, PART_HEADING_MAX);
+            const std::string_view line = text::trim(lower.substr(ls, le - ls));
+            if (line.size() > PART_HEADING_MAX || line.find_first_of("0123456789.") != std::string_view::npos) continue;
+            if (!parts.empty() && parts.back().end > ls) continue;
+            const std::size_t cap = text::window_end(text, le, HOLDER_PART_MAX);
+            std::size_t end = cap;
+            // The next short heading of another kind of proposals ends the part.
+            for (std::size_t q = lower.find("proposals", le); q != std::string_view::npos && q < cap;
+                 q = lower.find("proposals", q + 9)) {
+                const std::size_t qs = text::html::line_start(lower, q, PART_HEADING_MAX);
+                const std::size_t qe = text::html::line_end(lower, q, PART_HEADING_MAX);
+                const std::string_view other = text::trim(lower.substr(qs, qe - qs));
+                if (other.size() <= PART_HEADING_MAX && !other.contains("shareholder") && !other.contains("stockholder")) {
+                    end = qs;
+                    break;
+                }
+            }
+            // So does a list starting over at proposal 1: the body after the notice.
+            for (const std::string_view first : {std::string_view("proposal 1"), std::string_view("item 1")})
+                for (std::size_t q = lower.find(first, le); q != std::string_view::npos && q < end; q = lower.find(first, q + 1)) {
+                    const std::size_t after = q + first.size();
+                    if (after < lower.size() && text::is_ascii_digit(lower[after])) continue;
+                    const std::size_t qs = text::html::line_start(lower, q, PART_HEADING_MAX);
+                    if (!text::trim(lower.substr(qs, q - qs)).empty()) continue;
+                    end = qs;
+                    break;
+                }
+            parts.push_back({le, end});
+        }
+    }
+    std::sort(parts.begin(), parts.end(), [](const text::html::Span& a, const text::html::Span& b) { return a.begin < b.begin; });
+    return parts;
+}
+
+bool in_holder_part(const std::vector<text::html::Span>& parts, std::size_t at) {
+    return std::any_of(parts.begin(), parts.end(), [&](const text::html::Span& p) { return p.begin <= at && at < p.end; });
+}
+
+// Whether the proposal's title is listed in a shareholders' part: it starts
+// a line or cell there, after nothing but its number.
+bool titled_in_holder_part(std::string_view text, const std::vector<text::html::Span>& parts, std::string_view title,
+                           std::string_view number) {
+    if (title.size() < 8) return false;
+    for (const text::html::Span& p : parts) {
+        const std::string_view area = text.substr(p.begin, p.end - p.begin);
+        for (std::size_t at = area.find(title); at != std::string_view::npos; at = area.find(title, at + 1)) {
+            std::size_t ls = at;
+            while (ls > 0 && area[ls - 1] != '\n' && area[ls - 1] != '\t') --ls;
+            const std::string_view prefix = text::trim(area.substr(ls, at - ls));
+            if (prefix.empty() || prefix.contains(number)) return true;
+        }
+    }
+    return false;
+}
+
+// Whether the section after a heading at `at` asks for a vote: a
+// recommendation or the votes needed.
+bool asks_for_vote(std::string_view lower, std::size_t at) {
+    constexpr std::size_t REACH = 2500;
+    const std::string_view block = lower.substr(at, text::window_end(lower, at, REACH) - at);
+    constexpr std::array<std::string_view, 4> WORDS = {"recommend", "vote for", "votes cast", "affirmative vote"};
+    return text::contains_any(block, WORDS);
+}
+
 // ---- Pay ratio sentences --------------------------------------------------------
 
 constexpr std::size_t SENTENCE_REACH = 600;
@@ -475,10 +669,72 @@ int fiscal_year_in(std::string_view lower, std::size_t begin, std::size_t end) {
     return first;
 }
 
+// Whether a year at `p` of `lower` stands for something other than the
+// period whose pay is compared: a year compared with ("as compared with
+// 2023", "than 2023", "from 2023"), or a proxy statement's or meeting's own.
+bool is_other_year(std::string_view lower, std::size_t p) {
+    constexpr std::size_t BACK = 24;
+    std::size_t b = p > BACK ? p - BACK : 0;
+    std::string_view before = lower.substr(b, p - b);
+    if (const std::size_t cut = before.find_last_of(",;("); cut != std::string_view::npos) before = before.substr(cut + 1);
+    constexpr std::array<std::string_view, 7> COMPARED = {"compared", "than", "versus", " vs", "from", "prior", "previous"};
+    if (text::contains_any(before, COMPARED)) return true;
+    const std::string_view after = lower.substr(p + 4, 16);
+    return after.starts_with(" proxy") || after.starts_with(" annual meeting") || after.starts_with(" annual report");
+}
+
+// Each stand-alone year from 2000 to 2099 in lower[begin, end), handed to `f`
+// with its offset.
+template <class F>
+void for_each_year(std::string_view lower, std::size_t begin, std::size_t end, F&& f) {
+    for (std::size_t p = begin; p + 4 <= end; ++p) {
+        if (!text::is_ascii_digit(lower[p]) || (p > 0 && text::is_ascii_digit(lower[p - 1]))) continue;
+        if (p + 4 < lower.size() && text::is_ascii_digit(lower[p + 4])) continue;
+        if (!text::is_ascii_digit(lower[p + 1]) || !text::is_ascii_digit(lower[p + 2]) || !text::is_ascii_digit(lower[p + 3]))
+            continue;
+        const int y = (lower[p] - '0') * 1000 + (lower[p + 1] - '0') * 100 + (lower[p + 2] - '0') * 10 + (lower[p + 3] - '0');
+        if (y >= 2000 && y <= 2099) f(p, y);
+    }
+}
+
+// The latest year in lower[begin, end) that is the period whose pay is
+// compared (see is_other_year), or 0.
+int latest_pay_year(std::string_view lower, std::size_t begin, std::size_t end) {
+    int best = 0;
+    for_each_year(lower, begin, end, [&](std::size_t p, int y) {
+        if (y >= 2010 && !is_other_year(lower, p)) best = std::max(best, y);
+    });
+    return best;
+}
+
+// Whether a sentence tells how the median employee was identified ("For our
+// 2023 fiscal year, we identified the median employee"): its year is the
+// year the median was chosen, not the year the ratio compares.
+bool identifies_median(std::string_view sentence) {
+    constexpr std::array<std::string_view, 5> WORDS = {"identif", "selected", "determined the median", "chose", "same median"};
+    return text::contains_any(sentence, WORDS);
+}
+
+// The amount in text[begin, end) that is `ratio` times the median's pay,
+// give or take the ratio's rounding, and is not the median's pay itself.
+std::optional<double> amount_at_ratio(std::string_view text, std::size_t begin, std::size_t end, double ratio,
+                                      double median) {
+    constexpr std::size_t AMOUNT_REACH = 40;
+    for (std::size_t d = text.find('$', begin); d != std::string_view::npos && d < end; d = text.find('$', d + 1)) {
+        const std::size_t e = text::ceil_char_boundary(text, std::min(text.size(), d + AMOUNT_REACH));
+        const std::optional<double> v = amounts::read_scaled_dollar_amount(text.substr(d, e - d));
+        if (!v || *v < 1000 || *v == median) continue;
+        const double q = *v / median;
+        if (std::abs(q - ratio) <= std::max(1.0, ratio * 0.02)) return v;
+    }
+    return std::nullopt;
+}
+
 // The ratio written as a multiple in the section's own sentences ("our CEO's
 // pay was approximately 220 times that of our median employee"): the number
 // before "times" in a sentence that speaks of the median.
-std::optional<double> times_ratio(std::string_view text, std::string_view lower, std::size_t from, std::size_t to) {
+std::optional<double> times_ratio(std::string_view text, std::string_view lower, std::size_t from, std::size_t to,
+                                  std::size_t& at) {
     constexpr std::string_view TIMES = " times";
     for (std::size_t m = lower.find(TIMES, from); m != std::string_view::npos && m < to; m = lower.find(TIMES, m + 1)) {
         const std::size_t after = m + TIMES.size();
@@ -491,7 +747,10 @@ std::optional<double> times_ratio(std::string_view text, std::string_view lower,
         std::string_view number = text.substr(start, m - start);
         while (!number.empty() && (number.back() == '.' || number.back() == ',')) number.remove_suffix(1);
         const std::optional<double> v = text::parse_decimal_ignoring(number, ",");
-        if (is_plausible_ratio(v)) return v;
+        if (is_plausible_ratio(v)) {
+            at = start;
+            return v;
+        }
     }
     return std::nullopt;
 }
@@ -559,18 +818,36 @@ std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document) {
     const std::size_t from = section ? text::html::line_start(text, section->begin) : 0;
 
     CeoPayRatio out;
-    out.ratio = find_ratio(text, lower, from);
-    if (!out.ratio && from != 0) out.ratio = find_ratio(text, lower, 0);
+    std::size_t ratio_at = std::string_view::npos;
+    out.ratio = find_ratio(text, lower, from, ratio_at);
+    if (!out.ratio && from != 0) out.ratio = find_ratio(text, lower, 0, ratio_at);
     const std::size_t section_end = std::min(lower.size(), saturating_add(from, PAY_RATIO_SECTION));
-    if (!out.ratio && section) out.ratio = times_ratio(text, lower, from, section_end);
+    if (!out.ratio && section) out.ratio = times_ratio(text, lower, from, section_end, ratio_at);
     if (section) out.median_employee_comp = median_in_section(doc, from, section_end);
     if (!out.median_employee_comp) out.median_employee_comp = amount_near(doc, "median employee", COMP_WINDOW, from);
-    out.ceo_total_comp = ceo_amount_near(doc, "our ceo", from);
-    if (!out.ceo_total_comp) out.ceo_total_comp = ceo_amount_near(doc, "chief executive officer", from);
     if (!out.median_employee_comp && !out.ratio) return std::nullopt;
-    // The year the pay covers: a fiscal year named in the sentence stating
-    // the ratio or the median's pay, else the first one the section names;
-    // else the latest year around the section's start.
+    // The CEO's total is the one the ratio is computed from: among the
+    // amounts the disclosure states, the one that is the ratio times the
+    // median's pay (the summary compensation total, or an annualised total),
+    // not a figure realised on some award; else the amount stated after a
+    // mention of the CEO.
+    if (out.ratio && out.median_employee_comp && *out.median_employee_comp > 0) {
+        const std::size_t b = section ? from : (ratio_at > PAY_RATIO_SECTION / 2 ? ratio_at - PAY_RATIO_SECTION / 2 : 0);
+        const std::size_t e = section ? section_end : std::min(lower.size(), saturating_add(ratio_at, PAY_RATIO_SECTION / 2));
+        out.ceo_total_comp = amount_at_ratio(text, b, e, *out.ratio, *out.median_employee_comp);
+    }
+    if (!out.ceo_total_comp) out.ceo_total_comp = ceo_amount_near(doc, "our ceo", from);
+    if (!out.ceo_total_comp) out.ceo_total_comp = ceo_amount_near(doc, "chief executive officer", from);
+    // The year the pay covers: a year the sentence stating the ratio names
+    // (not one it compares with); else a fiscal year named in the sentence
+    // stating the median's pay, else the first one the section names outside
+    // the sentences on how the median employee was identified; else the
+    // latest year around the section's start that is no proxy's or meeting's.
+    if (ratio_at != std::string_view::npos)
+        if (const text::html::Span st = sentence_at(text, ratio_at); const int y = latest_pay_year(lower, st.begin, st.end)) {
+            out.fiscal_year = std::to_string(y);
+            return out;
+        }
     if (section) {
         std::vector<text::html::Span> statements;
         for (const std::string_view phrase : {std::string_view("pay ratio was"), std::string_view("median employee")})
@@ -585,15 +862,20 @@ std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document) {
                 out.fiscal_year = std::to_string(y);
                 break;
             }
-        if (out.fiscal_year.empty())
-            if (const int y = fiscal_year_in(lower, from, section_end)) out.fiscal_year = std::to_string(y);
+        for (std::size_t at = from; out.fiscal_year.empty() && at < section_end;) {
+            const text::html::Span st = sentence_at(text, at);
+            const std::size_t end = std::max(st.end, at) + 1;
+            if (!identifies_median(lower.substr(st.begin, st.end - st.begin)))
+                if (const int y = fiscal_year_in(lower, at, std::min(st.end, section_end))) out.fiscal_year = std::to_string(y);
+            at = end;
+        }
         if (!out.fiscal_year.empty()) return out;
     }
     const std::size_t year_at = section ? section->begin : pay_ratio_at;
     if (year_at != std::string_view::npos) {
         const std::size_t begin = text::floor_char_boundary(text, year_at < PAY_RATIO_YEAR_BACK ? 0 : year_at - PAY_RATIO_YEAR_BACK);
-        const std::size_t length = text::ceil_char_boundary(text, begin + PAY_RATIO_YEAR_WINDOW) - begin;
-        out.fiscal_year = find_year_in_window(text, begin, length).value_or("");
+        const std::size_t end = text::ceil_char_boundary(text, std::min(text.size(), begin + PAY_RATIO_YEAR_WINDOW));
+        if (const int y = latest_pay_year(lower, begin, end)) out.fiscal_year = std::to_string(y);
     }
     return out;
 }
@@ -605,27 +887,41 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
     const std::string_view lower = doc.lower;
 
     // Every mention of a numbered proposal; for each number its heading in
-    // the body is preferred over contents lines and references in prose.
+    // the body is preferred over contents lines, rows of a summary table and
+    // references in prose. A heading may also name the proposal an item
+    // ("Item 1", "ITEM 2 \u2013"): then only as a heading whose section asks
+    // for a vote, since a proxy cites items of other forms in prose.
     std::vector<ProposalMention> mentions;
-    for (std::size_t o = lower.find(PROPOSAL_WORD); o != std::string_view::npos;
-         o = lower.find(PROPOSAL_WORD, o + PROPOSAL_WORD.size())) {
-        if (o > 0 && text::is_ascii_alpha(lower[o - 1])) continue;
-        std::size_t start = o + PROPOSAL_WORD.size();
-        // "Proposal No. 2", "Proposal Number 2"
-        for (const std::string_view marker : {std::string_view("no. "), std::string_view("no "), std::string_view("number ")})
-            if (lower.substr(start, marker.size()) == marker) start += marker.size();
-        const std::size_t end = text::window_end(text, o, PROPOSAL_WINDOW_END);
-        const std::string_view window = text.substr(start, end - start);
-        const std::size_t lead = skip_proposal_punct(window, 0, false);
-        if (lead == window.size()) continue;
-        std::optional<std::string> number = read_proposal_number(window.substr(lead));
-        if (!number) continue;
-        const std::size_t ls = text::html::line_start(text, o, LINE_REACH);
-        const bool at_line_start = text::trim(text.substr(ls, o - ls)).empty();
-        const std::size_t number_end = start + lead + 1;
-        const bool heading = at_line_start && !text::html::is_contents_entry(doc, {o, number_end});
-        mentions.push_back(ProposalMention{o, start, std::move(*number), heading});
+    for (const std::string_view keyword : {PROPOSAL_WORD, ITEM_WORD}) {
+        const bool item = keyword == ITEM_WORD;
+        for (std::size_t o = lower.find(keyword); o != std::string_view::npos; o = lower.find(keyword, o + keyword.size())) {
+            if (o > 0 && text::is_ascii_alpha(lower[o - 1])) continue;
+            std::size_t start = o + keyword.size();
+            // "Proposal No. 2", "Proposal Number 2"
+            for (const std::string_view marker : {std::string_view("no. "), std::string_view("no "), std::string_view("number ")})
+                if (lower.substr(start, marker.size()) == marker) start += marker.size();
+            const std::size_t end = text::window_end(text, o, PROPOSAL_WINDOW_END);
+            const std::string_view window = text.substr(start, end - start);
+            const std::size_t lead = skip_proposal_punct(window, 0, false);
+            if (lead == window.size()) continue;
+            std::optional<std::string> number = read_proposal_number(window.substr(lead));
+            if (!number) continue;
+            const std::size_t ls = text::html::line_start(text, o, LINE_REACH);
+            const bool at_line_start = text::trim(text.substr(ls, o - ls)).empty();
+            const std::size_t number_end = start + lead + number->size();
+            bool heading = at_line_start && !text::html::is_contents_entry(doc, {o, number_end}) &&
+                           !is_summary_row(lower, ls, text::html::line_end(lower, o, LINE_REACH));
+            if (item) {
+                // "Item 5.02", "Item 402": a number that runs on is no item heading.
+                if (number_end < text.size() && (text[number_end] == '.' || text[number_end] == ',') &&
+                    number_end + 1 < text.size() && text::is_ascii_digit(text[number_end + 1]))
+                    continue;
+                if (!heading || !asks_for_vote(lower, o)) continue;
+            }
+            mentions.push_back(ProposalMention{o, start, std::move(*number), heading});
+        }
     }
+    std::sort(mentions.begin(), mentions.end(), [](const ProposalMention& x, const ProposalMention& y) { return x.at < y.at; });
 
     struct Chosen {
         const ProposalMention* mention;
@@ -633,24 +929,45 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
     };
     std::vector<Chosen> chosen;
     std::array<bool, MAX_PROPOSAL_NUMBER + 1> used{};
-    // Headings first, then any other mention for numbers no heading gave.
+    // The title a mention gives: its heading's (or its row's, in a summary
+    // table); a page reference or a bare verdict is none.
+    const auto title_of = [&](const ProposalMention& m) {
+        const std::size_t line_end = m.heading ? text::html::line_end(text, m.after_word, LINE_REACH)
+                                               : std::min(text::html::line_end(text, m.after_word, LINE_REACH),
+                                                          text::window_end(text, m.at, PROPOSAL_WINDOW_END));
+        std::string description = read_description(text, m.after_word, line_end, m.number);
+        if (is_no_title(description)) description.clear();
+        if (description.empty()) description = row_title(text, lower, m);
+        return description;
+    };
+    // Headings first, then any other mention for numbers no heading gave. A
+    // heading whose number stands alone over the section's first sentence
+    // ("The five nominees listed below ...") takes the title another mention
+    // gives (the notice's), when one does.
     for (const bool headings : {true, false}) {
         for (const ProposalMention& m : mentions) {
             if (m.heading != headings) continue;
             unsigned value = 0;
             std::from_chars(m.number.data(), m.number.data() + m.number.size(), value);
             if (used[value]) continue;
-            const std::size_t line_end = headings ? text::html::line_end(text, m.after_word, LINE_REACH)
-                                                  : std::min(text::html::line_end(text, m.after_word, LINE_REACH),
-                                                             text::window_end(text, m.at, PROPOSAL_WINDOW_END));
-            std::string description = read_description(text, m.after_word, line_end, m.number);
+            std::string description = title_of(m);
             if (description.size() <= 3) continue;
+            if (headings && is_sentence(description))
+                for (const ProposalMention& other : mentions) {
+                    if (&other == &m || other.number != m.number) continue;
+                    std::string t = title_of(other);
+                    if (t.size() > 3 && !is_sentence(t)) {
+                        description = std::move(t);
+                        break;
+                    }
+                }
             used[value] = true;
             chosen.push_back(Chosen{&m, std::move(description)});
         }
     }
     std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.mention->at < b.mention->at; });
 
+    const std::vector<text::html::Span> parts = holder_parts(text, lower);
     std::optional<std::array<std::string, MAX_PROPOSAL_NUMBER + 1>> summaries;
     for (std::size_t i = 0; i < chosen.size() && out.size() < MAX_PROPOSALS; ++i) {
         const ProposalMention& m = *chosen[i].mention;
@@ -681,9 +998,9 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
             std::from_chars(m.number.data(), m.number.data() + m.number.size(), n);
             if (n <= MAX_PROPOSAL_NUMBER) p.board_recommendation = (*summaries)[n];
         }
-        p.proposal_type =
-            heading.contains("shareholder proposal") || heading.contains("stockholder proposal") ? "shareholder"
-                                                                                                    : "company";
+        const bool by_holder = heading.contains("shareholder proposal") || heading.contains("stockholder proposal") ||
+                               in_holder_part(parts, m.at) || titled_in_holder_part(text, parts, p.description, m.number);
+        p.proposal_type = by_holder ? "shareholder" : "company";
         out.push_back(std::move(p));
     }
     return out;
@@ -742,6 +1059,40 @@ std::optional<std::size_t> fee_row(const text::html::Table& table, std::string_v
     return std::nullopt;
 }
 
+// Whether a row's first cell names a kind of fee or the total.
+bool is_fee_label(std::string_view cell) {
+    const std::string lower = text::ascii_lower(text::trim(cell));
+    constexpr std::array<std::string_view, 8> LABELS = {"audit fees", "audit-related", "audit related", "tax fees",
+                                                        "all other",  "other fees",    "total",         "fees"};
+    return std::any_of(LABELS.begin(), LABELS.end(), [&](std::string_view l) { return lower.starts_with(l); });
+}
+
+// The figure of the first row under `label_row`, before the next fee label,
+// that has no label of its own: the subtotal of the parts listed under a
+// label that carries no figure.
+std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row) {
+    const text::html::Table& table = *f.table;
+    for (std::size_t r = label_row + 1; r < table.rows.size(); ++r) {
+        const text::html::Row& row = table.rows[r];
+        const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+        if (first == row.end()) continue;
+        const std::string_view t = text::without_marks_after_figure(*first);
+        const bool unlabelled = amounts::read_cell_amount(t) || text::trim(*first) == "$";
+        if (!unlabelled) {
+            if (is_fee_label(*first)) return std::nullopt;
+            continue;  // one of the parts
+        }
+        std::vector<double> figures;
+        for (auto c = first; c != row.end(); ++c)
+            if (auto v = amounts::read_cell_amount(text::without_marks_after_figure(*c)))
+                figures.push_back(text::decimal_product(*v, f.unit));
+        if (figures.empty()) continue;
+        const std::size_t k = f.year_columns == figures.size() ? f.year_rank : 0;
+        return figures[k];
+    }
+    return std::nullopt;
+}
+
 std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, std::string_view alternative = {}) {
     const text::html::Table& table = *f.table;
     const std::optional<std::size_t> r = fee_row(table, label, alternative);
@@ -763,19 +1114,87 @@ std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, s
                                                ? std::vector<std::size_t>{}
                                                : text::html::column_of_cells(table, *r, f.columns);
     bool label_passed = false;
+    bool any = false;
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (text::trim(row[i]).empty()) continue;
         if (!label_passed) {
             label_passed = true;  // the label cell
             continue;
         }
+        any = true;
         if (!under.empty() && under[i] != f.year_column) continue;
         const std::string_view t = text::without_marks_after_figure(row[i]);
         if (auto v = amounts::read_cell_amount(t)) return text::decimal_product(*v, f.unit);
         // A dash under the year's column: no fee of that kind.
         if (!under.empty() && is_dash(t)) return std::nullopt;
     }
+    // A label over its parts ("Audit Fees:" / "Audit of annual statements" /
+    // ...): the fee is the unlabelled subtotal line under the parts.
+    if (!any) return subtotal_under(f, *r);
     return std::nullopt;
+}
+
+// A fee table with the years as rows and one column per kind of fee
+// ("Fiscal Year | Audit Fees | Audit-Related Fees | Tax Fees | ..."): the
+// fees of the latest year's row, each from its own column.
+bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out) {
+    constexpr std::string_view AUDIT[] = {"audit fees"};
+    constexpr std::string_view NOT_AUDIT[] = {"related", "non-audit", "non audit"};
+    constexpr std::string_view RELATED[] = {"audit-related", "audit related"};
+    constexpr std::string_view TAX[] = {"tax"};
+    constexpr std::string_view OTHER[] = {"other"};
+    for (const text::html::Table& table : doc.tables) {
+        // The header row: one cell naming the audit fees, another a second kind.
+        std::size_t header = table.rows.size();
+        for (std::size_t r = 0; r < table.rows.size() && r < 4 && header == table.rows.size(); ++r) {
+            bool audit = false, other_kind = false;
+            for (const std::string& cell : table.rows[r]) {
+                const std::string c = text::ascii_lower(cell);
+                if (c.starts_with("audit fees")) audit = true;
+                else if (c.starts_with("audit-related") || c.starts_with("audit related") || c.starts_with("tax fees") ||
+                         c.starts_with("all other"))
+                    other_kind = true;
+            }
+            if (audit && other_kind) header = r;
+        }
+        if (header == table.rows.size()) continue;
+        const std::vector<text::html::Column> columns = text::html::header_columns(table, header + 1);
+        const std::optional<std::size_t> audit = text::html::find_column(columns, AUDIT, NOT_AUDIT);
+        if (!audit) continue;
+        // The latest year's row.
+        std::size_t year_row = table.rows.size();
+        int best = 0;
+        for (std::size_t r = header + 1; r < table.rows.size(); ++r) {
+            const text::html::Row& row = table.rows[r];
+            const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+            if (first == row.end()) continue;
+            if (const int y = latest_year(*first); y > best) {
+                best = y;
+                year_row = r;
+            }
+        }
+        if (year_row == table.rows.size()) continue;
+        const double unit = text::html::table_unit(doc, table);
+        const std::vector<std::size_t> under = text::html::column_of_cells(table, year_row, columns);
+        const auto value_in = [&](std::optional<std::size_t> column) -> std::optional<double> {
+            if (!column) return std::nullopt;
+            const text::html::Row& row = table.rows[year_row];
+            for (std::size_t i = 0; i < row.size() && i < under.size(); ++i)
+                if (under[i] == *column)
+                    if (auto v = amounts::read_cell_amount(text::without_marks_after_figure(row[i])))
+                        return text::decimal_product(*v, unit);
+            return std::nullopt;
+        };
+        const std::optional<double> fees = value_in(audit);
+        if (!fees || *fees < MIN_AUDIT_FEES) continue;
+        out.audit_fees = *fees;
+        out.audit_related_fees = value_in(text::html::find_column(columns, RELATED));
+        out.tax_fees = value_in(text::html::find_column(columns, TAX));
+        out.other_fees = value_in(text::html::find_column(columns, OTHER));
+        out.fiscal_year = std::to_string(best);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -804,6 +1223,7 @@ std::optional<AuditFees> parse_audit_fees(std::string_view document) {
         found = true;
         break;
     }
+    if (!found) found = read_fees_by_year_rows(doc, out);
     if (!found) {
         // The fees in prose: the first "audit fees" with a figure in reach that
         // is no contents entry; the other fees after it.
