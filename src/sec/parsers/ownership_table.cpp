@@ -130,15 +130,24 @@ std::optional<BeneficialOwnerRow> read_row(std::string_view line) {
     }
     if (!count_at) return std::nullopt;
 
+    // Dot leaders between the name and the figures ("Jane Doe ........") are
+    // no part of the name.
+    std::size_t name_end = *count_at;
+    const auto is_leader = [](std::string_view t) {
+        return !t.empty() && t.find_first_not_of("._") == std::string_view::npos;
+    };
+    while (name_end > 0 && is_leader(tokens[name_end - 1])) --name_end;
     std::string name;
-    for (std::size_t i = 0; i < *count_at; ++i) {
+    for (std::size_t i = 0; i < name_end; ++i) {
         if (i > 0) name.push_back(' ');
-        name.append(tokens[i]);
+        std::string_view t = tokens[i];
+        if (i + 1 == name_end && t.ends_with("..")) t = t.substr(0, t.find_last_not_of('.') + 1);
+        name.append(t);
     }
     // Tokens hold no white space, so the joined name needs no trimming.
     if (name.size() < SHORTEST_NAME) return std::nullopt;
     const bool has_lower = std::any_of(name.begin(), name.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; });
-    if (!has_lower && *count_at < FEWEST_WORDS_OF_CAPITALS_NAME) return std::nullopt;
+    if (!has_lower && name_end < FEWEST_WORDS_OF_CAPITALS_NAME) return std::nullopt;
     if (is_boilerplate_row(name)) return std::nullopt;
 
     BeneficialOwnerRow row;

@@ -111,6 +111,10 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
             const std::string_view sep = PAY_RATIO_SEPARATORS[k];
             if (next[k] < m) next[k] = lower.find(sep, m);
             if (next[k] == std::string_view::npos || next[k] + sep.size() > end) continue;
+            // A separator ending in a word ("to one") ends there ("to one's" is none).
+            if (text::is_ascii_alpha(sep.back()) && next[k] + sep.size() < lower.size() &&
+                text::is_ascii_alpha(lower[next[k] + sep.size()]))
+                continue;
             const std::size_t number_end = next[k];
             std::size_t number_start = number_end;
             while (number_start > m && is_ratio_char(text[number_start - 1])) --number_start;
@@ -239,6 +243,10 @@ std::optional<std::string> read_proposal_number(std::string_view rest) {
 // Whether `s` ends in a word that is abbreviated with a period in a
 // company's name ("Example Holdings, INC.", "Example Corp.").
 bool ends_in_abbreviation(std::string_view s) {
+    // Initials ("P.C", "U.S"): letters parted by periods.
+    if (s.size() >= 3 && text::is_ascii_alpha(s[s.size() - 1]) && s[s.size() - 2] == '.' &&
+        text::is_ascii_alpha(s[s.size() - 3]) && (s.size() == 3 || !text::is_ascii_alpha(s[s.size() - 4])))
+        return true;
     std::size_t w = s.size();
     while (w > 0 && text::is_ascii_alpha(s[w - 1])) --w;
     const std::string word = text::ascii_lower(s.substr(w));
@@ -322,12 +330,33 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
 
 // The board's recommendation nearest after a proposal's heading: the first
 // "recommend" of its section whose clause says how to vote.
-std::string board_recommendation(std::string_view block) {
+// Whether a clause names a proposal other than `number` ("FOR Proposals 1
+// and 2 and AGAINST Proposal 3"): its verdicts are then read per number from
+// the list, not as one for this proposal.
+bool names_other_proposal(std::string_view clause_lower, std::string_view number) {
+    for (std::size_t p = clause_lower.find("proposal"); p != std::string_view::npos; p = clause_lower.find("proposal", p + 8)) {
+        std::size_t q = p + 8;
+        if (q < clause_lower.size() && clause_lower[q] == 's') ++q;
+        for (;;) {
+            while (q < clause_lower.size() && (clause_lower[q] == ' ' || clause_lower[q] == ',')) ++q;
+            if (clause_lower.substr(q, 4) == "and ") q += 4;
+            std::size_t e = q;
+            while (e < clause_lower.size() && text::is_ascii_digit(clause_lower[e])) ++e;
+            if (e == q) break;
+            if (clause_lower.substr(q, e - q) != number) return true;
+            q = e;
+        }
+    }
+    return false;
+}
+
+std::string board_recommendation(std::string_view block, std::string_view number) {
     constexpr std::string_view WORD = "recommend";
     constexpr std::size_t CLAUSE = 120;
     for (std::size_t at = block.find(WORD); at != std::string_view::npos; at = block.find(WORD, at + WORD.size())) {
         std::string_view clause = block.substr(at + WORD.size(), CLAUSE);
         clause = clause.substr(0, clause.find(". "));
+        if (names_other_proposal(clause, number)) continue;
         // The first of the two words standing as a word of its own decides;
         // quotes around it ("AGAINST") are no letters and leave it whole.
         std::size_t best = std::string_view::npos;
@@ -527,7 +556,9 @@ std::string row_title(std::string_view text, std::string_view lower, const Propo
 constexpr std::size_t HOLDER_PART_MAX = 3000;
 constexpr std::size_t PART_HEADING_MAX = 80;
 
-std::vector<text::html::Span> holder_parts(std::string_view text, std::string_view lower) {
+std::vector<text::html::Span> holder_parts(const text::html::Document& doc) {
+    const std::string_view text = doc.text;
+    const std::string_view lower = doc.lower;
     std::vector<text::html::Span> parts;
     for (const std::string_view phrase : {std::string_view("shareholder proposals"), std::string_view("stockholder proposals")}) {
         for (std::size_t at = lower.find(phrase); at != std::string_view::npos; at = lower.find(phrase, at + phrase.size())) {
@@ -535,8 +566,14 @@ std::vector<text::html::Span> holder_parts(std::string_view text, std::string_vi
             const std::size_t le = text::html::line_end(lower, at, PART_HEADING_MAX);
             const std::string_view line = text::trim(lower.substr(ls, le - ls));
             if (line.size() > PART_HEADING_MAX || line.find_first_of("0123456789.") != std::string_view::npos) continue;
+            if (text::html::is_contents_entry(doc, {at, at + phrase.size()})) continue;
             if (!parts.empty() && parts.back().end > ls) continue;
-            const std::size_t cap = text::window_end(text, le, HOLDER_PART_MAX);
+            std::size_t cap = text::window_end(text, le, HOLDER_PART_MAX);
+            // A heading row of a summary table heads the rest of that table
+            // only; any part ends at a page break.
+            if (const text::html::Table* t = text::html::table_at(doc, at)) cap = std::min(cap, t->span.end);
+            if (const auto rule = std::upper_bound(doc.rules.begin(), doc.rules.end(), le); rule != doc.rules.end())
+                cap = std::min(cap, std::max(le, *rule));
             std::size_t end = cap;
             // The next short heading of another kind of proposals ends the part.
             for (std::size_t q = lower.find("proposals", le); q != std::string_view::npos && q < cap;
@@ -735,10 +772,12 @@ std::optional<double> amount_at_ratio(std::string_view text, std::size_t begin, 
 // before "times" in a sentence that speaks of the median.
 std::optional<double> times_ratio(std::string_view text, std::string_view lower, std::size_t from, std::size_t to,
                                   std::size_t& at) {
-    constexpr std::string_view TIMES = " times";
+    // " times", or an "x" glued to the number ("100x that of").
+    for (const std::string_view TIMES : {std::string_view(" times"), std::string_view("x")})
     for (std::size_t m = lower.find(TIMES, from); m != std::string_view::npos && m < to; m = lower.find(TIMES, m + 1)) {
         const std::size_t after = m + TIMES.size();
         if (after < lower.size() && text::is_ascii_alpha(lower[after])) continue;  // "timestamp"
+        if (TIMES == "x" && (m == 0 || !text::is_ascii_digit(lower[m - 1]))) continue;
         std::size_t start = m;
         while (start > from && is_ratio_char(text[start - 1])) --start;
         if (start == m || (start > 0 && text::is_ascii_alpha(text[start - 1]))) continue;
@@ -967,7 +1006,7 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
     }
     std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.mention->at < b.mention->at; });
 
-    const std::vector<text::html::Span> parts = holder_parts(text, lower);
+    const std::vector<text::html::Span> parts = holder_parts(doc);
     std::optional<std::array<std::string, MAX_PROPOSAL_NUMBER + 1>> summaries;
     for (std::size_t i = 0; i < chosen.size() && out.size() < MAX_PROPOSALS; ++i) {
         const ProposalMention& m = *chosen[i].mention;
@@ -985,7 +1024,7 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
         ProxyProposal p;
         p.proposal_number = m.number;
         p.description = chosen[i].description;
-        p.board_recommendation = board_recommendation(block);
+        p.board_recommendation = board_recommendation(block, m.number);
         if (p.board_recommendation.empty()) {
             // Pages of text may stand between the heading and the verdict.
             std::size_t section_end = text::window_end(lower, m.at, PROPOSAL_SECTION_MAX);
@@ -1197,6 +1236,41 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out) {
     return false;
 }
 
+// The labels of the kinds of fees in prose.
+constexpr std::array<std::string_view, 5> FEE_LABELS = {"audit fees", "audit-related fees", "audit related fees",
+                                                        "tax fees", "other fees"};
+
+// The audit fee of a sentence too long for the fee window ("Audit Fees.
+// The aggregate fees billed by ... for the audit of our annual financial
+// statements for fiscal 2024 were $1,234,000."): the first amount up to the
+// end of the sentence after the label, unless another kind of fee is named
+// before it.
+std::optional<double> fee_in_long_sentence(std::string_view text, std::string_view lower, std::size_t at) {
+    constexpr std::size_t REACH = 400;
+    constexpr std::size_t LABEL_REACH = 16;
+    // Only a label that heads its paragraph ("Audit Fees." / "Audit Fees:").
+    const std::string_view label_end = lower.substr(at + 10, LABEL_REACH);
+    if (!label_end.starts_with(". ") && !label_end.starts_with(": ") && !label_end.starts_with(".\n") &&
+        !label_end.starts_with("\n"))
+        return std::nullopt;
+    const std::size_t end = text::window_end(text, at, REACH);
+    std::size_t stop = end;
+    for (std::size_t dot = lower.find(". ", at + 10); dot != std::string_view::npos && dot < end; dot = lower.find(". ", dot + 1))
+        if (ends_sentence(text, dot)) {
+            // The label's own sentence ("Audit Fees.") is followed by the one stating the fee.
+            if (dot - at > 20) {
+                stop = dot;
+                break;
+            }
+        }
+    const std::size_t dollar = text.find('$', at);
+    if (dollar == std::string_view::npos || dollar >= stop) return std::nullopt;
+    const std::string_view between = lower.substr(at + 10, dollar - at - 10);
+    constexpr std::array<std::string_view, 4> OTHER_KINDS = {"audit-related", "audit related", "tax", "other fees"};
+    if (text::contains_any(between, OTHER_KINDS)) return std::nullopt;
+    return dollar_amount(text, dollar, stop - dollar, Scale::Applied);
+}
+
 }  // namespace
 
 std::optional<AuditFees> parse_audit_fees(std::string_view document) {
@@ -1230,19 +1304,37 @@ std::optional<AuditFees> parse_audit_fees(std::string_view document) {
         std::size_t at = std::string_view::npos;
         for (std::size_t c = first_at; c != std::string_view::npos; c = lower.find("audit fees", c + 1)) {
             if (text::html::is_contents_entry(doc, {c, c + 10})) continue;
-            const std::optional<double> fees = dollar_amount(text, c, FEE_WINDOW, Scale::Applied);
+            std::optional<double> fees = dollar_amount(text, c, FEE_WINDOW, Scale::Applied);
+            if (!fees) fees = fee_in_long_sentence(text, lower, c);
             if (!fees || *fees < MIN_AUDIT_FEES) continue;
             out.audit_fees = *fees;
             at = c;
             break;
         }
         if (at == std::string_view::npos) return std::nullopt;
-        constexpr Scale S = Scale::Applied;
-        out.audit_related_fees = amount_near(doc, "audit-related fees", FEE_WINDOW, at, S);
-        if (!out.audit_related_fees) out.audit_related_fees = amount_near(doc, "audit related fees", FEE_WINDOW, at, S);
-        out.tax_fees = amount_near(doc, "tax fees", FEE_WINDOW, at, S);
-        out.other_fees = amount_near(doc, "all other fees", FEE_WINDOW, at, S);
-        if (!out.other_fees) out.other_fees = amount_near(doc, "other fees", FEE_WINDOW, at, S);
+        // Each kind's figure stands before the next kind's label: "There were
+        // no audit-related fees. Tax Fees. $56,000" gives no audit-related fee.
+        const auto kind_fee = [&](std::string_view phrase) -> std::optional<double> {
+            for (const std::size_t from : {at, std::size_t(0)}) {
+                for (std::size_t p = lower.find(phrase, from); p != std::string_view::npos; p = lower.find(phrase, p + 1)) {
+                    if (text::html::is_contents_entry(doc, {p, p + phrase.size()})) continue;
+                    std::size_t window = FEE_WINDOW;
+                    const std::string_view reach = lower.substr(p + phrase.size(), FEE_WINDOW);
+                    for (const std::string_view other : FEE_LABELS)
+                        if (other.find(phrase) == std::string_view::npos && phrase.find(other) == std::string_view::npos)
+                            if (const std::size_t o = reach.find(other); o != std::string_view::npos)
+                                window = std::min(window, phrase.size() + o);
+                    if (auto v = dollar_amount(text, p, window, Scale::Applied)) return v;
+                }
+                if (at == 0) break;
+            }
+            return std::nullopt;
+        };
+        out.audit_related_fees = kind_fee("audit-related fees");
+        if (!out.audit_related_fees) out.audit_related_fees = kind_fee("audit related fees");
+        out.tax_fees = kind_fee("tax fees");
+        out.other_fees = kind_fee("all other fees");
+        if (!out.other_fees) out.other_fees = kind_fee("other fees");
         const std::size_t from = text::floor_char_boundary(text, at < AUDIT_YEAR_BACK ? 0 : at - AUDIT_YEAR_BACK);
         const std::size_t length = text::ceil_char_boundary(text, from + AUDIT_YEAR_WINDOW) - from;
         out.fiscal_year = find_year_in_window(text, from, length).value_or("");

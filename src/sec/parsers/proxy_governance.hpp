@@ -61,7 +61,7 @@ inline constexpr std::array<std::string_view, 10> AUDIT_FIRMS = {
 };
 
 // What may follow the ratio's number; tried in this order within one window.
-inline constexpr std::array<std::string_view, 4> PAY_RATIO_SEPARATORS = {" to 1", "-to-1", ": 1", ":1"};
+inline constexpr std::array<std::string_view, 5> PAY_RATIO_SEPARATORS = {" to 1", "-to-1", ": 1", ":1", " to one"};
 
 inline constexpr std::size_t MAX_PROPOSALS = 20;
 inline constexpr double MIN_AUDIT_FEES = 50000;

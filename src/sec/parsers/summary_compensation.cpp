@@ -302,7 +302,7 @@ std::vector<CompensationRow> parse_summary_compensation(std::string_view documen
     });
     std::optional<Person> remembered;
     std::size_t person_rows = 0;  // records of the remembered person so far
-    std::size_t title_rows = 0;   // of them, rows whose name cell held the title
+    bool title_continues = false; // the last row's name cell held (part of) the title
     bool named_alone = false;     // the person was named in a row of its own
     for (std::size_t r = 0; r < table->rows.size() && r < table->cells.size(); ++r) {
         const text::html::Row& all = table->rows[r];
@@ -327,7 +327,7 @@ std::vector<CompensationRow> parse_summary_compensation(std::string_view documen
                     if (std::optional<Person> p = read_person(doc, table->cells[r][at[0]], cell)) {
                         remembered = std::move(p);
                         person_rows = 0;
-                        title_rows = 0;
+                        title_continues = false;
                         named_alone = true;
                     }
             }
@@ -377,17 +377,19 @@ std::vector<CompensationRow> parse_summary_compensation(std::string_view documen
         if (named) {
             remembered = named;
             person_rows = 0;
-            title_rows = 0;
+            title_continues = false;
             named_alone = false;
         }
         if (!remembered) continue;
         // The title's first row, or its next one printed right below ("Chairman
         // and" / "Senior Executive").
-        if (title_below && (remembered->title.empty() || title_rows == person_rows)) {
+        if (title_below && (remembered->title.empty() || title_continues)) {
             if (!remembered->title.empty()) remembered->title.push_back(' ');
             remembered->title += *title_below;
             for (std::size_t i = out.size() - person_rows; i < out.size(); ++i) out[i].position_title = remembered->title;
-            ++title_rows;
+            title_continues = true;
+        } else {
+            title_continues = false;
         }
 
         CompensationRow row;
