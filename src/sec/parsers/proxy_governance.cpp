@@ -71,9 +71,11 @@ bool is_plausible_ratio(const std::optional<double>& v) {
 std::optional<double> reversed_ratio(std::string_view text, std::string_view lower, std::size_t m, std::size_t end,
                                      std::size_t& at) {
     constexpr std::array<std::string_view, 3> SEPARATORS = {"1-to-", "1 to ", "1:"};
+    // Searched in the window only, so many windows cost no rescans of the text.
+    const std::string_view window = lower.substr(0, end);
     for (const std::string_view sep : SEPARATORS) {
-        for (std::size_t p = lower.find(sep, m); p != std::string_view::npos && p + sep.size() < end;
-             p = lower.find(sep, p + 1)) {
+        for (std::size_t p = window.find(sep, m); p != std::string_view::npos && p + sep.size() < end;
+             p = window.find(sep, p + 1)) {
             if (p > 0 && (is_ratio_char(text[p - 1]) || text::is_ascii_alpha(text[p - 1]))) continue;
             std::size_t e = p + sep.size();
             while (e < end && is_ratio_char(text[e])) ++e;
@@ -575,9 +577,9 @@ std::vector<text::html::Span> holder_parts(const text::html::Document& doc) {
             if (const auto rule = std::upper_bound(doc.rules.begin(), doc.rules.end(), le); rule != doc.rules.end())
                 cap = std::min(cap, std::max(le, *rule));
             std::size_t end = cap;
+            const std::string_view reach = lower.substr(0, cap);
             // The next short heading of another kind of proposals ends the part.
-            for (std::size_t q = lower.find("proposals", le); q != std::string_view::npos && q < cap;
-                 q = lower.find("proposals", q + 9)) {
+            for (std::size_t q = reach.find("proposals", le); q != std::string_view::npos; q = reach.find("proposals", q + 9)) {
                 const std::size_t qs = text::html::line_start(lower, q, PART_HEADING_MAX);
                 const std::size_t qe = text::html::line_end(lower, q, PART_HEADING_MAX);
                 const std::string_view other = text::trim(lower.substr(qs, qe - qs));
@@ -588,7 +590,7 @@ std::vector<text::html::Span> holder_parts(const text::html::Document& doc) {
             }
             // So does a list starting over at proposal 1: the body after the notice.
             for (const std::string_view first : {std::string_view("proposal 1"), std::string_view("item 1")})
-                for (std::size_t q = lower.find(first, le); q != std::string_view::npos && q < end; q = lower.find(first, q + 1)) {
+                for (std::size_t q = reach.find(first, le); q != std::string_view::npos && q < end; q = reach.find(first, q + 1)) {
                     const std::size_t after = q + first.size();
                     if (after < lower.size() && text::is_ascii_digit(lower[after])) continue;
                     const std::size_t qs = text::html::line_start(lower, q, PART_HEADING_MAX);
@@ -626,11 +628,21 @@ bool titled_in_holder_part(std::string_view text, const std::vector<text::html::
 
 // Whether the section after a heading at `at` asks for a vote: a
 // recommendation or the votes needed.
-bool asks_for_vote(std::string_view lower, std::size_t at) {
-    constexpr std::size_t REACH = 2500;
-    const std::string_view block = lower.substr(at, text::window_end(lower, at, REACH) - at);
-    constexpr std::array<std::string_view, 4> WORDS = {"recommend", "vote for", "votes cast", "affirmative vote"};
-    return text::contains_any(block, WORDS);
+// `vote_words` holds, in order, where the text speaks of the vote.
+constexpr std::array<std::string_view, 4> VOTE_WORDS = {"recommend", "vote for", "votes cast", "affirmative vote"};
+constexpr std::size_t VOTE_REACH = 2500;
+
+std::vector<std::size_t> vote_word_offsets(std::string_view lower) {
+    std::vector<std::size_t> out;
+    for (const std::string_view w : VOTE_WORDS)
+        for (std::size_t p = lower.find(w); p != std::string_view::npos; p = lower.find(w, p + w.size())) out.push_back(p);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool asks_for_vote(const std::vector<std::size_t>& vote_words, std::size_t at) {
+    const auto next = std::lower_bound(vote_words.begin(), vote_words.end(), at);
+    return next != vote_words.end() && *next - at < VOTE_REACH;
 }
 
 // ---- Pay ratio sentences --------------------------------------------------------
@@ -931,6 +943,7 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
     // ("Item 1", "ITEM 2 \u2013"): then only as a heading whose section asks
     // for a vote, since a proxy cites items of other forms in prose.
     std::vector<ProposalMention> mentions;
+    std::optional<std::vector<std::size_t>> vote_words;
     for (const std::string_view keyword : {PROPOSAL_WORD, ITEM_WORD}) {
         const bool item = keyword == ITEM_WORD;
         for (std::size_t o = lower.find(keyword); o != std::string_view::npos; o = lower.find(keyword, o + keyword.size())) {
@@ -955,7 +968,9 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
                 if (number_end < text.size() && (text[number_end] == '.' || text[number_end] == ',') &&
                     number_end + 1 < text.size() && text::is_ascii_digit(text[number_end + 1]))
                     continue;
-                if (!heading || !asks_for_vote(lower, o)) continue;
+                if (!heading) continue;
+                if (!vote_words) vote_words = vote_word_offsets(lower);
+                if (!asks_for_vote(*vote_words, o)) continue;
             }
             mentions.push_back(ProposalMention{o, start, std::move(*number), heading});
         }
@@ -1254,8 +1269,9 @@ std::optional<double> fee_in_long_sentence(std::string_view text, std::string_vi
         !label_end.starts_with("\n"))
         return std::nullopt;
     const std::size_t end = text::window_end(text, at, REACH);
+    const std::string_view reach = lower.substr(0, end);
     std::size_t stop = end;
-    for (std::size_t dot = lower.find(". ", at + 10); dot != std::string_view::npos && dot < end; dot = lower.find(". ", dot + 1))
+    for (std::size_t dot = reach.find(". ", at + 10); dot != std::string_view::npos; dot = reach.find(". ", dot + 1))
         if (ends_sentence(text, dot)) {
             // The label's own sentence ("Audit Fees.") is followed by the one stating the fee.
             if (dot - at > 20) {
@@ -1263,8 +1279,8 @@ std::optional<double> fee_in_long_sentence(std::string_view text, std::string_vi
                 break;
             }
         }
-    const std::size_t dollar = text.find('$', at);
-    if (dollar == std::string_view::npos || dollar >= stop) return std::nullopt;
+    const std::size_t dollar = text.substr(0, stop).find('$', at);
+    if (dollar == std::string_view::npos) return std::nullopt;
     const std::string_view between = lower.substr(at + 10, dollar - at - 10);
     constexpr std::array<std::string_view, 4> OTHER_KINDS = {"audit-related", "audit related", "tax", "other fees"};
     if (text::contains_any(between, OTHER_KINDS)) return std::nullopt;
