@@ -439,6 +439,23 @@ bool is_total_label(std::string_view name) {
     return lower == "total" || lower == "totals" || lower.starts_with("total:");
 }
 
+// Where a position written after the holder's name begins ("Jane Doe,
+// Director", "John Roe, President and CEO"); npos when none.
+std::size_t position_comma(std::string_view name) {
+    constexpr std::array<std::string_view, 16> POSITION_WORDS = {
+        "Director", "Chief",     "President", "Executive", "Senior",  "Vice", "Chair",   "Chairman",
+        "Officer",  "Treasurer", "Secretary", "General",   "Nominee", "CEO",  "CFO",     "Former"};
+    for (std::size_t comma = name.find(','); comma != std::string_view::npos; comma = name.find(',', comma + 1)) {
+        const std::vector<std::string_view> words = text::split_white_space(name.substr(comma + 1));
+        if (words.empty()) break;
+        std::string_view first = words.front();
+        while (!first.empty() && (first.back() == ',' || first.back() == '.')) first.remove_suffix(1);
+        first = text::without_footnote_marks(first);
+        if (std::find(POSITION_WORDS.begin(), POSITION_WORDS.end(), first) != POSITION_WORDS.end()) return comma;
+    }
+    return std::string_view::npos;
+}
+
 // Where an address written on the name's own line begins: the comma before a
 // street number, "c/o" or a post office box ("Jane Doe, c/o Example Corp.,
 // 1 Main Street"); npos when none.
@@ -470,6 +487,7 @@ std::string read_name_cell(const text::html::Document& doc, const text::html::Ce
         name.append(lines[i]);
     }
     if (const std::size_t comma = address_comma(name); comma != std::string_view::npos) name.resize(comma);
+    if (const std::size_t comma = position_comma(name); comma != std::string_view::npos) name.resize(comma);
     std::string_view v = text::without_footnote_marks(name);
     std::size_t digits = 0;
     while (digits < v.size() && digits < 3 && text::is_ascii_digit(v[v.size() - 1 - digits])) ++digits;

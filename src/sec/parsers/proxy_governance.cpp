@@ -764,12 +764,25 @@ bool identifies_median(std::string_view sentence) {
     return text::contains_any(sentence, WORDS);
 }
 
+// The sentence of text[begin, end) that states `amount` after a '$'.
+std::optional<text::html::Span> sentence_of_amount(std::string_view text, std::size_t begin, std::size_t end, double amount) {
+    constexpr std::size_t AMOUNT_REACH = 40;
+    const std::string_view area = text.substr(0, end);
+    for (std::size_t d = area.find('$', begin); d != std::string_view::npos; d = area.find('$', d + 1)) {
+        const std::size_t e = text::ceil_char_boundary(text, std::min(text.size(), d + AMOUNT_REACH));
+        const std::optional<double> v = amounts::read_scaled_dollar_amount(text.substr(d, e - d));
+        if (v && *v == amount) return sentence_at(text, d);
+    }
+    return std::nullopt;
+}
+
 // The amount in text[begin, end) that is `ratio` times the median's pay,
 // give or take the ratio's rounding, and is not the median's pay itself.
 std::optional<double> amount_at_ratio(std::string_view text, std::size_t begin, std::size_t end, double ratio,
                                       double median) {
     constexpr std::size_t AMOUNT_REACH = 40;
-    for (std::size_t d = text.find('$', begin); d != std::string_view::npos && d < end; d = text.find('$', d + 1)) {
+    const std::string_view area = text.substr(0, end);
+    for (std::size_t d = area.find('$', begin); d != std::string_view::npos; d = area.find('$', d + 1)) {
         const std::size_t e = text::ceil_char_boundary(text, std::min(text.size(), d + AMOUNT_REACH));
         const std::optional<double> v = amounts::read_scaled_dollar_amount(text.substr(d, e - d));
         if (!v || *v < 1000 || *v == median) continue;
@@ -899,6 +912,17 @@ std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document) {
             out.fiscal_year = std::to_string(y);
             return out;
         }
+    // The sentences stating the two amounts the ratio compares.
+    if (section)
+        for (const std::optional<double>& amount : {out.median_employee_comp, out.ceo_total_comp}) {
+            if (!amount) continue;
+            const std::optional<text::html::Span> st = sentence_of_amount(text, from, section_end, *amount);
+            if (!st || lower.substr(st->begin, st->end - st->begin).contains("taxable")) continue;
+            if (const int y = latest_pay_year(lower, st->begin, st->end)) {
+                out.fiscal_year = std::to_string(y);
+                return out;
+            }
+        }
     if (section) {
         std::vector<text::html::Span> statements;
         for (const std::string_view phrase : {std::string_view("pay ratio was"), std::string_view("median employee")})
@@ -916,7 +940,11 @@ std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document) {
         for (std::size_t at = from; out.fiscal_year.empty() && at < section_end;) {
             const text::html::Span st = sentence_at(text, at);
             const std::size_t end = std::max(st.end, at) + 1;
-            if (!identifies_median(lower.substr(st.begin, st.end - st.begin)))
+            // Nor a sentence stating another year's ratio ("in fiscal 2022 it was 150:1").
+            const std::string_view sentence = lower.substr(st.begin, st.end - st.begin);
+            const bool other_ratio = std::any_of(PAY_RATIO_SEPARATORS.begin(), PAY_RATIO_SEPARATORS.end(),
+                                                 [&](std::string_view sep) { return sentence.contains(sep); });
+            if (!identifies_median(sentence) && !other_ratio)
                 if (const int y = fiscal_year_in(lower, at, std::min(st.end, section_end))) out.fiscal_year = std::to_string(y);
             at = end;
         }

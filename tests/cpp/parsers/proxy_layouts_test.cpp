@@ -41,6 +41,10 @@ TEST(ProxyLayouts, PayRatios) {
          {"2024", 10093750, 47500, 212.5}},
         {{"the prior year's ratio after this year's", R"F(<p>Pay Ratio</p><p>The 2024 annual total compensation of our President and Chief Executive Officer was $3,450,000. The 2024 annual total compensation of our median employee was $69,000. Accordingly, the ratio was 50 to 1. Our pay ratio for 2023 was 48 to 1.</p>)F"},
          {"2024", 3450000, 69000, 50}},
+        {{"the ratio the other way round, \"1:250\"", R"F(<p>CEO Pay Ratio</p><p>For 2024, we estimate the ratio of the median employee&#8217;s annual total compensation to our CEO&#8217;s annual total compensation to be approximately 1:250. The median employee&#8217;s annual total compensation was $44,000 and our CEO&#8217;s was $11,000,000.</p>)F"},
+         {"2024", 11000000, 44000, 250}},
+        {{"earlier years' ratios after this year's", R"F(<p>Pay Ratio</p><p>Our CEO&#8217;s 2024 annual total compensation was $7,525,000, as reported in the Total column of the 2024 Summary Compensation Table. Our median employee&#8217;s 2024 annual total compensation was $43,000. Our CEO to median employee pay ratio is 175:1. In 2023 the ratio was 160:1, and in fiscal 2022 it was 150:1.</p>)F"},
+         {"2024", 7525000, 43000, 175}},
     };
     for (const Case& c : cases) EXPECT_EQ(pg::parse_ceo_pay_ratio(c.f.html), c.expected) << c.f.name;
 }
@@ -64,6 +68,10 @@ TEST(ProxyLayouts, Proposals) {
          {{"1", "Election of nine directors", "FOR", "company"}, {"2", "Ratification of KPMG LLP", "FOR", "company"}, {"3", "Shareholder proposal on lobbying disclosure", "AGAINST", "shareholder"}}},
         {{"\"ITEM 2 \u2013\" with the votes needed", R"F(<p>ITEM 2 &#8211; RATIFICATION OF APPOINTMENT OF INDEPENDENT REGISTERED PUBLIC ACCOUNTING FIRM</p><p>The affirmative vote of a majority of the votes cast is required. The Board of Directors recommends a vote FOR Item 2.</p>)F"},
          {{"2", "RATIFICATION OF APPOINTMENT OF INDEPENDENT REGISTERED PUBLIC ACCOUNTING FIRM", "FOR", "company"}}},
+        {{"notice items as sentences, headings over their titles", R"F(<p>NOTICE OF ANNUAL MEETING</p><p>1. To elect the five director nominees named in this proxy statement;</p><p>2. To ratify the appointment of KPMG LLP;</p><p>PROPOSAL NO. 1</p><p>ELECTION OF DIRECTORS</p><p>The five nominees listed below have been nominated. The Board recommends a vote FOR each nominee.</p><p>PROPOSAL NO. 2</p><p>RATIFICATION OF THE APPOINTMENT OF KPMG LLP</p><p>The Board recommends a vote FOR.</p>)F"},
+         {{"1", "ELECTION OF DIRECTORS", "FOR", "company"}, {"2", "RATIFICATION OF THE APPOINTMENT OF KPMG LLP", "FOR", "company"}}},
+        {{"a quoted nickname in the title", R"F(<p>Proposal 3 &#8212; Advisory Vote to Approve Named Executive Officer Compensation (&#8220;Say-on-Pay&#8221;)</p><p>We are asking shareholders to approve, on an advisory basis, the compensation of our named executive officers. The Board recommends a vote &#8220;FOR&#8221; this proposal.</p>)F"},
+         {{"3", "Advisory Vote to Approve Named Executive Officer Compensation (\u201cSay-on-Pay\u201d)", "FOR", "company"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(pg::parse_proposals(c.f.html), c.expected) << c.f.name;
 }
@@ -98,6 +106,10 @@ John Q. Public .............    45,000         *
          {{"Dana Example", 1000000, 2.0, D}}},
         {{"label rows over directors and 5% holders", R"F(<p>Security Ownership of Certain Beneficial Owners and Management</p><table><tr><td>Name of Beneficial Owner</td><td>Number of Shares</td><td>Percent</td></tr><tr><td>Directors and Named Executive Officers:</td></tr><tr><td>Eve Example<sup>(3)</sup></td><td>12,000</td><td>*</td></tr><tr><td>5% Stockholders:</td></tr><tr><td>Example Partners Fund II, L.P.</td><td>2,400,000</td><td>7.7%</td></tr></table>)F"},
          {{"Eve Example", 12000, std::nullopt, D}, {"Example Partners Fund II, L.P.", 2400000, 7.7, F}}},
+        {{"a position column", R"F(<p>SECURITY OWNERSHIP OF CERTAIN BENEFICIAL OWNERS AND MANAGEMENT</p><table><tr><td>Name</td><td>Position</td><td>Shares Beneficially Owned</td><td>Percent</td></tr><tr><td>Kim Example</td><td>Director</td><td>33,000</td><td>*</td></tr><tr><td>Lee Example</td><td>Chief Financial Officer</td><td>4,100</td><td>*</td></tr></table>)F"},
+         {{"Kim Example", 33000, std::nullopt, D}, {"Lee Example", 4100, std::nullopt, D}}},
+        {{"positions after the names", R"F(<p>Beneficial Ownership of Common Stock</p><table><tr><td>Beneficial Owner</td><td>Common Stock</td><td>Percent of Class</td></tr><tr><td>Mia Example, Director</td><td>7,500<sup>(1)</sup></td><td>*</td></tr><tr><td>Noah Example, President and CEO</td><td>150,000<sup>(2)</sup></td><td>1.3%</td></tr></table>)F"},
+         {{"Mia Example", 7500, std::nullopt, D}, {"Noah Example", 150000, 1.3, D}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f.name);
@@ -127,6 +139,8 @@ TEST(ProxyLayouts, AuditFees) {
          {"2024", "Grant Thornton", 725000, std::nullopt, 18000, std::nullopt}},
         {{"a two-row header over the years", R"F(<p>Audit Fees</p><table><tr><td></td><td>Year Ended December 31,</td></tr><tr><td></td><td>2024</td><td>2023</td></tr><tr><td>Audit Fees</td><td>$ 1,950,000</td><td>$ 1,800,000</td></tr><tr><td>Audit-Related Fees</td><td>&#8212;</td><td>35,000</td></tr><tr><td>Tax Fees</td><td>210,000</td><td>190,000</td></tr></table><p>RSM US LLP</p>)F"},
          {"2024", "RSM US", 1950000, std::nullopt, 210000, std::nullopt}},
+        {{"a fiscal year ended in September, \"$\" cells", R"F(<p>Fees Billed by the Independent Registered Public Accounting Firm</p><table><tr><td></td><td colspan=2>Fiscal Year Ended September 30,</td></tr><tr><td></td><td>2024</td><td>2023</td></tr><tr><td>Audit Fees<sup>(1)</sup></td><td>$</td><td>1,410,000</td><td>$</td><td>1,300,000</td></tr><tr><td>Audit-Related Fees<sup>(2)</sup></td><td></td><td>&#8212;</td><td></td><td>&#8212;</td></tr><tr><td>Tax Fees<sup>(3)</sup></td><td></td><td>98,000</td><td></td><td>87,000</td></tr><tr><td>All Other Fees</td><td></td><td>2,000</td><td></td><td>2,000</td></tr><tr><td>Total</td><td>$</td><td>1,510,000</td><td>$</td><td>1,389,000</td></tr></table><p>Ernst &amp; Young LLP</p>)F"},
+         {"2024", "Ernst & Young", 1410000, std::nullopt, 98000, 2000}},
     };
     for (const Case& c : cases) EXPECT_EQ(pg::parse_audit_fees(c.f.html), c.expected) << c.f.name;
 }
@@ -152,6 +166,9 @@ TEST(ProxyLayouts, SummaryCompensation) {
         {{"the name in a row of its own", R"F(<p>Summary Compensation Table</p><table><tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td><td>Total ($)</td></tr><tr><td>Jack Example</td><td></td><td></td><td></td></tr><tr><td>Chief Operating Officer</td><td>2024</td><td>500,000</td><td>2,500,000</td></tr><tr><td></td><td>2023</td><td>480,000</td><td>2,200,000</td></tr></table>)F"},
          {row("Jack Example", "2024", "Chief Operating Officer", {500000, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 2500000}),
           row("Jack Example", "2023", "Chief Operating Officer", {480000, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 2200000})}},
+        {{"marks after names, headers and years", R"F(<p>Summary Compensation Table</p><table><tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td><td>Bonus ($)</td><td>Stock Awards ($)<sup>(1)</sup></td><td>All Other Compensation ($)<sup>(2)</sup></td><td>Total ($)</td></tr><tr><td>Kim Example<sup>(3)</sup><br>Chief Executive Officer</td><td>2024</td><td>650,000</td><td>&#8212;</td><td>1,200,000</td><td>22,000</td><td>1,872,000</td></tr><tr><td></td><td>2023<sup>(4)</sup></td><td>600,000</td><td>100,000</td><td>1,000,000</td><td>20,000</td><td>1,720,000</td></tr></table>)F"},
+         {row("Kim Example", "2024", "Chief Executive Officer", {650000, 0, 1200000, std::nullopt, std::nullopt, std::nullopt, 22000, 1872000}),
+          row("Kim Example", "2023", "Chief Executive Officer", {600000, 100000, 1000000, std::nullopt, std::nullopt, std::nullopt, 20000, 1720000})}},
     };
     for (const Case& c : cases) EXPECT_EQ(sc::parse_summary_compensation(c.f.html), c.expected) << c.f.name;
 }
@@ -174,6 +191,10 @@ TEST(ProxyLayouts, RelatedParties) {
          {{25000000.0, "5% holder", "2021"}}},
         {{"\"respectively\" and a later founding year", R"F(<p>Related Party Transactions</p><p>In 2024 and 2023, we paid consulting fees of $150,000 and $140,000, respectively, to a company owned by a director, which was formed in 2015.</p><p>Other Matters</p>)F"},
          {{150000.0, "director", "2024"}, {140000.0, "director", "2023"}}},
+        {{"a spouse employed", R"F(<p>Related Party Transactions</p><p>Ms. Doe&#8217;s husband, an employee of the Company, earned $210,000 in salary and bonus for fiscal 2024.</p><p>Other Matters</p>)F"},
+         {{210000.0, "", "2024"}}},
+        {{"a policy threshold, then a table by year", R"F(<p>Transactions with Related Persons</p><p>Our policy requires approval of any transaction exceeding $120,000 in which a director has an interest.</p><table><tr><td>Related Person</td><td>Relationship</td><td>2024</td><td>2023</td></tr><tr><td>Example Aviation LLC</td><td>Owned by our CEO</td><td>$</td><td>310,000</td><td>$</td><td>295,000</td></tr></table><p>Other Matters</p>)F"},
+         {{310000.0, "", "2024"}, {295000.0, "", "2023"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f.name);
