@@ -312,8 +312,10 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
         end += std::max<std::size_t>(1, text::decode_at(rest, end).length);
     }
     std::string_view title = text::trim(rest.substr(0, end));
-    while (!title.empty() && (title.back() == ':' || (title.back() == '.' && !ends_in_abbreviation(title.substr(0, title.size() - 1)))))
-        title = text::trim(title.substr(0, title.size() - 1));
+    const auto ends_title = [](std::string_view t) {
+        return t.back() == ':' || (t.back() == '.' && !ends_in_abbreviation(t.substr(0, t.size() - 1)));
+    };
+    while (!title.empty() && ends_title(title)) title = text::trim(title.substr(0, title.size() - 1));
     std::string whole(title);
     // A title broken over two lines ("Approval of the Tax Benefit" /
     // "Preservation Plan"): the next line carries it on when it reads as

@@ -320,7 +320,8 @@ std::vector<CompensationRow> parse_summary_compensation(std::string_view documen
         if (year_k == at.size()) {
             // A row naming only the executive, the years below it: the rows
             // below belong to that person, their name cells hold the title.
-            if (!at.empty() && !std::any_of(at.begin() + 1, at.end(), [&](std::size_t i) { return read_amount(text::trim(all[i])).has_value(); })) {
+            const auto is_amount = [&](std::size_t i) { return read_amount(text::trim(all[i])).has_value(); };
+            if (!at.empty() && std::none_of(at.begin() + 1, at.end(), is_amount)) {
                 const std::string_view cell = text::trim(all[at[0]]);
                 const std::string_view name_part = cell.substr(0, std::min(title_comma(cell), title_start(cell)));
                 if (!is_header_text(cell) && !is_title_text(name_part))
