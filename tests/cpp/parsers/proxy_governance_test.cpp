@@ -316,8 +316,9 @@ TEST(ProxyGovernance, RecommendationStaysWithItsProposal) {
 namespace {
 
 // The pay ratio section's own sentences: the year the pay covers, not a
-// footer's or a vesting date's, and the median's total pay, not the measure
-// used to find the median employee.
+// footer's, a vesting date's, a compared year's or the median's choosing;
+// the median's total pay, not the measure used to find the median employee;
+// the CEO's total the ratio is computed from.
 TEST(ProxyGovernance, PayRatioFromItsOwnSentences) {
     struct Case {
         std::string name;
@@ -364,6 +365,48 @@ TEST(ProxyGovernance, PayRatioFromItsOwnSentences) {
          "<p>Pay Ratio</p><p>In 2024 the ratio of the pay of our CEO to the median employee's annual total "
          "compensation of $61,000 was 150 to 1; our CEO's annual total compensation was $9,150,000.</p>",
          {"2024", 9150000, 61000, 150}},
+        // The CEO's total is the one the ratio is computed from, the year the
+        // one whose pay it compares; a ratio printed the other way round.
+        {"a figure realised on accelerated units is no total",
+         "<p>CEO Pay Ratio</p><p>Our CEO realized $3,400,000 on accelerated units in 2024 upon the merger.</p>"
+         "<p>For 2024, the annual total compensation of our CEO was $8,250,000 and that of our median employee "
+         "was $55,000. The ratio of these amounts was 150 to 1.</p>",
+         {"2024", 8250000, 55000, 150}},
+        {"a multiple before the total",
+         "<p>Pay Ratio</p><p>Our CEO received $1.2 million of his target pay in cash.</p><p>For fiscal 2024, "
+         "our CEO's annual total compensation was $6,000,000, the median employee's annual total compensation "
+         "was $50,000, and the ratio was 120 to 1.</p>",
+         {"2024", 6000000, 50000, 120}},
+        {"the annualised total the ratio uses",
+         "<p>Pay Ratio</p><p>Ms. Roe became our CEO on July 1, 2024; her total compensation in the Summary "
+         "Compensation Table was $3,000,000. Annualizing her salary, our CEO's annualized total compensation was "
+         "$5,100,000. The median employee's annual total compensation was $60,000, and the ratio of these "
+         "amounts was 85 to 1.</p>",
+         {"2024", 5100000, 60000, 85}},
+        {"a year compared with is not the year",
+         "<p>Pay Ratio</p><p>For 2023, the ratio of the annual total compensation of our CEO ($7,200,000) to "
+         "that of our median employee ($48,000) was 150 to 1. The ratio is expected to fall as compared with "
+         "2024, when our new plan takes effect.</p>",
+         {"2023", 7200000, 48000, 150}},
+        {"the year the median employee was identified is not the year",
+         "<p>CEO Pay Ratio</p><p>For our 2023 fiscal year, we identified the median employee using base pay as "
+         "of December 31, 2023. We used the same median employee for 2024.</p><p>The 2024 annual total "
+         "compensation of our median employee was $70,000 and that of our CEO was $14,000,000, a ratio of 200 "
+         "to 1.</p>",
+         {"2024", 14000000, 70000, 200}},
+        {"the proxy's own year is not the year",
+         "<p>2025 Proxy Statement</p><p>Pay Ratio</p><p>The annual total compensation of our CEO was "
+         "$5,000,000 and of our median employee $50,000; the ratio was 100 to 1.</p><p>The median employee was "
+         "chosen from all employees as of December 31, 2024.</p>",
+         {"2024", 5000000, 50000, 100}},
+        {"'1-to-474'",
+         "<p>Pay Ratio</p><p>For 2024, the annual total compensation of our median employee was $41,000 and "
+         "that of our CEO was $19,434,000; the ratio of the median employee's pay to our CEO's was 1-to-474.</p>",
+         {"2024", 19434000, 41000, 474}},
+        {"'1:85', but not '1 to 3 years'",
+         "<p>Pay Ratio</p><p>Awards vest over 1 to 3 years. For 2024, our median employee's annual total "
+         "compensation was $60,000 and our CEO's was $5,100,000, a pay ratio of 1:85.</p>",
+         {"2024", 5100000, 60000, 85}},
     };
     for (const Case& c : cases) EXPECT_EQ(pg::parse_ceo_pay_ratio(c.doc), c.expected) << c.name;
 }
@@ -446,63 +489,6 @@ TEST(ProxyGovernance, AuditFeeTableLayouts) {
          {"2024", "BDO USA", 700000, std::nullopt, 30000, std::nullopt}},
     };
     for (const Case& c : cases) EXPECT_EQ(pg::parse_audit_fees(c.doc), c.expected) << c.name;
-}
-
-}  // namespace
-
-namespace {
-
-// The CEO's total is the one the ratio is computed from, the year the one
-// whose pay it compares; a ratio printed the other way round.
-TEST(ProxyGovernance, PayRatioTotalsYearsAndReversedRatios) {
-    struct Case {
-        std::string name;
-        std::string doc;
-        pg::CeoPayRatio expected;
-    };
-    const std::vector<Case> cases = {
-        {"a figure realised on accelerated units is no total",
-         "<p>CEO Pay Ratio</p><p>Our CEO realized $3,400,000 on accelerated units in 2024 upon the merger.</p>"
-         "<p>For 2024, the annual total compensation of our CEO was $8,250,000 and that of our median employee "
-         "was $55,000. The ratio of these amounts was 150 to 1.</p>",
-         {"2024", 8250000, 55000, 150}},
-        {"a multiple before the total",
-         "<p>Pay Ratio</p><p>Our CEO received $1.2 million of his target pay in cash.</p><p>For fiscal 2024, "
-         "our CEO's annual total compensation was $6,000,000, the median employee's annual total compensation "
-         "was $50,000, and the ratio was 120 to 1.</p>",
-         {"2024", 6000000, 50000, 120}},
-        {"the annualised total the ratio uses",
-         "<p>Pay Ratio</p><p>Ms. Roe became our CEO on July 1, 2024; her total compensation in the Summary "
-         "Compensation Table was $3,000,000. Annualizing her salary, our CEO's annualized total compensation was "
-         "$5,100,000. The median employee's annual total compensation was $60,000, and the ratio of these "
-         "amounts was 85 to 1.</p>",
-         {"2024", 5100000, 60000, 85}},
-        {"a year compared with is not the year",
-         "<p>Pay Ratio</p><p>For 2023, the ratio of the annual total compensation of our CEO ($7,200,000) to "
-         "that of our median employee ($48,000) was 150 to 1. The ratio is expected to fall as compared with "
-         "2024, when our new plan takes effect.</p>",
-         {"2023", 7200000, 48000, 150}},
-        {"the year the median employee was identified is not the year",
-         "<p>CEO Pay Ratio</p><p>For our 2023 fiscal year, we identified the median employee using base pay as "
-         "of December 31, 2023. We used the same median employee for 2024.</p><p>The 2024 annual total "
-         "compensation of our median employee was $70,000 and that of our CEO was $14,000,000, a ratio of 200 "
-         "to 1.</p>",
-         {"2024", 14000000, 70000, 200}},
-        {"the proxy's own year is not the year",
-         "<p>2025 Proxy Statement</p><p>Pay Ratio</p><p>The annual total compensation of our CEO was "
-         "$5,000,000 and of our median employee $50,000; the ratio was 100 to 1.</p><p>The median employee was "
-         "chosen from all employees as of December 31, 2024.</p>",
-         {"2024", 5000000, 50000, 100}},
-        {"'1-to-474'",
-         "<p>Pay Ratio</p><p>For 2024, the annual total compensation of our median employee was $41,000 and "
-         "that of our CEO was $19,434,000; the ratio of the median employee's pay to our CEO's was 1-to-474.</p>",
-         {"2024", 19434000, 41000, 474}},
-        {"'1:85', but not '1 to 3 years'",
-         "<p>Pay Ratio</p><p>Awards vest over 1 to 3 years. For 2024, our median employee's annual total "
-         "compensation was $60,000 and our CEO's was $5,100,000, a pay ratio of 1:85.</p>",
-         {"2024", 5100000, 60000, 85}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(pg::parse_ceo_pay_ratio(c.doc), c.expected) << c.name;
 }
 
 }  // namespace
