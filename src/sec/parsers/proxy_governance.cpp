@@ -628,6 +628,57 @@ bool titled_in_holder_part(std::string_view text, const std::vector<text::html::
     return false;
 }
 
+// An item of the notice's numbered list of business ("1. To elect five
+// directors;"): where it stands and its text up to the clause's end.
+struct NoticeItem {
+    std::size_t at = std::string_view::npos;
+    std::string title;
+};
+
+// The first item of each number of a numbered list: a line opening with
+// "N." or "N)" or "(N)" that has a neighbour numbered N - 1 or N + 1
+// within a few lines, so a lone numbered line is no list.
+std::array<NoticeItem, MAX_PROPOSAL_NUMBER + 1> notice_items(std::string_view text) {
+    constexpr std::size_t NEIGHBOUR_REACH = 800;
+    struct Line {
+        std::size_t at;
+        unsigned number;
+        std::string_view rest;
+    };
+    std::vector<Line> lines;
+    for (std::size_t ls = 0; ls < text.size();) {
+        const std::size_t le = text::html::line_end(text, ls);
+        std::string_view line = text.substr(ls, le - ls);
+        std::size_t p = line.starts_with("(") ? 1 : 0;
+        std::size_t e = p;
+        while (e < line.size() && e - p < 2 && text::is_ascii_digit(line[e])) ++e;
+        if (e > p && e + 1 < line.size() && (line[e] == '.' || line[e] == ')') && line[e + 1] == ' ' &&
+            (p == 0 || line[e] == ')')) {
+            unsigned n = 0;
+            std::from_chars(line.data() + p, line.data() + e, n);
+            if (n >= 1 && n <= MAX_PROPOSAL_NUMBER) lines.push_back({ls, n, text::trim(line.substr(e + 2))});
+        }
+        ls = le + 1;
+    }
+    std::array<NoticeItem, MAX_PROPOSAL_NUMBER + 1> out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        const bool before = i > 0 && lines[i - 1].number + 1 == l.number && l.at - lines[i - 1].at <= NEIGHBOUR_REACH;
+        const bool after = i + 1 < lines.size() && lines[i + 1].number == l.number + 1 &&
+                           lines[i + 1].at - l.at <= NEIGHBOUR_REACH;
+        if (!(before || after) || out[l.number].at != std::string_view::npos) continue;
+        const std::size_t cut = text::floor_char_boundary(l.rest, std::min(l.rest.size(), DESCRIPTION_BYTES));
+        std::string_view title = l.rest.substr(0, std::min(l.rest.find(';'), cut));
+        if (const std::size_t dot = title.find(". "); dot != std::string_view::npos) title = title.substr(0, dot);
+        title = text::trim(title);
+        while (!title.empty() && (title.back() == '.' || title.back() == ','))
+            title = text::trim(title.substr(0, title.size() - 1));
+        if (title.ends_with(" and")) title = text::trim(title.substr(0, title.size() - 4));
+        out[l.number] = NoticeItem{l.at, std::string(title)};
+    }
+    return out;
+}
+
 // Whether the section after a heading at `at` asks for a vote: a
 // recommendation or the votes needed.
 // `vote_words` holds, in order, where the text speaks of the vote.
@@ -1013,6 +1064,7 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
     };
     std::vector<Chosen> chosen;
     std::array<bool, MAX_PROPOSAL_NUMBER + 1> used{};
+    std::optional<std::array<NoticeItem, MAX_PROPOSAL_NUMBER + 1>> notice;
     // The title a mention gives: its heading's (or its row's, in a summary
     // table); a page reference or a bare verdict is none.
     const auto title_of = [&](const ProposalMention& m) {
@@ -1036,15 +1088,24 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
             if (used[value]) continue;
             std::string description = title_of(m);
             if (description.size() <= 3) continue;
-            if (headings && is_sentence(description))
+            if (headings && is_sentence(description)) {
+                bool replaced = false;
                 for (const ProposalMention& other : mentions) {
                     if (&other == &m || other.number != m.number) continue;
                     std::string t = title_of(other);
                     if (t.size() > 3 && !is_sentence(t)) {
                         description = std::move(t);
+                        replaced = true;
                         break;
                     }
                 }
+                // The notice's numbered list ("1. To elect five directors;").
+                if (!replaced) {
+                    if (!notice) notice = notice_items(text);
+                    const NoticeItem& item = (*notice)[value];
+                    if (item.at < m.at && item.title.size() > 3 && !is_sentence(item.title)) description = item.title;
+                }
+            }
             used[value] = true;
             chosen.push_back(Chosen{&m, std::move(description)});
         }

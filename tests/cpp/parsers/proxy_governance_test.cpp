@@ -528,6 +528,12 @@ TEST(ProxyGovernance, ProposalLayouts) {
          "<h2>PROPOSAL 1</h2><p>The five nominees listed below have been nominated for election by the Board.</p>"
          "<p>The Board recommends a vote FOR each nominee.</p><h2>PROPOSAL 2 \u2013 SAY ON PAY</h2>",
          {{"1", "Election of Directors", "FOR", "company"}, {"2", "SAY ON PAY", "", "company"}}},
+        {"a number over the first sentence takes the notice's numbered item",
+         "<p>Items of business:</p><p>1. To elect five directors to serve until the 2026 annual meeting;</p>"
+         "<p>2. To ratify the appointment of KPMG LLP; and</p><p>3. To transact other business.</p>"
+         "<h2>PROPOSAL 1</h2><p>The five nominees listed below have been nominated for election by the Board.</p>"
+         "<p>The Board recommends a vote FOR each nominee.</p>",
+         {{"1", "To elect five directors to serve until the 2026 annual meeting", "FOR", "company"}}},
         {"a shareholder proposal known by the part of the notice",
          "<p>Company Proposals</p><p>Proposal 1: Election of Directors</p><p>Shareholder Proposals</p>"
          "<p>Proposal 2: Vote Disclosure by Share Class</p>"
