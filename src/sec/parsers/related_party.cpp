@@ -331,7 +331,7 @@ constexpr std::size_t THRESHOLD_REACH = 24;
 
 // Whether the amount at `dollar` is a unit the terms are stated in, not an
 // amount paid: "each $1,000 principal amount of notes", "per $1,000",
-// "denominations of $1,000".
+// "denominations of $1,000", a price "$10.00 per share".
 bool is_unit_amount(std::string_view lower_sentence, std::size_t dollar) {
     constexpr std::size_t REACH = 20;
     const std::size_t from = dollar > REACH ? dollar - REACH : 0;
@@ -347,6 +347,11 @@ bool is_unit_amount(std::string_view lower_sentence, std::size_t dollar) {
                                          lower_sentence[e] == ' ' || lower_sentence[e] == '.'))
         ++e;
     const std::string_view number = lower_sentence.substr(dollar + 1, e - dollar - 1);
+    // "$10.00 per share": a price, the amount paid is stated apart ("$25,000
+    // per year" is an amount paid).
+    const std::string_view after = lower_sentence.substr(e);
+    for (const std::string_view unit : {"per share", "per unit", "per note", "per warrant"})
+        if (after.starts_with(unit)) return true;
     const bool one_thousand = text::trim(number) == "1,000" || text::trim(number) == "1000";
     return one_thousand && lower_sentence.substr(e).starts_with("principal amount");
 }

@@ -45,6 +45,10 @@ TEST(ProxyLayouts, PayRatios) {
          {"2024", 11000000, 44000, 250}},
         {{"earlier years' ratios after this year's", R"F(<p>Pay Ratio</p><p>Our CEO&#8217;s 2024 annual total compensation was $7,525,000, as reported in the Total column of the 2024 Summary Compensation Table. Our median employee&#8217;s 2024 annual total compensation was $43,000. Our CEO to median employee pay ratio is 175:1. In 2023 the ratio was 160:1, and in fiscal 2022 it was 150:1.</p>)F"},
          {"2024", 7525000, 43000, 175}},
+        {{"a CEO who joined during the year, annualised", R"F(<p>CEO Pay Ratio</p><p>Mr. Roe served as CEO until March 31, 2024, and Ms. Poe has served as CEO since April 1, 2024. As permitted, we annualized Ms. Poe&#8217;s compensation: her annualized total compensation was $6,240,000. The median employee&#8217;s annual total compensation for 2024 was $52,000. The ratio of Ms. Poe&#8217;s annualized total compensation to that of the median employee was 120 to 1.</p>)F"},
+         {"2024", 6240000, 52000, 120}},
+        {{"the CEO by name, the median \"other than our CEO\"", R"F(<p>Pay Ratio</p><p>The annual total compensation of our median employee (other than our CEO) for fiscal year 2025 was $71,400. Mr. Example&#8217;s annual total compensation for fiscal year 2025, as reported in the Summary Compensation Table, was $21,420,000. Based on this information, the ratio of the annual total compensation of Mr. Example to the median employee was 300 to 1.</p>)F"},
+         {"2025", 21420000, 71400, 300}},
     };
     for (const Case& c : cases) EXPECT_EQ(pg::parse_ceo_pay_ratio(c.f.html), c.expected) << c.f.name;
 }
@@ -72,6 +76,10 @@ TEST(ProxyLayouts, Proposals) {
          {{"1", "ELECTION OF DIRECTORS", "FOR", "company"}, {"2", "RATIFICATION OF THE APPOINTMENT OF KPMG LLP", "FOR", "company"}}},
         {{"a quoted nickname in the title", R"F(<p>Proposal 3 &#8212; Advisory Vote to Approve Named Executive Officer Compensation (&#8220;Say-on-Pay&#8221;)</p><p>We are asking shareholders to approve, on an advisory basis, the compensation of our named executive officers. The Board recommends a vote &#8220;FOR&#8221; this proposal.</p>)F"},
          {{"3", "Advisory Vote to Approve Named Executive Officer Compensation (\u201cSay-on-Pay\u201d)", "FOR", "company"}}},
+        {{"a plan approval naming its own number", R"F(<p>PROPOSAL 5 &#8212; APPROVAL OF THE AMENDED AND RESTATED 2020 STOCK INCENTIVE PLAN</p><p>We are asking shareholders to approve the plan. The Board recommends that shareholders vote FOR Proposal 5.</p>)F"},
+         {{"5", "APPROVAL OF THE AMENDED AND RESTATED 2020 STOCK INCENTIVE PLAN", "FOR", "company"}}},
+        {{"the number in parentheses after the kind", R"F(<p>Stockholder Proposal (Proposal 4)</p><p>Stockholder Proposal Regarding Political Contributions</p><p>The Board recommends a vote AGAINST.</p>)F"},
+         {{"4", "Stockholder Proposal Regarding Political Contributions", "AGAINST", "shareholder"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(pg::parse_proposals(c.f.html), c.expected) << c.f.name;
 }
@@ -110,6 +118,8 @@ John Q. Public .............    45,000         *
          {{"Kim Example", 33000, std::nullopt, D}, {"Lee Example", 4100, std::nullopt, D}}},
         {{"positions after the names", R"F(<p>Beneficial Ownership of Common Stock</p><table><tr><td>Beneficial Owner</td><td>Common Stock</td><td>Percent of Class</td></tr><tr><td>Mia Example, Director</td><td>7,500<sup>(1)</sup></td><td>*</td></tr><tr><td>Noah Example, President and CEO</td><td>150,000<sup>(2)</sup></td><td>1.3%</td></tr></table>)F"},
          {{"Mia Example", 7500, std::nullopt, D}, {"Noah Example", 150000, 1.3, D}}},
+        {{"a header over two rows by rowspan", R"F(<p>PRINCIPAL SHAREHOLDERS</p><table><tr><td rowspan=2>Name of Beneficial Owner</td><td colspan=2>Common Stock Beneficially Owned</td></tr><tr><td>Shares</td><td>%</td></tr><tr><td>Example Ventures Fund III, L.P.<sup>(1)</sup></td><td>5,250,000</td><td>14.9</td></tr><tr><td>Olivia Example<sup>(2)</sup></td><td>310,000</td><td>*</td></tr></table>)F"},
+         {{"Example Ventures Fund III, L.P.", 5250000, 14.9, F}, {"Olivia Example", 310000, std::nullopt, D}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f.name);
@@ -141,6 +151,10 @@ TEST(ProxyLayouts, AuditFees) {
          {"2024", "RSM US", 1950000, std::nullopt, 210000, std::nullopt}},
         {{"a fiscal year ended in September, \"$\" cells", R"F(<p>Fees Billed by the Independent Registered Public Accounting Firm</p><table><tr><td></td><td colspan=2>Fiscal Year Ended September 30,</td></tr><tr><td></td><td>2024</td><td>2023</td></tr><tr><td>Audit Fees<sup>(1)</sup></td><td>$</td><td>1,410,000</td><td>$</td><td>1,300,000</td></tr><tr><td>Audit-Related Fees<sup>(2)</sup></td><td></td><td>&#8212;</td><td></td><td>&#8212;</td></tr><tr><td>Tax Fees<sup>(3)</sup></td><td></td><td>98,000</td><td></td><td>87,000</td></tr><tr><td>All Other Fees</td><td></td><td>2,000</td><td></td><td>2,000</td></tr><tr><td>Total</td><td>$</td><td>1,510,000</td><td>$</td><td>1,389,000</td></tr></table><p>Ernst &amp; Young LLP</p>)F"},
          {"2024", "Ernst & Young", 1410000, std::nullopt, 98000, 2000}},
+        {{"millions in a run-in sentence per year", R"F(<p>Audit Fees &#8212; $1.2 million for 2024 and $1.1 million for 2023, for the audit of our consolidated financial statements by KPMG LLP.</p><p>Tax Fees &#8212; $0.1 million for 2024.</p>)F"},
+         {"2024", "KPMG", 1200000, std::nullopt, 100000, std::nullopt}},
+        {{"no-break spaces after \"$\", a total row", R"F(<p>The following table sets forth the aggregate fees billed by Crowe LLP:</p><table><tr><td>Services Rendered</td><td>2024</td><td>2023</td></tr><tr><td>Audit Fees</td><td>$&#160;&#160;612,500</td><td>$&#160;&#160;590,000</td></tr><tr><td>Audit-Related Fees</td><td>45,000</td><td>40,000</td></tr><tr><td>Tax Fees</td><td>&#8212;</td><td>&#8212;</td></tr><tr><td>All Other Fees</td><td>&#8212;</td><td>&#8212;</td></tr><tr><td>Total Fees</td><td>$&#160;&#160;657,500</td><td>$&#160;&#160;630,000</td></tr></table>)F"},
+         {"2024", "Crowe", 612500, 45000, std::nullopt, std::nullopt}},
     };
     for (const Case& c : cases) EXPECT_EQ(pg::parse_audit_fees(c.f.html), c.expected) << c.f.name;
 }
@@ -195,6 +209,8 @@ TEST(ProxyLayouts, RelatedParties) {
          {{210000.0, "", "2024"}}},
         {{"a policy threshold, then a table by year", R"F(<p>Transactions with Related Persons</p><p>Our policy requires approval of any transaction exceeding $120,000 in which a director has an interest.</p><table><tr><td>Related Person</td><td>Relationship</td><td>2024</td><td>2023</td></tr><tr><td>Example Aviation LLC</td><td>Owned by our CEO</td><td>$</td><td>310,000</td><td>$</td><td>295,000</td></tr></table><p>Other Matters</p>)F"},
          {{310000.0, "", "2024"}, {295000.0, "", "2023"}}},
+        {{"shares sold at a price per share", R"F(<p>Certain Relationships and Related Party Transactions</p><p>Since January 1, 2023, we have engaged in the following transactions with our directors, executive officers and holders of more than 5% of our voting securities.</p><p>In June 2024, we sold 2,000,000 shares of common stock at $10.00 per share, for aggregate proceeds of $20.0 million, to entities affiliated with Example Ventures, a holder of more than 5% of our capital stock.</p><p>Other Matters</p>)F"},
+         {{20e6, "5% holder", "2024"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f.name);

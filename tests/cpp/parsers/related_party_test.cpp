@@ -264,6 +264,10 @@ TEST(RelatedPartySentences, YearThresholdsAndUnpaidFees) {
         {"holding_of_notes_maturing_later",
          "In 2024 a director purchased $2,000,000 principal amount of our notes, which mature on July 1, 2029. ",
          {{2e6, "director", "2024", ""}}},
+        {"price_per_share_then_proceeds",
+         "In June 2024, we sold 2,000,000 shares at $10.00 per share, for aggregate proceeds of $20.0 million, to "
+         "entities affiliated with a 5% stockholder. ",
+         {{20e6, "5% holder", "2024", ""}}},
         {"maturity_year_is_no_year",
          "A director lent the Company $500,000 under a note due March 2030. ",
          {{500000, "director", "", ""}}},
