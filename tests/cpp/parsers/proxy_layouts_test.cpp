@@ -210,7 +210,7 @@ TEST(ProxyLayouts, RelatedParties) {
         {{"a policy threshold, then a table by year", R"F(<p>Transactions with Related Persons</p><p>Our policy requires approval of any transaction exceeding $120,000 in which a director has an interest.</p><table><tr><td>Related Person</td><td>Relationship</td><td>2024</td><td>2023</td></tr><tr><td>Example Aviation LLC</td><td>Owned by our CEO</td><td>$</td><td>310,000</td><td>$</td><td>295,000</td></tr></table><p>Other Matters</p>)F"},
          {{310000.0, "", "2024"}, {295000.0, "", "2023"}}},
         {{"shares sold at a price per share", R"F(<p>Certain Relationships and Related Party Transactions</p><p>Since January 1, 2023, we have engaged in the following transactions with our directors, executive officers and holders of more than 5% of our voting securities.</p><p>In June 2024, we sold 2,000,000 shares of common stock at $10.00 per share, for aggregate proceeds of $20.0 million, to entities affiliated with Example Ventures, a holder of more than 5% of our capital stock.</p><p>Other Matters</p>)F"},
-         {{20e6, "5% holder", "2024"}}},
+         {{20e6, "affiliate", "2024"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f.name);
