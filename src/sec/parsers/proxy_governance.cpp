@@ -611,6 +611,19 @@ bool in_holder_part(const std::vector<text::html::Span>& parts, std::size_t at) 
     return std::any_of(parts.begin(), parts.end(), [&](const text::html::Span& p) { return p.begin <= at && at < p.end; });
 }
 
+// Whether the line right above a proposal's heading is a banner naming it a
+// shareholder's ("SHAREHOLDER PROPOSAL" over "Proposal 5 - ..."): short, no
+// figures, no sentence.
+bool banner_above(std::string_view lower, std::size_t at) {
+    const std::size_t ls = text::html::line_start(lower, at, PART_HEADING_MAX);
+    if (ls == 0 || lower[ls - 1] != '\n') return false;
+    const std::size_t ps = text::html::line_start(lower, ls - 1, PART_HEADING_MAX + 1);
+    const std::string_view line = text::trim(lower.substr(ps, ls - 1 - ps));
+    if (line.empty() || line.size() > PART_HEADING_MAX || line.back() == '.') return false;
+    if (line.find_first_of("0123456789") != std::string_view::npos) return false;
+    return line.contains("shareholder proposal") || line.contains("stockholder proposal");
+}
+
 // Whether the proposal's title is listed in a shareholders' part: it starts
 // a line or cell there, after nothing but its number.
 bool titled_in_holder_part(std::string_view text, const std::vector<text::html::Span>& parts, std::string_view title,
@@ -1144,7 +1157,8 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
             if (n <= MAX_PROPOSAL_NUMBER) p.board_recommendation = (*summaries)[n];
         }
         const bool by_holder = heading.contains("shareholder proposal") || heading.contains("stockholder proposal") ||
-                               in_holder_part(parts, m.at) || titled_in_holder_part(text, parts, p.description, m.number);
+                               banner_above(lower, m.at) || in_holder_part(parts, m.at) ||
+                               titled_in_holder_part(text, parts, p.description, m.number);
         p.proposal_type = by_holder ? "shareholder" : "company";
         out.push_back(std::move(p));
     }

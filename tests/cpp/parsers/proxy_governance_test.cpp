@@ -546,6 +546,12 @@ TEST(ProxyGovernance, ProposalLayouts) {
          "<td>AGAINST</td></tr></table><p>Proposal 4: Vote Disclosure by Share Class</p>"
          "<p>The Board recommends a vote AGAINST.</p>",
          {{"4", "Vote Disclosure by Share Class", "AGAINST", "shareholder"}}},
+        {"a banner over the heading; a sentence ending a section is none",
+         "<p>SHAREHOLDER PROPOSAL</p><p>Proposal 5 \u2013 Independent Board Chair</p><p>The Board recommends a vote "
+         "AGAINST.</p><p>The Board recommends a vote AGAINST this shareholder proposal.</p>"
+         "<p>Proposal 6 \u2013 Approval of the Employee Stock Purchase Plan</p><p>The Board recommends a vote FOR.</p>",
+         {{"5", "Independent Board Chair", "AGAINST", "shareholder"},
+          {"6", "Approval of the Employee Stock Purchase Plan", "FOR", "company"}}},
         {"next year's deadlines for shareholder proposals type nothing",
          "<p>Shareholder Proposals for the 2026 Annual Meeting</p><p>Proposal 1: Election of Directors</p>"
          "<p>The Board recommends a vote FOR.</p>",
