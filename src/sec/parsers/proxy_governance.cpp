@@ -296,6 +296,12 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
         const std::size_t next_end = text::html::line_end(text, line_end + 1, LINE_REACH);
         rest = text.substr(line_end + 1, next_end - line_end - 1);
         rest = rest.substr(skip_proposal_punct(rest, 0, true));
+        // The next proposal's heading is no title of this one.
+        const std::string lead = text::ascii_lower(rest.substr(0, 10));
+        for (const std::string_view word : {PROPOSAL_WORD, std::string_view("item ")})
+            if (lead.starts_with(word) && lead.size() > word.size() &&
+                (text::is_ascii_digit(lead[word.size()]) || lead.substr(word.size()).starts_with("no")))
+                rest = {};
     }
     std::size_t end = 0;
     while (end < rest.size() && end < DESCRIPTION_BYTES) {
@@ -528,6 +534,14 @@ bool is_sentence(std::string_view title) {
                                                         " have been ", " will be ", " we ", " you ", " our board ",
                                                         " the board "};
     return text::contains_any(lower, MARKS);
+}
+
+// Whether a title names only the kind of proposal ("Shareholder Proposal"),
+// not what it asks.
+bool is_kind_only(std::string_view title) {
+    std::string lower = text::ascii_lower(text::trim(title));
+    while (!lower.empty() && (lower.back() == '.' || lower.back() == ':')) lower.pop_back();
+    return lower == "shareholder proposal" || lower == "stockholder proposal";
 }
 
 // The title in the other cells of a summary table's row that holds the
@@ -1101,12 +1115,12 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
             if (used[value]) continue;
             std::string description = title_of(m);
             if (description.size() <= 3) continue;
-            if (headings && is_sentence(description)) {
+            if (headings && (is_sentence(description) || is_kind_only(description))) {
                 bool replaced = false;
                 for (const ProposalMention& other : mentions) {
                     if (&other == &m || other.number != m.number) continue;
                     std::string t = title_of(other);
-                    if (t.size() > 3 && !is_sentence(t)) {
+                    if (t.size() > 3 && !is_sentence(t) && !is_kind_only(t)) {
                         description = std::move(t);
                         replaced = true;
                         break;
@@ -1116,7 +1130,8 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
                 if (!replaced) {
                     if (!notice) notice = notice_items(text);
                     const NoticeItem& item = (*notice)[value];
-                    if (item.at < m.at && item.title.size() > 3 && !is_sentence(item.title)) description = item.title;
+                    if (item.at < m.at && item.title.size() > 3 && !is_sentence(item.title) && !is_kind_only(item.title))
+                        description = item.title;
                 }
             }
             used[value] = true;

@@ -552,6 +552,10 @@ TEST(ProxyGovernance, ProposalLayouts) {
          "<p>Proposal 6 \u2013 Approval of the Employee Stock Purchase Plan</p><p>The Board recommends a vote FOR.</p>",
          {{"5", "Independent Board Chair", "AGAINST", "shareholder"},
           {"6", "Approval of the Employee Stock Purchase Plan", "FOR", "company"}}},
+        {"a heading naming only the kind takes the title given below it",
+         "<p>Proposal 5. Shareholder Proposal</p><p>Example Fund, holder of 100 shares, submitted:</p>"
+         "<p>Proposal 5 \u2014 Supply Chain Emissions Report</p><p>The Board recommends a vote AGAINST.</p>",
+         {{"5", "Supply Chain Emissions Report", "AGAINST", "shareholder"}}},
         {"next year's deadlines for shareholder proposals type nothing",
          "<p>Shareholder Proposals for the 2026 Annual Meeting</p><p>Proposal 1: Election of Directors</p>"
          "<p>The Board recommends a vote FOR.</p>",
