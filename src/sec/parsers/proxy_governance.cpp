@@ -496,6 +496,7 @@ struct ProposalMention {
     std::size_t after_word;  // just past "proposal "
     std::string number;
     bool heading;            // it starts its line and is no contents entry
+    bool starts_line;        // it starts its line
 };
 
 constexpr std::string_view ITEM_WORD = "item ";
@@ -1080,7 +1081,7 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
                 if (!vote_words) vote_words = vote_word_offsets(lower);
                 if (!asks_for_vote(*vote_words, o)) continue;
             }
-            mentions.push_back(ProposalMention{o, start, std::move(*number), heading});
+            mentions.push_back(ProposalMention{o, start, std::move(*number), heading, at_line_start});
         }
     }
     std::sort(mentions.begin(), mentions.end(), [](const ProposalMention& x, const ProposalMention& y) { return x.at < y.at; });
@@ -1141,6 +1142,17 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
     std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.mention->at < b.mention->at; });
 
     const std::vector<text::html::Span> parts = holder_parts(doc);
+    // Numbers whose line, wherever it heads one (the heading, a contents or
+    // notice line), calls the proposal a shareholder's.
+    std::array<bool, MAX_PROPOSAL_NUMBER + 1> holder_line{};
+    for (const ProposalMention& mention : mentions) {
+        if (!mention.starts_line) continue;
+        const std::string_view line = lower.substr(mention.at, text::html::line_end(lower, mention.at, LINE_REACH) - mention.at);
+        unsigned n = 0;
+        std::from_chars(mention.number.data(), mention.number.data() + mention.number.size(), n);
+        if (n <= MAX_PROPOSAL_NUMBER && (line.contains("shareholder proposal") || line.contains("stockholder proposal")))
+            holder_line[n] = true;
+    }
     std::optional<std::array<std::string, MAX_PROPOSAL_NUMBER + 1>> summaries;
     for (std::size_t i = 0; i < chosen.size() && out.size() < MAX_PROPOSALS; ++i) {
         const ProposalMention& m = *chosen[i].mention;
@@ -1171,7 +1183,10 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document) {
             std::from_chars(m.number.data(), m.number.data() + m.number.size(), n);
             if (n <= MAX_PROPOSAL_NUMBER) p.board_recommendation = (*summaries)[n];
         }
+        unsigned number_value = 0;
+        std::from_chars(m.number.data(), m.number.data() + m.number.size(), number_value);
         const bool by_holder = heading.contains("shareholder proposal") || heading.contains("stockholder proposal") ||
+                               (number_value <= MAX_PROPOSAL_NUMBER && holder_line[number_value]) ||
                                banner_above(lower, m.at) || in_holder_part(parts, m.at) ||
                                titled_in_holder_part(text, parts, p.description, m.number);
         p.proposal_type = by_holder ? "shareholder" : "company";
