@@ -182,7 +182,13 @@ void BM_SodirRowCountLongLine(benchmark::State& state) {
 
 BENCHMARK(BM_SodirRowCountLongLine)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-enum class Filing { HolderTable, UnderwritingLine, ProceedsLine, RelatedPartyLine };
+enum class Filing {
+    HolderTable, UnderwritingLine, ProceedsLine, RelatedPartyLine,
+    // Proxy shapes: item headings, shareholder-proposal parts, pay-ratio
+    // words, run-in fee labels and holder lines per share class, each on
+    // every line.
+    ItemHeadings, HolderProposalParts, RatioWords, FeeLabels, ShareClassLines,
+};
 
 // A letter name for `n` ("Holder Bcd"): digits in a name would read as
 // footnote marks.
@@ -221,6 +227,26 @@ std::string make_filing(Filing kind, std::size_t bytes) {
                                          "related party transactions certain relationships and related ",
                                          bytes) +
                    "</p>\n";
+            break;
+        case Filing::ItemHeadings:
+            doc += bench_util::repeat_to("<p>Item 1</p>\n<p>The affirmative vote of the holders.</p>\n", bytes);
+            break;
+        case Filing::HolderProposalParts:
+            doc += bench_util::repeat_to("<p>Shareholder Proposals</p>\n<p>Proposal 2: Vote Disclosure by Class</p>\n", bytes);
+            break;
+        case Filing::RatioWords:
+            doc += "<p>Pay Ratio</p>\n<p>" + bench_util::repeat_to("ratio median 5x 1 to x ", bytes) + "</p>\n";
+            break;
+        case Filing::FeeLabels:
+            doc += bench_util::repeat_to("<p>Audit Fees. No figure is given here for the year.</p>\n", bytes);
+            break;
+        case Filing::ShareClassLines:
+            doc += "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n<table>"
+                   "<tr><td>Name of Beneficial Owner</td><td>Shares Beneficially Owned</td></tr>\n";
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<tr><td>" + letter_name(i) + "</td><td></td></tr>\n<tr><td>Class A</td><td>" +
+                       std::to_string(10 + i) + "</td></tr>\n<tr><td>Class B</td><td>7</td></tr>\n";
+            doc += "</table>\n";
             break;
     }
     return doc + "</body></html>\n";
@@ -266,6 +292,16 @@ BENCHMARK_CAPTURE(BM_FilingParsers, offering_proceeds_line, offering_parsers, Fi
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_related_party_line, proxy_parsers, Filing::RelatedPartyLine)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, annual_report_related_party_line, annual_report_parsers, Filing::RelatedPartyLine)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_item_headings, proxy_parsers, Filing::ItemHeadings)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_holder_proposal_parts, proxy_parsers, Filing::HolderProposalParts)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_ratio_words, proxy_parsers, Filing::RatioWords)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_fee_labels, proxy_parsers, Filing::FeeLabels)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_share_class_lines, proxy_parsers, Filing::ShareClassLines)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

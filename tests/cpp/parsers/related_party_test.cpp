@@ -250,6 +250,27 @@ TEST(RelatedPartySentences, YearThresholdsAndUnpaidFees) {
          {{75000, "director", "2023", ""}}},
         {"waived_fees", "During 2015 and 2014, the General Partner earned but waived approximately $3,000 of fees per year. ",
          {}},
+        // A later year that lists nothing (a founding year) leaves the list alone.
+        {"respectively_then_a_later_year",
+         "In 2023 and 2022 we paid $1.2 million and $1.0 million, respectively, to Example Design LLC, a firm "
+         "founded in 2010 by the brother of a director. ",
+         {{1.2e6, "director", "2023", ""}, {1.0e6, "director", "2022", ""}}},
+        // A note's face amount and its maturity are terms, not a transaction
+        // or the year one ran.
+        {"note_denomination_and_maturity",
+         "Each $1,000 principal amount of notes held by a director is convertible into 12.5 shares, and the notes "
+         "mature on July 1, 2029. ",
+         {}},
+        {"holding_of_notes_maturing_later",
+         "In 2024 a director purchased $2,000,000 principal amount of our notes, which mature on July 1, 2029. ",
+         {{2e6, "director", "2024", ""}}},
+        {"price_per_share_then_proceeds",
+         "In June 2024, we sold 2,000,000 shares at $10.00 per share, for aggregate proceeds of $20.0 million, to "
+         "entities affiliated with a 5% stockholder. ",
+         {{20e6, "5% holder", "2024", ""}}},
+        {"maturity_year_is_no_year",
+         "A director lent the Company $500,000 under a note due March 2030. ",
+         {{500000, "director", "", ""}}},
     };
     for (const auto& c : cases) {
         const std::string doc = "Item 13. Related Transactions. " + c.sentences + "End.\nItem 14. Fees";
