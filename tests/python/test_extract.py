@@ -90,6 +90,13 @@ def test_empty_lists_filter_nothing(tmp_path):
     (dict(year_range=(2020, 2021, 2022)), (TypeError, ValueError), "year_range"),
     (dict(year_range=(-1, 2020)), OverflowError, "year_range"),
     (dict(year_range=(2020, 65536)), OverflowError, "year_range"),
+    # accepted by type but can only be mistakes: the run would leave empty tables
+    (dict(year_range=(2025, 2020)), ValueError, "year_range"),
+    (dict(form_types=["4", "8K"]), ValueError, "form_types"),      # no such form
+    (dict(form_types=["form4"]), ValueError, "form_types"),        # a bucket name, not a form
+    (dict(form_types=["8-k"]), ValueError, "form_types"),          # compared exactly
+    (dict(form_types=["10-Q"]), ValueError, "form_types"),         # no step reads it
+    (dict(form_types=["8K"], year_range=(2025, 2020)), ValueError, "form_types"),  # signature order
 ])
 def test_argument_errors(tmp_path, kwargs, exc, note):
     args = {"workdir": str(tmp_path)}
@@ -102,6 +109,15 @@ def test_argument_errors(tmp_path, kwargs, exc, note):
     assert not (tmp_path / "processed").exists()  # nothing ran
 
 
+def test_form_types_of_every_family_read_and_a_one_year_range_are_accepted(tmp_path):
+    workdir = raw_tier(tmp_path)
+    forms = ["3", "4", "SCHEDULE 13D/A", "DEFA14A", "10-K/A", "13F-HR", "144/A", "S-1", "424B8", "D", "D/A"]
+    result = sec.extract_all_py(workdir, form_types=forms, year_range=(2022, 2022))
+    assert result["companies"] == 2
+    assert (tmp_path / "processed" / "filing_index.csv").read_text().splitlines()[1:] == [
+        "0000000002-22-000001,2,4,2022-05-05,,d.htm"]
+
+
 def test_keyword_only_and_signature():
     with pytest.raises(TypeError):
         sec.extract_all_py("w", True)
@@ -112,6 +128,27 @@ def test_missing_archive_is_a_runtime_error(tmp_path):
     with pytest.raises(RuntimeError, match=r"^malformed entry: missing .*submissions\.zip; run fetch_submissions_bulk first$"):
         sec.extract_all_py(str(tmp_path))
     assert not (tmp_path / "processed" / "holding.csv").exists()
+
+
+@pytest.mark.parametrize("cik_list", [None, [2, 10]])
+def test_per_company_submissions_stand_in_for_the_archive(tmp_path, cik_list):
+    """What fetch_company_submissions_batch stores is enough without the bulk archive."""
+    with_archive = tmp_path / "archive"
+    with_archive.mkdir()
+    raw_tier(with_archive)
+    loose = tmp_path / "loose"
+    subs = loose / "raw" / "submissions"
+    subs.mkdir(parents=True)
+    with zipfile.ZipFile(with_archive / "raw" / "submissions" / "submissions.zip") as z:
+        for name in z.namelist():
+            (subs / name).write_bytes(z.read(name))
+    results = [sec.extract_all_py(str(w), cik_list=cik_list) for w in (with_archive, loose)]
+    assert results[1]["companies"] == results[0]["companies"] == 2
+    assert results[1]["submission_parse_errors"] == (1 if cik_list is None else 0)
+    for table in ("filing_index.csv", "company.csv", "sic.csv"):
+        # Archive order is 10 then 2; the per-company files are read by CIK.
+        rows = [sorted((w / "processed" / table).read_text().splitlines()) for w in (with_archive, loose)]
+        assert rows[1] == rows[0], table
 
 
 def test_ctrl_c_keeps_previous_tables(tmp_path):
