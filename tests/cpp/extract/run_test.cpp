@@ -674,36 +674,35 @@ TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
     ASSERT_EQ(new_set.size(), ex::OUTPUT_TABLES.size() + 2);
     ASSERT_NE(new_set, old_set);
 
-    int killed = 0, saw_old = 0, saw_new = 0;
-    for (long n = 1; n < 2000; ++n) {
-        const fs::path wd = fresh_copy(scratch.path() / "wd");
-        const auto r = test_support::run_child(
-            {"extract", wd.string(), "1", std::string(STAMP), "--kill-at", std::to_string(n)}, scratch.path());
-        const auto visible = run_files(wd / "processed");
-        ASSERT_TRUE(visible == old_set || visible == new_set) << "kill at step " << n;
-        if (r.exited) {
-            EXPECT_EQ(r.code, 0) << r.err;
-            EXPECT_EQ(visible, new_set);
-            break;
-        }
-        ASSERT_EQ(r.code, SIGKILL);
-        ++killed;
-        (visible == old_set ? saw_old : saw_new) += 1;
+    int saw_old = 0, saw_new = 0;
+    const fs::path wd = scratch.path() / "wd";
+    const int killed = test_support::run_killed_at_each_step(
+        {"extract", wd.string(), "1", std::string(STAMP)}, scratch.path(), [&] { fresh_copy(wd); },
+        [&](long n, const test_support::ChildResult& r) {
+            const auto visible = run_files(wd / "processed");
+            EXPECT_TRUE(visible == old_set || visible == new_set) << "kill at step " << n;
+            if (r.exited) {
+                EXPECT_EQ(r.code, 0) << r.err;
+                EXPECT_EQ(visible, new_set);
+                return;
+            }
+            EXPECT_EQ(r.code, SIGKILL);
+            (visible == old_set ? saw_old : saw_new) += 1;
 
-        // The next run, not forced: skipped either way, since both sets are
-        // complete; it clears the dead run's leftovers and keeps the set.
-        sec::SecWorkdir next{wd};
-        auto again = ex::run_all(next, {}, false, STAMP);
-        ASSERT_TRUE(again) << again.error().render();
-        EXPECT_EQ(again->total_ms, 0u) << "kill at step " << n;
-        EXPECT_EQ(run_files(wd / "processed"), visible);
-        EXPECT_EQ(test_support::read_file(wd / "processed" / "notes.txt"), "kept\n") << "kill at step " << n;
-        EXPECT_EQ(test_support::read_file(wd / "processed" / "extra" / "inner.txt"), "kept too\n")
-            << "kill at step " << n;
-        for (const auto& e : fs::directory_iterator(wd)) EXPECT_FALSE(core::is_temp_name(e.path().filename().string())) << e.path();
-        for (const auto& e : fs::directory_iterator(wd / "processed"))
-            EXPECT_FALSE(core::is_temp_name(e.path().filename().string())) << e.path();
-    }
+            // The next run, not forced: skipped either way, since both sets are
+            // complete; it clears the dead run's leftovers and keeps the set.
+            sec::SecWorkdir next{wd};
+            auto again = ex::run_all(next, {}, false, STAMP);
+            ASSERT_TRUE(again) << again.error().render();
+            EXPECT_EQ(again->total_ms, 0u) << "kill at step " << n;
+            EXPECT_EQ(run_files(wd / "processed"), visible);
+            EXPECT_EQ(test_support::read_file(wd / "processed" / "notes.txt"), "kept\n") << "kill at step " << n;
+            EXPECT_EQ(test_support::read_file(wd / "processed" / "extra" / "inner.txt"), "kept too\n")
+                << "kill at step " << n;
+            for (const fs::path& folder : {wd, wd / "processed"})
+                for (const auto& e : fs::directory_iterator(folder))
+                    EXPECT_FALSE(core::is_temp_name(e.path().filename().string())) << e.path();
+        });
     EXPECT_GT(killed, 0);
     EXPECT_GT(saw_old, 0);
     EXPECT_GT(saw_new, 0);

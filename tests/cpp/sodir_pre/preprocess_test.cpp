@@ -210,27 +210,25 @@ TEST(Preprocess, KillAtAnyFileStepLeavesOneWholeSet) {
     const auto new_set = csv_files(full);
     ASSERT_NE(new_set, old_set);
 
-    int killed = 0;
-    for (long n = 1; n < 1000; ++n) {
-        const fs::path csv = fresh_copy(scratch.path() / "wd" / "csv");
-        call = {"preprocess", csv.string()};
-        call.insert(call.end(), args.begin(), args.end());
-        call.insert(call.end(), {"--kill-at", std::to_string(n)});
-        const auto r = test_support::run_child(call, scratch.path());
-        const auto visible = csv_files(csv);
-        ASSERT_TRUE(visible == old_set || visible == new_set) << "kill at step " << n;
-        if (r.exited) {
-            EXPECT_EQ(r.code, 0) << r.err;
-            EXPECT_EQ(visible, new_set);
-            break;
-        }
-        ASSERT_EQ(r.code, SIGKILL);
-        ++killed;
-        core::sweep_dead_staging(csv, is_preprocess_output);
-        EXPECT_EQ(csv_files(csv), visible) << "kill at step " << n;
-        for (const auto& e : fs::directory_iterator(csv.parent_path()))
-            EXPECT_EQ(e.path().filename(), "csv") << "kill at step " << n;
-    }
+    const fs::path csv = scratch.path() / "wd" / "csv";
+    call = {"preprocess", csv.string()};
+    call.insert(call.end(), args.begin(), args.end());
+    const int killed = test_support::run_killed_at_each_step(
+        call, scratch.path(), [&] { fresh_copy(csv); },
+        [&](long n, const test_support::ChildResult& r) {
+            const auto visible = csv_files(csv);
+            EXPECT_TRUE(visible == old_set || visible == new_set) << "kill at step " << n;
+            if (r.exited) {
+                EXPECT_EQ(r.code, 0) << r.err;
+                EXPECT_EQ(visible, new_set);
+                return;
+            }
+            EXPECT_EQ(r.code, SIGKILL);
+            core::sweep_dead_staging(csv, is_preprocess_output);
+            EXPECT_EQ(csv_files(csv), visible) << "kill at step " << n;
+            for (const auto& e : fs::directory_iterator(csv.parent_path()))
+                EXPECT_EQ(e.path().filename(), "csv") << "kill at step " << n;
+        });
     EXPECT_GT(killed, 0);
 }
 

@@ -60,4 +60,24 @@ inline ChildResult run_child(const std::vector<std::string>& args, const std::fi
     return wait_child(pid, err);
 }
 
+// Runs the helper with `args` and "--kill-at N" for N = 1, 2, ... until a run
+// ends by itself (or `max_steps`): `prepare()` before each run lays out its
+// starting state, `after(n, result)` checks what it left. Returns how many
+// runs were killed.
+template <class Prepare, class After>
+int run_killed_at_each_step(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                            Prepare prepare, After after, long max_steps = 5000) {
+    int killed = 0;
+    for (long n = 1; n <= max_steps; ++n) {
+        prepare();
+        std::vector<std::string> call = args;
+        call.insert(call.end(), {"--kill-at", std::to_string(n)});
+        const ChildResult r = run_child(call, scratch);
+        after(n, r);
+        if (r.exited) break;
+        ++killed;
+    }
+    return killed;
+}
+
 }  // namespace test_support
