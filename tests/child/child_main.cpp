@@ -2,14 +2,18 @@
 // of a test process that has started threads: a run under a file size limit,
 // a run killed at its n-th file step, a download killed midway.
 //
-//   extract WORKDIR FORCE(0|1) STAMP [--fsize BYTES] [--kill-at N]
+//   extract WORKDIR FORCE(0|1) STAMP [--fsize BYTES] [--kill-at N] [--as-headroom BYTES]
+//       on success writes "errors={} companies={}" (submission parse errors,
+//       companies) to standard error
 //   preprocess CSV_DIR ENHANCE(0|1) TEMPORAL DERIVED [--kill-at N]
 //       TEMPORAL and DERIVED are comma-separated lists, "-" for none
 //   fetch URL DEST
 //
 // Exit status: 0 success, 1 an I/O failure, 2 another failure, 3 bad usage;
 // the failure's text goes to standard error.
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -43,7 +47,11 @@ std::vector<std::string> split_list(std::string_view text) {
 int extract(const std::vector<std::string_view>& args) {
     sec::SecWorkdir wd{std::string(args[0])};
     auto r = sec::extract::run_all(wd, {}, args[1] == "1", args[2]);
-    if (r) return 0;
+    if (r) {
+        std::fprintf(stderr, "errors=%llu companies=%llu\n", static_cast<unsigned long long>(r->submission_parse_errors),
+                     static_cast<unsigned long long>(r->companies));
+        return 0;
+    }
     std::fprintf(stderr, "%s\n", r.error().render().c_str());
     return r.error().kind == sec::SecError::Kind::Io ? 1 : 2;
 }
@@ -75,10 +83,24 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args;
     for (int i = 2; i < argc; ++i) {
         const std::string_view a = argv[i];
-        if ((a == "--fsize" || a == "--kill-at") && i + 1 < argc) {
+        if ((a == "--fsize" || a == "--kill-at" || a == "--as-headroom") && i + 1 < argc) {
             const long value = std::strtol(argv[++i], nullptr, 10);
             if (a == "--kill-at") {
                 child::kill_at = value;
+            } else if (a == "--as-headroom") {
+                // The address space capped at the present size plus the headroom, so a
+                // reader that allocates what its input claims fails here. One malloc
+                // arena: each thread's own would reserve 64 MiB of address space.
+                ::mallopt(M_ARENA_MAX, 1);
+                long pages = 0;
+                if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+                    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+                    std::fclose(f);
+                }
+                const auto cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
+                                 static_cast<rlim_t>(value);
+                const rlimit limit{cap, cap};
+                ::setrlimit(RLIMIT_AS, &limit);
             } else {
                 std::signal(SIGXFSZ, SIG_IGN);
                 const rlimit cap{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};

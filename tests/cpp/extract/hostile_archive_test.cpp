@@ -13,6 +13,7 @@
 #include "sec/extract/run.hpp"
 #include "tests/cpp/extract/raw_tier_fixture.hpp"
 #include "tests/cpp/support/capped_child.hpp"
+#include "tests/cpp/support/child_process.hpp"
 
 namespace ex = sec::extract;
 using namespace extract_test;
@@ -131,21 +132,15 @@ TEST(HostileArchive, StatedSizesBoundNothingButTheReading) {
 #else
         const std::size_t headroom = std::size_t{300} << 20;
 #endif
-        const int code = test_support::in_capped_child(headroom, [&] {
-            auto r = ex::run_all(t.wd, {}, true, "2026-12-12T21:00:00Z");
-            if (!r) {
-                std::fprintf(stderr, "%s: %s\n", c.name, r.error().render().c_str());
-                return 1;
-            }
-            if (r->submission_parse_errors != c.errors || r->companies != c.companies) {
-                std::fprintf(stderr, "%s: %llu errors, %llu companies\n", c.name,
-                             static_cast<unsigned long long>(r->submission_parse_errors),
-                             static_cast<unsigned long long>(r->companies));
-                return 2;
-            }
-            return 0;
-        });
-        EXPECT_EQ(code, 0) << c.name;
+        // A fresh process, never a fork of this one, which may have run threads.
+        const auto r = test_support::run_child({"extract", t.dir.path().string(), "1", "2026-12-12T21:00:00Z",
+                                                "--as-headroom", std::to_string(headroom)},
+                                               t.dir.path());
+        ASSERT_TRUE(r.exited) << c.name << ": signal " << r.code;
+        EXPECT_EQ(r.code, 0) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find("errors=" + std::to_string(c.errors) + " companies=" + std::to_string(c.companies)),
+                  std::string::npos)
+            << c.name << ": " << r.err;
     }
 }
 
