@@ -406,7 +406,44 @@ TEST(ParseCoverPages, CoverPageLayouts) {
     investor.percent_of_class = 5.3;
     investor.type_of_reporting_person = "IN";
 
+    // Rows 7, 9 and 11 left blank (`<td>&nbsp;</td>`); the row numbers in
+    // cells of their own, written "(12)", "12." or "12", and row 12's caption
+    // worded without "THE".
+    const auto blank_cells = [](std::string_view number_form) {
+        const auto n = [&](int k) {
+            const std::string d = std::to_string(k);
+            return number_form == "(n)" ? "(" + d + ")" : number_form == "n." ? d + "." : d;
+        };
+        const auto row = [&](int k, std::string_view caption, std::string_view value) {
+            return "<tr><td>" + n(k) + "</td><td>" + std::string(caption) + "</td><td>" + std::string(value) +
+                   "</td></tr>";
+        };
+        return "<p>SCHEDULE 13D</p><table>" + row(1, "NAMES OF REPORTING PERSONS", "John Q. Investor") +
+               row(7, "SOLE VOTING POWER", "&nbsp;") + row(8, "SHARED VOTING POWER", "500,000") +
+               row(9, "SOLE DISPOSITIVE POWER", "&nbsp;") + row(10, "SHARED DISPOSITIVE POWER", "500,000") +
+               row(11, "AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON", "&nbsp;") +
+               row(12, "CHECK BOX IF AGGREGATE AMOUNT IN ROW (11) EXCLUDES CERTAIN SHARES", "&nbsp;") +
+               row(13, "PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)", "5.5%") +
+               row(14, "TYPE OF REPORTING PERSON", "IN") + "</table>";
+    };
+    CoverPage blanks = named("John Q. Investor");
+    blanks.shared_voting_power = blanks.shared_dispositive_power = 500000;
+    blanks.percent_of_class = 5.5;
+    blanks.type_of_reporting_person = "IN";
+
     const std::vector<LayoutCase> cases = {
+        {"blank_cells_numbers_in_parentheses", blank_cells("(n)"), {blanks}},
+        {"blank_cells_numbers_with_period", blank_cells("n."), {blanks}},
+        {"blank_cells_bare_numbers", blank_cells("n"), {blanks}},
+        // A count of ten shares with its noun is a count.
+        {"small_count_with_its_noun",
+         "SCHEDULE 13D\n(1) NAMES OF REPORTING PERSONS\nJohn Q. Investor\n(11) AGGREGATE AMOUNT BENEFICIALLY OWNED BY "
+         "EACH REPORTING PERSON\n10 SHARES\n",
+         {[] {
+             CoverPage p = named("John Q. Investor");
+             p.aggregate_amount = 10;
+             return p;
+         }()}},
         {"plain_text_pages_with_the_sign_set_apart",
          "<pre>\nSCHEDULE 13G\n(Amendment No. 1)*\n" + text_page("Example Fund I, L.P.", "-0-", "512,300", "5.2 %", "PN") +
              text_page("Jane A. Investor", "10,000", "512,300", "5.3%", "IN") + "</pre>",
