@@ -204,6 +204,69 @@ TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
          notice("On March 7, 2025, Mr. Smith's employment was terminated. Mr. Smith served as Chief Technology "
                 "Officer."),
          {{"Smith", "departure", "Chief Technology Officer", "March 7, 2025"}}},
+        // A list of people shares its verb, on either side of it.
+        {"two_subjects_joined_by_and",
+         notice("Ann Example and Bob Example, who have served as Executive Vice Presidents, have been elected "
+                "Co-Presidents of the Company, effective June 1, 2025."),
+         {{"Bob Example", "election", "President", "June 1, 2025"}, {"Ann Example", "election", "President", "June 1, 2025"}}},
+        {"two_objects_joined_by_and", notice("The Board appointed Ann Example and Bob Example as Co-Presidents."),
+         {{"Ann Example", "appointment", "President", ""}, {"Bob Example", "appointment", "President", ""}}},
+        {"employment_agreements_of_a_list_extended",
+         notice("The employment agreements of each of Erik Able, our Chief Executive Officer, Nina Bell, our Chief "
+                "Financial Officer, and Omar Cole, our General Counsel, were extended through December 31, 2027."),
+         {{"Erik Able", "compensation", "Chief Executive Officer", "December 31, 2027"},
+          {"Nina Bell", "compensation", "Chief Financial Officer", "December 31, 2027"},
+          {"Omar Cole", "compensation", "General Counsel", "December 31, 2027"}}},
+        // One leaving is one change: the departure a notice names and the
+        // resignation it is.
+        {"departure_then_resignation_is_one_change",
+         notice("On May 1, 2025, Sara Quinn informed the Company of her departure. Ms. Quinn resigned as Chief "
+                "Marketing Officer, effective May 15, 2025."),
+         {{"Sara Quinn", "resignation", "Chief Marketing Officer", "May 15, 2025"}}},
+        {"resignation_then_departure_is_one_change",
+         notice("On June 2, 2025, Mr. Tom Able resigned as Chief Executive Officer. Mr. Able's departure was not "
+                "due to any disagreement."),
+         {{"Tom Able", "resignation", "Chief Executive Officer", "June 2, 2025"}}},
+        // The item's own heading ("Departure of Directors") tells no change.
+        {"award_grant_is_no_departure",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On April 1, 2025, the Board granted Mr. Nate "
+         "Long, our Chief Financial Officer, a one-time award of restricted stock units.</p>",
+         {}},
+        {"successor_to_be_named_is_no_appointment",
+         notice("On June 5, 2025, Ms. Ola Pitt notified the Board of her intent to resign from the Board. Ms. Pitt "
+                "will continue to serve until a successor is named."),
+         {{"Ola Pitt", "resignation", "", "June 5, 2025"}}},
+        // The nominees of a vote under Item 5.07 are no officer changes.
+        {"vote_results_of_another_item",
+         notice("Ms. Lena Kay resigned as a Director effective May 5, 2025.") +
+             "<p>Item 5.07 Submission of Matters to a Vote of Security Holders</p><table><tr><td>Nominee</td>"
+             "<td>For</td></tr><tr><td>Arthur Dent</td><td>1,000,000</td></tr></table><p>Mr. Dent was elected to "
+             "serve until the 2026 annual meeting. Mr. Prefect will not stand for re-election.</p>",
+         {{"Lena Kay", "resignation", "Director", "May 5, 2025"}}},
+        // The post is the one the change gives, not another clause's.
+        {"title_of_the_person_acting_is_not_the_appointees",
+         notice("Jane Doe, our Chief Executive Officer, appointed John Roe to lead the new division as Vice President."),
+         {{"John Roe", "appointment", "Vice President", ""}}},
+        {"new_post_elsewhere_is_not_the_one_left",
+         notice("Ms. Jane Doe resigned to become Chief Executive Officer of Other Corp. Ms. Doe served as our "
+                "Treasurer."),
+         {{"Jane Doe", "resignation", "Treasurer", ""}}},
+        // The date: an event is no date, and a date the next sentence gives.
+        {"effective_after_a_meeting_is_no_notice_date",
+         notice("Mr. Gary Poe will retire effective immediately following the 2025 Annual Meeting of Stockholders. "
+                "The Board accepted his notice on February 10, 2025."),
+         {{"Gary Poe", "retirement", "", ""}}},
+        {"effective_date_in_the_next_sentence",
+         notice("On January 5, 2025, Mr. Gary Poe informed the Board of his decision to resign as Director. His "
+                "resignation will be effective March 31, 2025."),
+         {{"Gary Poe", "resignation", "Director", "March 31, 2025"}}},
+        // A surname after an initial alone has no full name.
+        {"initial_is_no_given_name", notice("J. Smith served as our Treasurer for ten years. Mr. Smith resigned."),
+         {{"Smith", "resignation", "Treasurer", ""}}},
+        {"orderly_transition_is_no_departure",
+         notice("Mr. Bill Roe will step down as Chief Financial Officer on June 30, 2025. Ms. Ann Poe will assume "
+                "the role to ensure an orderly transition."),
+         {{"Bill Roe", "departure", "Chief Financial Officer", "June 30, 2025"}}},
         {"family_members_are_two_people",
          notice("Erik Example was appointed Chief Executive Officer. Peter Example was appointed President."),
          {{"Erik Example", "appointment", "Chief Executive Officer", ""},
