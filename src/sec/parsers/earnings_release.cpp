@@ -460,6 +460,34 @@ std::string period_end_date(std::string_view text, std::string_view lower) {
     return {};
 }
 
+// Words of a sentence about a coming period: its quarter is the outlook's,
+// not the one the release reports.
+constexpr std::array<std::string_view, 6> OUTLOOK_WORDS = {"expect", "outlook", "guidance", "anticipate", "forecast",
+                                                          "project"};
+
+bool in_outlook_sentence(std::string_view lower, std::size_t at, std::size_t size) {
+    constexpr std::size_t REACH = 300;
+    std::size_t lo = at > REACH ? at - REACH : 0;
+    if (const std::size_t stop = lower.substr(lo, at - lo).find_last_of(".\n"); stop != std::string_view::npos)
+        lo += stop + 1;
+    const std::size_t end = std::min(lower.size(), at + size + REACH);
+    std::size_t hi = lower.substr(0, end).find_first_of(".\n", at + size);
+    if (hi == std::string_view::npos) hi = end;
+    return text::contains_any(lower.substr(lo, hi - lo), OUTLOOK_WORDS);
+}
+
+// The first period phrase in list order that the text uses outside an outlook.
+std::string_view fiscal_period(std::string_view lower) {
+    for (std::string_view p : EARNINGS_PHRASES.periods)
+        for (std::size_t at = lower.find(p); at != std::string_view::npos; at = lower.find(p, at + 1))
+            if (!in_outlook_sentence(lower, at, p.size())) return p;
+    return {};
+}
+
+// "$0.31 a share": per-share earnings without saying which; read as diluted
+// when nothing else names them.
+constexpr std::array<std::string_view, 1> A_SHARE = {" a share"};
+
 }  // namespace
 
 std::optional<double> find_labeled_amount(std::string_view text, std::string_view lower,
@@ -521,13 +549,12 @@ std::optional<EarningsRelease> parse_earnings_release(std::string_view document)
     if (!release.eps_diluted) release.eps_diluted = per_share_row(doc, "diluted");
     if (!release.eps_basic) release.eps_basic = statement.eps_basic;
     if (!release.eps_basic) release.eps_basic = per_share_row(doc, "basic");
+    if (!release.eps_diluted) release.eps_diluted = find_per_share(text, lower, A_SHARE);
     if (!release.revenue && !release.net_income && !release.eps_diluted) return std::nullopt;
 
     release.period_end_date = period_end_date(text, lower);
 
-    const auto period = std::find_if(EARNINGS_PHRASES.periods.begin(), EARNINGS_PHRASES.periods.end(),
-                                     [&](std::string_view p) { return lower.contains(p); });
-    if (period != EARNINGS_PHRASES.periods.end()) release.fiscal_period = *period;
+    release.fiscal_period = fiscal_period(lower);
     return release;
 }
 

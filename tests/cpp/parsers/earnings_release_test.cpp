@@ -121,6 +121,12 @@ TEST(EarningsRelease, ReadsFiguresPeriodAndDate) {
         {"months_before_ended_ignored", "In January revenue of $1 ended" + TAIL, Figures{1, none, none, none, "", ""}},
         {"fiscal_period_list_order", "Full year and fourth quarter revenue of $1" + TAIL,
          Figures{1, none, none, none, "", "fourth quarter"}},
+        // The quarter reported, not the one an outlook speaks of.
+        {"fiscal_period_not_from_the_outlook",
+         "Second Quarter 2025 Results. Revenue of $1. For the first quarter of 2026 we expect growth." + TAIL,
+         Figures{1, none, none, none, "", "second quarter"}},
+        {"eps_a_share", "Net earnings were $12.4 million, or $0.31 a share. Revenue of $1" + TAIL,
+         Figures{1, 12.4e6, none, 0.31, "", ""}},
     };
     for (const auto& c : cases) {
         const auto got = er::parse_earnings_release(c.document);
