@@ -108,6 +108,23 @@ bool names_per_share_figure(std::string_view lower, std::size_t pos) {
     return lower.substr(pos, 4) == "per ";
 }
 
+constexpr std::size_t AMOUNT_DIGITS_REACH = 40;
+
+// A plain-text statement's row ("Revenues    $  45,120    $  40,010") under
+// its "(In thousands ...)" line: the label opens its line and the unit stands
+// on a line above it. 1 for any other label.
+double text_statement_unit(std::string_view lower, std::size_t at) {
+    constexpr std::size_t UNIT_REACH = 800;
+    if (at != 0 && lower[at - 1] != '\n') return 1;
+    const std::size_t from = at > UNIT_REACH ? at - UNIT_REACH : 0;
+    const std::string_view above = lower.substr(from, at - from);
+    const std::size_t thousands = above.rfind("in thousands");
+    const std::size_t millions = above.rfind("in millions");
+    if (thousands == std::string_view::npos && millions == std::string_view::npos) return 1;
+    if (millions == std::string_view::npos || (thousands != std::string_view::npos && thousands > millions)) return 1e3;
+    return 1e6;
+}
+
 // Every occurrence of every label, the labels in order: a label's first
 // occurrence is often a headline with no figure near it.
 std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_view lower,
@@ -119,12 +136,21 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
             const std::size_t end = text::ceil_char_boundary(text, at + labels[i].size() + AMOUNT_REACH);
             const std::size_t dollar = text.substr(0, end).find('$', at);
             if (dollar == std::string_view::npos) continue;
+            // An amount on a later line that opens with words is that line's
+            // own ("Revenues  $ 45,120" below a sentence that says "revenue").
+            if (const std::size_t nl = lower.substr(at, dollar - at).rfind('\n'); nl != std::string_view::npos) {
+                const std::string_view lead = lower.substr(at + nl + 1, dollar - (at + nl + 1));
+                if (std::any_of(lead.begin(), lead.end(), [](char c) { return text::is_ascii_alpha(c); })) continue;
+            }
             std::size_t pos = 0;
             bool negative = false;
-            std::optional<double> value = amount_after_dollar(text, dollar, end, pos, negative);
+            // The reach bounds where the amount starts, not its digits.
+            const std::size_t digits_end = text::ceil_char_boundary(text, std::min(text.size(), dollar + AMOUNT_DIGITS_REACH));
+            std::optional<double> value = amount_after_dollar(text, dollar, digits_end, pos, negative);
             if (!value) continue;
-            double scale = scale_after(text, lower, pos, end);
+            double scale = scale_after(text, lower, pos, digits_end);
             if (scale == 0) scale = table_scale(doc, dollar);
+            if (scale == 1) scale = text_statement_unit(lower, at);
             // "narrowed from $X million in the prior year to $Y million": the
             // figure after "to" is the period's own.
             if (text::trim_end(lower.substr(at, dollar - at)).ends_with("from")) {
@@ -233,6 +259,32 @@ std::optional<double> per_share_row(const text::html::Document& doc, std::string
             }
             if (per_share) under_per_share = true;
             else if (!label.starts_with("basic") && !label.starts_with("diluted")) under_per_share = false;
+        }
+    }
+    return std::nullopt;
+}
+
+// A plain-text statement's per-share line: "Basic   $ 0.52   $ 0.41" under a
+// line that names per-share earnings ("Earnings per share:"), one of the two
+// lines above it; the first figure of the line.
+std::optional<double> per_share_line(std::string_view text, std::string_view lower, std::string_view kind) {
+    for (std::size_t at = lower.find(kind); at != std::string_view::npos; at = lower.find(kind, at + 1)) {
+        if (at != 0 && lower[at - 1] != '\n') continue;
+        const std::size_t line_end = std::min(lower.size(), lower.find('\n', at));
+        std::size_t above = at == 0 ? 0 : at - 1;
+        bool heading = false;
+        for (int k = 0; k < 2 && above > 0 && !heading; ++k) {
+            const std::size_t start = lower.substr(0, above).rfind('\n');
+            const std::size_t b = start == std::string_view::npos ? 0 : start + 1;
+            const std::string_view prev = lower.substr(b, above - b);
+            heading = prev.contains("per share") || prev.contains("per common share");
+            above = b == 0 ? 0 : b - 1;
+        }
+        if (!heading) continue;
+        for (const std::string_view cell : text::split_white_space(text.substr(at + kind.size(), line_end - at - kind.size()))) {
+            if (cell == "$") continue;
+            if (auto v = per_share_cell(cell)) return v;
+            break;
         }
     }
     return std::nullopt;
@@ -549,6 +601,8 @@ std::optional<EarningsRelease> parse_earnings_release(std::string_view document)
     if (!release.eps_diluted) release.eps_diluted = per_share_row(doc, "diluted");
     if (!release.eps_basic) release.eps_basic = statement.eps_basic;
     if (!release.eps_basic) release.eps_basic = per_share_row(doc, "basic");
+    if (!release.eps_diluted) release.eps_diluted = per_share_line(text, lower, "diluted");
+    if (!release.eps_basic) release.eps_basic = per_share_line(text, lower, "basic");
     if (!release.eps_diluted) release.eps_diluted = find_per_share(text, lower, A_SHARE);
     if (!release.revenue && !release.net_income && !release.eps_diluted) return std::nullopt;
 

@@ -291,7 +291,32 @@ TEST(EarningsRelease, StatementAndProseReadTheReportedPeriod) {
         "<p>Revenue of $5 million for the three months ended May 31, 2014; net income of $1 million.</p>"
         "<p>(2) Costs for the quarter ended May 31, 2013 included a benefit. Rates in effect on May 31, 2013.</p>";
 
+    // An older filing's plain-text statement: fixed-width columns, the unit
+    // on a line above, per-share rows under their heading; the outlook's
+    // quarter and a sentence saying "revenue" above the statement.
+    const std::string plain_text =
+        "EXAMPLE CORP REPORTS THIRD QUARTER RESULTS\n"
+        "Example Corp today reported results for the quarter ended September 30, 1999.\n"
+        "For the fourth quarter, the Company expects revenue growth.\n\n"
+        "                       CONSOLIDATED STATEMENTS OF INCOME\n"
+        "                    (In thousands, except per share amounts)\n"
+        "                                          Three Months Ended September 30,\n"
+        "                                              1999            1998\n"
+        "Revenues                                  $  45,120        $  40,010\n"
+        "Cost of revenues                             20,000           18,000\n"
+        "Net income                                $   5,230        $   4,100\n"
+        "Earnings per share:\n"
+        "   Basic                                  $    0.52        $    0.41\n"
+        "   Diluted                                $    0.50        $    0.40\n";
+    const std::string loss_per_share_dash =
+        "<p>Example Bio Reports First Quarter 2025 Financial Results</p><p>Quarter ended March 31, 2025.</p>"
+        "<p>(in thousands, except per share data)</p><table><tr><td></td><td>Three Months Ended</td></tr>"
+        "<tr><td>Total revenue</td><td>$1,200</td></tr><tr><td>Net loss</td><td>$(8,400)</td></tr>"
+        "<tr><td>Net loss per share &#8211; basic and diluted</td><td>$(0.42)</td></tr></table>";
     const std::vector<ReleaseCase> cases = {
+        {"plain_text_statement", plain_text, Figures{45.12e6, 5.23e6, 0.52, 0.50, "September 30, 1999", "third quarter"}},
+        {"loss_per_share_basic_and_diluted_dash", loss_per_share_dash,
+         Figures{1.2e6, -8.4e6, -0.42, -0.42, "March 31, 2025", "first quarter"}},
         {"millions_total_net_sales", millions, Figures{119575e6, 33916e6, 2.19, 2.18, "December 30, 2023", "first quarter"}},
         {"profit_sales_and_revenues", profit, Figures{13589e6, 1537e6, 2.88, 2.86, "March 31, 2022", "first quarter"}},
         {"net_loss_row_and_parentheses", loss, Figures{52e6, -7.25e6, -0.31, -0.31, "June 30, 2024", ""}},
