@@ -528,13 +528,16 @@ bool helps_with_transition(std::string_view lower, std::size_t at, std::string_v
     return false;
 }
 
-// "until a successor is named", "until his successor is elected": the
-// appointment told is the successor's, not the person's in whose sentence it stands.
+// "until a successor is named", "until his successor is elected", "the
+// Board will appoint a successor": the appointment told is the successor's,
+// not the person's in whose sentence it stands.
 bool successors_turn(std::string_view lower, std::size_t at, std::string_view stem) {
     if (stem != "name" && stem != "elect" && stem != "appoint") return false;
     constexpr std::size_t REACH = 30;
+    constexpr std::size_t AFTER = 20;
     const std::size_t from = at > REACH ? at - REACH : 0;
-    return lower.substr(from, at - from).contains("successor");
+    return lower.substr(from, at - from).contains("successor") ||
+           lower.substr(at, stem.size() + AFTER).contains("successor");
 }
 
 // `windows` sorted by start; overlapping ones are searched once.
@@ -666,6 +669,10 @@ std::optional<std::string_view> change_date(std::string_view t, std::string_view
                                             std::size_t hi, const Mention& m) {
     if (auto d = effective_date(t, lower, lo, hi)) return d;
     const std::string_view sentence = t.substr(0, hi);
+    // "On March 14, 2025, Sofia Ruiz informed the Company that she intends to
+    // retire ... on December 31, 2025": the day told of, not the day of telling.
+    if (m.sentence_only && m.end < hi)
+        if (auto d = find_date(sentence, m.end, true)) return t.substr(d->begin, d->end - d->begin);
     std::optional<DateSpan> best;
     std::size_t best_distance = std::string_view::npos;
     for (auto d = find_date(sentence, lo, true); d; d = find_date(sentence, d->end, true)) {

@@ -40,6 +40,22 @@ struct ChangeCase {
     std::vector<Expected> changes;
 };
 
+void expect_changes(const std::vector<ChangeCase>& cases) {
+    for (const auto& c : cases) {
+        const auto changes = oc::parse_officer_changes(c.document);
+        if (changes.size() != c.changes.size()) {
+            ADD_FAILURE() << c.label << ": " << changes.size() << " records";
+            continue;
+        }
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            EXPECT_EQ(changes[i].person_name, c.changes[i].name) << c.label;
+            EXPECT_EQ(changes[i].change_type, c.changes[i].type) << c.label;
+            EXPECT_EQ(changes[i].position_title, c.changes[i].title) << c.label;
+            EXPECT_EQ(changes[i].effective_date, c.changes[i].date) << c.label;
+        }
+    }
+}
+
 TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
     const std::vector<ChangeCase> cases = {
         {"no_gate_no_records", "<p>Item 8.01</p> Mr. John Smith resigned as Director effective March 1, 2024.", {}},
@@ -272,16 +288,87 @@ TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
          {{"Erik Example", "appointment", "Chief Executive Officer", ""},
           {"Peter Example", "appointment", "President", ""}}},
     };
-    for (const auto& c : cases) {
-        const auto changes = oc::parse_officer_changes(c.document);
-        ASSERT_EQ(changes.size(), c.changes.size()) << c.label;
-        for (std::size_t i = 0; i < changes.size(); ++i) {
-            EXPECT_EQ(changes[i].person_name, c.changes[i].name) << c.label;
-            EXPECT_EQ(changes[i].change_type, c.changes[i].type) << c.label;
-            EXPECT_EQ(changes[i].position_title, c.changes[i].title) << c.label;
-            EXPECT_EQ(changes[i].effective_date, c.changes[i].date) << c.label;
-        }
-    }
+    expect_changes(cases);
+}
+
+// Notices in the wordings and layouts of other filer agents and years: each
+// gives its people, kinds of change, posts and dates.
+TEST(OfficerChange, NoticesOfOtherWordings) {
+    const std::vector<ChangeCase> cases = {
+        {"notified_that_she_will_resign_effective_immediately", notice("<p>On March 3, 2025, Dina Example notified the Company that she will resign as a member of the Board"
+             ", effective immediately.</p>"),
+         {{"Dina Example", "resignation", "", "March 3, 2025"}}},
+        {"acting_title_without_honorific", notice("<p>Jane Roe has been appointed acting General Counsel of the Company, effective April 1, 2025.</p>"),
+         {{"Jane Roe", "appointment", "General Counsel", "April 1, 2025"}}},
+        {"appointed_full_name_then_surname", notice("<p>On May 2, 2025, the Board appointed Karen Lee Wu as Chief Financial Officer. Ms. Wu, 48, previous"
+             "ly served as Treasurer.</p>"),
+         {{"Karen Lee Wu", "appointment", "Chief Financial Officer", "May 2, 2025"}}},
+        {"will_retire_then_departure_noun", notice("<p>Mr. Tom Able will retire as Chief Executive Officer effective December 31, 2025. In connection wi"
+             "th his departure, the Board thanked him.</p>"),
+         {{"Tom Able", "retirement", "Chief Executive Officer", "December 31, 2025"}}},
+        {"resigned_then_transition_help", notice("<p>On April 3, 2025, Ms. Ruth Gray resigned as Secretary. Ms. Gray will remain as a consultant for a"
+             "n orderly transition.</p>"),
+         {{"Ruth Gray", "resignation", "Secretary", "April 3, 2025"}}},
+        {"target_awards_table_of_named_officers", notice("<p>On February 1, 2025, the Compensation Committee approved the following target awards for the name"
+             "d executive officers:</p><table><tr><td>Name</td><td>Title</td><td>Target Award</td></tr><tr><td>Eri"
+             "k Able</td><td>Chief Executive Officer</td><td>$1,200,000</td></tr><tr><td>Nina Bell</td><td>Chief F"
+             "inancial Officer</td><td>$600,000</td></tr></table>"),
+         {{"Erik Able", "compensation", "Chief Executive Officer", "February 1, 2025"}, {"Nina Bell", "compensation", "Chief Financial Officer", "February 1, 2025"}}},
+        {"leading_effective_date", notice("<p>Effective June 1, 2025, Paul Zed will retire from his role as Senior Vice President. The Company "
+             "thanks Mr. Zed for his service and his transition.</p>"),
+         {{"Paul Zed", "retirement", "Senior Vice President", "June 1, 2025"}}},
+        {"departed_with_appositive_title", notice("<p>The Company announced that Nora Vale, Chief Financial Officer, departed the Company on July 1, 20"
+             "25.</p>"),
+         {{"Nora Vale", "departure", "Chief Financial Officer", "July 1, 2025"}}},
+        {"surname_first_full_name_later", notice("<p>Ms. Vale resigned effective July 1, 2025. Nora Vale had served as Chief Financial Officer since 2"
+             "019.</p>"),
+         {{"Nora Vale", "resignation", "Chief Financial Officer", "July 1, 2025"}}},
+        {"resigned_and_successor_appointed", notice("<p>On August 4, 2025, Kim Ash resigned as President and Chief Executive Officer of the Company, and "
+             "the Board appointed Lee Bond as President and Chief Executive Officer, effective immediately.</p>"),
+         {{"Lee Bond", "appointment", "Chief Executive Officer", "August 4, 2025"}, {"Kim Ash", "resignation", "Chief Executive Officer", "August 4, 2025"}}},
+        {"relative_clause_past_post", notice("<p>Mr. Dan Fry, who has served as our Controller since 2018, will retire on September 30, 2025.</p>"),
+         {{"Dan Fry", "retirement", "Controller", "September 30, 2025"}}},
+        {"elected_director_with_doctor", notice("<p>On January 15, 2024, the Board of Directors (the &#8220;Board&#8221;) of Example Corp. elected Dr"
+             ". Maria Santos as a director, effective February 1, 2024. Dr. Santos will serve on the Audit Committ"
+             "ee.</p>"),
+         {{"Maria Santos", "election", "Director", "February 1, 2024"}}},
+        {"stepped_down_with_suffix", notice("<p>Effective as of March 1, 2023, William T. Grant, Jr. stepped down from his position as Chief Acco"
+             "unting Officer.</p>"),
+         {{"William T. Grant", "departure", "Chief Accounting Officer", "March 1, 2023"}}},
+        {"announced_the_appointment_of", notice("<p>On July 10, 2024, the Company announced the appointment of Priya Natarajan as Executive Vice Pres"
+             "ident and Chief Financial Officer, effective August 1, 2024.</p>"),
+         {{"Priya Natarajan", "appointment", "Chief Financial Officer", "August 1, 2024"}}},
+        {"employment_terminated_by_board", notice("<p>On September 3, 2024, the Board terminated the employment of Mr. Kyle Finch, the Company&#8217;s "
+             "Chief Operating Officer, effective immediately.</p>"),
+         {{"Kyle Finch", "departure", "Chief Operating Officer", "September 3, 2024"}}},
+        {"passed_away_and_successor_later", notice("<p>Mr. Robert Lane, the Company&#8217;s Chairman, passed away on October 2, 2024. The Board will app"
+             "oint a successor in due course.</p>"),
+         {{"Robert Lane", "departure", "Chairman", "October 2, 2024"}}},
+        {"named_president_and_succeeds", notice("<p>On February 28, 2025, Lucas Meyer was named President and Chief Executive Officer of the Company."
+             " Mr. Meyer succeeds Anna Vogel, who will continue as Executive Chairman.</p>"),
+         {{"Lucas Meyer", "appointment", "Chief Executive Officer", "February 28, 2025"}}},
+        {"agreed_to_depart", notice("<p>On April 8, 2025, the Company and Ms. Fiona Marsh, our Chief Legal Officer, agreed that Ms. Marsh"
+             " will depart the Company effective May 31, 2025.</p>"),
+         {{"Fiona Marsh", "departure", "Chief Legal Officer", "May 31, 2025"}}},
+        {"appointed_then_past_post_elsewhere", notice("<p>Dr. Ian Webb has been appointed Chief Technology Officer, effective June 16, 2025. Dr. Webb, age "
+             "47, most recently served as Vice President of Engineering at Other Corp.</p>"),
+         {{"Ian Webb", "appointment", "Chief Technology Officer", "June 16, 2025"}}},
+        {"employment_agreement_amended", notice("<p>On June 1, 2025, the Compensation Committee approved an amendment to the employment agreement wit"
+             "h Grace Hill, the Company&#8217;s Chief Executive Officer, increasing her base salary to $900,000.</"
+             "p>"),
+         {{"Grace Hill", "compensation", "Chief Executive Officer", "June 1, 2025"}}},
+        {"informed_of_retirement_on_later_date", notice("<p>On March 14, 2025, Sofia Ruiz informed the Company that she intends to retire as Senior Vice Pres"
+             "ident and Controller on December 31, 2025.</p>"),
+         {{"Sofia Ruiz", "retirement", "Senior Vice President", "December 31, 2025"}}},
+        {"appointed_replacing_one_who_resigned", notice("<p>The Board of Directors appointed Henry Ford Brown as Treasurer and Secretary, each effective as o"
+             "f January 2, 2025, replacing Ms. Amy Park, who resigned from both positions.</p>"),
+         {{"Amy Park", "resignation", "Secretary", "January 2, 2025"}, {"Henry Ford Brown", "appointment", "Treasurer", "January 2, 2025"}}},
+        {"plain_text_older_filing", "<pre>\nITEM 5.02  DEPARTURE OF DIRECTORS OR PRINCIPAL OFFICERS\n\n     On June 3, 2005, Mr. Gerald P"
+             ". Stone notified the Registrant that he will\nresign as Chief Financial Officer effective June 30, 2"
+             "005.  Mr. Stone is\nleaving to pursue other interests.\n</pre>",
+         {{"Gerald P. Stone", "resignation", "Chief Financial Officer", "June 30, 2005"}}},
+    };
+    expect_changes(cases);
 }
 
 struct DateCase {
