@@ -536,6 +536,29 @@ std::string_view fiscal_period(std::string_view lower) {
     return {};
 }
 
+// "net loss ... was $45.2 million, or $0.88 per share": the result's own
+// per-share figure, in the clause "or $x per share" right after it.
+std::optional<double> result_per_share(std::string_view text, std::string_view lower) {
+    constexpr std::string_view LEAD = ", or $";
+    for (std::size_t at = lower.find(LEAD); at != std::string_view::npos; at = lower.find(LEAD, at + 1)) {
+        std::size_t pos = at + LEAD.size();
+        bool negative = false;
+        if (pos < lower.size() && lower[pos] == '(') {
+            negative = true;
+            ++pos;
+        }
+        const std::size_t digits = pos;
+        while (pos < lower.size() && (text::is_ascii_digit(lower[pos]) || lower[pos] == '.')) ++pos;
+        const std::string_view figure = text.substr(digits, pos - digits);
+        if (pos < lower.size() && lower[pos] == ')') ++pos;
+        if (!lower.substr(pos).starts_with(" per share") || lower.substr(pos).starts_with(" per share on")) continue;
+        const std::optional<double> v = per_share_cell(figure);
+        if (!v) continue;
+        return negative && *v != 0 ? -*v : *v;
+    }
+    return std::nullopt;
+}
+
 // "$0.31 a share": per-share earnings without saying which; read as diluted
 // when nothing else names them.
 constexpr std::array<std::string_view, 1> A_SHARE = {" a share"};
@@ -604,6 +627,14 @@ std::optional<EarningsRelease> parse_earnings_release(std::string_view document)
     if (!release.eps_diluted) release.eps_diluted = per_share_line(text, lower, "diluted");
     if (!release.eps_basic) release.eps_basic = per_share_line(text, lower, "basic");
     if (!release.eps_diluted) release.eps_diluted = find_per_share(text, lower, A_SHARE);
+    if (!release.eps_diluted && !release.eps_basic) {
+        // One figure stated with the result is basic and diluted alike; a
+        // loss's is printed without sign.
+        if (auto v = result_per_share(text, lower)) {
+            if (*v > 0 && release.net_income && *release.net_income < 0) v = -*v;
+            release.eps_basic = release.eps_diluted = v;
+        }
+    }
     if (!release.revenue && !release.net_income && !release.eps_diluted) return std::nullopt;
 
     release.period_end_date = period_end_date(text, lower);
