@@ -444,6 +444,102 @@ TEST(ParseCoverPages, CoverPageLayouts) {
              p.aggregate_amount = 10;
              return p;
          }()}},
+        // Older plain text with rules between rows and side captions, "-0-" counts.
+        {"plain_text_rules_and_side_captions",
+         "                                  SCHEDULE 13D\n"
+         "                               (Amendment No. 2)\n"
+         "CUSIP No. 123456789\n"
+         "-------------------------------------------------------------------------------\n"
+         "  1   NAME OF REPORTING PERSON\n"
+         "      Example Value Partners, L.P.\n"
+         "-------------------------------------------------------------------------------\n"
+         "  4   SOURCE OF FUNDS\n"
+         "      WC\n"
+         "-------------------------------------------------------------------------------\n"
+         "  6   CITIZENSHIP OR PLACE OF ORGANIZATION\n"
+         "      Delaware\n"
+         "-------------------------------------------------------------------------------\n"
+         "                7   SOLE VOTING POWER\n"
+         " NUMBER OF          -0-\n"
+         "  SHARES      -----------------------------------------------------------------\n"
+         "BENEFICIALLY    8   SHARED VOTING POWER\n"
+         " OWNED BY           2,345,678\n"
+         "   EACH       -----------------------------------------------------------------\n"
+         " REPORTING      9   SOLE DISPOSITIVE POWER\n"
+         "  PERSON            -0-\n"
+         "   WITH       -----------------------------------------------------------------\n"
+         "               10   SHARED DISPOSITIVE POWER\n"
+         "                    2,345,678\n"
+         "-------------------------------------------------------------------------------\n"
+         " 11   AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON\n"
+         "      2,345,678\n"
+         "-------------------------------------------------------------------------------\n"
+         " 12   CHECK BOX IF THE AGGREGATE AMOUNT IN ROW (11) EXCLUDES CERTAIN SHARES [ ]\n"
+         "-------------------------------------------------------------------------------\n"
+         " 13   PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)\n"
+         "      7.8%\n"
+         "-------------------------------------------------------------------------------\n"
+         " 14   TYPE OF REPORTING PERSON\n"
+         "      PN\n"
+         "-------------------------------------------------------------------------------\n"
+         "\n",
+         {[] {
+             CoverPage p = named("Example Value Partners, L.P.");
+             p.source_of_funds = "WC";
+             p.citizenship = "Delaware";
+             p.shared_voting_power = p.shared_dispositive_power = p.aggregate_amount = 2345678;
+             p.percent_of_class = 7.8;
+             p.type_of_reporting_person = "PN";
+             return p;
+         }()}},
+        // Caption and value in one cell, after a colon.
+        {"caption_and_value_in_one_cell",
+         "<p>SCHEDULE 13G</p><table>\n"
+         "<tr><td>1.</td><td>Names of Reporting Persons. Example Asset Management LLC</td></tr>\n"
+         "<tr><td>4.</td><td>Citizenship or Place of Organization: Delaware</td></tr>\n"
+         "<tr><td>5.</td><td>Sole Voting Power: 0</td></tr>\n"
+         "<tr><td>6.</td><td>Shared Voting Power: 3,000,000</td></tr>\n"
+         "<tr><td>7.</td><td>Sole Dispositive Power: 0</td></tr>\n"
+         "<tr><td>8.</td><td>Shared Dispositive Power: 3,000,000</td></tr>\n"
+         "<tr><td>9.</td><td>Aggregate Amount Beneficially Owned by Each Reporting Person: 3,000,000</td></tr>\n"
+         "<tr><td>11.</td><td>Percent of Class Represented by Amount in Row (9): 9.9%</td></tr>\n"
+         "<tr><td>12.</td><td>Type of Reporting Person (See Instructions): IA</td></tr></table>\n"
+         "\n",
+         {[] {
+             CoverPage p = named("Example Asset Management LLC");
+             p.citizenship = "Delaware";
+             p.shared_voting_power = p.shared_dispositive_power = p.aggregate_amount = 3000000;
+             p.percent_of_class = 9.9;
+             p.type_of_reporting_person = "IA";
+             return p;
+         }()}},
+        // A 13G whose blank cells stand beside a side caption spanning four rows.
+        {"blank_cells_beside_a_spanning_caption",
+         "<html><body><p>SCHEDULE 13G</p>\n"
+         "<table>\n"
+         "<tr><td>1</td><td>NAMES OF REPORTING PERSONS</td></tr>\n"
+         "<tr><td></td><td>Example Partners Fund</td></tr>\n"
+         "<tr><td>2</td><td>CHECK THE APPROPRIATE BOX IF A MEMBER OF A GROUP</td></tr>\n"
+         "<tr><td>3</td><td>SEC USE ONLY</td></tr>\n"
+         "<tr><td>4</td><td>CITIZENSHIP OR PLACE OF ORGANIZATION</td><td>Delaware</td></tr>\n"
+         "<tr><td rowspan=\"4\">NUMBER OF SHARES BENEFICIALLY OWNED BY EACH REPORTING PERSON WITH</td><td>5</td><td>SOLE VOTING POWER</td><td>&nbsp;</td></tr>\n"
+         "<tr><td>6</td><td>SHARED VOTING POWER</td><td>1,250,000</td></tr>\n"
+         "<tr><td>7</td><td>SOLE DISPOSITIVE POWER</td><td>&nbsp;</td></tr>\n"
+         "<tr><td>8</td><td>SHARED DISPOSITIVE POWER</td><td>1,250,000</td></tr>\n"
+         "<tr><td>9</td><td>AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON</td><td>1,250,000</td></tr>\n"
+         "<tr><td>10</td><td>CHECK BOX IF THE AGGREGATE AMOUNT IN ROW (9) EXCLUDES CERTAIN SHARES</td><td>&nbsp;</td></tr>\n"
+         "<tr><td>11</td><td>PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW 9</td><td>6.1%</td></tr>\n"
+         "<tr><td>12</td><td>TYPE OF REPORTING PERSON</td><td>PN</td></tr>\n"
+         "</table></body></html>\n"
+         "\n",
+         {[] {
+             CoverPage p = named("Example Partners Fund");
+             p.citizenship = "Delaware";
+             p.shared_voting_power = p.shared_dispositive_power = p.aggregate_amount = 1250000;
+             p.percent_of_class = 6.1;
+             p.type_of_reporting_person = "PN";
+             return p;
+         }()}},
         {"plain_text_pages_with_the_sign_set_apart",
          "<pre>\nSCHEDULE 13G\n(Amendment No. 1)*\n" + text_page("Example Fund I, L.P.", "-0-", "512,300", "5.2 %", "PN") +
              text_page("Jane A. Investor", "10,000", "512,300", "5.3%", "IN") + "</pre>",
