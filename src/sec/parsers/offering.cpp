@@ -796,6 +796,7 @@ constexpr std::array<std::string_view, 8> OBJECT_LEADS = {
 // Words just before a firm that give it a part: "a sales agreement with X",
 // "offered through X", "we have engaged X".
 constexpr std::array<std::string_view, 4> ROLE_LEADS = {"agreement with ", "agreement, with ", "through ", "engaged "};
+constexpr std::array<std::string_view, 5> PREPOSITIONS = {" through ", " by ", " from ", " with ", " among "};
 constexpr std::array<std::string_view, 6> ABBREVIATED = {"inc", "co", "corp", "ltd", "no", "jr"};
 constexpr std::size_t ROLE_REACH_BYTES = 600;
 constexpr std::size_t LEAD_REACH_BYTES = 40;
@@ -829,6 +830,9 @@ bool named_in_role(std::string_view lower, std::size_t begin, std::size_t end) {
     const std::string_view rest = lower.substr(end, stop - end);
     std::size_t first_link = NPOS;
     for (std::string_view link : ROLE_LINKS) first_link = std::min(first_link, rest.find(link));
+    // "X may sell through broker-dealers acting as agents": the part after a
+    // preposition is the part of what the preposition names.
+    if (first_link != NPOS && text::contains_any(rest.substr(0, first_link), PREPOSITIONS)) first_link = NPOS;
     // "X (the “placement agent”)", "X, or the placement agent,": the part in
     // an aside right after the name.
     const std::size_t aside = std::min(rest.size(), std::size_t(30));

@@ -398,6 +398,15 @@ TEST(ParseUnderwriters, AgentsAndManagersByTheirFullNames) {
          "in the section below and in the accompanying base prospectus.</p><p>" + repeat("x ", 13000) +
              "</p><p>UNDERWRITING</p><p>Sample Markets LLC is acting as an underwriter.</p>",
          {"Sample Markets LLC"}},
+        {"placement_agent_beside_a_subsidiary",
+         "<p>Prospectus Supplement</p><p>We are offering 2,500,000 shares of our common stock in a registered direct "
+         "offering at a price of $4.00 per share. We have engaged Example Wainwright &amp; Co., LLC to act as our "
+         "exclusive placement agent. Example Labs LLC, our wholly owned subsidiary, will receive the net proceeds.</p>",
+         {"Example Wainwright & Co., LLC"}},
+        {"selling_holder_selling_through_dealers",
+         "<p>Prospectus</p><p>This prospectus relates to the resale of up to 3,000,000 shares by the selling "
+         "stockholders. Example Partners LLC, a selling stockholder, may sell through broker-dealers acting as agents.</p>",
+         {}},
         {"people_table_is_no_syndicate",
          "<p>Prospectus</p>" + people_table +
              "<p>Underwriting</p><p>We will enter into an underwriting agreement with Roth Capital Partners, LLC as "
