@@ -406,6 +406,17 @@ TEST(ParseCoverPages, CoverPageLayouts) {
     investor.percent_of_class = 5.3;
     investor.type_of_reporting_person = "IN";
 
+    // A holder with shared powers only, as the layouts below print one.
+    const auto shared_holder = [](std::string name, std::string source, std::string citizenship, std::uint64_t shares,
+                                  double percent, std::string type) {
+        CoverPage p = named(std::move(name));
+        p.source_of_funds = std::move(source);
+        p.citizenship = std::move(citizenship);
+        p.shared_voting_power = p.shared_dispositive_power = p.aggregate_amount = shares;
+        p.percent_of_class = percent;
+        p.type_of_reporting_person = std::move(type);
+        return p;
+    };
     // Rows 7, 9 and 11 left blank (`<td>&nbsp;</td>`); the row numbers in
     // cells of their own, written "(12)", "12." or "12", and row 12's caption
     // worded without "THE".
@@ -483,15 +494,7 @@ TEST(ParseCoverPages, CoverPageLayouts) {
          "      PN\n"
          "-------------------------------------------------------------------------------\n"
          "\n",
-         {[] {
-             CoverPage p = named("Example Value Partners, L.P.");
-             p.source_of_funds = "WC";
-             p.citizenship = "Delaware";
-             p.shared_voting_power = p.shared_dispositive_power = p.aggregate_amount = 2345678;
-             p.percent_of_class = 7.8;
-             p.type_of_reporting_person = "PN";
-             return p;
-         }()}},
+         {shared_holder("Example Value Partners, L.P.", "WC", "Delaware", 2345678, 7.8, "PN")}},
         // Caption and value in one cell, after a colon.
         {"caption_and_value_in_one_cell",
          "<p>SCHEDULE 13G</p><table>\n"
@@ -505,14 +508,7 @@ TEST(ParseCoverPages, CoverPageLayouts) {
          "<tr><td>11.</td><td>Percent of Class Represented by Amount in Row (9): 9.9%</td></tr>\n"
          "<tr><td>12.</td><td>Type of Reporting Person (See Instructions): IA</td></tr></table>\n"
          "\n",
-         {[] {
-             CoverPage p = named("Example Asset Management LLC");
-             p.citizenship = "Delaware";
-             p.shared_voting_power = p.shared_dispositive_power = p.aggregate_amount = 3000000;
-             p.percent_of_class = 9.9;
-             p.type_of_reporting_person = "IA";
-             return p;
-         }()}},
+         {shared_holder("Example Asset Management LLC", "", "Delaware", 3000000, 9.9, "IA")}},
         // A 13G whose blank cells stand beside a side caption spanning four rows.
         {"blank_cells_beside_a_spanning_caption",
          "<html><body><p>SCHEDULE 13G</p>\n"
@@ -532,14 +528,7 @@ TEST(ParseCoverPages, CoverPageLayouts) {
          "<tr><td>12</td><td>TYPE OF REPORTING PERSON</td><td>PN</td></tr>\n"
          "</table></body></html>\n"
          "\n",
-         {[] {
-             CoverPage p = named("Example Partners Fund");
-             p.citizenship = "Delaware";
-             p.shared_voting_power = p.shared_dispositive_power = p.aggregate_amount = 1250000;
-             p.percent_of_class = 6.1;
-             p.type_of_reporting_person = "PN";
-             return p;
-         }()}},
+         {shared_holder("Example Partners Fund", "", "Delaware", 1250000, 6.1, "PN")}},
         {"plain_text_pages_with_the_sign_set_apart",
          "<pre>\nSCHEDULE 13G\n(Amendment No. 1)*\n" + text_page("Example Fund I, L.P.", "-0-", "512,300", "5.2 %", "PN") +
              text_page("Jane A. Investor", "10,000", "512,300", "5.3%", "IN") + "</pre>",
