@@ -125,6 +125,17 @@ double text_statement_unit(std::string_view lower, std::size_t at) {
     return 1e6;
 }
 
+// "Software segment revenue was $30.2 million", "the Industrial segment
+// reported revenues of $900 million": one segment's figure, not the company's.
+bool of_a_segment(std::string_view lower, std::size_t at) {
+    constexpr std::size_t REACH = 40;
+    const std::size_t from = at > REACH ? at - REACH : 0;
+    std::string_view before = lower.substr(from, at - from);
+    if (const std::size_t stop = before.find_last_of(".;\n"); stop != std::string_view::npos)
+        before.remove_prefix(stop + 1);
+    return before.contains("segment");
+}
+
 // Every occurrence of every label, the labels in order: a label's first
 // occurrence is often a headline with no figure near it.
 std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_view lower,
@@ -133,6 +144,7 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t at = lower.find(labels[i]); at != std::string_view::npos; at = lower.find(labels[i], at + 1)) {
             if (names_per_share_figure(lower, at + labels[i].size())) continue;
+            if (of_a_segment(lower, at)) continue;
             const std::size_t end = text::ceil_char_boundary(text, at + labels[i].size() + AMOUNT_REACH);
             const std::size_t dollar = text.substr(0, end).find('$', at);
             if (dollar == std::string_view::npos) continue;

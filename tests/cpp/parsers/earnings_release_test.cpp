@@ -125,6 +125,10 @@ TEST(EarningsRelease, ReadsFiguresPeriodAndDate) {
         {"fiscal_period_not_from_the_outlook",
          "Second Quarter 2025 Results. Revenue of $1. For the first quarter of 2026 we expect growth." + TAIL,
          Figures{1, none, none, none, "", "second quarter"}},
+        // A segment's revenue in the prose is not the company's.
+        {"segment_revenue_is_not_the_total",
+         "Our Software segment revenue was $30.2 million. Revenue for the quarter reached $88.5 million." + TAIL,
+         Figures{88.5e6, none, none, none, "", ""}},
         {"eps_a_share", "Net earnings were $12.4 million, or $0.31 a share. Revenue of $1" + TAIL,
          Figures{1, 12.4e6, none, 0.31, "", ""}},
     };
