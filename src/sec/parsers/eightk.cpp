@@ -57,10 +57,19 @@ bool has_marker(std::string_view t, std::size_t pos) {
     return pos + 2 < t.size() && t[pos] == '(' && text::is_ascii_alpha(t[pos + 1]) && t[pos + 2] == ')';
 }
 
-// Drops a sub-paragraph marker written between the code and the title.
+// Drops the sub-paragraph markers written between the code and the title:
+// "(d)", "(b) and (c)", "(b), (c) and (e)".
 std::size_t skip_marker(std::string_view t, std::size_t pos) {
     pos = skip_separators(t, pos);
-    if (has_marker(t, pos)) pos += 3;
+    while (has_marker(t, pos)) {
+        pos = skip_separators(t, pos + 3);
+        std::size_t next = pos;
+        while (next < t.size() && (t[next] == ',' || t[next] == ' ')) ++next;
+        for (std::string_view joint : {"and ", "AND ", "& "})
+            if (t.substr(next).starts_with(joint)) next += joint.size();
+        if (!has_marker(t, next)) break;
+        pos = next;
+    }
     return skip_separators(t, pos);
 }
 

@@ -58,6 +58,10 @@ TEST(EightKItems, HeadingsGiveCodeAndTitle) {
          "<p>Item 5.02(b) On March 1, 2025, Mr. Jon Doe resigned as a director.</p>"
          "<p>Item 5.02 Departure of Directors or Certain Officers</p>",
          {{"5.02", "Departure of Directors or Certain Officers"}}},
+        {"several_markers_before_the_title", "<p>ITEM 5.02 (b) AND (c) DEPARTURE OF DIRECTORS</p>",
+         {{"5.02", "DEPARTURE OF DIRECTORS"}}},
+        {"marker_list_with_commas", "<p>Item 5.02 (b), (c) and (e) Departure of Directors</p>",
+         {{"5.02", "Departure of Directors"}}},
         {"title_in_next_block_then_sub_heading",
          "<p>Item 5.02.</p><p>Departure of Directors</p><p>Item 5.02(d) Election of Directors</p>",
          {{"5.02", "Departure of Directors"}}},
