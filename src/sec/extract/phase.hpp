@@ -82,6 +82,9 @@ RawListing list_run_filings(const SecWorkdir& workdir, const std::filesystem::pa
 
 // The indexed text documents of the run's listing whose filing's form is one of `forms`.
 std::vector<std::filesystem::path> phase_documents(const PhaseRun& run, std::span<const std::string_view> forms);
+// The same with the file names that pass `keep` instead of the text documents.
+std::vector<std::filesystem::path> phase_documents(const PhaseRun& run, std::span<const std::string_view> forms,
+                                                   bool (*keep)(std::string_view name));
 // The indexed files of the run's listing whose name passes `keep`.
 std::vector<std::filesystem::path> phase_files(const PhaseRun& run, bool (*keep)(std::string_view name));
 // The same, of filings indexed under one of `forms` only.

@@ -503,8 +503,8 @@ struct Carried {
 constexpr std::size_t LONGEST_PAGE_BREAK = 400;
 
 void read_holder_table(const text::html::Document& doc, const text::html::Table& t, std::size_t heading_line,
-                       std::unordered_set<std::string>& seen, std::optional<Carried>& carried,
-                       std::vector<BeneficialOwnerRow>& out) {
+                       std::optional<text::html::LineBreaks>& breaks, std::unordered_set<std::string>& seen,
+                       std::optional<Carried>& carried, std::vector<BeneficialOwnerRow>& out) {
     const std::size_t header_rows = header_row_count(t);
     if (header_rows >= t.rows.size()) return;
     std::vector<text::html::Column> cols;
@@ -563,8 +563,10 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
         row.percent_of_class = percent;
         const std::size_t at = t.cells[r].empty() ? t.span.begin : t.cells[r].front().text.begin;
         row.page = 1 + std::uint64_t(std::lower_bound(doc.rules.begin(), doc.rules.end(), at) - doc.rules.begin());
-        row.line_offset = std::uint64_t(
-            std::count(doc.text.begin() + std::ptrdiff_t(std::min(heading_line, at)), doc.text.begin() + std::ptrdiff_t(at), '\n'));
+        // Counted from one list of the text's breaks, made for the first row
+        // kept: a count over the text per row grows with the table squared.
+        if (!breaks) breaks.emplace(doc.text);
+        row.line_offset = std::uint64_t(breaks->between(std::min(heading_line, at), at));
         out.push_back(std::move(row));
     }
 }
@@ -575,6 +577,7 @@ std::vector<BeneficialOwnerRow> read_holder_tables(const text::html::Document& d
     std::vector<BeneficialOwnerRow> rows;
     std::size_t from = 0;
     std::size_t tried = 0;
+    std::optional<text::html::LineBreaks> breaks;
     while (const std::optional<text::html::Span> at = text::html::find_heading(doc, TABLE_HEADINGS, from)) {
         // Each heading reads the tables in reach below it: a few headings
         // are tried, so many headings over one stretch cost no rescans.
@@ -587,7 +590,7 @@ std::vector<BeneficialOwnerRow> read_holder_tables(const text::html::Document& d
         if (!first) break;
         for (std::size_t i = std::size_t(first - doc.tables.data());
              i < doc.tables.size() && doc.tables[i].span.begin < at->end + TABLES_REACH; ++i)
-            read_holder_table(doc, doc.tables[i], line, seen, carried, rows);
+            read_holder_table(doc, doc.tables[i], line, breaks, seen, carried, rows);
         if (!rows.empty()) break;
     }
     return rows;

@@ -86,6 +86,9 @@ std::optional<Section> item_section(const text::html::Document& doc) {
 }
 
 constexpr std::size_t HEADING_LINE_BYTES = 100;
+// A heading line with the blanks around it: a longer line is prose, known
+// without reading all of it.
+constexpr std::size_t LONGEST_LINE_OF_HEADING = 2 * HEADING_LINE_BYTES;
 constexpr std::size_t SECTION_CAP_CHARS = 40000;
 
 // Words that keep a heading inside the section: its own sub-headings
@@ -161,11 +164,11 @@ std::optional<Section> locate_section(const text::html::Document& doc) {
             if (!at) break;
             from = at->end;
             if (best && at->begin >= best->begin) break;
-            const std::size_t begin = text::html::line_start(doc.text, at->begin);
-            const std::size_t end = std::min(text::html::line_end(doc.text, at->begin), doc.text.size());
-            if (!is_heading_line(std::string_view(doc.text).substr(begin, end - begin)) || inside_table(doc, at->begin))
+            const auto line = text::html::short_line_at(doc.text, at->begin, LONGEST_LINE_OF_HEADING);
+            if (!line || !is_heading_line(std::string_view(doc.text).substr(line->begin, line->end - line->begin)) ||
+                inside_table(doc, at->begin))
                 continue;
-            best = Section{end, heading_section_end(doc, end)};
+            best = Section{line->end, heading_section_end(doc, line->end)};
             break;
         }
     }

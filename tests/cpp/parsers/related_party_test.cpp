@@ -173,6 +173,13 @@ TEST(RelatedPartySection, ItemThirteenOrTheFirstListedPhrase) {
          "party transactions: we paid $50,000 to an affiliate. ",
          {50000}},
         {"no_section_at_all", "We paid $50,000 to a director. ", {}},
+        // The phrases in a long line of prose head nothing; the heading line
+        // below them opens the section, which ends at the next heading.
+        {"heading_line_below_a_long_line_of_phrases",
+         "<p>" + std::string(300, 'x') + " related party transactions, related person transactions. We paid $9,000. </p>"
+         "<p>Related Party Transactions</p><p>We paid $50,000 to a director. </p>"
+         "<p>Stakeholder Engagement</p><p>We paid $70,000 for meetings. </p>",
+         {50000}},
         {"window_ends_after_4000_bytes",
          "Transactions with Related Persons " + filler + " We paid $50,000 to a director. ", {}},
         {"html_section", "<p><b>Item 13.</b></p><p>We paid <b>$50,000</b> to a director in 2021.</p><p>Item 14.</p>",
