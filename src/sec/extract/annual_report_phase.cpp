@@ -108,8 +108,9 @@ std::expected<FormStats, SecError> extract_10k(const PhaseRun& run) {
         if (!passes) return std::unexpected(std::move(passes.error()));
         stats.rows_written += passes->first.rows_written + passes->second.rows_written;
     }
-    // Exhibit 21 attachments of any indexed filing, whatever its form type.
-    const std::vector<fs::path> docs = phase_files(run, exhibit21_file_name);
+    // Exhibit 21 attachments of the annual reports only: other filings' "ex21"
+    // files are often Exhibit 2.1, a merger agreement ("d123456dex21.htm").
+    const std::vector<fs::path> docs = phase_files(run, exhibit21_file_name, FORMS);
     auto subsidiaries =
         run_text_pass<std::vector<ex21::SubsidiaryEntry>>(run, docs, parse_subsidiaries, subsidiary_rows, LABEL);
     if (!subsidiaries) return std::unexpected(std::move(subsidiaries.error()));
