@@ -678,15 +678,8 @@ TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
     const fs::path wd = scratch.path() / "wd";
     const int killed = test_support::run_killed_at_each_step(
         {"extract", wd.string(), "1", std::string(STAMP)}, scratch.path(), [&] { fresh_copy(wd); },
-        [&](long n, const test_support::ChildResult& r) {
-            const auto visible = run_files(wd / "processed");
-            EXPECT_TRUE(visible == old_set || visible == new_set) << "kill at step " << n;
-            if (r.exited) {
-                EXPECT_EQ(r.code, 0) << r.err;
-                EXPECT_EQ(visible, new_set);
-                return;
-            }
-            EXPECT_EQ(r.code, SIGKILL);
+        [&] { return run_files(wd / "processed"); }, old_set, new_set,
+        [&](long n, const std::map<std::string, std::string>& visible) {
             (visible == old_set ? saw_old : saw_new) += 1;
 
             // The next run, not forced: skipped either way, since both sets are

@@ -215,15 +215,8 @@ TEST(Preprocess, KillAtAnyFileStepLeavesOneWholeSet) {
     call.insert(call.end(), args.begin(), args.end());
     const int killed = test_support::run_killed_at_each_step(
         call, scratch.path(), [&] { fresh_copy(csv); },
-        [&](long n, const test_support::ChildResult& r) {
-            const auto visible = csv_files(csv);
-            EXPECT_TRUE(visible == old_set || visible == new_set) << "kill at step " << n;
-            if (r.exited) {
-                EXPECT_EQ(r.code, 0) << r.err;
-                EXPECT_EQ(visible, new_set);
-                return;
-            }
-            EXPECT_EQ(r.code, SIGKILL);
+        [&] { return csv_files(csv); }, old_set, new_set,
+        [&](long n, const std::map<std::string, std::string>& visible) {
             core::sweep_dead_staging(csv, is_preprocess_output);
             EXPECT_EQ(csv_files(csv), visible) << "kill at step " << n;
             for (const auto& e : fs::directory_iterator(csv.parent_path()))

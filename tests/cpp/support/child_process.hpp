@@ -3,10 +3,12 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,21 +63,30 @@ inline ChildResult run_child(const std::vector<std::string>& args, const std::fi
 }
 
 // Runs the helper with `args` and "--kill-at N" for N = 1, 2, ... until a run
-// ends by itself (or `max_steps`): `prepare()` before each run lays out its
-// starting state, `after(n, result)` checks what it left. Returns how many
-// runs were killed.
-template <class Prepare, class After>
+// ends by itself (or `max_steps`). `prepare()` lays out each run's starting
+// state; after each run, `snapshot()` must give `old_set` or `new_set`, and
+// `new_set` once a run ends by itself; after a killed run `after_kill(n,
+// what snapshot gave)` checks more. Returns how many runs were killed.
+template <class Prepare, class Snapshot, class Set, class AfterKill>
 int run_killed_at_each_step(const std::vector<std::string>& args, const std::filesystem::path& scratch,
-                            Prepare prepare, After after, long max_steps = 5000) {
+                            Prepare prepare, Snapshot snapshot, const Set& old_set, const Set& new_set,
+                            AfterKill after_kill, long max_steps = 5000) {
     int killed = 0;
     for (long n = 1; n <= max_steps; ++n) {
         prepare();
         std::vector<std::string> call = args;
         call.insert(call.end(), {"--kill-at", std::to_string(n)});
         const ChildResult r = run_child(call, scratch);
-        after(n, r);
-        if (r.exited) break;
+        const Set visible = snapshot();
+        EXPECT_TRUE(visible == old_set || visible == new_set) << "kill at step " << n;
+        if (r.exited) {
+            EXPECT_EQ(r.code, 0) << r.err;
+            EXPECT_EQ(visible, new_set);
+            break;
+        }
+        EXPECT_EQ(r.code, SIGKILL);
         ++killed;
+        after_kill(n, visible);
     }
     return killed;
 }
