@@ -8,6 +8,7 @@
 #include "sec/ids.hpp"
 #include "sec/parsers/xml.hpp"
 #include "sec/parsers/xml_reader.hpp"
+#include "text/unicode.hpp"
 #include "text/utf8.hpp"
 
 namespace sec::extract {
@@ -18,49 +19,87 @@ namespace own = parsers::ownership;
 namespace {
 
 // What a document's job hands back: the reader's outcome, and for an
-// unreadable one whether it is in fact a 13F information table.
+// unreadable one whether it belongs to another phase (a 13F information table,
+// a structured Schedule 13D/13G).
 struct OwnershipOutcome {
     own::XmlFormDocument document;
-    bool information_table = false;
+    bool other_phase = false;
 };
-
-std::optional<std::string> root_element_name(const fs::path& path);
 
 // A document whose root names none of the three kinds is unreadable to the
 // ownership reader whatever follows. Reading a large one whole to learn that
 // (a 13F information table runs to tens of megabytes) would hold its bytes and
-// their events on every thread at once, so a large file's root is looked at first.
+// their events on every thread at once, so a large file's root is looked at
+// first, in its first bytes.
 constexpr std::uintmax_t PEEK_ROOT_FROM_BYTES = 1 << 20;
+constexpr std::size_t PEEK_BYTES = 64 << 10;
+// Where the root of a document read whole is looked for first.
+constexpr std::size_t ROOT_IN_BYTES = 8 << 10;
 
-std::optional<std::string> root_element_name(const fs::path& path) {
-    auto reader = parsers::xml_reader::Reader::open(path);
-    if (!reader) return std::nullopt;
-    for (;;) {
-        auto event = reader->next();
-        if (!event || event->kind == parsers::xml_reader::EventKind::Eof) return std::nullopt;
-        if (event->kind == parsers::xml_reader::EventKind::Start || event->kind == parsers::xml_reader::EventKind::Empty)
-            return std::string(parsers::xml::local_name(event->name));
-    }
+// What the ownership phase makes of a document another phase reads: no form,
+// counted nowhere; any other document it cannot use counts as an error.
+OwnershipOutcome not_ownership(XmlPhase phase) {
+    return OwnershipOutcome{own::XmlFormDocument{}, phase == XmlPhase::InformationTable || phase == XmlPhase::Schedule13};
 }
 
 OwnershipOutcome parse_ownership_document(const own::CikSet* wanted, const fs::path& p) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(p, ec);
     if (!ec && size >= PEEK_ROOT_FROM_BYTES) {
-        const std::optional<std::string> root = root_element_name(p);
-        if (!root || (*root != "ownershipDocument" && *root != "edgarSubmission"))
-            return OwnershipOutcome{own::XmlFormDocument{}, root == "informationTable"};
+        // A root the first bytes do not show is left to the whole reading.
+        const std::optional<std::string> head = read_file_head(p, PEEK_BYTES);
+        if (!head) return OwnershipOutcome{};
+        const XmlPhase phase = xml_phase_of(*head);
+        if (phase != XmlPhase::Unknown && phase != XmlPhase::Ownership) return not_ownership(phase);
     }
-    OwnershipOutcome out{own::parse_ownership_file(wanted, p), false};
-    if (out.document.kind == own::XmlFormDocument::Kind::Unreadable) out.information_table = is_information_table(p);
-    return out;
+    const std::optional<std::string> bytes = read_whole_file(p);
+    if (!bytes) return OwnershipOutcome{};
+    // A document of another phase is told by its root, without reading it as
+    // a form; the root is looked for in the first bytes, and only when they do
+    // not show it in the whole document.
+    const std::string_view text = *bytes;
+    XmlPhase phase = xml_phase_of(text.substr(0, ROOT_IN_BYTES));
+    if (phase == XmlPhase::Unknown && text.size() > ROOT_IN_BYTES) phase = xml_phase_of(text);
+    if (phase != XmlPhase::Unknown && phase != XmlPhase::Ownership) return not_ownership(phase);
+    return OwnershipOutcome{own::parse_ownership_bytes(wanted, *bytes), false};
 }
 
 }  // namespace
 
 bool is_xml_document_name(std::string_view name) { return name.ends_with(".xml") && text::valid_utf8(name); }
 
-bool is_information_table(const fs::path& path) { return root_element_name(path) == "informationTable"; }
+XmlPhase xml_phase_of(std::string_view document) {
+    namespace xr = parsers::xml_reader;
+    auto reader = xr::Reader::over(document);
+    for (;;) {
+        auto event = reader.next();
+        if (!event || event->kind == xr::EventKind::Eof) return XmlPhase::Unknown;
+        if (event->kind != xr::EventKind::Start && event->kind != xr::EventKind::Empty) continue;
+        const std::string_view root = parsers::xml::local_name(event->name);
+        if (root == "informationTable") return XmlPhase::InformationTable;
+        if (root == "ownershipDocument") return XmlPhase::Ownership;
+        if (root != "edgarSubmission") return XmlPhase::Other;
+        // The namespace of the root's own prefix (or the default one).
+        const std::size_t colon = event->name.find(':');
+        const std::string attribute =
+            colon == std::string_view::npos ? std::string("xmlns") : "xmlns:" + std::string(event->name.substr(0, colon));
+        const std::string ns = text::ascii_lower(xr::raw_attribute(event->raw, attribute).value_or(""));
+        if (ns.find("schedule13d") != std::string::npos || ns.find("schedule13g") != std::string::npos)
+            return XmlPhase::Schedule13;
+        return XmlPhase::Ownership;
+    }
+}
+
+bool is_information_table(const fs::path& path) {
+    auto reader = open_xml_document(path);
+    if (!reader) return false;
+    for (;;) {
+        auto event = reader->next();
+        if (!event || event->kind == parsers::xml_reader::EventKind::Eof) return false;
+        if (event->kind == parsers::xml_reader::EventKind::Start || event->kind == parsers::xml_reader::EventKind::Empty)
+            return parsers::xml::local_name(event->name) == "informationTable";
+    }
+}
 
 std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun& run) {
     OwnershipStats stats;
@@ -68,6 +107,9 @@ std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun
     // Issuer and owners come from the document itself, so a copy of it under
     // another CIK folder would only write the same facts again.
     drop_copies_under_other_ciks(docs);
+    // The information tables the 13F step has read are left unread here.
+    if (run.routes && !run.routes->information_tables.empty())
+        std::erase_if(docs, [&](const fs::path& p) { return run.routes->information_tables.contains(p.native()); });
     if (docs.empty()) return stats;
 
     std::optional<own::CikSet> requested;
@@ -83,8 +125,8 @@ std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun
         switch (o.document.kind) {
             case own::XmlFormDocument::Kind::NotWanted: return {};
             case own::XmlFormDocument::Kind::Unreadable:
-                // An information table is no ownership document: counted nowhere here.
-                if (!o.information_table) ++stats.form4.parse_errors;
+                // Another phase's document is no ownership document: counted nowhere here.
+                if (!o.other_phase) ++stats.form4.parse_errors;
                 return {};
             default: return emit_ownership_document(o.document, p, run.writers, run.sets, run.extracted_at, stats,
                                                     &numbering);

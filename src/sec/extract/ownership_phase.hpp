@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <cstdint>
 #include <string_view>
 
 #include "sec/extract/ownership_rows.hpp"
@@ -19,6 +20,16 @@ bool is_xml_document_name(std::string_view name);
 // True when the document's root element is `informationTable` (any prefix):
 // a 13F table, which the 13F phase reads and this phase leaves uncounted.
 bool is_information_table(const std::filesystem::path& path);
+
+// Which phase an XML document belongs to, told by its root element: Forms
+// 3/4/5 (`ownershipDocument`) and Forms 144 and D (`edgarSubmission`) to the
+// ownership phase, a structured Schedule 13D/13G (`edgarSubmission` in a
+// schedule13D or schedule13G namespace) to the Schedule 13 phase, a 13F
+// information table (`informationTable`) to the 13F phase; any other root to
+// none, and Unknown when the text shows no element (it may be cut short: only
+// the first element is looked at).
+enum class XmlPhase : std::uint8_t { Unknown, Ownership, Schedule13, InformationTable, Other };
+XmlPhase xml_phase_of(std::string_view document);
 
 std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun& run);
 

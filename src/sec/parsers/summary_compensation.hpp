@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/html.hpp"
+
 namespace sec::parsers::summary_compensation {
 
 // Fields in the column order of the `compensation` table. `salary` and `total`
@@ -34,5 +36,7 @@ struct CompensationRow {
 // first after it within 3000 visible characters, whose text names salary and
 // total. In table order; footnote marks dropped from names and titles.
 std::vector<CompensationRow> parse_summary_compensation(std::string_view document);
+// The same over a page the HTML text layer has already read.
+std::vector<CompensationRow> summary_compensation_of(const text::html::Document& doc);
 
 }  // namespace sec::parsers::summary_compensation
