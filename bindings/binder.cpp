@@ -179,6 +179,25 @@ void Args::note(std::size_t i) const {
     add_note(core::format("while processing '{}'", def_.params[i].name));
 }
 
+bool Args::callable(std::string_view name, PyObject*& out) {
+    out = object(name);
+    if (!out || PyCallable_Check(out)) return true;
+    raise_type_error(core::format("{} must be callable or None, not '{}'", name, type_name(out)));
+    note(index(name, Kind::Object));
+    out = nullptr;
+    return false;
+}
+
+PyObject* Args::refuse(std::string_view name, std::string_view message) const {
+    for (std::size_t i = 0; i < def_.params.size(); ++i) {
+        if (def_.params[i].name != name) continue;
+        raise_value_error(message);
+        note(i);
+        return nullptr;
+    }
+    throw std::logic_error(core::format("{}(): no parameter '{}'", def_.name, name));
+}
+
 std::size_t Args::index(std::string_view name, Kind kind) const {
     for (std::size_t i = 0; i < def_.params.size(); ++i) {
         if (def_.params[i].name != name) continue;

@@ -96,6 +96,9 @@ public:
                                std::vector<std::tuple<std::uint64_t, std::string, std::string>>& out);
     // Any object or None; None counts as absent. Borrowed.
     PyObject* object(std::string_view name) const;
+    // An Object parameter that must be callable when given: `out` is the
+    // callable (borrowed) or nullptr for None/absent; TypeError otherwise.
+    bool callable(std::string_view name, PyObject*& out);
 
     // The index of parameter `name`, which must be of `kind`; a body asking for
     // a parameter its function lacks, or through the wrong converter, throws
@@ -107,6 +110,9 @@ public:
     bool given(std::size_t i) const { return bound_[i] != nullptr && bound_[i] != Py_None; }
     // Attach "while processing '<name of parameter i>'" to the pending exception.
     void note(std::size_t i) const;
+    // A converted argument that can only be a mistake: ValueError(message) with
+    // the note of parameter `name`. Returns nullptr.
+    PyObject* refuse(std::string_view name, std::string_view message) const;
 
 private:
     // ValueError (with the note) when parameter i is a path and `value` is not one.

@@ -28,6 +28,8 @@ PyObject* resolve_fetch_buckets_py(Args& a);
 PyObject* parse_tickers_json_py(Args& a);
 PyObject* all_buckets_py(Args& a);
 PyObject* prepare_dispatch_plan_py(Args& a);
+// The result type of the six batch functions, made once at module start-up.
+bool init_batch_counts_type();
 }  // namespace sec
 
 namespace sodir {

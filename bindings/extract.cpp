@@ -10,6 +10,8 @@
 
 #include "bindings/bodies.hpp"
 #include "bindings/errors.hpp"
+#include "core/format.hpp"
+#include "sec/extract/filter.hpp"
 #include "sec/extract/run.hpp"
 
 namespace bindings::sec {
@@ -73,6 +75,20 @@ PyObject* extract_all_py(Args& a) {
     if (!a.text("workdir", workdir) || !a.boolean("force", force) || !a.opt_list_u64("cik_list", cik_list) ||
         !extract_form_types(a, "form_types", form_types) || !a.opt_pair_u16("year_range", year_range))
         return nullptr;
+    // Both can only be mistakes: a form type no step reads adds no filing and an
+    // inverted range keeps none, and the run would then put empty tables where
+    // the previous ones stood. Checked in signature order.
+    if (form_types) {
+        for (const std::string& form : *form_types)
+            if (!ex::is_extracted_form_type(form))
+                return a.refuse("form_types", core::format("form_types: no filing of form type '{}' is read (form "
+                                                           "types are EDGAR's own, compared exactly: '4', '8-K', "
+                                                           "'SC 13D', '424B4' ...)",
+                                                           form));
+    }
+    if (year_range && year_range->first > year_range->second)
+        return a.refuse("year_range", core::format("year_range runs backwards: {} is after {}", year_range->first,
+                                                   year_range->second));
 
     const ex::ExtractFilter filter = ex::ExtractFilter::from_python_args(cik_list, form_types, year_range);
     const std::string extracted_at = ex::now_rfc3339();

@@ -76,6 +76,15 @@ constexpr std::span<const Param> NO_PARAMS{};
 
 // ---- the function table, by submodule in registration order ------------------------------
 
+// Ends the description of each batch function after its "Returns (downloaded, skipped)".
+#define BATCH_COUNTS_NOTE                                                     \
+    ".\n"                                                                     \
+    "\n"                                                                      \
+    "Items whose fetch failed are counted in the result's `failed`\n"         \
+    "attribute, not in the tuple, and each is named on stderr. `progress`\n"  \
+    "is None or a callable given each event dict; an exception it raises\n"  \
+    "stops the batch and is raised from the call."
+
 const FunctionDef DISK_GRAPH_FUNCTIONS[] = {
     {"commit_marker", GRAPH_DIR_PARAMS,
      "The file whose mtime dates the committed graph in `graph_dir`, or `None`\n"
@@ -90,43 +99,50 @@ const FunctionDef DISK_GRAPH_FUNCTIONS[] = {
 const FunctionDef SEC_FUNCTIONS[] = {
     {"fetch_raw", FETCH_RAW_PARAMS,
      "Fetch the `raw/` tier \xe2\x80\x94 quarterly master.idx files for the shallow\n"
-     "window plus the nightly bulk submissions.zip and company_tickers.json.",
+     "window plus the nightly bulk submissions.zip and company_tickers.json.\n"
+     "`current_quarter` (1 to 4) names the quarter of `current_year` whose\n"
+     "index is still growing and is fetched anew on every call.",
      sec::fetch_raw},
     {"fetch_form4_batch", TRIPLE_BATCH_PARAMS,
-     "Batch-fetch Form 3/4/5 ownership XMLs. Returns (downloaded, skipped).",
+     "Batch-fetch Form 3/4/5 ownership XMLs. Returns (downloaded, skipped)" BATCH_COUNTS_NOTE,
      sec::fetch_form4_batch},
     {"fetch_13f_batch", PAIR_BATCH_PARAMS,
-     "Batch-fetch 13F info tables. Returns (downloaded, skipped).",
+     "Batch-fetch 13F info tables. Returns (downloaded, skipped)" BATCH_COUNTS_NOTE,
      sec::fetch_13f_batch},
     {"fetch_filing_batch", FILING_BATCH_PARAMS,
      "Batch-fetch any filing's primary document. `phase`/`label` name\n"
      "the progress bar \xe2\x80\x94 the same fetcher backs 8-K, SC 13D/G, DEF 14A\n"
-     "and Form 144. Returns (downloaded, skipped).",
+     "and Form 144. Returns (downloaded, skipped)" BATCH_COUNTS_NOTE,
      sec::fetch_filing_batch},
     {"fetch_exhibit21_batch", PAIR_BATCH_PARAMS,
      "Batch-fetch Exhibit 21 attachments. Returns (downloaded, skipped) \xe2\x80\x94\n"
-     "`downloaded` counts attachment files, not 10-K filings.",
+     "`downloaded` counts attachment files, not 10-K filings" BATCH_COUNTS_NOTE,
      sec::fetch_exhibit21_batch},
     {"fetch_company_facts_batch", CIK_BATCH_PARAMS,
      "Batch-fetch XBRL company-facts JSON. Takes a list of CIKs; the\n"
      "company-facts API returns every tagged financial fact a company\n"
-     "has reported in one JSON document. Returns (downloaded, skipped).",
+     "has reported in one JSON document. Returns (downloaded, skipped)" BATCH_COUNTS_NOTE,
      sec::fetch_company_facts_batch},
     {"fetch_company_submissions_batch", CIK_BATCH_PARAMS,
      "Batch-fetch per-company submission JSON. For sliced runs this\n"
      "avoids the ~1 GB bulk submissions.zip download + the 528K-entry\n"
      "central-directory parse at extract time. Returns (downloaded,\n"
-     "skipped).",
+     "skipped)" BATCH_COUNTS_NOTE,
      sec::fetch_company_submissions_batch},
     {"extract_all_py", EXTRACT_PARAMS,
      "Single feature-extraction entry point. Calls `run_all` which\n"
      "dispatches every form-specific extractor in turn and emits the\n"
-     "info-row CSVs in `processed/` (purchase, sale, holding, role,\n"
+     "info-row CSVs in `processed/` (insider_transaction, holding, role,\n"
      "corporate_event, subsidiary, ...). Identity tables (company,\n"
-     "person, security, manager) populate as a side-effect.\n"
+     "person, security, institutional_manager) populate as a side-effect.\n"
      "\n"
-     "Returns a flat dict with row counts per form for telemetry +\n"
-     "total_rows, total_identity_counts.",
+     "Returns a flat dict: total_rows, the identity counts (companies,\n"
+     "people, securities, managers), timings, and per form kind a dict of\n"
+     "files_read, parse_errors, rows_written and duration_ms.\n"
+     "\n"
+     "`form_types` are EDGAR form types compared exactly; one that no step\n"
+     "reads, or a `year_range` whose first year is after its second, raises\n"
+     "ValueError instead of leaving empty tables.",
      sec::extract_all_py},
     {"predict_graph_size_gb", PREDICT_PARAMS,
      "Estimate the built graph's resident size in GB for the given scope.",
@@ -143,24 +159,30 @@ const FunctionDef SEC_FUNCTIONS[] = {
      sec::graph_exists},
     {"resolve_fetch_buckets_py", FORM_TYPES_PARAMS,
      "Resolve a Python `form_types` list to per-filing fetch bucket names\n"
-     "+ the list of form strings with no matching bucket. Thin wrapper\n"
-     "around `vormel_datasets::sec::resolve_fetch_buckets` so the\n"
-     "wheel's `_resolve_fetch_buckets` doesn't have to carry the\n"
-     "`_FORM_BUCKETS` table \xe2\x80\x94 every binding now shares the core mapping.",
+     "+ the list of form strings with no matching bucket. No list gives\n"
+     "the default buckets form3, form4, form5 and form8k. The bucket table\n"
+     "lives in the native core (see `all_buckets_py`), so callers need no\n"
+     "copy of it.",
      sec::resolve_fetch_buckets_py},
     {"parse_tickers_json_py", JSON_PARAMS,
-     "Parse SEC's `company_tickers.json` payload into a `TICKER \xe2\x86\x92 CIK`\n"
-     "dict. Wrapper around `vormel_datasets::sec::parse_tickers_json`\n"
-     "\xe2\x80\x94 the wheel's `_resolve_companies` calls this to avoid re-implementing\n"
-     "the JSON-shape walk that every binding would otherwise duplicate.",
+     "Parse SEC's `company_tickers.json` payload (`raw/company_tickers.json`\n"
+     "after `fetch_raw`) into a `TICKER \xe2\x86\x92 CIK` dict, so a caller can turn\n"
+     "tickers into the CIKs the other functions take.",
      sec::parse_tickers_json_py},
     {"all_buckets_py", NO_PARAMS,
      "Snapshot the full bucket-name \xe2\x86\x92 matching-form-strings table.\n"
-     "Called once at wheel import time so the dispatch loop can iterate\n"
-     "the table without per-filing FFI overhead \xe2\x80\x94 but the source of\n"
-     "truth stays here, in the native core library.",
+     "Take it once so a dispatch loop can iterate the table without a\n"
+     "native call per filing \xe2\x80\x94 but the source of truth stays here,\n"
+     "in the native core library.",
      sec::all_buckets_py},
-    {"prepare_dispatch_plan_py", PLAN_PARAMS, "",
+    {"prepare_dispatch_plan_py", PLAN_PARAMS,
+     "Which filings of `processed/filing_index.csv` to fetch, per fetch\n"
+     "bucket: a dict from bucket name to a list of (cik, accession,\n"
+     "primary document) triples, as the `fetch_*_batch` functions take\n"
+     "them, in file order. Keeps the filings of `companies` (None or empty:\n"
+     "all) filed from `year_lo` to `year_hi`, both included. Buckets\n"
+     "without a filing are left out; without the index the dict is empty.\n"
+     "Nothing is fetched and what is already downloaded is not looked at.",
      sec::prepare_dispatch_plan_py},
 };
 
@@ -190,7 +212,12 @@ const FunctionDef SODIR_FUNCTIONS[] = {
      "Age in days of the disk-mode graph metadata, or `None` if no graph\n"
      "has been built.",
      sodir::disk_graph_age_days},
-    {"enhancement_version", NO_PARAMS, "", sodir::enhancement_version},
+    {"enhancement_version", NO_PARAMS,
+     "Version number of the discovery-play enhancement that\n"
+     "`refresh(..., enhance_discovery_play=True)` runs (discovery and field\n"
+     "play links, discovery volumes). Keep it with a graph built from those\n"
+     "tables: another number means a refresh would now derive them anew.",
+     sodir::enhancement_version},
 };
 
 const FunctionDef WIKIDATA_FUNCTIONS[] = {
@@ -212,9 +239,8 @@ const FunctionDef WIKIDATA_FUNCTIONS[] = {
      wikidata::remote_last_modified},
     {"decide_cache_freshness", DECIDE_PARAMS,
      "Run the cache-freshness decision tree. Returns `(action, reason)` with\n"
-     "`action` one of \"build\", \"load\" or \"rebuild\". The tree lives here rather\n"
-     "than in the Python wrapper's `open()` so every caller shares the same\n"
-     "comparisons.",
+     "`action` one of \"build\", \"load\" or \"rebuild\". The tree lives here so\n"
+     "every caller shares the same comparisons.",
      wikidata::decide_cache_freshness},
 };
 
@@ -317,7 +343,7 @@ int add_exported(PyObject* module, const char* name, PyObject* value) {
 }
 
 int module_exec(PyObject* module) {
-    if (!init_broken_invariant_type()) return -1;
+    if (!init_broken_invariant_type() || !sec::init_batch_counts_type()) return -1;
     if (add_exported(module, "__version__", PyUnicode_FromString("0.1.28")) < 0) return -1;
 
     const Submodule submodules[] = {

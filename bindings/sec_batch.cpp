@@ -35,7 +35,8 @@ struct ProgressPhase {
 
 struct BatchCounts {
     std::uint64_t downloaded = 0;
-    std::uint64_t skipped = 0;
+    std::uint64_t skipped = 0;  // already present, or nothing to fetch
+    std::uint64_t failed = 0;
 };
 
 // Files fetched by one item: 0 means nothing was fetched (present, or nothing to ask for).
@@ -51,21 +52,19 @@ ItemResult as_count(std::expected<T, ::sec::SecError> r) {
     else return static_cast<std::uint64_t>(*r);
 }
 
-// Calls the callable with one event; whatever it returns or raises is dropped,
-// except KeyboardInterrupt and SystemExit, which ask to stop (true).
+// Calls the callable with one event; whatever it returns is dropped. False
+// with its exception set when it raised: that ends the batch.
 bool send(PyObject* progress, PyObject* event) {
     PyObject* r = PyObject_CallFunctionObjArgs(progress, event, nullptr);
-    Py_XDECREF(r);
     Py_DECREF(event);
-    const bool stop = r == nullptr && (PyErr_ExceptionMatches(PyExc_KeyboardInterrupt) ||
-                                       PyErr_ExceptionMatches(PyExc_SystemExit));
-    PyErr_Clear();
-    return stop;
+    if (!r) return false;
+    Py_DECREF(r);
+    return true;
 }
 
 // One line per failed item, beside the client's retry lines.
-void report_skipped(const ProgressPhase& phase, const std::string& item, const ::sec::SecError& error) {
-    const std::string line = core::format("vormel-sec: {}: skipped {}: {}\n", phase.phase, item, error.render());
+void report_failed(const ProgressPhase& phase, const std::string& item, const ::sec::SecError& error) {
+    const std::string line = core::format("vormel-sec: {}: failed {}: {}\n", phase.phase, item, error.render());
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
@@ -94,8 +93,44 @@ PyObject* complete_event(const ProgressPhase& p, std::chrono::steady_clock::dura
     return d.take();
 }
 
-// The loop behind all six functions; returns (downloaded, skipped) or nullptr
-// with the exception set.
+PyTypeObject* BATCH_COUNTS = nullptr;
+
+// (downloaded, skipped) as a tuple, so that callers unpack two values; the
+// failures ride along as the attribute `failed`.
+PyStructSequence_Field BATCH_COUNT_FIELDS[] = {
+    {"downloaded", "items fetched now (Exhibit 21: attachment files present)"},
+    {"skipped", "items already present, or with nothing to fetch"},
+    {"failed", "items whose fetch failed, each named on stderr (an attribute only)"},
+    {nullptr, nullptr},
+};
+PyStructSequence_Desc BATCH_COUNTS_DESC = {
+    "vormel_datasets._sec_internal.BatchCounts",
+    "Counts of one batch: the tuple (downloaded, skipped), and `failed`.",
+    BATCH_COUNT_FIELDS,
+    2,
+};
+
+PyObject* batch_counts(const BatchCounts& c) {
+    PyObject* out = PyStructSequence_New(BATCH_COUNTS);
+    if (!out) return nullptr;
+    const std::uint64_t values[] = {c.downloaded, c.skipped, c.failed};
+    for (Py_ssize_t i = 0; i < 3; ++i) {
+        PyObject* v = py_int(values[i]);
+        if (!v) { Py_DECREF(out); return nullptr; }
+        PyStructSequence_SetItem(out, i, v);
+    }
+    return out;
+}
+
+// The stop asked by the callable: a KeyboardInterrupt (Ctrl-C while it ran)
+// becomes the loop's own; any other exception is raised as it is.
+PyObject* callable_stopped(InterruptScope& interrupt) {
+    if (PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) return interrupt.raise("fetch interrupted");
+    return nullptr;
+}
+
+// The loop behind all six functions; returns BatchCounts or nullptr with the
+// exception set.
 PyObject* run_batch(const std::string& workdir, const std::string& user_agent, const ProgressPhase& phase,
                     PyObject* progress, std::size_t n_items, const ItemName& name, const ItemFetch& fetch) {
     auto client = ::sec::SecClient::create(user_agent, ::sec::SEC_RATE_PER_SEC, ::sec::SEC_MAX_RETRIES);
@@ -109,11 +144,11 @@ PyObject* run_batch(const std::string& workdir, const std::string& user_agent, c
     if (progress) {
         PyObject* event = start_event(phase, n_items);
         if (!event) return nullptr;
-        if (send(progress, event)) return interrupt.raise("fetch interrupted");
+        if (!send(progress, event)) return callable_stopped(interrupt);
     }
 
     BatchCounts counts;
-    bool interrupted = false;
+    bool interrupted = false, callable_raised = false;
     std::size_t unreachable = 0;  // items that failed on transport: nothing answered
     std::optional<::sec::SecError> last_unreachable;
     std::exception_ptr escaped;
@@ -124,7 +159,7 @@ PyObject* run_batch(const std::string& workdir, const std::string& user_agent, c
             const ::sec::SecClient item_client = *client;  // shares pacing and connections
             result = fetch(item_client, wd, i);
             if (!result && !interrupt.stopped()) {
-                report_skipped(phase, name(i), result.error());
+                report_failed(phase, name(i), result.error());
                 if (result.error().kind == ::sec::SecError::Kind::Http) {
                     ++unreachable;
                     last_unreachable = result.error();
@@ -135,35 +170,38 @@ PyObject* run_batch(const std::string& workdir, const std::string& user_agent, c
             break;
         }
         PyEval_RestoreThread(thread);
-        bool stop = interrupt.stopped() || PyErr_CheckSignals() != 0;
-        if (!stop && progress) {
-            PyObject* event = update_event(phase, i + 1);
-            if (event) stop = send(progress, event);
-            else stop = true;
+        interrupted = interrupt.stopped() || PyErr_CheckSignals() != 0;
+        if (interrupted) {
+            PyErr_Clear();
+        } else if (progress) {
+            if (PyObject* event = update_event(phase, i + 1)) {
+                callable_raised = !send(progress, event);  // its exception stays set for the return
+            } else {
+                interrupted = true;
+                PyErr_Clear();
+            }
         }
-        if (stop) PyErr_Clear();
         thread = PyEval_SaveThread();
-        if (stop) {
-            interrupted = true;  // item i is not counted
-            break;
-        }
-        if (result && *result > 0) counts.downloaded += *result;
-        else ++counts.skipped;  // present, nothing to fetch, or failed (reported above)
+        if (interrupted || callable_raised) break;  // item i is not counted
+        if (!result) ++counts.failed;
+        else if (*result > 0) counts.downloaded += *result;
+        else ++counts.skipped;
     }
     PyEval_RestoreThread(thread);
 
     if (escaped) std::rethrow_exception(escaped);  // a broken invariant; the binder reports it
     if (interrupted) return interrupt.raise("fetch interrupted");
+    if (callable_raised) return callable_stopped(interrupt);
     // Counts alone cannot tell "nothing could be reached" from "all was there".
     if (n_items > 0 && unreachable == n_items) return sec_error_to_pyerr(std::move(*last_unreachable));
     if (PyErr_CheckSignals() != 0) {
         PyErr_Clear();
     } else if (progress) {
         PyObject* event = complete_event(phase, std::chrono::steady_clock::now() - start);
-        if (event) send(progress, event);
-        else PyErr_Clear();
+        if (!event) PyErr_Clear();
+        else if (!send(progress, event)) return callable_stopped(interrupt);
     }
-    return py_tuple({py_int(counts.downloaded), py_int(counts.skipped)});
+    return batch_counts(counts);
 }
 
 // Names of the items in the failure lines.
@@ -185,9 +223,12 @@ bool common_args(Args& a, std::string& workdir, std::string& user_agent) {
 PyObject* fetch_form4_batch(Args& a) {
     std::string workdir, user_agent;
     std::vector<std::tuple<std::uint64_t, std::string, std::string>> items;
-    if (!common_args(a, workdir, user_agent) || !extract_batch_triples(a, "batch", items)) return nullptr;
+    PyObject* progress = nullptr;
+    if (!common_args(a, workdir, user_agent) || !extract_batch_triples(a, "batch", items) ||
+        !a.callable("progress", progress))
+        return nullptr;
     const ProgressPhase phase{"ownership", "Form 3/4/5 ownership", "filing"};
-    return run_batch(workdir, user_agent, phase, a.object("progress"), items.size(),
+    return run_batch(workdir, user_agent, phase, progress, items.size(),
                      [&](std::size_t i) { return std::apply(document_name, items[i]); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          const auto& [cik, accession, document] = items[i];
@@ -198,9 +239,12 @@ PyObject* fetch_form4_batch(Args& a) {
 PyObject* fetch_13f_batch(Args& a) {
     std::string workdir, user_agent;
     std::vector<std::pair<std::uint64_t, std::string>> items;
-    if (!common_args(a, workdir, user_agent) || !extract_batch_pairs(a, "batch", items)) return nullptr;
+    PyObject* progress = nullptr;
+    if (!common_args(a, workdir, user_agent) || !extract_batch_pairs(a, "batch", items) ||
+        !a.callable("progress", progress))
+        return nullptr;
     const ProgressPhase phase{"form13f", "13F info tables", "filing"};
-    return run_batch(workdir, user_agent, phase, a.object("progress"), items.size(),
+    return run_batch(workdir, user_agent, phase, progress, items.size(),
                      [&](std::size_t i) { return filing_name(items[i].first, items[i].second); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          return as_count(sd::fetch_13f_info_table(c, wd, items[i].first, items[i].second));
@@ -211,10 +255,11 @@ PyObject* fetch_filing_batch(Args& a) {
     std::string workdir, user_agent;
     std::vector<std::tuple<std::uint64_t, std::string, std::string>> items;
     ProgressPhase phase{"filings", "Filings", "filing"};
+    PyObject* progress = nullptr;
     if (!common_args(a, workdir, user_agent) || !extract_batch_triples(a, "batch", items) || !a.text("phase", phase.phase) ||
-        !a.text("label", phase.label))
+        !a.text("label", phase.label) || !a.callable("progress", progress))
         return nullptr;
-    return run_batch(workdir, user_agent, phase, a.object("progress"), items.size(),
+    return run_batch(workdir, user_agent, phase, progress, items.size(),
                      [&](std::size_t i) { return std::apply(document_name, items[i]); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          const auto& [cik, accession, document] = items[i];
@@ -225,9 +270,12 @@ PyObject* fetch_filing_batch(Args& a) {
 PyObject* fetch_exhibit21_batch(Args& a) {
     std::string workdir, user_agent;
     std::vector<std::pair<std::uint64_t, std::string>> items;
-    if (!common_args(a, workdir, user_agent) || !extract_batch_pairs(a, "batch", items)) return nullptr;
+    PyObject* progress = nullptr;
+    if (!common_args(a, workdir, user_agent) || !extract_batch_pairs(a, "batch", items) ||
+        !a.callable("progress", progress))
+        return nullptr;
     const ProgressPhase phase{"exhibit21", "Exhibit 21", "filing"};
-    return run_batch(workdir, user_agent, phase, a.object("progress"), items.size(),
+    return run_batch(workdir, user_agent, phase, progress, items.size(),
                      [&](std::size_t i) { return filing_name(items[i].first, items[i].second); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          return as_count(sd::fetch_exhibit21(c, wd, items[i].first, items[i].second));
@@ -238,9 +286,12 @@ PyObject* fetch_company_facts_batch(Args& a) {
     std::string workdir, user_agent;
     std::vector<std::uint64_t> ciks;
     bool force_refetch = false;
-    if (!common_args(a, workdir, user_agent) || !a.list_u64("ciks", ciks) || !a.boolean("force_refetch", force_refetch)) return nullptr;
+    PyObject* progress = nullptr;
+    if (!common_args(a, workdir, user_agent) || !a.list_u64("ciks", ciks) || !a.boolean("force_refetch", force_refetch) ||
+        !a.callable("progress", progress))
+        return nullptr;
     const ProgressPhase phase{"company_facts", "XBRL company facts", "company"};
-    return run_batch(workdir, user_agent, phase, a.object("progress"), ciks.size(),
+    return run_batch(workdir, user_agent, phase, progress, ciks.size(),
                      [&](std::size_t i) { return cik_name(ciks[i]); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          return as_count(sd::fetch_company_facts(c, wd, ciks[i], force_refetch));
@@ -251,13 +302,21 @@ PyObject* fetch_company_submissions_batch(Args& a) {
     std::string workdir, user_agent;
     std::vector<std::uint64_t> ciks;
     bool force_refetch = false;
-    if (!common_args(a, workdir, user_agent) || !a.list_u64("ciks", ciks) || !a.boolean("force_refetch", force_refetch)) return nullptr;
+    PyObject* progress = nullptr;
+    if (!common_args(a, workdir, user_agent) || !a.list_u64("ciks", ciks) || !a.boolean("force_refetch", force_refetch) ||
+        !a.callable("progress", progress))
+        return nullptr;
     const ProgressPhase phase{"submissions", "Company submissions", "company"};
-    return run_batch(workdir, user_agent, phase, a.object("progress"), ciks.size(),
+    return run_batch(workdir, user_agent, phase, progress, ciks.size(),
                      [&](std::size_t i) { return cik_name(ciks[i]); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          return as_count(sd::fetch_company_submissions(c, wd, ciks[i], force_refetch));
                      });
+}
+
+bool init_batch_counts_type() {
+    if (!BATCH_COUNTS) BATCH_COUNTS = PyStructSequence_NewType(&BATCH_COUNTS_DESC);
+    return BATCH_COUNTS != nullptr;
 }
 
 }  // namespace bindings::sec

@@ -46,6 +46,11 @@ PyObject* fetch_raw(Args& a) {
     if (!a.text("workdir", workdir) || !a.text("user_agent", user_agent) || !a.u16("years", years) || !a.u16("current_year", current_year) ||
         !a.u8("current_quarter", current_quarter) || !a.boolean("force_refetch", force_refetch) || !a.u64("staleness_hours", staleness_hours))
         return nullptr;
+    // Another quarter would never match the current one, so the current
+    // quarter's index, which grows every day, would never be fetched again.
+    if (current_quarter < 1 || current_quarter > 4)
+        return a.refuse("current_quarter", core::format("current_quarter must be from 1 to 4, not {}",
+                                                          static_cast<unsigned>(current_quarter)));
 
     auto client = ::sec::SecClient::create(user_agent, ::sec::SEC_RATE_PER_SEC, ::sec::SEC_MAX_RETRIES);
     if (!client) return sec_error_to_pyerr(std::move(client.error()));

@@ -9,7 +9,8 @@ re-exports its four submodules:
   filing index and the company tables into `processed/`), `prepare_dispatch_plan_py`
   (which filings of the index to fetch, per bucket), the `fetch_*_batch` functions
   (the filing documents into `raw/filings/`), then `extract_all_py(force=True)` to
-  read them into the 33 tables.
+  read them into the 33 tables of `processed/` (beside `filing_index.csv` and
+  `sic.csv`).
 - `_sodir_internal`: the Sodir datasets. `datasets_for_blueprint` lists what a
   blueprint needs; `refresh` downloads what is stale into `csv/` and derives the
   foreign-key columns, valid-time copies and `_derived_*` tables.

@@ -1,13 +1,71 @@
 """SEC EDGAR: the raw tier, the batch fetchers, the extraction and the dispatch plan."""
 from collections.abc import Callable, Sequence
-from typing import Any
+from typing import Any, TypedDict, type_check_only
 
 __all__: list[str]
 
 # A batch function's progress callable receives {"kind": "start", "phase", "label",
 # "unit", "total"}, {"kind": "update", "phase", "current"} and
-# {"kind": "complete", "phase", "elapsed_s"}; its result is ignored.
+# {"kind": "complete", "phase", "elapsed_s"}; its result is ignored, and an
+# exception it raises stops the batch and is raised from the call.
 ProgressCallback = Callable[[dict[str, Any]], object]
+
+@type_check_only
+class BatchCounts(tuple[int, int]):
+    """(downloaded, skipped); the items whose fetch failed are only in `failed`."""
+    @property
+    def downloaded(self) -> int: ...
+    @property
+    def skipped(self) -> int: ...
+    @property
+    def failed(self) -> int: ...
+
+@type_check_only
+class FetchRawReport(TypedDict):
+    master_idx_downloaded: int
+    master_idx_cached: int
+    submissions_downloaded: bool
+    company_tickers_downloaded: bool
+
+@type_check_only
+class FormStats(TypedDict):
+    files_read: int
+    parse_errors: int
+    rows_written: int
+    duration_ms: int
+
+ExtractSummary = TypedDict(
+    "ExtractSummary",
+    {
+        "extracted_at": str,
+        "total_rows": int,
+        "submission_parse_errors": int,
+        "distinct_sic_codes": int,
+        "total_ms": int,
+        "identity_ms": int,
+        "companies": int,
+        "people": int,
+        "securities": int,
+        "managers": int,
+        "form3": FormStats,
+        "form4": FormStats,
+        "form5": FormStats,
+        "form144": FormStats,
+        "form13f": FormStats,
+        "schedule13": FormStats,
+        "def14a": FormStats,
+        "eightk": FormStats,
+        "ten_k": FormStats,
+        "ten_q": FormStats,
+        "s1": FormStats,
+        "s3": FormStats,
+        "s4": FormStats,
+        "prospectus": FormStats,
+        "formd": FormStats,
+        "npx": FormStats,
+        "xbrl": FormStats,
+    },
+)
 
 def fetch_raw(
     workdir: str,
@@ -18,21 +76,21 @@ def fetch_raw(
     current_quarter: int,
     force_refetch: bool = False,
     staleness_hours: int = 24,
-) -> dict[str, int]: ...
+) -> FetchRawReport: ...
 def fetch_form4_batch(
     workdir: str,
     *,
     user_agent: str,
     batch: Sequence[tuple[int, str, str]],
     progress: ProgressCallback | None = None,
-) -> tuple[int, int]: ...
+) -> BatchCounts: ...
 def fetch_13f_batch(
     workdir: str,
     *,
     user_agent: str,
     batch: Sequence[tuple[int, str]],
     progress: ProgressCallback | None = None,
-) -> tuple[int, int]: ...
+) -> BatchCounts: ...
 def fetch_filing_batch(
     workdir: str,
     *,
@@ -41,14 +99,14 @@ def fetch_filing_batch(
     phase: str = "filings",
     label: str = "Filings",
     progress: ProgressCallback | None = None,
-) -> tuple[int, int]: ...
+) -> BatchCounts: ...
 def fetch_exhibit21_batch(
     workdir: str,
     *,
     user_agent: str,
     batch: Sequence[tuple[int, str]],
     progress: ProgressCallback | None = None,
-) -> tuple[int, int]: ...
+) -> BatchCounts: ...
 def fetch_company_facts_batch(
     workdir: str,
     *,
@@ -56,7 +114,7 @@ def fetch_company_facts_batch(
     ciks: Sequence[int],
     force_refetch: bool = False,
     progress: ProgressCallback | None = None,
-) -> tuple[int, int]: ...
+) -> BatchCounts: ...
 def fetch_company_submissions_batch(
     workdir: str,
     *,
@@ -64,7 +122,7 @@ def fetch_company_submissions_batch(
     ciks: Sequence[int],
     force_refetch: bool = False,
     progress: ProgressCallback | None = None,
-) -> tuple[int, int]: ...
+) -> BatchCounts: ...
 def extract_all_py(
     workdir: str,
     *,
@@ -72,7 +130,7 @@ def extract_all_py(
     cik_list: Sequence[int] | None = None,
     form_types: Sequence[str] | None = None,
     year_range: tuple[int, int] | None = None,
-) -> dict[str, Any]: ...
+) -> ExtractSummary: ...
 def predict_graph_size_gb(
     years: int,
     detailed: int,

@@ -1,7 +1,17 @@
 """The Sodir datasets: blueprints, the cache refresh and its derived tables."""
-from typing import Any
+from typing import TypedDict, type_check_only
 
 __all__: list[str]
+
+@type_check_only
+class RefreshReport(TypedDict):
+    fetched: list[str]
+    unchanged: list[str]
+    user_supplied: list[str]
+    cached: list[str]
+    unfetchable: list[str]
+    errors: list[tuple[str, str]]
+    preprocess: dict[str, int | None]
 
 def refresh(
     workdir: str,
@@ -11,7 +21,7 @@ def refresh(
     dataset_cooldown_days: int = 30,
     concurrency: int = 10,
     enhance_discovery_play: bool = False,
-) -> dict[str, Any]: ...
+) -> RefreshReport: ...
 def merge_blueprint(base_json: str, complement_json: str | None = None, complement_overrides: bool = False) -> str: ...
 def datasets_for_blueprint(blueprint_json: str) -> list[str]: ...
 def graph_dir(workdir: str) -> str: ...

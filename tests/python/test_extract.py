@@ -90,6 +90,13 @@ def test_empty_lists_filter_nothing(tmp_path):
     (dict(year_range=(2020, 2021, 2022)), (TypeError, ValueError), "year_range"),
     (dict(year_range=(-1, 2020)), OverflowError, "year_range"),
     (dict(year_range=(2020, 65536)), OverflowError, "year_range"),
+    # accepted by type but can only be mistakes: the run would leave empty tables
+    (dict(year_range=(2025, 2020)), ValueError, "year_range"),
+    (dict(form_types=["4", "8K"]), ValueError, "form_types"),      # no such form
+    (dict(form_types=["form4"]), ValueError, "form_types"),        # a bucket name, not a form
+    (dict(form_types=["8-k"]), ValueError, "form_types"),          # compared exactly
+    (dict(form_types=["10-Q"]), ValueError, "form_types"),         # no step reads it
+    (dict(form_types=["8K"], year_range=(2025, 2020)), ValueError, "form_types"),  # signature order
 ])
 def test_argument_errors(tmp_path, kwargs, exc, note):
     args = {"workdir": str(tmp_path)}
@@ -100,6 +107,15 @@ def test_argument_errors(tmp_path, kwargs, exc, note):
     if HAS_NOTES:
         assert info.value.__notes__ == [f"while processing '{note}'"]
     assert not (tmp_path / "processed").exists()  # nothing ran
+
+
+def test_form_types_of_every_family_read_and_a_one_year_range_are_accepted(tmp_path):
+    workdir = raw_tier(tmp_path)
+    forms = ["3", "4", "SCHEDULE 13D/A", "DEFA14A", "10-K/A", "13F-HR", "144/A", "S-1", "424B8", "D", "D/A"]
+    result = sec.extract_all_py(workdir, form_types=forms, year_range=(2022, 2022))
+    assert result["companies"] == 2
+    assert (tmp_path / "processed" / "filing_index.csv").read_text().splitlines()[1:] == [
+        "0000000002-22-000001,2,4,2022-05-05,,d.htm"]
 
 
 def test_keyword_only_and_signature():

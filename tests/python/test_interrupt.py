@@ -85,7 +85,10 @@ def start_child(code, proxy_port, cwd):
             except Exception as e:
                 print(type(e).__name__, repr(str(e)), flush=True)
             else:
-                print("returned", repr(result), flush=True)
+                text = repr(result)
+                if hasattr(result, "failed"):  # batch counts: the pair, then the failures
+                    text = f"{tuple(result)!r} failed {result.failed}"
+                print("returned", text, flush=True)
     """ % UA)
     return subprocess.Popen([sys.executable, "-c", prelude + textwrap.dedent(code)], cwd=cwd,
                             env=child_env(proxy_port), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -121,7 +124,7 @@ def test_batch_stuck_on_a_silent_server_stops_on_ctrl_c(tmp_path, silent):
     out, err = interrupt_when(child, lambda: silent.accepted.wait(GUARD_S))
     assert out == "KeyboardInterrupt 'fetch interrupted'\n", err
     assert len(silent.connections) == 1  # not retried, next item not started
-    assert "vormel-datasets: http" not in err and "skipped" not in err
+    assert "vormel-datasets: http" not in err and "failed" not in err and "skipped" not in err
     assert files_under(tmp_path) == []
 
 
@@ -179,7 +182,7 @@ def test_batch_where_nothing_answers_raises(tmp_path):
     out, err = run_child(f"outcome(lambda: sec.fetch_company_facts_batch({str(tmp_path)!r}, user_agent=UA,"
                          " ciks=[320]))", closed_port(), tmp_path)
     assert out.startswith("RuntimeError ") and "http error: " in out, (out, err)
-    assert err.count("vormel-sec: company_facts: skipped cik 320: ") == 1, err
+    assert err.count("vormel-sec: company_facts: failed cik 320: ") == 1, err
 
 
 def test_batch_with_some_items_present_returns_counts_and_reports_failures(tmp_path):
@@ -188,14 +191,18 @@ def test_batch_with_some_items_present_returns_counts_and_reports_failures(tmp_p
     present.write_text("{}")
     out, err = run_child(f"outcome(lambda: sec.fetch_company_facts_batch({str(tmp_path)!r}, user_agent=UA,"
                          " ciks=[320, 321]))", closed_port(), tmp_path)
-    assert out == "returned (0, 2)\n", err
+    # One present (skipped), one unreachable (failed, not skipped).
+    assert out == "returned (0, 1) failed 1\n", err
     lines = [l for l in err.splitlines() if l.startswith("vormel-sec: ")]
-    assert len(lines) == 1 and lines[0].startswith("vormel-sec: company_facts: skipped cik 321: http error"), err
+    assert len(lines) == 1 and lines[0].startswith("vormel-sec: company_facts: failed cik 321: http error"), err
 
 
-@pytest.mark.parametrize("exc", [KeyboardInterrupt, SystemExit])
+@pytest.mark.parametrize("exc, raised, message", [
+    (KeyboardInterrupt, KeyboardInterrupt, "fetch interrupted"),  # Ctrl-C while the callable ran
+    (SystemExit, SystemExit, ""),
+])
 @pytest.mark.parametrize("on_kind", ["start", "update"])
-def test_progress_callback_stopping_the_batch(tmp_path, exc, on_kind):
+def test_progress_callback_stopping_the_batch(tmp_path, exc, raised, message, on_kind):
     p = tmp_path / "raw/filings/320/000032019324000123/form4.xml"
     p.parent.mkdir(parents=True)
     p.write_text("x")
@@ -206,9 +213,9 @@ def test_progress_callback_stopping_the_batch(tmp_path, exc, on_kind):
         if event["kind"] == on_kind:
             raise exc()
 
-    with pytest.raises(KeyboardInterrupt) as info:
+    with pytest.raises(raised) as info:
         sec.fetch_form4_batch(str(tmp_path), user_agent=UA, batch=[(320, ACC, "d.xml")] * 3, progress=progress)
-    assert str(info.value) == "fetch interrupted"
+    assert str(info.value) == message
     assert events == (["start"] if on_kind == "start" else ["start", "update"])
     assert "complete" not in events
 

@@ -53,6 +53,16 @@ def recorder():
      "number too large to fit in target type", "current_quarter"),
     (lambda w: sec.fetch_raw(w, user_agent=UA, years=-1, current_year=2024, current_quarter=1), OverflowError,
      "number too small to fit in target type", "years"),
+    (lambda w: sec.fetch_raw(w, user_agent=UA, years=1, current_year=2024, current_quarter=0), ValueError,
+     "current_quarter must be from 1 to 4, not 0", "current_quarter"),
+    (lambda w: sec.fetch_raw(w, user_agent=UA, years=0, current_year=2024, current_quarter=7), ValueError,
+     "current_quarter must be from 1 to 4, not 7", "current_quarter"),
+    (lambda w: sec.fetch_form4_batch(w, user_agent=UA, batch=[], progress="not callable"), TypeError,
+     "progress must be callable or None, not 'str'", "progress"),
+    (lambda w: sec.fetch_company_facts_batch(w, user_agent=UA, ciks=[], progress=1), TypeError,
+     "progress must be callable or None, not 'int'", "progress"),
+    (lambda w: sec.pick_storage_mode(float("nan")), ValueError, "predicted_gb must be a number, not nan",
+     "predicted_gb"),
     (lambda w: sec.fetch_form4_batch(w, batch=[]), TypeError,
      "fetch_form4_batch() missing 1 required keyword argument: 'user_agent'", None),
     (lambda w: sec.graph_dir(w, None), TypeError, "'None' is not an instance of 'str'", "mode"),
@@ -143,25 +153,38 @@ def test_each_batch_function_skips_present_files(tmp_path, fn, kwargs, present, 
     assert (tmp_path / present).read_text() == "kept"
 
 
-@pytest.mark.parametrize("fn, batch", [
-    # nothing to ask for
-    (sec.fetch_filing_batch, [(320, ACC, "")]),
-    (sec.fetch_form4_batch, [(320, ACC, "")]),
-    # names that would leave the filing folder, or inject into the URL, are refused
-    (sec.fetch_filing_batch, [(320, ACC, "../../../../escape.htm")]),
-    (sec.fetch_filing_batch, [(320, ACC, "/etc/passwd")]),
-    (sec.fetch_filing_batch, [(320, ACC, "a\\b.htm")]),
-    (sec.fetch_filing_batch, [(320, ACC, "d.htm\r\nHost: elsewhere")]),
-    (sec.fetch_form4_batch, [(320, ACC, "../x.xml")]),
-    (sec.fetch_form4_batch, [(320, "../../..", "d.xml")]),
-    (sec.fetch_13f_batch, [(320, "0000320193/24")]),
-    (sec.fetch_exhibit21_batch, [(320, "")]),
+@pytest.mark.parametrize("fn, batch, failed", [
+    # nothing to ask for: skipped
+    (sec.fetch_filing_batch, [(320, ACC, "")], 0),
+    (sec.fetch_form4_batch, [(320, ACC, "")], 0),
+    # names that would leave the filing folder, or inject into the URL, are refused: failed
+    (sec.fetch_filing_batch, [(320, ACC, "../../../../escape.htm")], 1),
+    (sec.fetch_filing_batch, [(320, ACC, "/etc/passwd")], 1),
+    (sec.fetch_filing_batch, [(320, ACC, "a\\b.htm")], 1),
+    (sec.fetch_filing_batch, [(320, ACC, "d.htm\r\nHost: elsewhere")], 1),
+    (sec.fetch_form4_batch, [(320, ACC, "../x.xml")], 1),
+    (sec.fetch_form4_batch, [(320, "../../..", "d.xml")], 1),
+    (sec.fetch_13f_batch, [(320, "0000320193/24")], 1),
+    (sec.fetch_exhibit21_batch, [(320, "")], 1),
 ])
-def test_items_with_nothing_to_fetch_or_refused_names_are_skipped(tmp_path, fn, batch):
+def test_items_with_nothing_to_fetch_are_skipped_and_refused_names_failed(tmp_path, fn, batch, failed):
     work = tmp_path / "w"
-    assert fn(str(work), user_agent=UA, batch=batch) == (0, 1)
+    counts = fn(str(work), user_agent=UA, batch=batch)
+    assert (counts, counts.failed) == ((0, 1 - failed), failed)
     assert not work.exists()
     assert not (tmp_path / "escape.htm").exists()
+
+
+def test_counts_are_a_pair_with_the_failures_beside(tmp_path, capfd):
+    put(tmp_path, FOLDER / "form4.xml")
+    batch = [(320, ACC, "d.xml"), (320, ACC, ""), (320, ACC, "../x.xml"), (320, ACC, "d.xml")]
+    counts = sec.fetch_form4_batch(str(tmp_path), user_agent=UA, batch=batch)
+    downloaded, skipped = counts
+    assert (downloaded, skipped, counts.failed) == (0, 3, 1)
+    assert (counts.downloaded, counts.skipped) == counts == (0, 3)
+    err = capfd.readouterr().err
+    assert err == f"vormel-sec: ownership: failed cik 320 accession {ACC} document ../x.xml: " \
+                  "malformed entry: refused document name\n"
 
 
 def test_empty_batch_sends_start_and_complete(tmp_path):
@@ -172,15 +195,33 @@ def test_empty_batch_sends_start_and_complete(tmp_path):
     assert isinstance(events[1]["elapsed_s"], float)
 
 
-@pytest.mark.parametrize("progress", [
-    lambda event: 1 / 0,     # raises on every call
-    "not callable",          # every call fails
-    lambda event: "ignored",
+class Stop(Exception):
+    pass
+
+
+@pytest.mark.parametrize("on_kind, seen", [
+    ("start", ["start"]),
+    ("update", ["start", "update"]),
+    ("complete", ["start", "update", "update", "update", "complete"]),
 ])
-def test_progress_failures_are_ignored(tmp_path, progress):
+def test_progress_callable_that_raises_stops_the_batch_with_its_exception(tmp_path, on_kind, seen):
+    put(tmp_path, FOLDER / "form4.xml")
+    events = []
+
+    def progress(event):
+        events.append(event["kind"])
+        if event["kind"] == on_kind:
+            raise Stop(on_kind)
+
+    with pytest.raises(Stop, match=on_kind):
+        sec.fetch_form4_batch(str(tmp_path), user_agent=UA, batch=[(320, ACC, "d.xml")] * 3, progress=progress)
+    assert events == seen
+
+
+def test_progress_result_is_ignored(tmp_path):
     put(tmp_path, FOLDER / "form4.xml")
     item = (320, ACC, "d.xml")
-    assert sec.fetch_form4_batch(str(tmp_path), user_agent=UA, batch=[item] * 3, progress=progress) == (0, 3)
+    assert sec.fetch_form4_batch(str(tmp_path), user_agent=UA, batch=[item] * 3, progress=lambda e: False) == (0, 3)
 
 
 def test_progress_none_is_absent(tmp_path):

@@ -1,13 +1,21 @@
 """The installed type stubs agree with the module: same functions, same parameter
-names, kinds and defaults as the runtime signatures; docstrings on the package."""
+names, kinds and defaults as the runtime signatures; docstrings on the package
+and every function, naming only what exists."""
 import ast
+import fnmatch
+import importlib.util
 import inspect
+import re
+import zipfile
 from pathlib import Path
 
 import pytest
 
 import vormel_datasets
 from vormel_datasets import _disk_graph, _sec_internal, _sodir_internal, _wikidata_internal
+from vormel_datasets import vormel_datasets as native
+
+from sec_fixtures import submission
 
 PACKAGE_DIR = Path(vormel_datasets.__file__).parent
 SUBMODULES = [_disk_graph, _sec_internal, _sodir_internal, _wikidata_internal]
@@ -66,3 +74,93 @@ def test_package_and_submodules_are_documented():
         for word in module.__doc__.replace("(", " ").replace("`", " ").split():
             if word.endswith("_py") or word.startswith(("fetch_", "ensure_", "decide_")):
                 assert word.rstrip(".,;:") in module.__all__ or word.startswith("fetch_*"), word
+
+
+# ---- help names only what exists ------------------------------------------------------------
+
+# Native routines the help may name although Python cannot reach them.
+NATIVE_NAMES = {"run_all"}
+
+
+def functions():
+    return [(m, getattr(m, name)) for m in SUBMODULES for name in m.__all__]
+
+
+def help_texts():
+    yield "package", vormel_datasets.__doc__
+    yield "native module", native.__doc__
+    for m in SUBMODULES:
+        yield m.__name__, m.__doc__
+    for m, fn in functions():
+        yield f"{m.__name__}.{fn.__name__}", fn.__doc__
+
+
+def test_every_function_has_a_description():
+    # __doc__ is what follows the signature header.
+    missing = [f"{m.__name__}.{fn.__name__}" for m, fn in functions() if not (fn.__doc__ or "").strip()]
+    assert missing == []
+
+
+@pytest.fixture(scope="module")
+def sec_names(tmp_path_factory):
+    """The tables an extraction run writes and the keys of its result dict and the
+    fields of a batch result."""
+    root = tmp_path_factory.mktemp("help")
+    (root / "raw" / "submissions").mkdir(parents=True)
+    with zipfile.ZipFile(root / "raw" / "submissions" / "submissions.zip", "w") as z:
+        z.writestr("CIK0000000002.json", submission(2, "Beta", "1000", [("0000000002-20-000001", "8-K", "2020-05-05")]))
+    result = _sec_internal.extract_all_py(str(root))
+    keys = set(result) | {k for v in result.values() if isinstance(v, dict) for k in v}
+    counts = _sec_internal.fetch_form4_batch(str(root), user_agent="Test Co test@example.com", batch=[])
+    keys |= {a for a in dir(counts) if not a.startswith("_")} - set(dir(tuple))
+    return {p.stem for p in (root / "processed").glob("*.csv")}, keys
+
+
+def test_help_names_only_what_exists(sec_names):
+    tables, result_keys = sec_names
+    attributes = {"vormel_datasets"} | set(dir(vormel_datasets)) | {a for m in SUBMODULES for a in dir(m)}
+    parameters = {p for _, fn in functions() for p in inspect.signature(fn).parameters}
+    known = attributes | parameters | NATIVE_NAMES | tables | result_keys
+    wrong = []
+    for where, text in help_texts():
+        text = text or ""
+        shapes = " ".join(re.findall(r"`\(([^`]*)\)`", text))  # `(action, reason)`: names of result parts
+        for token in re.findall(r"`([^`]+)`", text):
+            name, _, args = token.partition("(")
+            if name.startswith("vormel_datasets."):
+                if importlib.util.find_spec(name) is None:
+                    wrong.append((where, token))
+                continue
+            if not re.fullmatch(r"_[A-Za-z0-9_*<>]*|[a-z][a-z0-9_*]*", name):
+                continue  # paths, file names, other texts
+            if "*" in name or "<" in name:
+                if not (name.startswith("_derived_") or fnmatch.filter(attributes, name)):
+                    wrong.append((where, token))
+            elif name not in known and not re.search(rf"\b{name}\b", shapes):
+                wrong.append((where, token))
+            elif args:  # a call: its keywords are parameters of that function
+                fn = next((f for _, f in functions() if f.__name__ == name), None)
+                for keyword in re.findall(r"(\w+)=", args):
+                    if fn is None or keyword not in inspect.signature(fn).parameters:
+                        wrong.append((where, token))
+        # Bare snake_case words name functions, parameters, tables or result keys too.
+        for word in re.findall(r"(?<![\w./`<-])([a-z][a-z0-9]*(?:_[a-z0-9]+)+)(?![\w/`>-]|\.\w)", text):
+            if word not in known and not re.search(rf"\b{word}\b", shapes):
+                wrong.append((where, word))
+    assert wrong == []
+
+
+def test_extraction_help_lists_only_tables_and_keys_a_run_has(sec_names):
+    tables, result_keys = sec_names
+    listed = []
+    for group in re.findall(r"\(([^()]*)\)", _sec_internal.extract_all_py.__doc__):
+        words = [w.strip() for w in group.replace("\n", " ").split(",")]
+        if len(words) >= 3 and all(re.fullmatch(r"[a-z_]+|\.\.\.", w) for w in words):
+            listed += [w for w in words if w != "..."]
+    assert listed and [w for w in listed if w not in tables | result_keys] == []
+
+
+def test_package_help_counts_the_tables_a_run_writes(sec_names):
+    tables, _ = sec_names
+    count = int(re.search(r"the (\d+) tables", vormel_datasets.__doc__).group(1))
+    assert count == len(tables - {"filing_index", "sic"}) and {"filing_index", "sic"} <= tables

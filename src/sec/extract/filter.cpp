@@ -1,9 +1,14 @@
 // Building and applying the run's filters; the run's timestamp.
 #include "sec/extract/filter.hpp"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <span>
 
 #include "core/time.hpp"
+#include "sec/dispatch/buckets.hpp"
+#include "sec/extract/offering_phase.hpp"
 #include "sec/ids.hpp"
 
 namespace sec::extract {
@@ -16,6 +21,17 @@ ExtractFilter ExtractFilter::from_python_args(const std::optional<std::vector<st
     if (form_types && !form_types->empty()) f.form_types.emplace(form_types->begin(), form_types->end());
     f.year_range = year_range;
     return f;
+}
+
+bool is_extracted_form_type(std::string_view form) {
+    // Form D filings are read by the ownership reader like Forms 3/4/5 and 144,
+    // though no fetch bucket names them.
+    constexpr std::array<std::string_view, 2> FORM_D = {"D", "D/A"};
+    const auto in = [form](std::span<const std::string_view> forms) {
+        return std::find(forms.begin(), forms.end(), form) != forms.end();
+    };
+    return dispatch::classify_form(form) != dispatch::NO_BUCKET || in(S1_FORMS) || in(PROSPECTUS_FORMS) ||
+           in(FORM_D);
 }
 
 bool ExtractFilter::year_matches(std::string_view date) const {

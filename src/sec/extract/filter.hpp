@@ -31,6 +31,11 @@ struct ExtractFilter {
     bool cik_matches(std::string_view cik_text) const;
 };
 
+// True when some step of the run reads filings of this EDGAR form type (exact,
+// case-sensitive): the fetch-bucket forms, the offering forms and Form D. A
+// form-type filter made of anything else can only leave the tables empty.
+bool is_extracted_form_type(std::string_view form);
+
 // The current UTC time as RFC 3339 with whole seconds and "Z": 2026-03-05T14:07:09Z.
 std::string now_rfc3339();
 
