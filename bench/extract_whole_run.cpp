@@ -15,11 +15,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <utility>
 
 #include "bench/bench_util.hpp"
 #include "sec/extract/documents.hpp"
 #include "sec/extract/run.hpp"
+#include "sec/extract/summary.hpp"
 #include "sec/ids.hpp"
 
 namespace ex = sec::extract;
@@ -63,19 +63,11 @@ void BM_WholeRun(benchmark::State& state) {
     for (const ex::RunStep& step : ex::run_steps())
         if (step.run) state.counters[std::string(step.name) + "_s"] = seconds((*last).*step.timed);
     // The counters of every summary entry, for comparing two builds' runs.
-    const std::pair<const char*, ex::FormStats ex::ExtractSummary::*> entries[] = {
-        {"form3", &ex::ExtractSummary::form3},       {"form4", &ex::ExtractSummary::form4},
-        {"form5", &ex::ExtractSummary::form5},       {"form144", &ex::ExtractSummary::form144},
-        {"form13f", &ex::ExtractSummary::form13f},   {"schedule13", &ex::ExtractSummary::schedule13},
-        {"def14a", &ex::ExtractSummary::def14a},     {"eightk", &ex::ExtractSummary::eightk},
-        {"ten_k", &ex::ExtractSummary::ten_k},       {"s1", &ex::ExtractSummary::s1},
-        {"prospectus", &ex::ExtractSummary::prospectus}, {"formd", &ex::ExtractSummary::formd},
-        {"xbrl", &ex::ExtractSummary::xbrl}};
-    for (const auto& [name, entry] : entries) {
-        const ex::FormStats& s = (*last).*entry;
-        state.counters[std::string("count_") + name + "_files"] = static_cast<double>(s.files_read);
-        state.counters[std::string("count_") + name + "_errors"] = static_cast<double>(s.parse_errors);
-        state.counters[std::string("count_") + name + "_rows"] = static_cast<double>(s.rows_written);
+    for (const ex::FormEntry& e : ex::FORM_ENTRIES) {
+        const ex::FormStats& s = (*last).*e.stats;
+        state.counters[std::string("count_") + e.key + "_files"] = static_cast<double>(s.files_read);
+        state.counters[std::string("count_") + e.key + "_errors"] = static_cast<double>(s.parse_errors);
+        state.counters[std::string("count_") + e.key + "_rows"] = static_cast<double>(s.rows_written);
     }
     state.counters["count_companies"] = static_cast<double>(last->companies);
     state.counters["count_people"] = static_cast<double>(last->people);
