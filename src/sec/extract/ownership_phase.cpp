@@ -19,11 +19,10 @@ namespace own = parsers::ownership;
 namespace {
 
 // What a document's job hands back: the reader's outcome, and for an
-// unreadable one whether it belongs to another phase (a 13F information table,
-// a structured Schedule 13D/13G).
+// unreadable one the phase its root names.
 struct OwnershipOutcome {
     own::XmlFormDocument document;
-    bool other_phase = false;
+    XmlPhase phase = XmlPhase::Unknown;
 };
 
 // A document whose root names none of the three kinds is unreadable to the
@@ -36,11 +35,7 @@ constexpr std::size_t PEEK_BYTES = 64 << 10;
 // Where the root of a document read whole is looked for first.
 constexpr std::size_t ROOT_IN_BYTES = 8 << 10;
 
-// What the ownership phase makes of a document another phase reads: no form,
-// counted nowhere; any other document it cannot use counts as an error.
-OwnershipOutcome not_ownership(XmlPhase phase) {
-    return OwnershipOutcome{own::XmlFormDocument{}, phase == XmlPhase::InformationTable || phase == XmlPhase::Schedule13};
-}
+OwnershipOutcome not_ownership(XmlPhase phase) { return OwnershipOutcome{own::XmlFormDocument{}, phase}; }
 
 OwnershipOutcome parse_ownership_document(const own::CikSet* wanted, const fs::path& p) {
     std::error_code ec;
@@ -61,7 +56,7 @@ OwnershipOutcome parse_ownership_document(const own::CikSet* wanted, const fs::p
     XmlPhase phase = xml_phase_of(text.substr(0, ROOT_IN_BYTES));
     if (phase == XmlPhase::Unknown && text.size() > ROOT_IN_BYTES) phase = xml_phase_of(text);
     if (phase != XmlPhase::Unknown && phase != XmlPhase::Ownership) return not_ownership(phase);
-    return OwnershipOutcome{own::parse_ownership_bytes(wanted, *bytes), false};
+    return OwnershipOutcome{own::parse_ownership_bytes(wanted, *bytes), phase};
 }
 
 }  // namespace
@@ -125,8 +120,11 @@ std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun
         switch (o.document.kind) {
             case own::XmlFormDocument::Kind::NotWanted: return {};
             case own::XmlFormDocument::Kind::Unreadable:
-                // Another phase's document is no ownership document: counted nowhere here.
-                if (!o.other_phase) ++stats.form4.parse_errors;
+                // Another phase's document is no ownership document: counted
+                // nowhere here; any other document it cannot use is an error.
+                if (o.phase == XmlPhase::Schedule13 && run.routes) run.routes->schedule13.push_back(p);
+                if (o.phase != XmlPhase::InformationTable && o.phase != XmlPhase::Schedule13)
+                    ++stats.form4.parse_errors;
                 return {};
             default: return emit_ownership_document(o.document, p, run.writers, run.sets, run.extracted_at, stats,
                                                     &numbering);

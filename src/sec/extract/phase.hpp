@@ -66,11 +66,14 @@ using StopCheck = std::function<bool()>;
 inline SecError interrupted_error() { return SecError::malformed("extraction interrupted"); }
 
 // The XML files a step found to belong to another step by their root
-// element, so that this one need not open them: the 13F step, which reads
-// first, records the information tables it read (root `informationTable`),
-// and the ownership step leaves them unread (it would count them nowhere).
+// element, so that the other need not look at them again: the 13F step, which
+// reads first, records the information tables it read (root
+// `informationTable`), and the ownership step leaves them unread (it would
+// count them nowhere); the ownership step records the structured Schedule
+// 13D/13G documents it met, for the Schedule 13 step.
 struct XmlRoutes {
     std::unordered_set<std::string> information_tables;  // paths, as listed
+    std::vector<std::filesystem::path> schedule13;        // in listing order
 };
 
 // What the run lends each phase for the duration of its call.

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
+#include <unordered_set>
+
+#include "sec/extract/form13f_phase.hpp"
 #include "sec/extract/ownership_phase.hpp"
 #include "sec/extract/ownership_rows.hpp"
 #include "sec/extract/run.hpp"
@@ -436,4 +439,26 @@ TEST(ExtractOwnership, RootElementDecidesThePhase) {
     EXPECT_EQ(s.form13f.files_read, 1u);
     EXPECT_EQ(s.form13f.parse_errors, 1u);
     EXPECT_EQ(s.form13f.rows_written, 1u);
+
+    // What the two steps tell each other: the 13F step the information tables
+    // it read, the ownership step the Schedule 13 documents it met.
+    auto writers = ex::OutputWriters::open_all(t.wd);
+    ASSERT_TRUE(writers);
+    ex::IdentitySets sets;
+    const ex::ExtractFilter filter;
+    ex::XmlRoutes routes;
+    const ex::PhaseRun steps{t.wd, filter, *writers, sets, STAMP, t.wd.processed_csv("filing_index"), nullptr, nullptr,
+                             &routes};
+    ex::ExtractSummary summary;
+    ASSERT_TRUE(ex::form13f_step(steps, summary));
+    ASSERT_TRUE(ex::ownership_step(steps, summary));
+    const auto folder = [&](std::string_view acc, std::string_view name) {
+        return (t.raw("filings") / "11" / acc / name).native();
+    };
+    EXPECT_EQ(routes.information_tables, (std::unordered_set<std::string>{folder("000000001124000002", "infotable.xml"),
+                                                                          folder("000000001124000004", "13f-broken.xml")}));
+    ASSERT_EQ(routes.schedule13.size(), 1u);
+    EXPECT_EQ(routes.schedule13[0].native(), folder("000000001124000003", "primary_doc.xml"));
+    EXPECT_EQ(summary.form4.files_read, 1u);
+    EXPECT_EQ(summary.form4.parse_errors, 0u);
 }
