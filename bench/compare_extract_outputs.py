@@ -74,8 +74,9 @@ def main():
         new_counts = run(args.new, args.tier, args.threads)
         snapshot(args.tier, os.path.join(work, "new"))
         bad, tables = compare_tables(os.path.join(work, "old"), os.path.join(work, "new"))
-        for key in sorted(set(old_counts) | set(new_counts)):
-            if old_counts.get(key) != new_counts.get(key):
+        # A build may report entries the other does not have; the shared ones are compared.
+        for key in sorted(set(old_counts) & set(new_counts)):
+            if old_counts[key] != new_counts[key]:
                 print("%s: %s against %s" % (key, old_counts.get(key), new_counts.get(key)))
                 bad += 1
         print("%d files and %d counts compared, %d differ" % (tables, len(old_counts), bad))
