@@ -1,7 +1,9 @@
 // Growth of the readers' time on hostile documents of 1, 4 and 16 MB: many
 // distinct company-facts names, very long XML tokens, HTML tags full of quoted
-// values and Sodir CSV files of one long line. Linear readers take about four
-// times as long for each fourfold size; compare the rows.
+// values, Sodir CSV files of one long line, and filings that push the text
+// parsers' section finding (a holder table of distinct rows, a heading phrase
+// many times over on one long line). Linear readers take about four times as
+// long for each fourfold size; compare the rows.
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +12,12 @@
 
 #include "bench_util.hpp"
 #include "sec/company_facts.hpp"
+#include "sec/parsers/exhibit21.hpp"
+#include "sec/parsers/offering.hpp"
+#include "sec/parsers/ownership_table.hpp"
+#include "sec/parsers/proxy_governance.hpp"
+#include "sec/parsers/related_party.hpp"
+#include "sec/parsers/summary_compensation.hpp"
 #include "sec/parsers/xml_reader.hpp"
 #include "sodir/index.hpp"
 #include "text/html.hpp"
@@ -173,6 +181,128 @@ void BM_SodirRowCountLongLine(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SodirRowCountLongLine)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+enum class Filing {
+    HolderTable, UnderwritingLine, ProceedsLine, RelatedPartyLine,
+    // Proxy shapes: item headings, shareholder-proposal parts, pay-ratio
+    // words, run-in fee labels and holder lines per share class, each on
+    // every line.
+    ItemHeadings, HolderProposalParts, RatioWords, FeeLabels, ShareClassLines,
+};
+
+// A letter name for `n` ("Holder Bcd"): digits in a name would read as
+// footnote marks.
+std::string letter_name(std::size_t n) {
+    std::string word;
+    do {
+        word.push_back(char('a' + n % 26));
+        n /= 26;
+    } while (n > 0);
+    word[0] = char(word[0] - 'a' + 'A');
+    return "Holder " + word;
+}
+
+std::string make_filing(Filing kind, std::size_t bytes) {
+    std::string doc = "<html><body><p>Prospectus and proxy statement</p>\n";
+    switch (kind) {
+        case Filing::HolderTable: {
+            // Every row a distinct holder, so each is kept.
+            doc += "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n<table>"
+                   "<tr><td>Name of Beneficial Owner</td><td>Shares Beneficially Owned</td>"
+                   "<td>Percent of Class</td></tr>\n";
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<tr><td>" + letter_name(i) + "</td><td>" + std::to_string(1000 + i) + "</td><td>1.5%</td></tr>\n";
+            doc += "</table>\n";
+            break;
+        }
+        case Filing::UnderwritingLine:
+            doc += "<p>" + bench_util::repeat_to("underwriting ", bytes) + "</p>\n";
+            break;
+        case Filing::ProceedsLine:
+            doc += "<p>" + bench_util::repeat_to("use of proceeds ", bytes) + "</p>\n";
+            break;
+        case Filing::RelatedPartyLine:
+            doc += "<p>" +
+                   bench_util::repeat_to("transactions with related persons related person transactions "
+                                         "related party transactions certain relationships and related ",
+                                         bytes) +
+                   "</p>\n";
+            break;
+        case Filing::ItemHeadings:
+            doc += bench_util::repeat_to("<p>Item 1</p>\n<p>The affirmative vote of the holders.</p>\n", bytes);
+            break;
+        case Filing::HolderProposalParts:
+            doc += bench_util::repeat_to("<p>Shareholder Proposals</p>\n<p>Proposal 2: Vote Disclosure by Class</p>\n", bytes);
+            break;
+        case Filing::RatioWords:
+            doc += "<p>Pay Ratio</p>\n<p>" + bench_util::repeat_to("ratio median 5x 1 to x ", bytes) + "</p>\n";
+            break;
+        case Filing::FeeLabels:
+            doc += bench_util::repeat_to("<p>Audit Fees. No figure is given here for the year.</p>\n", bytes);
+            break;
+        case Filing::ShareClassLines:
+            doc += "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n<table>"
+                   "<tr><td>Name of Beneficial Owner</td><td>Shares Beneficially Owned</td></tr>\n";
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<tr><td>" + letter_name(i) + "</td><td></td></tr>\n<tr><td>Class A</td><td>" +
+                       std::to_string(10 + i) + "</td></tr>\n<tr><td>Class B</td><td>7</td></tr>\n";
+            doc += "</table>\n";
+            break;
+    }
+    return doc + "</body></html>\n";
+}
+
+// Every parser the extraction runs on a document of the filing's family: a
+// proxy statement, an annual report, a prospectus. Returns the rows found.
+std::size_t proxy_parsers(std::string_view d) {
+    namespace p = sec::parsers;
+    return p::ownership_table::parse_ownership_table(d).size() +
+           p::summary_compensation::parse_summary_compensation(d).size() +
+           p::proxy_governance::parse_proposals(d).size() + p::proxy_governance::parse_ceo_pay_ratio(d).has_value() +
+           p::proxy_governance::parse_audit_fees(d).has_value() + p::related_party::parse_transactions(d).size();
+}
+
+std::size_t annual_report_parsers(std::string_view d) {
+    namespace p = sec::parsers;
+    return p::ownership_table::parse_ownership_table(d).size() + p::related_party::parse_transactions(d).size() +
+           p::exhibit21::parse_subsidiaries(d).size();
+}
+
+std::size_t offering_parsers(std::string_view d) {
+    namespace p = sec::parsers::offering;
+    return p::parse_offering_terms(d).has_value() + p::parse_underwriters(d).size() +
+           p::parse_use_of_proceeds(d).has_value() + p::parse_selling_stockholders(d).size();
+}
+
+void BM_FilingParsers(benchmark::State& state, std::size_t (*parsers)(std::string_view), Filing kind) {
+    const std::string& doc = bench_util::cached_document(kind, static_cast<std::size_t>(state.range(0)), make_filing);
+    std::size_t rows = 0;
+    bench_util::parse_throughput(state, doc, [&](const std::string& d) { return rows = parsers(d); });
+    state.counters["rows"] = double(rows);
+}
+
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_holder_table, proxy_parsers, Filing::HolderTable)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, annual_report_holder_table, annual_report_parsers, Filing::HolderTable)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, offering_underwriting_line, offering_parsers, Filing::UnderwritingLine)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, offering_proceeds_line, offering_parsers, Filing::ProceedsLine)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_related_party_line, proxy_parsers, Filing::RelatedPartyLine)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, annual_report_related_party_line, annual_report_parsers, Filing::RelatedPartyLine)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_item_headings, proxy_parsers, Filing::ItemHeadings)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_holder_proposal_parts, proxy_parsers, Filing::HolderProposalParts)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_ratio_words, proxy_parsers, Filing::RatioWords)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_fee_labels, proxy_parsers, Filing::FeeLabels)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_share_class_lines, proxy_parsers, Filing::ShareClassLines)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 // Throughput of the Schedule 13D/13G, offering and Exhibit 21 parsers on
 // generated documents of 1, 10 and 100 MB (MB/s on one core; equal rates across
-// the sizes show linear growth), and on the real documents when present.
+// the sizes show linear growth), and on the real documents when present. The
+// structured Schedule 13D/13G reader runs on 1, 4 and 16 MB and on the real
+// submissions.
 #include "sec/parsers/exhibit21.hpp"
 #include "sec/parsers/offering.hpp"
+#include "sec/parsers/sc13_xml.hpp"
 #include "sec/parsers/sc13d.hpp"
 #include "text/html.hpp"
 
@@ -106,7 +109,42 @@ std::string exhibit21_dense(std::size_t bytes) {
     return doc;
 }
 
-enum class Corpus { Schedule13, Prospectus, Exhibit21, Exhibit21Dense };
+// One reporting person of a structured 13D as filer agents write it (about 900
+// bytes with its indentation), so a large submission is many persons.
+constexpr std::string_view STRUCTURED_PERSON = R"(
+      <reportingPersonInfo>
+        <reportingPersonCIK>0001373604</reportingPersonCIK>
+        <reportingPersonNoCIK>N</reportingPersonNoCIK>
+        <reportingPersonName>Harbor Point Capital Partners, L.P.</reportingPersonName>
+        <memberOfGroup>b</memberOfGroup>
+        <fundType>WC</fundType>
+        <fundType>AF</fundType>
+        <legalProceedings>N</legalProceedings>
+        <citizenshipOrOrganization>DE</citizenshipOrOrganization>
+        <soleVotingPower>0.00</soleVotingPower>
+        <sharedVotingPower>6294951.00</sharedVotingPower>
+        <soleDispositivePower>0.00</soleDispositivePower>
+        <sharedDispositivePower>6294951.00</sharedDispositivePower>
+        <aggregateAmountOwned>6294951.00</aggregateAmountOwned>
+        <isAggregateExcludeShares>N</isAggregateExcludeShares>
+        <percentOfClass>11.9</percentOfClass>
+        <typeOfReportingPerson>PN</typeOfReportingPerson>
+        <commentContent>Consists of shares held directly by the fund; the general partner may be deemed to share power over them &amp; disclaims ownership.</commentContent>
+      </reportingPersonInfo>)";
+
+std::string structured_schedule13(std::size_t bytes) {
+    std::string doc =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><edgarSubmission xmlns=\"http://www.sec.gov/edgar/schedule13D\" "
+        "xmlns:com=\"http://www.sec.gov/edgar/common\">\n<headerData><submissionType>SCHEDULE 13D</submissionType>"
+        "</headerData>\n<formData>\n<reportingPersons>";
+    constexpr std::string_view TAIL =
+        "\n</reportingPersons>\n<items1To7><item4><transactionPurpose>The Reporting Persons acquired the shares for "
+        "investment.</transactionPurpose></item4></items1To7>\n</formData>\n</edgarSubmission>\n";
+    while (doc.size() + TAIL.size() < bytes) doc.append(STRUCTURED_PERSON);
+    return doc.append(TAIL);
+}
+
+enum class Corpus { Schedule13, Prospectus, Exhibit21, Exhibit21Dense, StructuredSchedule13 };
 
 std::string generate(Corpus kind, std::size_t bytes) {
     switch (kind) {
@@ -114,6 +152,7 @@ std::string generate(Corpus kind, std::size_t bytes) {
         case Corpus::Prospectus: return prospectus(bytes);
         case Corpus::Exhibit21: return exhibit21(bytes);
         case Corpus::Exhibit21Dense: return exhibit21_dense(bytes);
+        case Corpus::StructuredSchedule13: return structured_schedule13(bytes);
     }
     return {};
 }
@@ -138,6 +177,11 @@ void BM_exhibit21_parse_subsidiaries(benchmark::State& s) {
 void BM_exhibit21_dense_lines(benchmark::State& s) {
     run(s, Corpus::Exhibit21Dense, sec::parsers::exhibit21::parse_subsidiaries);
 }
+
+void BM_sc13_xml_parse(benchmark::State& s) {
+    run(s, Corpus::StructuredSchedule13, sec::parsers::sc13_xml::parse_schedule13_xml);
+}
+BENCHMARK(BM_sc13_xml_parse)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 #define SIZES ->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_sc13d_parse_cover_pages) SIZES;
@@ -192,7 +236,21 @@ void BM_labelled_offering_shared_reading(benchmark::State& s) {
     });
 }
 
+// The labelled structured submissions, each read on its own as the phase reads it.
+void BM_real_sc13_xml(benchmark::State& s) {
+    static const std::vector<std::string> docs = [] {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (const auto& filing : std::filesystem::directory_iterator(real_sec_dir("labeled/sc13-xml"), ec))
+            if (std::filesystem::is_regular_file(filing.path() / "primary_doc.xml"))
+                out.push_back(read_file(filing.path() / "primary_doc.xml"));
+        return out;
+    }();
+    documents_throughput(s, docs, sec::parsers::sc13_xml::parse_schedule13_xml);
+}
+
 BENCHMARK(BM_real_sc13d)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_real_sc13_xml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_offering_all_four)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_offering_shared_reading)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_exhibit21)->Unit(benchmark::kMillisecond);

@@ -111,8 +111,10 @@ const FunctionDef SEC_FUNCTIONS[] = {
      sec::fetch_13f_batch},
     {"fetch_filing_batch", FILING_BATCH_PARAMS,
      "Batch-fetch any filing's primary document. `phase`/`label` name\n"
-     "the progress bar \xe2\x80\x94 the same fetcher backs 8-K, SC 13D/G, DEF 14A\n"
-     "and Form 144. Returns (downloaded, skipped)" BATCH_COUNTS_NOTE,
+     "the progress bar \xe2\x80\x94 the same fetcher backs 8-K, SC 13D/G, DEF 14A,\n"
+     "Form 144, S-1, 424B and Form D. A form filed as XML, listed under its\n"
+     "stylesheet path (`xsl.../primary_doc.xml`), is stored as its XML in\n"
+     "`primary_doc.xml`. Returns (downloaded, skipped)" BATCH_COUNTS_NOTE,
      sec::fetch_filing_batch},
     {"fetch_exhibit21_batch", PAIR_BATCH_PARAMS,
      "Batch-fetch Exhibit 21 attachments. Returns (downloaded, skipped) \xe2\x80\x94\n"
@@ -291,8 +293,9 @@ constexpr const char* SEC_DOC =
     "SEC EDGAR into the tables of `processed/` in a workdir.\n"
     "\n"
     "A run, every step taking the same workdir:\n"
-    "1. `fetch_raw` downloads the quarterly master indexes, the bulk\n"
-    "   submissions archive and the ticker list into `raw/`.\n"
+    "1. `fetch_company_submissions_batch` downloads each company's submissions\n"
+    "   into `raw/submissions/`; for many companies `fetch_raw` downloads the\n"
+    "   bulk archive of them all, the quarterly master indexes and the ticker list.\n"
     "2. `extract_all_py` writes `processed/filing_index.csv`, the company and\n"
     "   SIC tables (and the tables of any documents already in `raw/filings/`).\n"
     "3. `prepare_dispatch_plan_py` lists, per fetch bucket, the filings of the\n"

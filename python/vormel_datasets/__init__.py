@@ -4,8 +4,9 @@ CSV input tables of a knowledge-graph engine.
 The work is done by the native module `vormel_datasets.vormel_datasets`; this package
 re-exports its four submodules:
 
-- `_sec_internal`: SEC EDGAR. A run goes: `fetch_raw` (quarterly indexes, the bulk
-  submissions archive, the ticker list into `raw/`), `extract_all_py` (writes the
+- `_sec_internal`: SEC EDGAR. A run goes: `fetch_company_submissions_batch` (each
+  company's submissions into `raw/submissions/`; or `fetch_raw` for the bulk archive
+  of them all with the quarterly indexes and the ticker list), `extract_all_py` (writes the
   filing index and the company tables into `processed/`), `prepare_dispatch_plan_py`
   (which filings of the index to fetch, per bucket), the `fetch_*_batch` functions
   (the filing documents into `raw/filings/`), then `extract_all_py(force=True)` to

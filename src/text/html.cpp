@@ -819,6 +819,30 @@ std::size_t line_start(std::string_view text, std::size_t pos, std::size_t max_b
     return floor;
 }
 
+std::optional<Span> short_line_at(std::string_view text, std::size_t pos, std::size_t max_bytes) {
+    // One byte more than allowed each way: a side that runs into its limit
+    // makes the line longer than `max_bytes` by itself.
+    const std::size_t reach = max_bytes == std::string_view::npos ? max_bytes : max_bytes + 1;
+    const Span line{line_start(text, pos, reach), line_end(text, pos, reach)};
+    if (line.end - line.begin > max_bytes) return std::nullopt;
+    return line;
+}
+
+LineBreaks::LineBreaks(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const void* nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
+        if (!nl) break;
+        at_.push_back(std::size_t(static_cast<const char*>(nl) - text.data()));
+        pos = at_.back() + 1;
+    }
+}
+
+std::size_t LineBreaks::between(std::size_t from, std::size_t to) const {
+    if (to <= from) return 0;
+    const auto first = std::lower_bound(at_.begin(), at_.end(), from);
+    return std::size_t(std::lower_bound(first, at_.end(), to) - first);
+}
+
 bool is_contents_entry(const Document& doc, Span at) {
     const std::string_view text = doc.text;
     if (in_link(doc, at.begin)) return true;

@@ -127,6 +127,24 @@ std::size_t line_end(std::string_view text, std::size_t pos, std::size_t max_byt
 // no further back than that (the offset `pos - max_bytes` then).
 std::size_t line_start(std::string_view text, std::size_t pos, std::size_t max_bytes = std::string_view::npos);
 
+// The line holding `pos` as [begin, end) (its '\n' excluded) when it is at
+// most `max_bytes` long; nothing when it is longer. Looks no further than that
+// either way, so asking per match on one long line stays linear: a line too
+// long to be a heading is known to be so without reading all of it.
+std::optional<Span> short_line_at(std::string_view text, std::size_t pos, std::size_t max_bytes);
+
+// The line breaks ('\n') of a text, listed once: how many stand between two
+// offsets is then two binary searches, not a count over the text between.
+class LineBreaks {
+public:
+    explicit LineBreaks(std::string_view text);
+    // The breaks in [from, to); none when `to` is not after `from`.
+    std::size_t between(std::size_t from, std::size_t to) const;
+
+private:
+    std::vector<std::size_t> at_;
+};
+
 // At most `max_chars` characters of `text` from byte `pos` (clamped; never
 // splits a character). Windows of a parser are counted in visible characters,
 // so markup around a value never pushes it out of reach.

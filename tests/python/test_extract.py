@@ -130,6 +130,27 @@ def test_missing_archive_is_a_runtime_error(tmp_path):
     assert not (tmp_path / "processed" / "holding.csv").exists()
 
 
+@pytest.mark.parametrize("cik_list", [None, [2, 10]])
+def test_per_company_submissions_stand_in_for_the_archive(tmp_path, cik_list):
+    """What fetch_company_submissions_batch stores is enough without the bulk archive."""
+    with_archive = tmp_path / "archive"
+    with_archive.mkdir()
+    raw_tier(with_archive)
+    loose = tmp_path / "loose"
+    subs = loose / "raw" / "submissions"
+    subs.mkdir(parents=True)
+    with zipfile.ZipFile(with_archive / "raw" / "submissions" / "submissions.zip") as z:
+        for name in z.namelist():
+            (subs / name).write_bytes(z.read(name))
+    results = [sec.extract_all_py(str(w), cik_list=cik_list) for w in (with_archive, loose)]
+    assert results[1]["companies"] == results[0]["companies"] == 2
+    assert results[1]["submission_parse_errors"] == (1 if cik_list is None else 0)
+    for table in ("filing_index.csv", "company.csv", "sic.csv"):
+        # Archive order is 10 then 2; the per-company files are read by CIK.
+        rows = [sorted((w / "processed" / table).read_text().splitlines()) for w in (with_archive, loose)]
+        assert rows[1] == rows[0], table
+
+
 def test_ctrl_c_keeps_previous_tables(tmp_path):
     workdir = raw_tier(tmp_path)
     sec.extract_all_py(workdir)

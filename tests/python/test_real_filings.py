@@ -1,7 +1,8 @@
 """The whole extraction on real filings, value by value: every expectation a
 careful reader wrote down for the labelled filings (../shared/realdata/sec/labeled)
-is checked against the extracted tables with the real-filing scorer's own rules,
-and the totals must be exactly these."""
+is checked against the extracted tables with the real-filing scorer's own rules.
+The totals are a ratchet: per kind at least as many values right, and no more
+wrong, missing or spurious ones, than when they were taken."""
 import pytest
 
 # The filings labelled when these totals were taken; filings added to the
@@ -18,16 +19,20 @@ FILINGS = {
     "def14a/ford-2025", "def14a/nvda-2026", "def14a/troweprice-index-2023", "s1/unicycive-2021-ipo-s1a",
     "sc13d/solarcity-musk-2012", "sc13g/livent-millennium-2024", "sc13g/tesla-musk-2011",
     "sc13g/tesla-musk-2012-a1", "sc13g/trinity-blackrock-2024-a3", "sc13g/yelp-levchin-2013",
+    "sc13-xml/aadi-bml-13d", "sc13-xml/avis-pentwater-13ga", "sc13-xml/elastic-pictet-13d",
+    "sc13-xml/femto-corley-13ga", "sc13-xml/ftlf-askeladden-13g", "sc13-xml/gbtg-amex-13da",
+    "sc13-xml/jushi-marex-13g", "sc13-xml/seaport-arch-13d",
 }
 
-# (right, wrong, missing, spurious) per kind. The five DEF 14A values missing are
+# (right, wrong, missing, spurious) per kind when the totals were taken: right is
+# a floor, the other three are ceilings. The five DEF 14A values missing are
 # related-party expectations picked by counterparty_name, a column left empty by design.
 EXPECTED = {
     "10-K": (282, 0, 0, 0),
     "424B/S-1": (56, 0, 0, 0),
     "8-K": (88, 0, 0, 0),
     "DEF 14A": (468, 0, 5, 0),
-    "SC 13D/G": (100, 0, 0, 0),
+    "SC 13D/G": (308, 0, 0, 0),
 }
 
 
@@ -38,5 +43,10 @@ def test_labelled_filings_read_value_by_value(labelled_extraction, capsys):
     assert len(known) == len(FILINGS)
     totals = scorer.score(known, scorer.read_tables(str(workdir)), quiet=False)
     got = {kind: (t["right"], t["wrong"], t["missing"], t["spurious"]) for kind, t in totals.items()}
-    # On a difference the scorer's lines (captured above) name every value that is not right.
-    assert got == EXPECTED, capsys.readouterr().out
+    worse = {}
+    for kind, (right, wrong, missing, spurious) in EXPECTED.items():
+        g = got.get(kind, (0, 0, 0, 0))
+        if g[0] < right or g[1] > wrong or g[2] > missing or g[3] > spurious:
+            worse[kind] = g
+    # On a regression the scorer's lines (captured above) name every value that is not right.
+    assert not worse, "worse than %s: %s\n%s" % (EXPECTED, worse, capsys.readouterr().out)

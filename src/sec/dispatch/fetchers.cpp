@@ -2,6 +2,7 @@
 #include "sec/dispatch/fetchers.hpp"
 
 #include <array>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +46,19 @@ const std::string* text_member(const nlohmann::json& item, const char* key) {
     auto it = item.find(key);
     if (it == item.end() || !it->is_string()) return nullptr;
     return it->get_ptr<const std::string*>();
+}
+
+// EDGAR lists the primary document of a form filed as XML (Schedules 13D/13G,
+// Form 144, Form D) under the stylesheet that renders it: "xslFormDX01/primary_doc.xml"
+// answers HTML, while the name after the last '/' in the filing folder itself
+// answers the XML. The XML is the document; this is its name, or nothing for a
+// primary document of any other shape.
+std::optional<std::string_view> xml_behind_rendering(std::string_view primary_document) {
+    const std::size_t slash = primary_document.rfind('/');
+    if (slash == std::string_view::npos || !primary_document.starts_with("xsl")) return std::nullopt;
+    const std::string_view name = primary_document.substr(slash + 1);
+    if (!name.ends_with(".xml") || name.size() == 4) return std::nullopt;
+    return name;
 }
 
 SecError refused_accession() { return SecError::malformed("refused accession number"); }
@@ -170,8 +184,14 @@ std::expected<bool, SecError> fetch_primary_document(const SecClient& client, co
     if (primary_document.empty()) return false;
     if (!is_valid_accession(accession)) return std::unexpected(refused_accession());
     if (!is_safe_document_name(primary_document)) return std::unexpected(refused_name());
-    const std::string url = filing_dir_url(cik, accession, www_base) + std::string(primary_document);
-    auto r = client.fetch_to_file(url, workdir.filing_dir(cik, accession) / std::string(primary_document), true);
+    const std::string folder = filing_dir_url(cik, accession, www_base);
+    const std::filesystem::path dir = workdir.filing_dir(cik, accession);
+    // A rendering stored in its subfolder by an earlier version is not the
+    // document: only the XML at the top of the folder counts as present.
+    const std::optional<std::string_view> xml = xml_behind_rendering(primary_document);
+    const std::string url = folder + std::string(xml ? *xml : primary_document);
+    const std::filesystem::path dest = xml ? dir / XML_PRIMARY_DOCUMENT : dir / std::string(primary_document);
+    auto r = client.fetch_to_file(url, dest, true);
     if (!r) return std::unexpected(std::move(r.error()));
     return *r == http::FetchOutcome::Downloaded;
 }

@@ -43,7 +43,13 @@ std::expected<bool, SecError> fetch_13f_info_table(const SecClient& client, cons
                                                    std::uint64_t cik, std::string_view accession,
                                                    std::string_view www_base = SEC_WWW_BASE);
 
-// The primary document under its own name (a '/' in it names a subfolder).
+// Where the primary document of a form filed as XML is stored in the filing folder.
+inline constexpr std::string_view XML_PRIMARY_DOCUMENT = "primary_doc.xml";
+
+// The primary document under its own name (a '/' in it names a subfolder),
+// except the stylesheet rendering of a form filed as XML ("xsl.../name.xml"):
+// for that, the XML itself (name.xml in the filing folder) is fetched and
+// stored as primary_doc.xml at the top of the filing folder.
 std::expected<bool, SecError> fetch_primary_document(const SecClient& client, const SecWorkdir& workdir,
                                                      std::uint64_t cik, std::string_view accession,
                                                      std::string_view primary_document,

@@ -138,10 +138,15 @@ std::vector<fs::path> indexed_files(const RawListing& listing, bool (*keep)(std:
 }
 
 std::vector<fs::path> indexed_documents(const RawListing& listing, std::span<const std::string_view> forms) {
+    return indexed_documents(listing, forms, is_text_document_name);
+}
+
+std::vector<fs::path> indexed_documents(const RawListing& listing, std::span<const std::string_view> forms,
+                                        bool (*keep)(std::string_view name)) {
     std::vector<fs::path> out;
     for (const ListedFile& f : listing.files)
         if (f.form && std::find(forms.begin(), forms.end(), std::string_view(*f.form)) != forms.end() &&
-            is_text_document_name(f.name()))
+            keep(f.name()))
             out.push_back(f.path);
     return out;
 }

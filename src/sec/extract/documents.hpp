@@ -78,6 +78,10 @@ std::vector<std::filesystem::path> indexed_files(const RawListing& listing, bool
 // listing order: what list_filing_documents gives for the same tree and index.
 std::vector<std::filesystem::path> indexed_documents(const RawListing& listing,
                                                      std::span<const std::string_view> forms);
+// The same with the file names that pass `keep` instead of the text documents.
+std::vector<std::filesystem::path> indexed_documents(const RawListing& listing,
+                                                     std::span<const std::string_view> forms,
+                                                     bool (*keep)(std::string_view name));
 
 // The text documents whose accession folder, dashed, is indexed under one of
 // `forms` exactly.

@@ -151,6 +151,13 @@ std::expected<void, SecError> index_chunks(const PrepareChunk& prepare, const Ex
     return {};
 }
 
+// The CIK in a file name made of `prefix`, a number and `suffix`.
+std::optional<std::uint64_t> cik_in_name(std::string_view name, std::string_view prefix, std::string_view suffix) {
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return std::nullopt;
+    return parse_cik(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+}
+
 }  // namespace
 
 std::vector<std::uint64_t> raw_tier_ciks(const SecWorkdir& workdir) {
@@ -162,14 +169,20 @@ std::vector<std::uint64_t> raw_tier_ciks(const SecWorkdir& workdir) {
         if (n && fs::is_directory(it->path(), dec) && !dec) ciks.insert(*n);
     }
     ec.clear();
-    for (fs::directory_iterator it(workdir.financials_dir(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string file_name = it->path().filename().native();
-        const std::string_view name = file_name;
-        constexpr std::string_view prefix = "companyfacts_CIK", suffix = ".json";
-        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
-            continue;
-        auto n = parse_cik(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
-        if (n) ciks.insert(*n);
+    for (fs::directory_iterator it(workdir.financials_dir(), ec), end; !ec && it != end; it.increment(ec))
+        if (auto n = cik_in_name(it->path().filename().native(), "companyfacts_CIK", ".json")) ciks.insert(*n);
+    return {ciks.begin(), ciks.end()};
+}
+
+std::vector<std::uint64_t> loose_submission_ciks(const SecWorkdir& workdir) {
+    std::set<std::uint64_t> ciks;
+    std::error_code ec;
+    const fs::path dir = workdir.submissions_json(0).parent_path();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().native();
+        auto n = cik_in_name(name, "CIK", ".json");
+        // Only the name the per-company fetcher gives is looked up by CIK later.
+        if (n && name == core::format("CIK{}.json", cik10(*n)) && is_present(it->path())) ciks.insert(*n);
     }
     return {ciks.begin(), ciks.end()};
 }
@@ -209,8 +222,13 @@ std::expected<void, SecError> index_company_submission(const CompanySubmission& 
 std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir& workdir, const ExtractFilter& filter,
                                                                OutputWriters& writers, IdentitySets& sets,
                                                                const StopCheck* stop) {
+    // The per-company documents are read first and the archive only for the
+    // companies that have none, so either source is enough to go on.
     const fs::path zip_path = workdir.submissions_zip();
-    if (!is_present(zip_path))
+    const bool have_archive = is_present(zip_path);
+    std::vector<std::uint64_t> loose_ciks;
+    if (!have_archive) loose_ciks = loose_submission_ciks(workdir);
+    if (!have_archive && loose_ciks.empty())
         return std::unexpected(SecError::malformed(
             core::format("missing {}; run fetch_submissions_bulk first", zip_path.string())));
 
@@ -226,9 +244,13 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
         return std::unexpected(write_error("filing_index.csv header", h.error(), out.index.file()));
 
     LazyArchive archive(zip_path);
-    const std::vector<std::uint64_t> ciks =
+    std::vector<std::uint64_t> ciks =
         filter.ciks ? std::vector<std::uint64_t>(filter.ciks->begin(), filter.ciks->end()) : raw_tier_ciks(workdir);
-    const bool walk_archive = ciks.empty() && !filter.ciks;
+    // With nothing naming the companies, every document there is: the archive's
+    // entries, or without an archive the per-company documents.
+    const bool walk_all = ciks.empty() && !filter.ciks;
+    if (walk_all && !have_archive) ciks = std::move(loose_ciks);
+    const bool walk_archive = walk_all && have_archive;
     std::uint64_t position = 0;  // next CIK of the list, or next archive entry
 
     // One chunk of the CIK list: a loose file when there is one, else the
@@ -239,12 +261,13 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
         for (; position < end; ++position) {
             Source& src = sources.emplace_back();
             const std::string name = core::format("CIK{}.json", cik10(ciks[position]));
-            fs::path loose = workdir.root / "raw" / "submissions" / name;
+            fs::path loose = workdir.submissions_json(ciks[position]);
             if (is_present(loose)) {
                 src.kind = Source::Kind::Loose;
                 src.loose = std::move(loose);
                 continue;
             }
+            if (!have_archive) continue;  // no document for this CIK: passed over uncounted
             auto a = archive.get();
             if (!a) return std::unexpected(std::move(a.error()));
             auto at = (*a)->find(name);

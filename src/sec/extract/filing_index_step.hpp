@@ -1,6 +1,6 @@
 // The first step of an extraction run: processed/filing_index.csv from the
 // per-company submissions documents (loose files in raw/submissions, else the
-// bulk archive), one company identity row per company, and the SIC codes met,
+// bulk archive; either alone is enough), one company identity row per company, and the SIC codes met,
 // which the second step writes to processed/sic.csv in byte order of the code.
 //
 // Documents are read and parsed in chunks on the pool; rows are written on the
@@ -47,5 +47,9 @@ std::expected<csv::Writer, SecError> write_sic_table(const SecWorkdir& workdir, 
 // The CIKs named by the raw tier: numeric folders of raw/filings and
 // companyfacts_CIK{n}.json names of raw/financials, ascending, without repeats.
 std::vector<std::uint64_t> raw_tier_ciks(const SecWorkdir& workdir);
+
+// The CIKs of the per-company submissions documents in raw/submissions (the
+// regular files named CIK{cik:010}.json), ascending.
+std::vector<std::uint64_t> loose_submission_ciks(const SecWorkdir& workdir);
 
 }  // namespace sec::extract

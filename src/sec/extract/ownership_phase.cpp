@@ -6,9 +6,9 @@
 #include <unordered_set>
 
 #include "sec/ids.hpp"
+#include "sec/parsers/sc13_xml.hpp"
 #include "sec/parsers/xml.hpp"
 #include "sec/parsers/xml_reader.hpp"
-#include "text/unicode.hpp"
 #include "text/utf8.hpp"
 
 namespace sec::extract {
@@ -74,28 +74,25 @@ XmlPhase xml_phase_of(std::string_view document) {
         if (root == "informationTable") return XmlPhase::InformationTable;
         if (root == "ownershipDocument") return XmlPhase::Ownership;
         if (root != "edgarSubmission") return XmlPhase::Other;
-        // The namespace of the root's own prefix (or the default one).
-        const std::size_t colon = event->name.find(':');
-        const std::string attribute =
-            colon == std::string_view::npos ? std::string("xmlns") : "xmlns:" + std::string(event->name.substr(0, colon));
-        const std::string ns = text::ascii_lower(xr::raw_attribute(event->raw, attribute).value_or(""));
-        if (ns.find("schedule13d") != std::string::npos || ns.find("schedule13g") != std::string::npos)
-            return XmlPhase::Schedule13;
-        return XmlPhase::Ownership;
+        return parsers::sc13_xml::is_schedule13_root(event->raw) ? XmlPhase::Schedule13 : XmlPhase::Ownership;
     }
 }
 
-bool is_information_table(const fs::path& path) {
+bool root_of_another_phase(std::string_view root_tag) {
+    const XmlPhase phase = xml_phase_of(root_tag);
+    return phase == XmlPhase::InformationTable || phase == XmlPhase::Schedule13;
+}
+
+bool read_by_another_phase(const fs::path& path) {
     auto reader = open_xml_document(path);
     if (!reader) return false;
     for (;;) {
         auto event = reader->next();
         if (!event || event->kind == parsers::xml_reader::EventKind::Eof) return false;
         if (event->kind == parsers::xml_reader::EventKind::Start || event->kind == parsers::xml_reader::EventKind::Empty)
-            return parsers::xml::local_name(event->name) == "informationTable";
+            return root_of_another_phase(event->raw);
     }
 }
-
 std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun& run) {
     OwnershipStats stats;
     std::vector<fs::path> docs = phase_files(run, is_xml_document_name);
@@ -122,7 +119,6 @@ std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun
             case own::XmlFormDocument::Kind::Unreadable:
                 // Another phase's document is no ownership document: counted
                 // nowhere here; any other document it cannot use is an error.
-                if (o.phase == XmlPhase::Schedule13 && run.routes) run.routes->schedule13.push_back(p);
                 if (o.phase != XmlPhase::InformationTable && o.phase != XmlPhase::Schedule13)
                     ++stats.form4.parse_errors;
                 return {};

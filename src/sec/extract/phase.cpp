@@ -42,6 +42,12 @@ std::vector<std::filesystem::path> phase_documents(const PhaseRun& run, std::spa
     return indexed_documents(list_run_filings(run.workdir, run.filing_index), forms);
 }
 
+std::vector<std::filesystem::path> phase_documents(const PhaseRun& run, std::span<const std::string_view> forms,
+                                                   bool (*keep)(std::string_view name)) {
+    if (run.listing) return indexed_documents(*run.listing, forms, keep);
+    return indexed_documents(list_run_filings(run.workdir, run.filing_index), forms, keep);
+}
+
 std::vector<std::filesystem::path> phase_files(const PhaseRun& run, bool (*keep)(std::string_view name)) {
     if (run.listing) return indexed_files(*run.listing, keep);
     return indexed_files(list_run_filings(run.workdir, run.filing_index), keep);

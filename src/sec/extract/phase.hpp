@@ -66,14 +66,11 @@ using StopCheck = std::function<bool()>;
 inline SecError interrupted_error() { return SecError::malformed("extraction interrupted"); }
 
 // The XML files a step found to belong to another step by their root
-// element, so that the other need not look at them again: the 13F step, which
-// reads first, records the information tables it read (root
-// `informationTable`), and the ownership step leaves them unread (it would
-// count them nowhere); the ownership step records the structured Schedule
-// 13D/13G documents it met, for the Schedule 13 step.
+// element, so that the other need not open them: the 13F step, which reads
+// first, records the information tables it read (root `informationTable`),
+// and the ownership step leaves them unread (it would count them nowhere).
 struct XmlRoutes {
     std::unordered_set<std::string> information_tables;  // paths, as listed
-    std::vector<std::filesystem::path> schedule13;        // in listing order
 };
 
 // What the run lends each phase for the duration of its call.
@@ -99,6 +96,9 @@ RawListing list_run_filings(const SecWorkdir& workdir, const std::filesystem::pa
 
 // The indexed text documents of the run's listing whose filing's form is one of `forms`.
 std::vector<std::filesystem::path> phase_documents(const PhaseRun& run, std::span<const std::string_view> forms);
+// The same with the file names that pass `keep` instead of the text documents.
+std::vector<std::filesystem::path> phase_documents(const PhaseRun& run, std::span<const std::string_view> forms,
+                                                   bool (*keep)(std::string_view name));
 // The indexed files of the run's listing whose name passes `keep`.
 std::vector<std::filesystem::path> phase_files(const PhaseRun& run, bool (*keep)(std::string_view name));
 

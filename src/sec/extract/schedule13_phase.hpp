@@ -1,6 +1,8 @@
 // The Schedule 13D/13G phase: each cover page of a reporting person becomes an
 // activist_filing row and a holding row, the person an institutional manager
-// (an entity) or a person, and the pages of one filing are grouped.
+// (an entity) or a person, and the pages of one filing are grouped. Cover pages
+// come from the HTML and text documents of a filing, and from the structured
+// submission stored as primary_doc.xml at the top of its folder.
 #pragma once
 
 #include <expected>
@@ -12,7 +14,7 @@
 namespace sec::extract {
 
 // "SC 13G" when the file name (ASCII letters lower-cased) contains "13g",
-// otherwise "SC 13D".
+// otherwise "SC 13D". A structured submission is labelled by its own schedule.
 std::string_view schedule13_label(const std::filesystem::path& document);
 
 // An entity: the type code is exactly one of CO, PN, IA, BD, BK, IC, FI; or

@@ -850,6 +850,7 @@ bool is_the_issuer(const text::html::Document& doc, std::string_view name) {
 // Where the underwriting or plan of distribution section of the body starts,
 // NPOS when there is none.
 constexpr std::array<std::string_view, 2> DISTRIBUTION_HEADINGS = {"underwriting", "plan of distribution"};
+constexpr std::size_t LONGEST_DISTRIBUTION_HEADING = 60;
 
 std::size_t distribution_section(const text::html::Document& doc) {
     std::size_t best = NPOS;
@@ -859,12 +860,12 @@ std::size_t distribution_section(const text::html::Document& doc) {
             const auto at = text::html::find_heading(doc, one, from);
             if (!at) break;
             from = at->end;
-            const std::size_t begin = text::html::line_start(doc.text, at->begin);
-            const std::size_t end = text::html::line_end(doc.text, at->begin);
             // A heading: a short line of its own ("Underwriting", "Supplemental Plan of Distribution",
             // "Underwriting (Conflicts of Interest)"), not a row of the cover's table.
-            const std::string_view line = std::string_view(doc.text).substr(begin, end - begin);
-            if (line.size() > 60 || line.find('\t') != NPOS || line.find('$') != NPOS) continue;
+            const auto span = text::html::short_line_at(doc.text, at->begin, LONGEST_DISTRIBUTION_HEADING);
+            if (!span) continue;
+            const std::string_view line = std::string_view(doc.text).substr(span->begin, span->end - span->begin);
+            if (line.find('\t') != NPOS || line.find('$') != NPOS) continue;
             if (text::ascii_lower(line).contains("discount")) continue;
             best = std::min(best, at->begin);
             break;
@@ -938,6 +939,8 @@ void add_firm(std::vector<UnderwriterEntry>& entries, std::string_view name) {
 }
 
 constexpr std::array<std::string_view, 1> USE_OF_PROCEEDS_HEADING = {"use of proceeds"};
+// A line longer than this is no heading line, whatever marks close it.
+constexpr std::size_t LONGEST_PROCEEDS_HEADING_LINE = 80;
 
 // The body's "Use of Proceeds" heading: not a contents entry, a line of its
 // own (one in capitals preferred, as body headings are), else the first
@@ -951,9 +954,9 @@ std::optional<text::html::Span> use_of_proceeds_heading(const text::html::Docume
         if (!at) break;
         from = at->end;
         if (!first) first = at;
-        const std::size_t line_begin = text::html::line_start(doc.text, at->begin);
-        const std::size_t line_end = text::html::line_end(doc.text, at->begin);
-        std::string_view line = text::trim(std::string_view(doc.text).substr(line_begin, line_end - line_begin));
+        const auto span = text::html::short_line_at(doc.text, at->begin, LONGEST_PROCEEDS_HEADING_LINE);
+        if (!span) continue;
+        std::string_view line = text::trim(std::string_view(doc.text).substr(span->begin, span->end - span->begin));
         while (!line.empty() && (line.back() == '.' || line.back() == ':')) line.remove_suffix(1);
         if (line.size() != heading.size()) continue;
         if (line == "USE OF PROCEEDS") return at;

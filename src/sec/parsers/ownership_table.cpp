@@ -130,15 +130,24 @@ std::optional<BeneficialOwnerRow> read_row(std::string_view line) {
     }
     if (!count_at) return std::nullopt;
 
+    // Dot leaders between the name and the figures ("Jane Doe ........") are
+    // no part of the name.
+    std::size_t name_end = *count_at;
+    const auto is_leader = [](std::string_view t) {
+        return !t.empty() && t.find_first_not_of("._") == std::string_view::npos;
+    };
+    while (name_end > 0 && is_leader(tokens[name_end - 1])) --name_end;
     std::string name;
-    for (std::size_t i = 0; i < *count_at; ++i) {
+    for (std::size_t i = 0; i < name_end; ++i) {
         if (i > 0) name.push_back(' ');
-        name.append(tokens[i]);
+        std::string_view t = tokens[i];
+        if (i + 1 == name_end && t.ends_with("..")) t = t.substr(0, t.find_last_not_of('.') + 1);
+        name.append(t);
     }
     // Tokens hold no white space, so the joined name needs no trimming.
     if (name.size() < SHORTEST_NAME) return std::nullopt;
     const bool has_lower = std::any_of(name.begin(), name.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; });
-    if (!has_lower && *count_at < FEWEST_WORDS_OF_CAPITALS_NAME) return std::nullopt;
+    if (!has_lower && name_end < FEWEST_WORDS_OF_CAPITALS_NAME) return std::nullopt;
     if (is_boilerplate_row(name)) return std::nullopt;
 
     BeneficialOwnerRow row;
@@ -347,6 +356,10 @@ constexpr std::array<std::string_view, 6> SHARE_HEADER_WORDS = {"shares", "numbe
 constexpr std::array<std::string_view, 12> NOT_SHARE_HEADER_WORDS = {
     "percent", "%", "issuable", "units", "right to acquire", "options", "exercisable", "address",
     "name", "vested", "within 60", "acquirable"};
+// The equity compensation plan table, printed in Item 12 beside (or
+// instead of) the holders' table: its rows are plans, not holders.
+constexpr std::array<std::string_view, 3> EQUITY_PLAN_WORDS = {"plan category", "exercise price",
+                                                               "equity compensation plans approved"};
 constexpr std::array<std::string_view, 3> PERCENT_HEADER_WORDS = {"percent", "%", "of class"};
 constexpr std::array<std::string_view, 2> NAME_HEADER_WORDS = {"name", "beneficial owner"};
 // Label rows over the holders below them.
@@ -411,6 +424,38 @@ std::optional<double> read_percent_cell(std::string_view cell) {
     return parse_decimal(cell.substr(i, end - i));
 }
 
+// A share class written where a name would stand ("Class B", "Series A
+// Preferred", "Common Stock"): the second line of a holder printed once per
+// class.
+bool is_class_label(std::string_view name) {
+    const std::string lower = text::ascii_lower(text::trim(name));
+    constexpr std::array<std::string_view, 5> OPENERS = {"class ", "series ", "common", "preferred", "ordinary"};
+    return std::any_of(OPENERS.begin(), OPENERS.end(), [&](std::string_view o) { return lower.starts_with(o); });
+}
+
+// A total line ("Total") is no holder.
+bool is_total_label(std::string_view name) {
+    const std::string lower = text::ascii_lower(text::trim(name));
+    return lower == "total" || lower == "totals" || lower.starts_with("total:");
+}
+
+// Where a position written after the holder's name begins ("Jane Doe,
+// Director", "John Roe, President and CEO"); npos when none.
+std::size_t position_comma(std::string_view name) {
+    constexpr std::array<std::string_view, 16> POSITION_WORDS = {
+        "Director", "Chief",     "President", "Executive", "Senior",  "Vice", "Chair",   "Chairman",
+        "Officer",  "Treasurer", "Secretary", "General",   "Nominee", "CEO",  "CFO",     "Former"};
+    for (std::size_t comma = name.find(','); comma != std::string_view::npos; comma = name.find(',', comma + 1)) {
+        const std::vector<std::string_view> words = text::split_white_space(name.substr(comma + 1));
+        if (words.empty()) break;
+        std::string_view first = words.front();
+        while (!first.empty() && (first.back() == ',' || first.back() == '.')) first.remove_suffix(1);
+        first = text::without_footnote_marks(first);
+        if (std::find(POSITION_WORDS.begin(), POSITION_WORDS.end(), first) != POSITION_WORDS.end()) return comma;
+    }
+    return std::string_view::npos;
+}
+
 // Where an address written on the name's own line begins: the comma before a
 // street number, "c/o" or a post office box ("Jane Doe, c/o Example Corp.,
 // 1 Main Street"); npos when none.
@@ -442,6 +487,7 @@ std::string read_name_cell(const text::html::Document& doc, const text::html::Ce
         name.append(lines[i]);
     }
     if (const std::size_t comma = address_comma(name); comma != std::string_view::npos) name.resize(comma);
+    if (const std::size_t comma = position_comma(name); comma != std::string_view::npos) name.resize(comma);
     std::string_view v = text::without_footnote_marks(name);
     std::size_t digits = 0;
     while (digits < v.size() && digits < 3 && text::is_ascii_digit(v[v.size() - 1 - digits])) ++digits;
@@ -461,15 +507,17 @@ struct HolderColumns {
 // or no share column.
 std::optional<HolderColumns> holder_columns(std::span<const text::html::Column> cols) {
     bool holders = false;
-    for (const text::html::Column& c : cols)
+    for (const text::html::Column& c : cols) {
         holders = holders || text::contains_any(c.header, HOLDER_HEADER_WORDS);
+        if (text::contains_any(c.header, EQUITY_PLAN_WORDS)) return std::nullopt;
+    }
     if (!holders) return std::nullopt;
     HolderColumns h;
     auto shares = text::html::find_column(cols, TOTAL_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
     if (!shares) shares = text::html::find_column(cols, SHARE_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
     if (!shares) return std::nullopt;
     h.shares = *shares;
-    constexpr std::string_view NOT_PERCENT[] = {"name", "shares issuable"};
+    constexpr std::string_view NOT_PERCENT[] = {"name", "shares issuable", "title of class"};
     if (auto p = text::html::find_column(cols, PERCENT_HEADER_WORDS, NOT_PERCENT)) h.percent = *p;
     if (auto n = text::html::find_column(cols, NAME_HEADER_WORDS)) h.name = *n;
     return h;
@@ -503,8 +551,8 @@ struct Carried {
 constexpr std::size_t LONGEST_PAGE_BREAK = 400;
 
 void read_holder_table(const text::html::Document& doc, const text::html::Table& t, std::size_t heading_line,
-                       std::unordered_set<std::string>& seen, std::optional<Carried>& carried,
-                       std::vector<BeneficialOwnerRow>& out) {
+                       std::optional<text::html::LineBreaks>& breaks, std::unordered_set<std::string>& seen,
+                       std::optional<Carried>& carried, std::vector<BeneficialOwnerRow>& out) {
     const std::size_t header_rows = header_row_count(t);
     if (header_rows >= t.rows.size()) return;
     std::vector<text::html::Column> cols;
@@ -525,13 +573,28 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
     bool large_holders = false;
     for (const text::html::Column& c : cols)
         large_holders = large_holders || (c.header.contains("address") && !c.header.contains("name"));
+    // A holder printed over several lines, one per share class: the name on
+    // the first line (with or without figures), the class lines below it
+    // without a name of their own. The first class line read gives the
+    // holder's row; the others are no holders.
+    std::string named_above;        // a name on a line without figures
+    bool holder_above = false;      // the line above gave a holder's row
     for (std::size_t r = header_rows; r < t.rows.size() && r < t.cells.size(); ++r) {
         const std::vector<std::size_t> under = text::html::column_of_cells(t, r, cols);
         if (std::none_of(t.rows[r].begin(), t.rows[r].end(), [](const std::string& c) { return is_numeric_cell(c); })) {
             std::string label;
             for (const std::string& c : t.rows[r]) label += text::ascii_lower(c) + " ";
+            named_above.clear();
+            holder_above = false;
             if (text::contains_any(label, LARGE_HOLDER_LABELS)) large_holders = true;
             else if (text::contains_any(label, INSIDER_LABELS)) large_holders = false;
+            else if (const auto first = std::find_if(t.rows[r].begin(), t.rows[r].end(),
+                                                     [](const std::string& c) { return !text::trim(c).empty(); });
+                     first != t.rows[r].end()) {
+                std::string name = read_name_cell(doc, t.cells[r][std::size_t(first - t.rows[r].begin())]);
+                if (name.size() >= SHORTEST_NAME && name.back() != ':' && !is_class_label(name) && !is_boilerplate_row(name))
+                    named_above = std::move(name);
+            }
             continue;
         }
         std::string name;
@@ -552,8 +615,22 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
         }
         if (name.empty() && first_text != std::size_t(-1) && !is_numeric_cell(t.rows[r][first_text]))
             name = read_name_cell(doc, t.cells[r][first_text]);
-        if (!shares || *shares < SMALLEST_SHARE_COUNT) continue;
-        if (name.size() < SHORTEST_NAME || name.back() == ':' || is_boilerplate_row(name)) continue;
+        if (name.empty() || is_class_label(name)) {
+            // A class line: the holder named above it, once.
+            const bool had_holder = holder_above;
+            holder_above = false;
+            if (named_above.empty() || had_holder) continue;
+            name = std::move(named_above);
+            named_above.clear();
+        } else {
+            named_above.clear();
+        }
+        // Read by columns, a figure in the share column is a share count
+        // however small (a director holding 693 shares): footnote marks
+        // stand apart from it there.
+        if (!shares || *shares == 0) continue;
+        if (name.size() < SHORTEST_NAME || name.back() == ':' || is_boilerplate_row(name) || is_total_label(name)) continue;
+        holder_above = true;
         if (!seen.insert(core::format("{}|{}", name, *shares)).second) continue;
         BeneficialOwnerRow row;
         row.holder_kind = classify_holder(name);
@@ -563,8 +640,10 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
         row.percent_of_class = percent;
         const std::size_t at = t.cells[r].empty() ? t.span.begin : t.cells[r].front().text.begin;
         row.page = 1 + std::uint64_t(std::lower_bound(doc.rules.begin(), doc.rules.end(), at) - doc.rules.begin());
-        row.line_offset = std::uint64_t(
-            std::count(doc.text.begin() + std::ptrdiff_t(std::min(heading_line, at)), doc.text.begin() + std::ptrdiff_t(at), '\n'));
+        // Counted from one list of the text's breaks, made for the first row
+        // kept: a count over the text per row grows with the table squared.
+        if (!breaks) breaks.emplace(doc.text);
+        row.line_offset = std::uint64_t(breaks->between(std::min(heading_line, at), at));
         out.push_back(std::move(row));
     }
 }
@@ -575,6 +654,7 @@ std::vector<BeneficialOwnerRow> read_holder_tables(const text::html::Document& d
     std::vector<BeneficialOwnerRow> rows;
     std::size_t from = 0;
     std::size_t tried = 0;
+    std::optional<text::html::LineBreaks> breaks;
     while (const std::optional<text::html::Span> at = text::html::find_heading(doc, TABLE_HEADINGS, from)) {
         // Each heading reads the tables in reach below it: a few headings
         // are tried, so many headings over one stretch cost no rescans.
@@ -587,7 +667,7 @@ std::vector<BeneficialOwnerRow> read_holder_tables(const text::html::Document& d
         if (!first) break;
         for (std::size_t i = std::size_t(first - doc.tables.data());
              i < doc.tables.size() && doc.tables[i].span.begin < at->end + TABLES_REACH; ++i)
-            read_holder_table(doc, doc.tables[i], line, seen, carried, rows);
+            read_holder_table(doc, doc.tables[i], line, breaks, seen, carried, rows);
         if (!rows.empty()) break;
     }
     return rows;
@@ -635,6 +715,8 @@ std::vector<BeneficialOwnerRow> ownership_table_of(const text::html::Document& d
     // as holders. Tables above the first row (layout boxes) bound nothing.
     std::size_t table_end = std::string_view::npos;
 
+    std::size_t plan_table_end = 0;
+
     std::unordered_set<std::string> seen;
     for (std::size_t i = 0; i < LINES_AFTER_HEADING; ++i) {
         const std::size_t line_start = cursor.pos;
@@ -657,8 +739,17 @@ std::vector<BeneficialOwnerRow> ownership_table_of(const text::html::Document& d
             if (page < std::numeric_limits<std::uint64_t>::max()) ++page;
             continue;
         }
+        // The equity compensation plan table: plans, not holders. Its lines
+        // are passed over (in plain text, all that follow).
+        if (offset < plan_table_end) continue;
+        if (text::contains_any(line_lower, EQUITY_PLAN_WORDS)) {
+            const TableSpan* plans = innermost_table_at(tables, offset);
+            if (!plans) break;
+            plan_table_end = plans->end;
+            continue;
+        }
         std::optional<BeneficialOwnerRow> row = read_row(line);
-        if (!row) continue;
+        if (!row || is_total_label(row->holder_name)) continue;
         if (!seen.insert(core::format("{}|{}", row->holder_name, *row->shares)).second) continue;
         if (table_end == std::string_view::npos) {
             if (const TableSpan* holding = innermost_table_at(tables, offset)) table_end = holding->end;

@@ -23,7 +23,8 @@ inline constexpr HolderKind HOLDER_DIRECTOR_OFFICER = "director_officer";
 // Fields in the order the `holding` row reads them.
 struct BeneficialOwnerRow {
     std::string holder_name;                    // at least 3 bytes
-    std::optional<std::uint64_t> shares;        // at least 1000; set in every record made here
+    std::optional<std::uint64_t> shares;        // set in every record made here: at least 1 read by columns,
+                                                // at least SMALLEST_SHARE_COUNT read from a line of text
     std::optional<double> percent_of_class;     // as printed: 5.2 for "5.2%"
     HolderKind holder_kind = HOLDER_DIRECTOR_OFFICER;
     std::uint64_t page = 1;                     // 1 plus the page markers above the row
@@ -98,8 +99,13 @@ inline constexpr std::size_t LONGEST_NAME = 70;
 // address after a comma: a street number, "c/o", a post office box), the shares
 // from the total column or else the first share column, the percent from the
 // percent column ("*" or "less than 1%" gives none); label rows and group
-// totals are no persons. Without such a table, the lines of the visible text
-// after the heading are read one by one.
+// totals are no persons; a holder printed once per share class (the class
+// lines below the name without a name of their own) gives one row, from its
+// first line; a count in the share column is a count however small. The
+// equity compensation plan table is no holder table. Without such a table,
+// the lines of the visible text after the heading are read one by one, where
+// a count must reach SMALLEST_SHARE_COUNT (a footnote number may stand
+// beside a name there).
 std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::vector<BeneficialOwnerRow> ownership_table_of(const text::html::Document& doc);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -42,6 +43,7 @@ constexpr std::size_t AUDIT_YEAR_BACK = 300;
 constexpr std::size_t AUDIT_YEAR_WINDOW = 360;
 
 constexpr char32_t EM_DASH = 0x2014;
+constexpr char32_t EN_DASH = 0x2013;
 
 std::size_t saturating_add(std::size_t a, std::size_t b) {
     return b > std::numeric_limits<std::size_t>::max() - a ? std::numeric_limits<std::size_t>::max() : a + b;
@@ -64,7 +66,42 @@ bool is_plausible_ratio(const std::optional<double>& v) {
     return v && *v >= MIN_RATIO && *v <= MAX_RATIO && !(*v >= 1900 && *v <= 2100);
 }
 
-std::optional<double> find_ratio(std::string_view text, std::string_view lower, std::size_t from) {
+// A ratio printed the other way round ("1-to-474", "1:474", "1 to 474"):
+// the number after the separator, unless it counts years, months or a share.
+std::optional<double> reversed_ratio(std::string_view text, std::string_view lower, std::size_t m, std::size_t end,
+                                     std::size_t& at) {
+    constexpr std::array<std::string_view, 3> SEPARATORS = {"1-to-", "1 to ", "1:"};
+    // Searched in the window only, so many windows cost no rescans of the text.
+    const std::string_view window = lower.substr(0, end);
+    for (const std::string_view sep : SEPARATORS) {
+        for (std::size_t p = window.find(sep, m); p != std::string_view::npos && p + sep.size() < end;
+             p = window.find(sep, p + 1)) {
+            if (p > 0 && (is_ratio_char(text[p - 1]) || text::is_ascii_alpha(text[p - 1]))) continue;
+            std::size_t e = p + sep.size();
+            while (e < end && is_ratio_char(text[e])) ++e;
+            std::string_view number = text.substr(p + sep.size(), e - p - sep.size());
+            while (!number.empty() && (number.back() == '.' || number.back() == ',')) number.remove_suffix(1);
+            if (number.empty() || !text::is_ascii_digit(number[0])) continue;
+            const std::size_t after = p + sep.size() + number.size();
+            if (after < lower.size() && (text::is_ascii_alpha(lower[after]) || lower[after] == '%')) continue;
+            std::size_t w = after;
+            while (w < lower.size() && lower[w] == ' ') ++w;
+            const std::string_view next = lower.substr(w, 6);
+            if (next.starts_with("year") || next.starts_with("month") || next.starts_with("day") ||
+                next.starts_with("percent") || next.starts_with("%"))
+                continue;
+            const std::optional<double> v = text::parse_decimal_ignoring(number, ",");
+            if (is_plausible_ratio(v)) {
+                at = p;
+                return v;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The pay ratio and where its number stands (`at`).
+std::optional<double> find_ratio(std::string_view text, std::string_view lower, std::size_t from, std::size_t& at) {
     // The next occurrence of each separator at or after the window start. Window
     // starts only grow, so each is searched again only once passed: a text full
     // of words like "corporation" costs one pass per separator, not one per word.
@@ -76,13 +113,26 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
             const std::string_view sep = PAY_RATIO_SEPARATORS[k];
             if (next[k] < m) next[k] = lower.find(sep, m);
             if (next[k] == std::string_view::npos || next[k] + sep.size() > end) continue;
+            // A separator ending in a word ("to one") ends there ("to one's" is none).
+            if (text::is_ascii_alpha(sep.back()) && next[k] + sep.size() < lower.size() &&
+                text::is_ascii_alpha(lower[next[k] + sep.size()]))
+                continue;
             const std::size_t number_end = next[k];
             std::size_t number_start = number_end;
             while (number_start > m && is_ratio_char(text[number_start - 1])) --number_start;
             const std::optional<double> v =
                 text::parse_decimal_ignoring(text.substr(number_start, number_end - number_start), ",");
-            if (is_plausible_ratio(v)) return v;
+            if (is_plausible_ratio(v)) {
+                at = number_start;
+                return v;
+            }
         }
+        // The reversed form only after the word "ratio" itself, near a
+        // mention of the median it compares.
+        const bool word = m == 0 || !text::is_ascii_alpha(lower[m - 1]);
+        const std::size_t near = m > RATIO_WINDOW ? m - RATIO_WINDOW : 0;
+        if (word && lower.substr(near, end - near).contains("median"))
+            if (auto v = reversed_ratio(text, lower, m, end, at)) return v;
     }
     return std::nullopt;
 }
@@ -148,7 +198,8 @@ std::optional<double> ceo_amount_after(const text::html::Document& doc, std::str
         if (!states_ceo_pay(lower, at)) continue;
         const std::size_t median = lower.substr(0, text::window_end(lower, at, COMP_WINDOW)).find("median", at);
         const std::size_t window = median == std::string_view::npos ? COMP_WINDOW : median - at;
-        if (auto v = first_dollar_amount(doc.text, at, window)) return v;
+        // A figure below any CEO's total is a multiple or part of one ("$1.2 million").
+        if (auto v = first_dollar_amount(doc.text, at, window); v && *v >= 1000) return v;
     }
     return std::nullopt;
 }
@@ -160,7 +211,7 @@ std::optional<double> ceo_amount_near(const text::html::Document& doc, std::stri
 
 // Leading characters that stand between "proposal" and its number or title.
 bool is_proposal_punct(char32_t c, bool open_paren) {
-    return text::is_white_space(c) || c == '#' || c == ')' || c == '-' || c == '.' || c == ':' || c == EM_DASH ||
+    return text::is_white_space(c) || c == '#' || c == ')' || c == '-' || c == '.' || c == ':' || c == EM_DASH || c == EN_DASH ||
            (open_paren && c == '(');
 }
 
@@ -189,6 +240,20 @@ std::optional<std::string> read_proposal_number(std::string_view rest) {
     for (const NumberWord& w : PROPOSAL_NUMBER_WORDS)
         if (w.word == word) return std::string(w.digits);
     return std::nullopt;
+}
+
+// Whether `s` ends in a word that is abbreviated with a period in a
+// company's name ("Example Holdings, INC.", "Example Corp.").
+bool ends_in_abbreviation(std::string_view s) {
+    // Initials ("P.C", "U.S"): letters parted by periods.
+    if (s.size() >= 3 && text::is_ascii_alpha(s[s.size() - 1]) && s[s.size() - 2] == '.' &&
+        text::is_ascii_alpha(s[s.size() - 3]) && (s.size() == 3 || !text::is_ascii_alpha(s[s.size() - 4])))
+        return true;
+    std::size_t w = s.size();
+    while (w > 0 && text::is_ascii_alpha(s[w - 1])) --w;
+    const std::string word = text::ascii_lower(s.substr(w));
+    constexpr std::array<std::string_view, 8> ABBREVIATIONS = {"inc", "corp", "co", "ltd", "bros", "jr", "sr", "plc"};
+    return std::find(ABBREVIATIONS.begin(), ABBREVIATIONS.end(), word) != ABBREVIATIONS.end();
 }
 
 // Whether `line` reads as the second line of a broken title: short, no
@@ -231,22 +296,32 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
         const std::size_t next_end = text::html::line_end(text, line_end + 1, LINE_REACH);
         rest = text.substr(line_end + 1, next_end - line_end - 1);
         rest = rest.substr(skip_proposal_punct(rest, 0, true));
+        // The next proposal's heading is no title of this one.
+        const std::string lead = text::ascii_lower(rest.substr(0, 10));
+        for (const std::string_view word : {PROPOSAL_WORD, std::string_view("item ")})
+            if (lead.starts_with(word) && lead.size() > word.size() &&
+                (text::is_ascii_digit(lead[word.size()]) || lead.substr(word.size()).starts_with("no")))
+                rest = {};
     }
     std::size_t end = 0;
     while (end < rest.size() && end < DESCRIPTION_BYTES) {
         const char c = rest[end];
-        if (c == '\n' || c == '\r') break;
+        // A cell ends the title as a line does.
+        if (c == '\n' || c == '\r' || c == '\t') break;
         // A period ends the title unless it belongs to an abbreviation ("Inc.", "U.S.").
         if (c == '.' && (end + 1 >= rest.size() || rest[end + 1] == ' ') && end >= 3 &&
             text::is_ascii_alpha(rest[end - 1]) && text::is_ascii_alpha(rest[end - 2]) &&
-            text::is_ascii_alpha(rest[end - 3]))
+            text::is_ascii_alpha(rest[end - 3]) && !ends_in_abbreviation(rest.substr(0, end)))
             break;
         if (c == '.' && end + 1 < rest.size() && rest[end + 1] == ' ' && end >= 1 && text::is_ascii_digit(rest[end - 1]))
             break;
         end += std::max<std::size_t>(1, text::decode_at(rest, end).length);
     }
     std::string_view title = text::trim(rest.substr(0, end));
-    while (!title.empty() && (title.back() == '.' || title.back() == ':')) title = text::trim(title.substr(0, title.size() - 1));
+    const auto ends_title = [](std::string_view t) {
+        return t.back() == ':' || (t.back() == '.' && !ends_in_abbreviation(t.substr(0, t.size() - 1)));
+    };
+    while (!title.empty() && ends_title(title)) title = text::trim(title.substr(0, title.size() - 1));
     std::string whole(title);
     // A title broken over two lines ("Approval of the Tax Benefit" /
     // "Preservation Plan"): the next line carries it on when it reads as
@@ -265,12 +340,33 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
 
 // The board's recommendation nearest after a proposal's heading: the first
 // "recommend" of its section whose clause says how to vote.
-std::string board_recommendation(std::string_view block) {
+// Whether a clause names a proposal other than `number` ("FOR Proposals 1
+// and 2 and AGAINST Proposal 3"): its verdicts are then read per number from
+// the list, not as one for this proposal.
+bool names_other_proposal(std::string_view clause_lower, std::string_view number) {
+    for (std::size_t p = clause_lower.find("proposal"); p != std::string_view::npos; p = clause_lower.find("proposal", p + 8)) {
+        std::size_t q = p + 8;
+        if (q < clause_lower.size() && clause_lower[q] == 's') ++q;
+        for (;;) {
+            while (q < clause_lower.size() && (clause_lower[q] == ' ' || clause_lower[q] == ',')) ++q;
+            if (clause_lower.substr(q, 4) == "and ") q += 4;
+            std::size_t e = q;
+            while (e < clause_lower.size() && text::is_ascii_digit(clause_lower[e])) ++e;
+            if (e == q) break;
+            if (clause_lower.substr(q, e - q) != number) return true;
+            q = e;
+        }
+    }
+    return false;
+}
+
+std::string board_recommendation(std::string_view block, std::string_view number) {
     constexpr std::string_view WORD = "recommend";
     constexpr std::size_t CLAUSE = 120;
     for (std::size_t at = block.find(WORD); at != std::string_view::npos; at = block.find(WORD, at + WORD.size())) {
         std::string_view clause = block.substr(at + WORD.size(), CLAUSE);
         clause = clause.substr(0, clause.find(". "));
+        if (names_other_proposal(clause, number)) continue;
         // The first of the two words standing as a word of its own decides;
         // quotes around it ("AGAINST") are no letters and leave it whole.
         std::size_t best = std::string_view::npos;
@@ -400,7 +496,235 @@ struct ProposalMention {
     std::size_t after_word;  // just past "proposal "
     std::string number;
     bool heading;            // it starts its line and is no contents entry
+    bool starts_line;        // it starts its line
 };
+
+constexpr std::string_view ITEM_WORD = "item ";
+
+// Whether the line [ls, le) is a row of a summary table of the proposals:
+// cells, one of them a page reference ("See page 58", "Page 12").
+bool is_summary_row(std::string_view lower, std::size_t ls, std::size_t le) {
+    const std::string_view line = lower.substr(ls, le - ls);
+    if (!line.contains('\t')) return false;
+    for (std::size_t p = line.find("page"); p != std::string_view::npos; p = line.find("page", p + 4)) {
+        std::size_t q = p + 4;
+        while (q < line.size() && (line[q] == ' ' || line[q] == 's')) ++q;
+        if (q < line.size() && text::is_ascii_digit(line[q])) return true;
+    }
+    return false;
+}
+
+// Whether a proposal's title as read is none: a page reference ("See page
+// 58", "Page 12", "58") or a bare verdict ("FOR", "AGAINST each").
+bool is_no_title(std::string_view title) {
+    const std::string lower = text::ascii_lower(text::trim(title));
+    std::string_view t = lower;
+    if (t.starts_with("see ")) t.remove_prefix(4);
+    if (t.starts_with("page")) return true;
+    if (!t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return text::is_ascii_digit(c) || c == ' ' || c == '-'; }))
+        return true;
+    return t == "for" || t == "against" || t.starts_with("for each") || t.starts_with("for all") ||
+           t.starts_with("against ");
+}
+
+// Whether a title as read is the first sentence of the section rather than
+// a title: it speaks in a finite verb or to the reader.
+bool is_sentence(std::string_view title) {
+    const std::string lower = " " + text::ascii_lower(title) + " ";
+    constexpr std::array<std::string_view, 11> MARKS = {" is ",   " are ",      " was ",       " were ", " has been ",
+                                                        " have been ", " will be ", " we ", " you ", " our board ",
+                                                        " the board "};
+    return text::contains_any(lower, MARKS);
+}
+
+// Whether a title names only the kind of proposal ("Shareholder Proposal"),
+// not what it asks.
+bool is_kind_only(std::string_view title) {
+    std::string lower = text::ascii_lower(text::trim(title));
+    while (!lower.empty() && (lower.back() == '.' || lower.back() == ':')) lower.pop_back();
+    return lower == "shareholder proposal" || lower == "stockholder proposal";
+}
+
+// The title in the other cells of a summary table's row that holds the
+// mention: the first cell that is neither the mention, a page reference, a
+// verdict nor a number.
+std::string row_title(std::string_view text, std::string_view lower, const ProposalMention& m) {
+    const std::size_t ls = text::html::line_start(text, m.at, LINE_REACH);
+    const std::size_t le = text::html::line_end(text, m.at, LINE_REACH);
+    const std::string_view line = text.substr(ls, le - ls);
+    if (!line.contains('\t')) return "";
+    for (std::size_t b = 0; b <= line.size();) {
+        std::size_t e = line.find('\t', b);
+        if (e == std::string_view::npos) e = line.size();
+        const std::string_view cell = text::trim(line.substr(b, e - b));
+        const std::string_view cell_lower = lower.substr(ls + std::size_t(cell.data() - line.data()), cell.size());
+        const bool mention = ls + b <= m.at && m.at < ls + e;
+        const auto letters = std::count_if(cell.begin(), cell.end(), [](char c) { return text::is_ascii_alpha(c); });
+        if (!mention && letters > 3 && !is_no_title(cell) && !cell_lower.starts_with("proposal") &&
+            !cell_lower.starts_with("item "))
+            return std::string(cell.substr(0, text::floor_char_boundary(cell, std::min(cell.size(), DESCRIPTION_BYTES))));
+        b = e + 1;
+    }
+    return "";
+}
+
+// The parts of a notice or summary that list the shareholders' proposals:
+// from a short heading line "Shareholder Proposals" (no figures, so not the
+// deadlines for next year's) to the next short line naming another kind of
+// proposals, at most HOLDER_PART_MAX bytes.
+constexpr std::size_t HOLDER_PART_MAX = 3000;
+constexpr std::size_t PART_HEADING_MAX = 80;
+
+std::vector<text::html::Span> holder_parts(const text::html::Document& doc) {
+    const std::string_view text = doc.text;
+    const std::string_view lower = doc.lower;
+    std::vector<text::html::Span> parts;
+    for (const std::string_view phrase : {std::string_view("shareholder proposals"), std::string_view("stockholder proposals")}) {
+        for (std::size_t at = lower.find(phrase); at != std::string_view::npos; at = lower.find(phrase, at + phrase.size())) {
+            const std::size_t ls = text::html::line_start(lower, at, PART_HEADING_MAX);
+            const std::size_t le = text::html::line_end(lower, at, PART_HEADING_MAX);
+            const std::string_view line = text::trim(lower.substr(ls, le - ls));
+            if (line.size() > PART_HEADING_MAX || line.find_first_of("0123456789.") != std::string_view::npos) continue;
+            if (text::html::is_contents_entry(doc, {at, at + phrase.size()})) continue;
+            if (!parts.empty() && parts.back().end > ls) continue;
+            std::size_t cap = text::window_end(text, le, HOLDER_PART_MAX);
+            // A heading row of a summary table heads the rest of that table
+            // only; any part ends at a page break.
+            if (const text::html::Table* t = text::html::table_at(doc, at)) cap = std::min(cap, t->span.end);
+            if (const auto rule = std::upper_bound(doc.rules.begin(), doc.rules.end(), le); rule != doc.rules.end())
+                cap = std::min(cap, std::max(le, *rule));
+            std::size_t end = cap;
+            const std::string_view reach = lower.substr(0, cap);
+            // The next short heading of another kind of proposals ends the part.
+            for (std::size_t q = reach.find("proposals", le); q != std::string_view::npos; q = reach.find("proposals", q + 9)) {
+                const std::size_t qs = text::html::line_start(lower, q, PART_HEADING_MAX);
+                const std::size_t qe = text::html::line_end(lower, q, PART_HEADING_MAX);
+                const std::string_view other = text::trim(lower.substr(qs, qe - qs));
+                if (other.size() <= PART_HEADING_MAX && !other.contains("shareholder") && !other.contains("stockholder")) {
+                    end = qs;
+                    break;
+                }
+            }
+            // So does a list starting over at proposal 1: the body after the notice.
+            for (const std::string_view first : {std::string_view("proposal 1"), std::string_view("item 1")})
+                for (std::size_t q = reach.find(first, le); q != std::string_view::npos && q < end; q = reach.find(first, q + 1)) {
+                    const std::size_t after = q + first.size();
+                    if (after < lower.size() && text::is_ascii_digit(lower[after])) continue;
+                    const std::size_t qs = text::html::line_start(lower, q, PART_HEADING_MAX);
+                    if (!text::trim(lower.substr(qs, q - qs)).empty()) continue;
+                    end = qs;
+                    break;
+                }
+            parts.push_back({le, end});
+        }
+    }
+    std::sort(parts.begin(), parts.end(), [](const text::html::Span& a, const text::html::Span& b) { return a.begin < b.begin; });
+    return parts;
+}
+
+bool in_holder_part(const std::vector<text::html::Span>& parts, std::size_t at) {
+    return std::any_of(parts.begin(), parts.end(), [&](const text::html::Span& p) { return p.begin <= at && at < p.end; });
+}
+
+// Whether the line right above a proposal's heading is a banner naming it a
+// shareholder's ("SHAREHOLDER PROPOSAL" over "Proposal 5 - ..."): short, no
+// figures, no sentence.
+bool banner_above(std::string_view lower, std::size_t at) {
+    const std::size_t ls = text::html::line_start(lower, at, PART_HEADING_MAX);
+    if (ls == 0 || lower[ls - 1] != '\n') return false;
+    const std::size_t ps = text::html::line_start(lower, ls - 1, PART_HEADING_MAX + 1);
+    const std::string_view line = text::trim(lower.substr(ps, ls - 1 - ps));
+    if (line.empty() || line.size() > PART_HEADING_MAX || line.back() == '.') return false;
+    if (line.find_first_of("0123456789") != std::string_view::npos) return false;
+    return line.contains("shareholder proposal") || line.contains("stockholder proposal");
+}
+
+// Whether the proposal's title is listed in a shareholders' part: it starts
+// a line or cell there, after nothing but its number.
+bool titled_in_holder_part(std::string_view text, const std::vector<text::html::Span>& parts, std::string_view title,
+                           std::string_view number) {
+    if (title.size() < 8) return false;
+    for (const text::html::Span& p : parts) {
+        const std::string_view area = text.substr(p.begin, p.end - p.begin);
+        for (std::size_t at = area.find(title); at != std::string_view::npos; at = area.find(title, at + 1)) {
+            std::size_t ls = at;
+            while (ls > 0 && area[ls - 1] != '\n' && area[ls - 1] != '\t') --ls;
+            const std::string_view prefix = text::trim(area.substr(ls, at - ls));
+            if (prefix.empty() || prefix.contains(number)) return true;
+        }
+    }
+    return false;
+}
+
+// An item of the notice's numbered list of business ("1. To elect five
+// directors;"): where it stands and its text up to the clause's end.
+struct NoticeItem {
+    std::size_t at = std::string_view::npos;
+    std::string title;
+};
+
+// The first item of each number of a numbered list: a line opening with
+// "N." or "N)" or "(N)" that has a neighbour numbered N - 1 or N + 1
+// within a few lines, so a lone numbered line is no list.
+std::array<NoticeItem, MAX_PROPOSAL_NUMBER + 1> notice_items(std::string_view text) {
+    constexpr std::size_t NEIGHBOUR_REACH = 800;
+    struct Line {
+        std::size_t at;
+        unsigned number;
+        std::string_view rest;
+    };
+    std::vector<Line> lines;
+    for (std::size_t ls = 0; ls < text.size();) {
+        const std::size_t le = text::html::line_end(text, ls);
+        std::string_view line = text.substr(ls, le - ls);
+        std::size_t p = line.starts_with("(") ? 1 : 0;
+        std::size_t e = p;
+        while (e < line.size() && e - p < 2 && text::is_ascii_digit(line[e])) ++e;
+        if (e > p && e + 1 < line.size() && (line[e] == '.' || line[e] == ')') && line[e + 1] == ' ' &&
+            (p == 0 || line[e] == ')')) {
+            unsigned n = 0;
+            std::from_chars(line.data() + p, line.data() + e, n);
+            if (n >= 1 && n <= MAX_PROPOSAL_NUMBER) lines.push_back({ls, n, text::trim(line.substr(e + 2))});
+        }
+        ls = le + 1;
+    }
+    std::array<NoticeItem, MAX_PROPOSAL_NUMBER + 1> out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        const bool before = i > 0 && lines[i - 1].number + 1 == l.number && l.at - lines[i - 1].at <= NEIGHBOUR_REACH;
+        const bool after = i + 1 < lines.size() && lines[i + 1].number == l.number + 1 &&
+                           lines[i + 1].at - l.at <= NEIGHBOUR_REACH;
+        if (!(before || after) || out[l.number].at != std::string_view::npos) continue;
+        const std::size_t cut = text::floor_char_boundary(l.rest, std::min(l.rest.size(), DESCRIPTION_BYTES));
+        std::string_view title = l.rest.substr(0, std::min(l.rest.find(';'), cut));
+        if (const std::size_t dot = title.find(". "); dot != std::string_view::npos) title = title.substr(0, dot);
+        title = text::trim(title);
+        while (!title.empty() && (title.back() == '.' || title.back() == ','))
+            title = text::trim(title.substr(0, title.size() - 1));
+        if (title.ends_with(" and")) title = text::trim(title.substr(0, title.size() - 4));
+        out[l.number] = NoticeItem{l.at, std::string(title)};
+    }
+    return out;
+}
+
+// Whether the section after a heading at `at` asks for a vote: a
+// recommendation or the votes needed.
+// `vote_words` holds, in order, where the text speaks of the vote.
+constexpr std::array<std::string_view, 4> VOTE_WORDS = {"recommend", "vote for", "votes cast", "affirmative vote"};
+constexpr std::size_t VOTE_REACH = 2500;
+
+std::vector<std::size_t> vote_word_offsets(std::string_view lower) {
+    std::vector<std::size_t> out;
+    for (const std::string_view w : VOTE_WORDS)
+        for (std::size_t p = lower.find(w); p != std::string_view::npos; p = lower.find(w, p + w.size())) out.push_back(p);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool asks_for_vote(const std::vector<std::size_t>& vote_words, std::size_t at) {
+    const auto next = std::lower_bound(vote_words.begin(), vote_words.end(), at);
+    return next != vote_words.end() && *next - at < VOTE_REACH;
+}
 
 // ---- Pay ratio sentences --------------------------------------------------------
 
@@ -475,14 +799,91 @@ int fiscal_year_in(std::string_view lower, std::size_t begin, std::size_t end) {
     return first;
 }
 
+// Whether a year at `p` of `lower` stands for something other than the
+// period whose pay is compared: a year compared with ("as compared with
+// 2023", "than 2023", "from 2023"), or a proxy statement's or meeting's own.
+bool is_other_year(std::string_view lower, std::size_t p) {
+    constexpr std::size_t BACK = 24;
+    std::size_t b = p > BACK ? p - BACK : 0;
+    std::string_view before = lower.substr(b, p - b);
+    if (const std::size_t cut = before.find_last_of(",;("); cut != std::string_view::npos) before = before.substr(cut + 1);
+    constexpr std::array<std::string_view, 7> COMPARED = {"compared", "than", "versus", " vs", "from", "prior", "previous"};
+    if (text::contains_any(before, COMPARED)) return true;
+    const std::string_view after = lower.substr(p + 4, 16);
+    return after.starts_with(" proxy") || after.starts_with(" annual meeting") || after.starts_with(" annual report");
+}
+
+// Each stand-alone year from 2000 to 2099 in lower[begin, end), handed to `f`
+// with its offset.
+template <class F>
+void for_each_year(std::string_view lower, std::size_t begin, std::size_t end, F&& f) {
+    for (std::size_t p = begin; p + 4 <= end; ++p) {
+        if (!text::is_ascii_digit(lower[p]) || (p > 0 && text::is_ascii_digit(lower[p - 1]))) continue;
+        if (p + 4 < lower.size() && text::is_ascii_digit(lower[p + 4])) continue;
+        if (!text::is_ascii_digit(lower[p + 1]) || !text::is_ascii_digit(lower[p + 2]) || !text::is_ascii_digit(lower[p + 3]))
+            continue;
+        const int y = (lower[p] - '0') * 1000 + (lower[p + 1] - '0') * 100 + (lower[p + 2] - '0') * 10 + (lower[p + 3] - '0');
+        if (y >= 2000 && y <= 2099) f(p, y);
+    }
+}
+
+// The latest year in lower[begin, end) that is the period whose pay is
+// compared (see is_other_year), or 0.
+int latest_pay_year(std::string_view lower, std::size_t begin, std::size_t end) {
+    int best = 0;
+    for_each_year(lower, begin, end, [&](std::size_t p, int y) {
+        if (y >= 2010 && !is_other_year(lower, p)) best = std::max(best, y);
+    });
+    return best;
+}
+
+// Whether a sentence tells how the median employee was identified ("For our
+// 2023 fiscal year, we identified the median employee"): its year is the
+// year the median was chosen, not the year the ratio compares.
+bool identifies_median(std::string_view sentence) {
+    constexpr std::array<std::string_view, 5> WORDS = {"identif", "selected", "determined the median", "chose", "same median"};
+    return text::contains_any(sentence, WORDS);
+}
+
+// The sentence of text[begin, end) that states `amount` after a '$'.
+std::optional<text::html::Span> sentence_of_amount(std::string_view text, std::size_t begin, std::size_t end, double amount) {
+    constexpr std::size_t AMOUNT_REACH = 40;
+    const std::string_view area = text.substr(0, end);
+    for (std::size_t d = area.find('$', begin); d != std::string_view::npos; d = area.find('$', d + 1)) {
+        const std::size_t e = text::ceil_char_boundary(text, std::min(text.size(), d + AMOUNT_REACH));
+        const std::optional<double> v = amounts::read_scaled_dollar_amount(text.substr(d, e - d));
+        if (v && *v == amount) return sentence_at(text, d);
+    }
+    return std::nullopt;
+}
+
+// The amount in text[begin, end) that is `ratio` times the median's pay,
+// give or take the ratio's rounding, and is not the median's pay itself.
+std::optional<double> amount_at_ratio(std::string_view text, std::size_t begin, std::size_t end, double ratio,
+                                      double median) {
+    constexpr std::size_t AMOUNT_REACH = 40;
+    const std::string_view area = text.substr(0, end);
+    for (std::size_t d = area.find('$', begin); d != std::string_view::npos; d = area.find('$', d + 1)) {
+        const std::size_t e = text::ceil_char_boundary(text, std::min(text.size(), d + AMOUNT_REACH));
+        const std::optional<double> v = amounts::read_scaled_dollar_amount(text.substr(d, e - d));
+        if (!v || *v < 1000 || *v == median) continue;
+        const double q = *v / median;
+        if (std::abs(q - ratio) <= std::max(1.0, ratio * 0.02)) return v;
+    }
+    return std::nullopt;
+}
+
 // The ratio written as a multiple in the section's own sentences ("our CEO's
 // pay was approximately 220 times that of our median employee"): the number
 // before "times" in a sentence that speaks of the median.
-std::optional<double> times_ratio(std::string_view text, std::string_view lower, std::size_t from, std::size_t to) {
-    constexpr std::string_view TIMES = " times";
+std::optional<double> times_ratio(std::string_view text, std::string_view lower, std::size_t from, std::size_t to,
+                                  std::size_t& at) {
+    // " times", or an "x" glued to the number ("100x that of").
+    for (const std::string_view TIMES : {std::string_view(" times"), std::string_view("x")})
     for (std::size_t m = lower.find(TIMES, from); m != std::string_view::npos && m < to; m = lower.find(TIMES, m + 1)) {
         const std::size_t after = m + TIMES.size();
         if (after < lower.size() && text::is_ascii_alpha(lower[after])) continue;  // "timestamp"
+        if (TIMES == "x" && (m == 0 || !text::is_ascii_digit(lower[m - 1]))) continue;
         std::size_t start = m;
         while (start > from && is_ratio_char(text[start - 1])) --start;
         if (start == m || (start > 0 && text::is_ascii_alpha(text[start - 1]))) continue;
@@ -491,7 +892,10 @@ std::optional<double> times_ratio(std::string_view text, std::string_view lower,
         std::string_view number = text.substr(start, m - start);
         while (!number.empty() && (number.back() == '.' || number.back() == ',')) number.remove_suffix(1);
         const std::optional<double> v = text::parse_decimal_ignoring(number, ",");
-        if (is_plausible_ratio(v)) return v;
+        if (is_plausible_ratio(v)) {
+            at = start;
+            return v;
+        }
     }
     return std::nullopt;
 }
@@ -560,18 +964,47 @@ std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc) {
     const std::size_t from = section ? text::html::line_start(text, section->begin) : 0;
 
     CeoPayRatio out;
-    out.ratio = find_ratio(text, lower, from);
-    if (!out.ratio && from != 0) out.ratio = find_ratio(text, lower, 0);
+    std::size_t ratio_at = std::string_view::npos;
+    out.ratio = find_ratio(text, lower, from, ratio_at);
+    if (!out.ratio && from != 0) out.ratio = find_ratio(text, lower, 0, ratio_at);
     const std::size_t section_end = std::min(lower.size(), saturating_add(from, PAY_RATIO_SECTION));
-    if (!out.ratio && section) out.ratio = times_ratio(text, lower, from, section_end);
+    if (!out.ratio && section) out.ratio = times_ratio(text, lower, from, section_end, ratio_at);
     if (section) out.median_employee_comp = median_in_section(doc, from, section_end);
     if (!out.median_employee_comp) out.median_employee_comp = amount_near(doc, "median employee", COMP_WINDOW, from);
-    out.ceo_total_comp = ceo_amount_near(doc, "our ceo", from);
-    if (!out.ceo_total_comp) out.ceo_total_comp = ceo_amount_near(doc, "chief executive officer", from);
     if (!out.median_employee_comp && !out.ratio) return std::nullopt;
-    // The year the pay covers: a fiscal year named in the sentence stating
-    // the ratio or the median's pay, else the first one the section names;
-    // else the latest year around the section's start.
+    // The CEO's total is the one the ratio is computed from: among the
+    // amounts the disclosure states, the one that is the ratio times the
+    // median's pay (the summary compensation total, or an annualised total),
+    // not a figure realised on some award; else the amount stated after a
+    // mention of the CEO.
+    if (out.ratio && out.median_employee_comp && *out.median_employee_comp > 0) {
+        const std::size_t b = section ? from : (ratio_at > PAY_RATIO_SECTION / 2 ? ratio_at - PAY_RATIO_SECTION / 2 : 0);
+        const std::size_t e = section ? section_end : std::min(lower.size(), saturating_add(ratio_at, PAY_RATIO_SECTION / 2));
+        out.ceo_total_comp = amount_at_ratio(text, b, e, *out.ratio, *out.median_employee_comp);
+    }
+    if (!out.ceo_total_comp) out.ceo_total_comp = ceo_amount_near(doc, "our ceo", from);
+    if (!out.ceo_total_comp) out.ceo_total_comp = ceo_amount_near(doc, "chief executive officer", from);
+    // The year the pay covers: a year the sentence stating the ratio names
+    // (not one it compares with); else a fiscal year named in the sentence
+    // stating the median's pay, else the first one the section names outside
+    // the sentences on how the median employee was identified; else the
+    // latest year around the section's start that is no proxy's or meeting's.
+    if (ratio_at != std::string_view::npos)
+        if (const text::html::Span st = sentence_at(text, ratio_at); const int y = latest_pay_year(lower, st.begin, st.end)) {
+            out.fiscal_year = std::to_string(y);
+            return out;
+        }
+    // The sentences stating the two amounts the ratio compares.
+    if (section)
+        for (const std::optional<double>& amount : {out.median_employee_comp, out.ceo_total_comp}) {
+            if (!amount) continue;
+            const std::optional<text::html::Span> st = sentence_of_amount(text, from, section_end, *amount);
+            if (!st || lower.substr(st->begin, st->end - st->begin).contains("taxable")) continue;
+            if (const int y = latest_pay_year(lower, st->begin, st->end)) {
+                out.fiscal_year = std::to_string(y);
+                return out;
+            }
+        }
     if (section) {
         std::vector<text::html::Span> statements;
         for (const std::string_view phrase : {std::string_view("pay ratio was"), std::string_view("median employee")})
@@ -586,15 +1019,24 @@ std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc) {
                 out.fiscal_year = std::to_string(y);
                 break;
             }
-        if (out.fiscal_year.empty())
-            if (const int y = fiscal_year_in(lower, from, section_end)) out.fiscal_year = std::to_string(y);
+        for (std::size_t at = from; out.fiscal_year.empty() && at < section_end;) {
+            const text::html::Span st = sentence_at(text, at);
+            const std::size_t end = std::max(st.end, at) + 1;
+            // Nor a sentence stating another year's ratio ("in fiscal 2022 it was 150:1").
+            const std::string_view sentence = lower.substr(st.begin, st.end - st.begin);
+            const bool other_ratio = std::any_of(PAY_RATIO_SEPARATORS.begin(), PAY_RATIO_SEPARATORS.end(),
+                                                 [&](std::string_view sep) { return sentence.contains(sep); });
+            if (!identifies_median(sentence) && !other_ratio)
+                if (const int y = fiscal_year_in(lower, at, std::min(st.end, section_end))) out.fiscal_year = std::to_string(y);
+            at = end;
+        }
         if (!out.fiscal_year.empty()) return out;
     }
     const std::size_t year_at = section ? section->begin : pay_ratio_at;
     if (year_at != std::string_view::npos) {
         const std::size_t begin = text::floor_char_boundary(text, year_at < PAY_RATIO_YEAR_BACK ? 0 : year_at - PAY_RATIO_YEAR_BACK);
-        const std::size_t length = text::ceil_char_boundary(text, begin + PAY_RATIO_YEAR_WINDOW) - begin;
-        out.fiscal_year = find_year_in_window(text, begin, length).value_or("");
+        const std::size_t end = text::ceil_char_boundary(text, std::min(text.size(), begin + PAY_RATIO_YEAR_WINDOW));
+        if (const int y = latest_pay_year(lower, begin, end)) out.fiscal_year = std::to_string(y);
     }
     return out;
 }
@@ -607,27 +1049,44 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
     const std::string_view lower = doc.lower;
 
     // Every mention of a numbered proposal; for each number its heading in
-    // the body is preferred over contents lines and references in prose.
+    // the body is preferred over contents lines, rows of a summary table and
+    // references in prose. A heading may also name the proposal an item
+    // ("Item 1", "ITEM 2 \u2013"): then only as a heading whose section asks
+    // for a vote, since a proxy cites items of other forms in prose.
     std::vector<ProposalMention> mentions;
-    for (std::size_t o = lower.find(PROPOSAL_WORD); o != std::string_view::npos;
-         o = lower.find(PROPOSAL_WORD, o + PROPOSAL_WORD.size())) {
-        if (o > 0 && text::is_ascii_alpha(lower[o - 1])) continue;
-        std::size_t start = o + PROPOSAL_WORD.size();
-        // "Proposal No. 2", "Proposal Number 2"
-        for (const std::string_view marker : {std::string_view("no. "), std::string_view("no "), std::string_view("number ")})
-            if (lower.substr(start, marker.size()) == marker) start += marker.size();
-        const std::size_t end = text::window_end(text, o, PROPOSAL_WINDOW_END);
-        const std::string_view window = text.substr(start, end - start);
-        const std::size_t lead = skip_proposal_punct(window, 0, false);
-        if (lead == window.size()) continue;
-        std::optional<std::string> number = read_proposal_number(window.substr(lead));
-        if (!number) continue;
-        const std::size_t ls = text::html::line_start(text, o, LINE_REACH);
-        const bool at_line_start = text::trim(text.substr(ls, o - ls)).empty();
-        const std::size_t number_end = start + lead + 1;
-        const bool heading = at_line_start && !text::html::is_contents_entry(doc, {o, number_end});
-        mentions.push_back(ProposalMention{o, start, std::move(*number), heading});
+    std::optional<std::vector<std::size_t>> vote_words;
+    for (const std::string_view keyword : {PROPOSAL_WORD, ITEM_WORD}) {
+        const bool item = keyword == ITEM_WORD;
+        for (std::size_t o = lower.find(keyword); o != std::string_view::npos; o = lower.find(keyword, o + keyword.size())) {
+            if (o > 0 && text::is_ascii_alpha(lower[o - 1])) continue;
+            std::size_t start = o + keyword.size();
+            // "Proposal No. 2", "Proposal Number 2"
+            for (const std::string_view marker : {std::string_view("no. "), std::string_view("no "), std::string_view("number ")})
+                if (lower.substr(start, marker.size()) == marker) start += marker.size();
+            const std::size_t end = text::window_end(text, o, PROPOSAL_WINDOW_END);
+            const std::string_view window = text.substr(start, end - start);
+            const std::size_t lead = skip_proposal_punct(window, 0, false);
+            if (lead == window.size()) continue;
+            std::optional<std::string> number = read_proposal_number(window.substr(lead));
+            if (!number) continue;
+            const std::size_t ls = text::html::line_start(text, o, LINE_REACH);
+            const bool at_line_start = text::trim(text.substr(ls, o - ls)).empty();
+            const std::size_t number_end = start + lead + number->size();
+            bool heading = at_line_start && !text::html::is_contents_entry(doc, {o, number_end}) &&
+                           !is_summary_row(lower, ls, text::html::line_end(lower, o, LINE_REACH));
+            if (item) {
+                // "Item 5.02", "Item 402": a number that runs on is no item heading.
+                if (number_end < text.size() && (text[number_end] == '.' || text[number_end] == ',') &&
+                    number_end + 1 < text.size() && text::is_ascii_digit(text[number_end + 1]))
+                    continue;
+                if (!heading) continue;
+                if (!vote_words) vote_words = vote_word_offsets(lower);
+                if (!asks_for_vote(*vote_words, o)) continue;
+            }
+            mentions.push_back(ProposalMention{o, start, std::move(*number), heading, at_line_start});
+        }
     }
+    std::sort(mentions.begin(), mentions.end(), [](const ProposalMention& x, const ProposalMention& y) { return x.at < y.at; });
 
     struct Chosen {
         const ProposalMention* mention;
@@ -635,24 +1094,67 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
     };
     std::vector<Chosen> chosen;
     std::array<bool, MAX_PROPOSAL_NUMBER + 1> used{};
-    // Headings first, then any other mention for numbers no heading gave.
+    std::optional<std::array<NoticeItem, MAX_PROPOSAL_NUMBER + 1>> notice;
+    // The title a mention gives: its heading's (or its row's, in a summary
+    // table); a page reference or a bare verdict is none.
+    const auto title_of = [&](const ProposalMention& m) {
+        const std::size_t line_end = m.heading ? text::html::line_end(text, m.after_word, LINE_REACH)
+                                               : std::min(text::html::line_end(text, m.after_word, LINE_REACH),
+                                                          text::window_end(text, m.at, PROPOSAL_WINDOW_END));
+        std::string description = read_description(text, m.after_word, line_end, m.number);
+        if (is_no_title(description)) description.clear();
+        if (description.empty()) description = row_title(text, lower, m);
+        return description;
+    };
+    // Headings first, then any other mention for numbers no heading gave. A
+    // heading whose number stands alone over the section's first sentence
+    // ("The five nominees listed below ...") takes the title another mention
+    // gives (the notice's), when one does.
     for (const bool headings : {true, false}) {
         for (const ProposalMention& m : mentions) {
             if (m.heading != headings) continue;
             unsigned value = 0;
             std::from_chars(m.number.data(), m.number.data() + m.number.size(), value);
             if (used[value]) continue;
-            const std::size_t line_end = headings ? text::html::line_end(text, m.after_word, LINE_REACH)
-                                                  : std::min(text::html::line_end(text, m.after_word, LINE_REACH),
-                                                             text::window_end(text, m.at, PROPOSAL_WINDOW_END));
-            std::string description = read_description(text, m.after_word, line_end, m.number);
+            std::string description = title_of(m);
             if (description.size() <= 3) continue;
+            if (headings && (is_sentence(description) || is_kind_only(description))) {
+                bool replaced = false;
+                for (const ProposalMention& other : mentions) {
+                    if (&other == &m || other.number != m.number) continue;
+                    std::string t = title_of(other);
+                    if (t.size() > 3 && !is_sentence(t) && !is_kind_only(t)) {
+                        description = std::move(t);
+                        replaced = true;
+                        break;
+                    }
+                }
+                // The notice's numbered list ("1. To elect five directors;").
+                if (!replaced) {
+                    if (!notice) notice = notice_items(text);
+                    const NoticeItem& item = (*notice)[value];
+                    if (item.at < m.at && item.title.size() > 3 && !is_sentence(item.title) && !is_kind_only(item.title))
+                        description = item.title;
+                }
+            }
             used[value] = true;
             chosen.push_back(Chosen{&m, std::move(description)});
         }
     }
     std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.mention->at < b.mention->at; });
 
+    const std::vector<text::html::Span> parts = holder_parts(doc);
+    // Numbers whose line, wherever it heads one (the heading, a contents or
+    // notice line), calls the proposal a shareholder's.
+    std::array<bool, MAX_PROPOSAL_NUMBER + 1> holder_line{};
+    for (const ProposalMention& mention : mentions) {
+        if (!mention.starts_line) continue;
+        const std::string_view line = lower.substr(mention.at, text::html::line_end(lower, mention.at, LINE_REACH) - mention.at);
+        unsigned n = 0;
+        std::from_chars(mention.number.data(), mention.number.data() + mention.number.size(), n);
+        if (n <= MAX_PROPOSAL_NUMBER && (line.contains("shareholder proposal") || line.contains("stockholder proposal")))
+            holder_line[n] = true;
+    }
     std::optional<std::array<std::string, MAX_PROPOSAL_NUMBER + 1>> summaries;
     for (std::size_t i = 0; i < chosen.size() && out.size() < MAX_PROPOSALS; ++i) {
         const ProposalMention& m = *chosen[i].mention;
@@ -670,7 +1172,7 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
         ProxyProposal p;
         p.proposal_number = m.number;
         p.description = chosen[i].description;
-        p.board_recommendation = board_recommendation(block);
+        p.board_recommendation = board_recommendation(block, m.number);
         if (p.board_recommendation.empty()) {
             // Pages of text may stand between the heading and the verdict.
             std::size_t section_end = text::window_end(lower, m.at, PROPOSAL_SECTION_MAX);
@@ -683,9 +1185,13 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             std::from_chars(m.number.data(), m.number.data() + m.number.size(), n);
             if (n <= MAX_PROPOSAL_NUMBER) p.board_recommendation = (*summaries)[n];
         }
-        p.proposal_type =
-            heading.contains("shareholder proposal") || heading.contains("stockholder proposal") ? "shareholder"
-                                                                                                    : "company";
+        unsigned number_value = 0;
+        std::from_chars(m.number.data(), m.number.data() + m.number.size(), number_value);
+        const bool by_holder = heading.contains("shareholder proposal") || heading.contains("stockholder proposal") ||
+                               (number_value <= MAX_PROPOSAL_NUMBER && holder_line[number_value]) ||
+                               banner_above(lower, m.at) || in_holder_part(parts, m.at) ||
+                               titled_in_holder_part(text, parts, p.description, m.number);
+        p.proposal_type = by_holder ? "shareholder" : "company";
         out.push_back(std::move(p));
     }
     return out;
@@ -744,6 +1250,40 @@ std::optional<std::size_t> fee_row(const text::html::Table& table, std::string_v
     return std::nullopt;
 }
 
+// Whether a row's first cell names a kind of fee or the total.
+bool is_fee_label(std::string_view cell) {
+    const std::string lower = text::ascii_lower(text::trim(cell));
+    constexpr std::array<std::string_view, 8> LABELS = {"audit fees", "audit-related", "audit related", "tax fees",
+                                                        "all other",  "other fees",    "total",         "fees"};
+    return std::any_of(LABELS.begin(), LABELS.end(), [&](std::string_view l) { return lower.starts_with(l); });
+}
+
+// The figure of the first row under `label_row`, before the next fee label,
+// that has no label of its own: the subtotal of the parts listed under a
+// label that carries no figure.
+std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row) {
+    const text::html::Table& table = *f.table;
+    for (std::size_t r = label_row + 1; r < table.rows.size(); ++r) {
+        const text::html::Row& row = table.rows[r];
+        const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+        if (first == row.end()) continue;
+        const std::string_view t = text::without_marks_after_figure(*first);
+        const bool unlabelled = amounts::read_cell_amount(t) || text::trim(*first) == "$";
+        if (!unlabelled) {
+            if (is_fee_label(*first)) return std::nullopt;
+            continue;  // one of the parts
+        }
+        std::vector<double> figures;
+        for (auto c = first; c != row.end(); ++c)
+            if (auto v = amounts::read_cell_amount(text::without_marks_after_figure(*c)))
+                figures.push_back(text::decimal_product(*v, f.unit));
+        if (figures.empty()) continue;
+        const std::size_t k = f.year_columns == figures.size() ? f.year_rank : 0;
+        return figures[k];
+    }
+    return std::nullopt;
+}
+
 std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, std::string_view alternative = {}) {
     const text::html::Table& table = *f.table;
     const std::optional<std::size_t> r = fee_row(table, label, alternative);
@@ -765,19 +1305,123 @@ std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, s
                                                ? std::vector<std::size_t>{}
                                                : text::html::column_of_cells(table, *r, f.columns);
     bool label_passed = false;
+    bool any = false;
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (text::trim(row[i]).empty()) continue;
         if (!label_passed) {
             label_passed = true;  // the label cell
             continue;
         }
+        any = true;
         if (!under.empty() && under[i] != f.year_column) continue;
         const std::string_view t = text::without_marks_after_figure(row[i]);
         if (auto v = amounts::read_cell_amount(t)) return text::decimal_product(*v, f.unit);
         // A dash under the year's column: no fee of that kind.
         if (!under.empty() && is_dash(t)) return std::nullopt;
     }
+    // A label over its parts ("Audit Fees:" / "Audit of annual statements" /
+    // ...): the fee is the unlabelled subtotal line under the parts.
+    if (!any) return subtotal_under(f, *r);
     return std::nullopt;
+}
+
+// A fee table with the years as rows and one column per kind of fee
+// ("Fiscal Year | Audit Fees | Audit-Related Fees | Tax Fees | ..."): the
+// fees of the latest year's row, each from its own column.
+bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out) {
+    constexpr std::string_view AUDIT[] = {"audit fees"};
+    constexpr std::string_view NOT_AUDIT[] = {"related", "non-audit", "non audit"};
+    constexpr std::string_view RELATED[] = {"audit-related", "audit related"};
+    constexpr std::string_view TAX[] = {"tax"};
+    constexpr std::string_view OTHER[] = {"other"};
+    for (const text::html::Table& table : doc.tables) {
+        // The header row: one cell naming the audit fees, another a second kind.
+        std::size_t header = table.rows.size();
+        for (std::size_t r = 0; r < table.rows.size() && r < 4 && header == table.rows.size(); ++r) {
+            bool audit = false, other_kind = false;
+            for (const std::string& cell : table.rows[r]) {
+                const std::string c = text::ascii_lower(cell);
+                if (c.starts_with("audit fees")) audit = true;
+                else if (c.starts_with("audit-related") || c.starts_with("audit related") || c.starts_with("tax fees") ||
+                         c.starts_with("all other"))
+                    other_kind = true;
+            }
+            if (audit && other_kind) header = r;
+        }
+        if (header == table.rows.size()) continue;
+        const std::vector<text::html::Column> columns = text::html::header_columns(table, header + 1);
+        const std::optional<std::size_t> audit = text::html::find_column(columns, AUDIT, NOT_AUDIT);
+        if (!audit) continue;
+        // The latest year's row.
+        std::size_t year_row = table.rows.size();
+        int best = 0;
+        for (std::size_t r = header + 1; r < table.rows.size(); ++r) {
+            const text::html::Row& row = table.rows[r];
+            const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+            if (first == row.end()) continue;
+            if (const int y = latest_year(*first); y > best) {
+                best = y;
+                year_row = r;
+            }
+        }
+        if (year_row == table.rows.size()) continue;
+        const double unit = text::html::table_unit(doc, table);
+        const std::vector<std::size_t> under = text::html::column_of_cells(table, year_row, columns);
+        const auto value_in = [&](std::optional<std::size_t> column) -> std::optional<double> {
+            if (!column) return std::nullopt;
+            const text::html::Row& row = table.rows[year_row];
+            for (std::size_t i = 0; i < row.size() && i < under.size(); ++i)
+                if (under[i] == *column)
+                    if (auto v = amounts::read_cell_amount(text::without_marks_after_figure(row[i])))
+                        return text::decimal_product(*v, unit);
+            return std::nullopt;
+        };
+        const std::optional<double> fees = value_in(audit);
+        if (!fees || *fees < MIN_AUDIT_FEES) continue;
+        out.audit_fees = *fees;
+        out.audit_related_fees = value_in(text::html::find_column(columns, RELATED));
+        out.tax_fees = value_in(text::html::find_column(columns, TAX));
+        out.other_fees = value_in(text::html::find_column(columns, OTHER));
+        out.fiscal_year = std::to_string(best);
+        return true;
+    }
+    return false;
+}
+
+// The labels of the kinds of fees in prose.
+constexpr std::array<std::string_view, 5> FEE_LABELS = {"audit fees", "audit-related fees", "audit related fees",
+                                                        "tax fees", "other fees"};
+
+// The audit fee of a sentence too long for the fee window ("Audit Fees.
+// The aggregate fees billed by ... for the audit of our annual financial
+// statements for fiscal 2024 were $1,234,000."): the first amount up to the
+// end of the sentence after the label, unless another kind of fee is named
+// before it.
+std::optional<double> fee_in_long_sentence(std::string_view text, std::string_view lower, std::size_t at) {
+    constexpr std::size_t REACH = 400;
+    constexpr std::size_t LABEL_REACH = 16;
+    // Only a label that heads its paragraph ("Audit Fees." / "Audit Fees:").
+    const std::string_view label_end = lower.substr(at + 10, LABEL_REACH);
+    if (!label_end.starts_with(". ") && !label_end.starts_with(": ") && !label_end.starts_with(".\n") &&
+        !label_end.starts_with("\n"))
+        return std::nullopt;
+    const std::size_t end = text::window_end(text, at, REACH);
+    const std::string_view reach = lower.substr(0, end);
+    std::size_t stop = end;
+    for (std::size_t dot = reach.find(". ", at + 10); dot != std::string_view::npos; dot = reach.find(". ", dot + 1))
+        if (ends_sentence(text, dot)) {
+            // The label's own sentence ("Audit Fees.") is followed by the one stating the fee.
+            if (dot - at > 20) {
+                stop = dot;
+                break;
+            }
+        }
+    const std::size_t dollar = text.substr(0, stop).find('$', at);
+    if (dollar == std::string_view::npos) return std::nullopt;
+    const std::string_view between = lower.substr(at + 10, dollar - at - 10);
+    constexpr std::array<std::string_view, 4> OTHER_KINDS = {"audit-related", "audit related", "tax", "other fees"};
+    if (text::contains_any(between, OTHER_KINDS)) return std::nullopt;
+    return dollar_amount(text, dollar, stop - dollar, Scale::Applied);
 }
 
 }  // namespace
@@ -807,25 +1451,44 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
         found = true;
         break;
     }
+    if (!found) found = read_fees_by_year_rows(doc, out);
     if (!found) {
         // The fees in prose: the first "audit fees" with a figure in reach that
         // is no contents entry; the other fees after it.
         std::size_t at = std::string_view::npos;
         for (std::size_t c = first_at; c != std::string_view::npos; c = lower.find("audit fees", c + 1)) {
             if (text::html::is_contents_entry(doc, {c, c + 10})) continue;
-            const std::optional<double> fees = dollar_amount(text, c, FEE_WINDOW, Scale::Applied);
+            std::optional<double> fees = dollar_amount(text, c, FEE_WINDOW, Scale::Applied);
+            if (!fees) fees = fee_in_long_sentence(text, lower, c);
             if (!fees || *fees < MIN_AUDIT_FEES) continue;
             out.audit_fees = *fees;
             at = c;
             break;
         }
         if (at == std::string_view::npos) return std::nullopt;
-        constexpr Scale S = Scale::Applied;
-        out.audit_related_fees = amount_near(doc, "audit-related fees", FEE_WINDOW, at, S);
-        if (!out.audit_related_fees) out.audit_related_fees = amount_near(doc, "audit related fees", FEE_WINDOW, at, S);
-        out.tax_fees = amount_near(doc, "tax fees", FEE_WINDOW, at, S);
-        out.other_fees = amount_near(doc, "all other fees", FEE_WINDOW, at, S);
-        if (!out.other_fees) out.other_fees = amount_near(doc, "other fees", FEE_WINDOW, at, S);
+        // Each kind's figure stands before the next kind's label: "There were
+        // no audit-related fees. Tax Fees. $56,000" gives no audit-related fee.
+        const auto kind_fee = [&](std::string_view phrase) -> std::optional<double> {
+            for (const std::size_t from : {at, std::size_t(0)}) {
+                for (std::size_t p = lower.find(phrase, from); p != std::string_view::npos; p = lower.find(phrase, p + 1)) {
+                    if (text::html::is_contents_entry(doc, {p, p + phrase.size()})) continue;
+                    std::size_t window = FEE_WINDOW;
+                    const std::string_view reach = lower.substr(p + phrase.size(), FEE_WINDOW);
+                    for (const std::string_view other : FEE_LABELS)
+                        if (other.find(phrase) == std::string_view::npos && phrase.find(other) == std::string_view::npos)
+                            if (const std::size_t o = reach.find(other); o != std::string_view::npos)
+                                window = std::min(window, phrase.size() + o);
+                    if (auto v = dollar_amount(text, p, window, Scale::Applied)) return v;
+                }
+                if (at == 0) break;
+            }
+            return std::nullopt;
+        };
+        out.audit_related_fees = kind_fee("audit-related fees");
+        if (!out.audit_related_fees) out.audit_related_fees = kind_fee("audit related fees");
+        out.tax_fees = kind_fee("tax fees");
+        out.other_fees = kind_fee("all other fees");
+        if (!out.other_fees) out.other_fees = kind_fee("other fees");
         const std::size_t from = text::floor_char_boundary(text, at < AUDIT_YEAR_BACK ? 0 : at - AUDIT_YEAR_BACK);
         const std::size_t length = text::ceil_char_boundary(text, from + AUDIT_YEAR_WINDOW) - from;
         out.fiscal_year = find_year_in_window(text, from, length).value_or("");

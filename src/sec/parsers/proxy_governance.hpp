@@ -63,7 +63,7 @@ inline constexpr std::array<std::string_view, 10> AUDIT_FIRMS = {
 };
 
 // What may follow the ratio's number; tried in this order within one window.
-inline constexpr std::array<std::string_view, 4> PAY_RATIO_SEPARATORS = {" to 1", "-to-1", ": 1", ":1"};
+inline constexpr std::array<std::string_view, 5> PAY_RATIO_SEPARATORS = {" to 1", "-to-1", ": 1", ":1", " to one"};
 
 inline constexpr std::size_t MAX_PROPOSALS = 20;
 inline constexpr double MIN_AUDIT_FEES = 50000;
@@ -71,33 +71,50 @@ inline constexpr double MIN_AUDIT_FEES = 50000;
 // The ratio, the median employee's and the CEO's pay and the year, read in
 // the disclosure's own section (past any contents entry), else anywhere; a
 // ratio written only as a multiple ("220 times that of our median
-// employee") is read in the section. The CEO's pay is the amount after a
-// mention that states it, not one leaving the CEO out of the median's
-// ("other than our CEO") nor the median's amount that follows. The
-// year is the fiscal year the pay covers, named in the sentence stating the
-// ratio or the median's pay, else the first the section names; the median's
+// employee") is read in the section, one printed the other way round
+// ("1-to-474", "1:474") near the word "ratio". The CEO's pay is the one the
+// ratio is computed from: the amount of the section that is the ratio times
+// the median's pay (the summary compensation total or an annualised one);
+// else the amount after a mention that states it, not one leaving the CEO
+// out of the median's ("other than our CEO") nor the median's amount that
+// follows. The year is the fiscal year whose pay the ratio compares: the
+// latest year the ratio's sentence names that it does not compare with ("as
+// compared with 2024"); else a fiscal year named in the sentence stating the
+// median's pay, else the first the section names outside the sentences on
+// how the median employee was identified; else the latest year around the
+// section's start that is no proxy statement's or meeting's own. The median's
 // pay comes from the section's sentence on the median's compensation.
 std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc);
 
-// Numbered proposals ("Proposal 2", "Proposal No. 2", "PROPOSAL TWO"), at most
-// 20 in document order. Each number's heading in the body is preferred over
-// contents lines and mentions in prose: the description is the heading's
-// title (a title broken over two lines read whole), the type comes from the
-// heading, and the recommendation is the first one of the proposal's own
-// section, which ends where the next proposal starts; past its first pages a
-// verdict counts when written in capitals ("recommendation: AGAINST"); else
-// the verdict of a sentence listing proposals ("FOR Proposals 2 and 3").
+// Numbered proposals ("Proposal 2", "Proposal No. 2", "PROPOSAL TWO", and
+// "Item 1", "ITEM 2 \u2013" as headings of a section that asks for a vote),
+// at most 20 in document order. Each number's heading in the body is
+// preferred over contents lines, rows of a summary table (those with a page
+// column) and mentions in prose: the description is the heading's title (a
+// title broken over two lines read whole; "INC." ends no title; a page
+// reference or a bare verdict is none, a summary row's title cell then
+// serves); a heading whose number stands alone over the section's first
+// sentence takes the title another mention (the notice's) gives. A proposal
+// is a shareholder's when its heading says so or it is listed in the
+// shareholder proposals part of the notice. The recommendation is the first
+// one of the proposal's own section, which ends where the next proposal
+// starts; past its first pages a verdict counts when written in capitals
+// ("recommendation: AGAINST"); else the verdict of a sentence listing
+// proposals ("FOR Proposals 2 and 3").
 std::vector<ProxyProposal> parse_proposals(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::vector<ProxyProposal> proposals_of(const text::html::Document& doc);
 
 // The fees from the fee table's rows ("Audit Fees", "Audit-Related Fees",
 // "Tax Fees", "All Other Fees", in the table's stated unit, "(000)"
-// included; footnote marks after a figure dropped), from the column of the
-// latest year its header names wherever it stands, else from the prose past
-// any contents entry ("$3.2 million" scaled by its word).
+// included; footnote marks after a figure dropped; a label without figures
+// takes the unlabelled subtotal line under its parts), from the column of
+// the latest year its header names wherever it stands; or from a table with
+// the years as rows and a column per kind of fee, the latest year's row;
+// else from the prose past any contents entry ("$3.2 million" scaled by its
+// word).
 std::optional<AuditFees> parse_audit_fees(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::optional<AuditFees> audit_fees_of(const text::html::Document& doc);

@@ -86,6 +86,9 @@ std::optional<Section> item_section(const text::html::Document& doc) {
 }
 
 constexpr std::size_t HEADING_LINE_BYTES = 100;
+// A heading line with the blanks around it: a longer line is prose, known
+// without reading all of it.
+constexpr std::size_t LONGEST_LINE_OF_HEADING = 2 * HEADING_LINE_BYTES;
 constexpr std::size_t SECTION_CAP_CHARS = 40000;
 
 // Words that keep a heading inside the section: its own sub-headings
@@ -161,11 +164,11 @@ std::optional<Section> locate_section(const text::html::Document& doc) {
             if (!at) break;
             from = at->end;
             if (best && at->begin >= best->begin) break;
-            const std::size_t begin = text::html::line_start(doc.text, at->begin);
-            const std::size_t end = std::min(text::html::line_end(doc.text, at->begin), doc.text.size());
-            if (!is_heading_line(std::string_view(doc.text).substr(begin, end - begin)) || inside_table(doc, at->begin))
+            const auto line = text::html::short_line_at(doc.text, at->begin, LONGEST_LINE_OF_HEADING);
+            if (!line || !is_heading_line(std::string_view(doc.text).substr(line->begin, line->end - line->begin)) ||
+                inside_table(doc, at->begin))
                 continue;
-            best = Section{end, heading_section_end(doc, end)};
+            best = Section{line->end, heading_section_end(doc, line->end)};
             break;
         }
     }
@@ -191,6 +194,12 @@ enum class YearWeight { None, Date, Plain, Period };
 // Words before a year that make it the period of the sentence ("during 2024",
 // "in 2002", "for fiscal 2026", "fiscal year 2023").
 constexpr std::array<std::string_view, 5> PERIOD_WORDS = {"during", "in", "for", "fiscal", "year"};
+
+// Words before a date or year that make it a term set for the future ("mature
+// on", "due", "expires in"), not the year the transaction ran.
+constexpr std::array<std::string_view, 11> TERM_WORDS = {
+    "mature", "matures", "maturing", "maturity", "due", "expire", "expires", "expiring", "until", "through", "repayable",
+};
 
 // The word that ends just before `pos` (commas and blanks passed over), lower-cased.
 std::string word_before(std::string_view s, std::size_t pos) {
@@ -219,7 +228,23 @@ YearWeight year_weight(std::string_view s, std::size_t pos) {
         while (day > 0 && text::is_ascii_digit(s[day - 1])) --day;
         before = word_before(s, day);
     }
-    if (is_month(before)) return YearWeight::Date;
+    if (is_month(before)) {
+        // "mature on July 1, 2029", "due March 2030": a term the sentence
+        // sets, not the year anything ran.
+        std::size_t month = pos;
+        while (month > 0 && !text::is_ascii_alpha(s[month - 1])) --month;
+        while (month > 0 && text::is_ascii_alpha(s[month - 1])) --month;
+        std::string lead = word_before(s, month);
+        if (lead == "on" || lead == "of" || lead == "by") {
+            std::size_t w = month;
+            while (w > 0 && !text::is_ascii_alpha(s[w - 1])) --w;
+            while (w > 0 && text::is_ascii_alpha(s[w - 1])) --w;
+            lead = word_before(s, w);
+        }
+        if (std::find(TERM_WORDS.begin(), TERM_WORDS.end(), lead) != TERM_WORDS.end()) return YearWeight::None;
+        return YearWeight::Date;
+    }
+    if (std::find(TERM_WORDS.begin(), TERM_WORDS.end(), before) != TERM_WORDS.end()) return YearWeight::None;
     for (std::string_view w : PERIOD_WORDS)
         if (before == w) return YearWeight::Period;
     return YearWeight::Plain;
@@ -304,6 +329,33 @@ constexpr std::array<std::string_view, 9> THRESHOLD_WORDS = {
 };
 constexpr std::size_t THRESHOLD_REACH = 24;
 
+// Whether the amount at `dollar` is a unit the terms are stated in, not an
+// amount paid: "each $1,000 principal amount of notes", "per $1,000",
+// "denominations of $1,000", a price "$10.00 per share".
+bool is_unit_amount(std::string_view lower_sentence, std::size_t dollar) {
+    constexpr std::size_t REACH = 20;
+    const std::size_t from = dollar > REACH ? dollar - REACH : 0;
+    std::string_view before = lower_sentence.substr(from, dollar - from);
+    while (!before.empty() && before.back() == ' ') before.remove_suffix(1);
+    for (const std::string_view w : {std::string_view("per"), std::string_view("each"), std::string_view("every"),
+                                     std::string_view("denominations of"), std::string_view("multiples of")})
+        if (before.ends_with(w) && (before.size() == w.size() || !text::is_ascii_alpha(before[before.size() - w.size() - 1])))
+            return true;
+    // "$1,000 principal amount of notes": the note's face, a denomination.
+    std::size_t e = dollar + 1;
+    while (e < lower_sentence.size() && (text::is_ascii_digit(lower_sentence[e]) || lower_sentence[e] == ',' ||
+                                         lower_sentence[e] == ' ' || lower_sentence[e] == '.'))
+        ++e;
+    const std::string_view number = lower_sentence.substr(dollar + 1, e - dollar - 1);
+    // "$10.00 per share": a price, the amount paid is stated apart ("$25,000
+    // per year" is an amount paid).
+    const std::string_view after = lower_sentence.substr(e);
+    for (const std::string_view unit : {"per share", "per unit", "per note", "per warrant"})
+        if (after.starts_with(unit)) return true;
+    const bool one_thousand = text::trim(number) == "1,000" || text::trim(number) == "1000";
+    return one_thousand && lower_sentence.substr(e).starts_with("principal amount");
+}
+
 bool is_threshold(std::string_view lower_sentence, std::size_t dollar) {
     const std::size_t from = dollar > THRESHOLD_REACH ? dollar - THRESHOLD_REACH : 0;
     const std::string_view before = lower_sentence.substr(from, dollar - from);
@@ -380,7 +432,7 @@ std::vector<double> sentence_amounts(std::string_view sentence, std::string_view
     std::vector<double> out;
     const bool each = lower_sentence.contains(EACH_PARTY_WORD);
     for (std::size_t pos = sentence.find('$'); pos != std::string_view::npos; pos = sentence.find('$', pos + 1)) {
-        if (is_threshold(lower_sentence, pos)) continue;
+        if (is_threshold(lower_sentence, pos) || is_unit_amount(lower_sentence, pos)) continue;
         const std::optional<double> amount = amounts::read_scaled_dollar_amount(sentence.substr(pos));
         if (!amount) {
             if (out.empty() && !each) break;  // the first amount unreadable: the sentence states none

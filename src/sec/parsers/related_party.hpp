@@ -44,8 +44,10 @@ inline constexpr std::array RELATED_PARTY_RELATIONSHIPS = {
 
 // At most 30 records, in document order: one per sentence of the section that
 // states an amount paid or owed (one per amount when it gives one per party,
-// "respectively"; thresholds and waived fees are none), with the year the
-// transaction ran (its period, not a date it names; else its paragraph's), and
+// "respectively"; thresholds, waived fees and units such as a note's "$1,000
+// principal amount" are none), with the year the transaction ran (its period,
+// not a date it names nor a term it sets, "mature on July 1, 2029"; else its
+// paragraph's), and
 // one per row and year column of a table in the section whose amounts stand in
 // cells of their own. The section is Item 13's heading in the body (contents
 // entries passed over) up to the next item heading; else a section phrase

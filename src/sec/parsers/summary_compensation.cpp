@@ -220,6 +220,13 @@ constexpr std::array<std::string_view, 19> TITLE_WORDS = {
     "Secretary", "Treasurer", "Former", "Executive", "General", "EVP", "SVP", "VP",
 };
 
+// Whether a cell is a column header's text rather than a name.
+bool is_header_text(std::string_view cell) {
+    const std::string lower = text::ascii_lower(cell);
+    constexpr std::array<std::string_view, 8> WORDS = {"name", "position", "salary", "year", "total", "compensation", "award", "($)"};
+    return text::contains_any(lower, WORDS);
+}
+
 bool is_title_text(std::string_view cell) {
     for (std::string_view w : text::split_white_space(cell)) {
         while (!w.empty() && (w.back() == ',' || w.back() == '.')) w.remove_suffix(1);
@@ -296,6 +303,8 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
     });
     std::optional<Person> remembered;
     std::size_t person_rows = 0;  // records of the remembered person so far
+    bool title_continues = false; // the last row's name cell held (part of) the title
+    bool named_alone = false;     // the person was named in a row of its own
     for (std::size_t r = 0; r < table->rows.size() && r < table->cells.size(); ++r) {
         const text::html::Row& all = table->rows[r];
         // Spacer and "$" columns come and go from row to row: cells are read
@@ -303,14 +312,30 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
         std::vector<std::size_t> at;  // indexes of the non-empty cells
         for (std::size_t i = 0; i < all.size(); ++i)
             if (!text::trim(all[i]).empty()) at.push_back(i);
-        if (at.size() < FEWEST_CELLS) continue;
         std::size_t year_k = at.size();
         for (std::size_t k = 0; k < at.size(); ++k)
             if (is_year_cell(all[at[k]])) {
                 year_k = k;
                 break;
             }
-        if (year_k == at.size()) continue;
+        if (year_k == at.size()) {
+            // A row naming only the executive, the years below it: the rows
+            // below belong to that person, their name cells hold the title.
+            const auto is_amount = [&](std::size_t i) { return read_amount(text::trim(all[i])).has_value(); };
+            if (!at.empty() && std::none_of(at.begin() + 1, at.end(), is_amount)) {
+                const std::string_view cell = text::trim(all[at[0]]);
+                const std::string_view name_part = cell.substr(0, std::min(title_comma(cell), title_start(cell)));
+                if (!is_header_text(cell) && !is_title_text(name_part))
+                    if (std::optional<Person> p = read_person(doc, table->cells[r][at[0]], cell)) {
+                        remembered = std::move(p);
+                        person_rows = 0;
+                        title_continues = false;
+                        named_alone = true;
+                    }
+            }
+            continue;
+        }
+        if (at.size() < FEWEST_CELLS) continue;
 
         std::optional<Person> named;
         std::optional<std::string> title_below;
@@ -318,9 +343,19 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
             const std::string_view cell = text::trim(all[at[k]]);
             // What would be the name ("EVP" of "EVP, Operations") is a title.
             const std::string_view name_part = cell.substr(0, std::min(title_comma(cell), title_start(cell)));
-            if (remembered && person_rows > 0 && text::html::cell_lines(doc, table->cells[r][at[k]]).size() < 2 &&
-                is_title_text(name_part))
-                title_below = std::string(text::without_footnote_marks(cell));
+            // A title printed under the name, on its own row or over lines of
+            // its own ("Chairman and" / "Senior Executive"), is no person.
+            const std::vector<std::string_view> lines = text::html::cell_lines(doc, table->cells[r][at[k]]);
+            const std::string_view first_line = lines.size() >= 2 ? lines.front() : name_part;
+            if (remembered && (person_rows > 0 || named_alone) &&
+                (lines.size() < 2 ? is_title_text(name_part) : is_title_text(first_line))) {
+                std::string joined;
+                for (const std::string_view l : lines.size() >= 2 ? lines : std::vector<std::string_view>{cell}) {
+                    if (!joined.empty()) joined.push_back(' ');
+                    joined.append(l);
+                }
+                title_below = std::string(text::without_footnote_marks(joined));
+            }
             else if ((named = read_person(doc, table->cells[r][at[k]], cell)) && named->title.empty() &&
                      position_column) {
                 // The position in a column of its own between the name and the year.
@@ -344,11 +379,19 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
         if (named) {
             remembered = named;
             person_rows = 0;
+            title_continues = false;
+            named_alone = false;
         }
         if (!remembered) continue;
-        if (title_below && remembered->title.empty()) {
-            remembered->title = *title_below;
-            for (std::size_t i = out.size() - person_rows; i < out.size(); ++i) out[i].position_title = *title_below;
+        // The title's first row, or its next one printed right below ("Chairman
+        // and" / "Senior Executive").
+        if (title_below && (remembered->title.empty() || title_continues)) {
+            if (!remembered->title.empty()) remembered->title.push_back(' ');
+            remembered->title += *title_below;
+            for (std::size_t i = out.size() - person_rows; i < out.size(); ++i) out[i].position_title = remembered->title;
+            title_continues = true;
+        } else {
+            title_continues = false;
         }
 
         CompensationRow row;

@@ -34,7 +34,10 @@ struct CompensationRow {
 // The rows of the table the first "summary compensation table" title (any
 // letter case, not a contents entry) announces: the table holding it, or the
 // first after it within 3000 visible characters, whose text names salary and
-// total. In table order; footnote marks dropped from names and titles.
+// total. In table order; footnote marks dropped from names and titles. A
+// row without a year names the executive of the year rows below it; a title
+// printed under the name (its own row or lines, "Chairman and" / "Senior
+// Executive") is that executive's title, never another person.
 std::vector<CompensationRow> parse_summary_compensation(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::vector<CompensationRow> summary_compensation_of(const text::html::Document& doc);

@@ -536,6 +536,13 @@ std::expected<Event, std::string> Reader::parse_more() {
 
 std::size_t Reader::most_events_queued() const { return state_ == nullptr ? 0 : state_->most_events; }
 
+std::string_view tag_name(std::string_view tag) {
+    if (tag.empty() || tag.front() != '<') return {};
+    std::size_t end = 1;
+    while (end < tag.size() && !is_xml_space(tag[end]) && tag[end] != '/' && tag[end] != '>') ++end;
+    return tag.substr(1, end - 1);
+}
+
 std::optional<std::string_view> raw_attribute(std::string_view tag, std::string_view name) {
     std::size_t i = 0;
     if (i < tag.size() && tag[i] == '<') ++i;

@@ -94,6 +94,10 @@ private:
     const Event* end_ = nullptr;
 };
 
+// The name (prefix included) of a start or empty-element tag given whole, as
+// written from '<' on; empty when the text is no such tag.
+std::string_view tag_name(std::string_view tag);
+
 // The raw value (between the quotes, references left as written) of the first
 // attribute of a start or empty-element tag named exactly `name`; nothing when
 // there is none or when an attribute before it is malformed.

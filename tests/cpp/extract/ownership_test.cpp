@@ -440,8 +440,7 @@ TEST(ExtractOwnership, RootElementDecidesThePhase) {
     EXPECT_EQ(s.form13f.parse_errors, 1u);
     EXPECT_EQ(s.form13f.rows_written, 1u);
 
-    // What the two steps tell each other: the 13F step the information tables
-    // it read, the ownership step the Schedule 13 documents it met.
+    // What the 13F step tells the ownership step: the information tables it read.
     auto writers = ex::OutputWriters::open_all(t.wd);
     ASSERT_TRUE(writers);
     ex::IdentitySets sets;
@@ -457,8 +456,6 @@ TEST(ExtractOwnership, RootElementDecidesThePhase) {
     };
     EXPECT_EQ(routes.information_tables, (std::unordered_set<std::string>{folder("000000001124000002", "infotable.xml"),
                                                                           folder("000000001124000004", "13f-broken.xml")}));
-    ASSERT_EQ(routes.schedule13.size(), 1u);
-    EXPECT_EQ(routes.schedule13[0].native(), folder("000000001124000003", "primary_doc.xml"));
     EXPECT_EQ(summary.form4.files_read, 1u);
     EXPECT_EQ(summary.form4.parse_errors, 0u);
 }

@@ -244,6 +244,84 @@ TEST(ExtractRun, FilingIndexWalk) {
     }
 }
 
+// Per-company submissions documents alone, without the bulk archive, give
+// the tables the archive gives with the same documents (in CIK order).
+TEST(ExtractRun, PerCompanyDocumentsWithoutArchive) {
+    const std::vector<std::pair<std::uint64_t, std::string>> docs = {
+        {2, submission_json(BETA)}, {10, submission_json(ALPHA)}, {30, submission_json(GAMMA)},
+        {99, "{\"cik\": 99, \"name\": "},  // does not parse: counted either way
+    };
+    struct Case {
+        const char* name;
+        ex::ExtractFilter filter;
+        const char* filings_dir;  // a CIK folder under raw/filings, or none
+        std::uint64_t companies;
+    };
+    const std::vector<Case> cases = {
+        {"every_document", {}, nullptr, 3},
+        {"cik_list", ex::ExtractFilter::from_python_args(std::vector<std::uint64_t>{30, 2, 5}, std::nullopt, std::nullopt),
+         nullptr, 2},
+        {"named_by_raw_tier", {}, "10", 1},
+        {"year", ex::ExtractFilter::from_python_args(std::nullopt, std::nullopt, std::pair{2021, 2021}), nullptr, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::pair<std::string, std::string>>> tables;
+        std::vector<ex::ExtractSummary> summaries;
+        for (bool archive : {true, false}) {
+            RawTier t;
+            if (archive) {
+                std::vector<std::pair<std::string, std::string>> entries;
+                for (const auto& [cik, json] : docs) entries.emplace_back(entry_name(cik), json);
+                t.archive(entries);
+            } else {
+                for (const auto& [cik, json] : docs) t.loose(entry_name(cik), json);
+                // Names the per-company fetcher never gives are not documents.
+                t.loose("CIK30.json", submission_json(ALPHA));
+                t.loose("cik0000000040.json", submission_json(ALPHA));
+                std::filesystem::create_directories(t.raw("submissions") / entry_name(50));
+            }
+            if (c.filings_dir) std::filesystem::create_directories(t.raw("filings") / c.filings_dir);
+            summaries.push_back(run_ok(t, c.filter));
+            auto files = t.snapshot();
+            std::erase_if(files, [](const auto& f) { return f.first != "filing_index.csv" && f.first != "company.csv" &&
+                                                            f.first != "sic.csv"; });
+            tables.push_back(std::move(files));
+        }
+        EXPECT_EQ(tables[1], tables[0]) << c.name;
+        EXPECT_EQ(tables[0].size(), 3u) << c.name;
+        for (const ex::ExtractSummary& s : summaries) {
+            EXPECT_EQ(s.companies, c.companies) << c.name;
+            EXPECT_EQ(s.distinct_sic_codes, c.companies) << c.name;
+        }
+        EXPECT_EQ(summaries[1].submission_parse_errors, summaries[0].submission_parse_errors) << c.name;
+    }
+}
+
+// Without the archive and without one per-company document the run cannot
+// know any company: it fails as before and leaves no tables.
+TEST(ExtractRun, NeitherArchiveNorPerCompanyDocument) {
+    const std::vector<std::pair<const char*, void (*)(const RawTier&)>> cases = {
+        {"empty", [](const RawTier&) {}},
+        {"other_names",
+         [](const RawTier& t) {
+             t.loose("CIK30.json", submission_json(GAMMA));
+             t.loose("CIK0000000030.json.tmp", submission_json(GAMMA));
+             std::filesystem::create_directories(t.raw("submissions") / entry_name(30));
+             std::filesystem::create_directories(t.raw("filings") / "30");
+         }},
+    };
+    for (const auto& [name, prepare] : cases) {
+        RawTier t;
+        prepare(t);
+        auto r = ex::run_all(t.wd, {}, true, STAMP);
+        ASSERT_FALSE(r) << name;
+        EXPECT_EQ(r.error().render(), "malformed entry: missing " + t.wd.submissions_zip().string() +
+                                          "; run fetch_submissions_bulk first")
+            << name;
+        EXPECT_FALSE(std::filesystem::exists(t.processed("holding"))) << name;
+    }
+}
+
 // A stop asked for while the filing index is built is seen within a chunk:
 // three chunks of entries ask the stop check at least twice more than one.
 TEST(ExtractRun, StopCheckAskedPerChunk) {

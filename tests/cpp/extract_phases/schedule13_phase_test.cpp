@@ -62,7 +62,11 @@ TEST(Schedule13Cells, EntityTest) {
         {"IN", "Acme Holdings Inc.", true},
         {"", "Acme Holdings Inc", true},
         {"", "ACME HOLDINGS INC", false},  // case counts
-        {"IA, PN", "Harbor Point", false},  // a list of codes is no code
+        {"IA, PN", "Harbor Point", true},  // several boxes ticked, all an entity's
+        {"IA; PN", "Harbor Point", true},
+        {"IN, CO", "Harbor Point", false},  // an individual among them
+        {"IAX, PN2", "Harbor Point", false},  // whole codes only
+        {"I A", "Harbor Point", false},
         {"", "Harbor Point GP LLC", true},
         {"", "Harbor Point, L.P.", true},
         {"", "Acme Corporation", true},
@@ -190,4 +194,129 @@ TEST(Schedule13Phase, RealSchedules) {
               }));
     EXPECT_EQ(rows_with(t, "person"), std::vector<std::string>{"rp-israel-a-englander,Israel A. Englander,"});
     EXPECT_EQ(s.managers, 4u);
+}
+
+namespace {
+
+// A structured submission with the given reporting-person elements (the
+// schedule's own wrapping around each) and Item 4.
+std::string structured(std::string_view kind, std::string_view submission_type,
+                       std::initializer_list<std::string_view> persons, std::string_view item4) {
+    const bool d = kind == "13D";
+    std::string out = "<?xml version=\"1.0\"?>\n<s:edgarSubmission xmlns:s=\"http://www.sec.gov/edgar/schedule" +
+                      std::string(d ? "13D" : "13g") + "\"><s:headerData><s:submissionType>" +
+                      std::string(submission_type) + "</s:submissionType></s:headerData><s:formData>";
+    if (d) out += "<s:reportingPersons>";
+    for (std::string_view p : persons)
+        out += d ? "<s:reportingPersonInfo>" + std::string(p) + "</s:reportingPersonInfo>"
+                 : "<s:coverPageHeaderReportingPersonDetails>" + std::string(p) +
+                       "</s:coverPageHeaderReportingPersonDetails>";
+    if (d) out += "</s:reportingPersons><s:items1To7><s:item4><s:transactionPurpose>";
+    else out += "<s:items><s:item4><s:amountBeneficiallyOwned>";
+    out += std::string(item4);
+    out += d ? "</s:transactionPurpose></s:item4></s:items1To7>" : "</s:amountBeneficiallyOwned></s:item4></s:items>";
+    return out + "</s:formData></s:edgarSubmission>\n";
+}
+
+constexpr std::string_view FUND_13D =
+    "<s:reportingPersonName>Harbor Point Partners, L.P.</s:reportingPersonName><s:fundType>WC</s:fundType>"
+    "<s:fundType>BK</s:fundType><s:citizenshipOrOrganization>E9</s:citizenshipOrOrganization>"
+    "<s:soleVotingPower>0.00</s:soleVotingPower><s:sharedVotingPower>1250000.00</s:sharedVotingPower>"
+    "<s:soleDispositivePower>0</s:soleDispositivePower><s:sharedDispositivePower>1250000.5</s:sharedDispositivePower>"
+    "<s:aggregateAmountOwned>1250000.50</s:aggregateAmountOwned><s:percentOfClass>6.25</s:percentOfClass>"
+    "<s:typeOfReportingPerson>PN</s:typeOfReportingPerson><s:typeOfReportingPerson>IA</s:typeOfReportingPerson>";
+// An amendment may leave a person's figures and citizenship out.
+constexpr std::string_view PERSON_WITHOUT_FIGURES =
+    "<s:reportingPersonName>Ann Lee</s:reportingPersonName><s:typeOfReportingPerson>IN</s:typeOfReportingPerson>";
+constexpr std::string_view ADVISER_13G =
+    "<s:reportingPersonName>Contoso Advisers LLC</s:reportingPersonName>"
+    "<s:citizenshipOrOrganization>DE</s:citizenshipOrOrganization>"
+    "<s:reportingPersonBeneficiallyOwnedNumberOfShares><s:soleVotingPower>500000</s:soleVotingPower>"
+    "<s:sharedVotingPower>0</s:sharedVotingPower><s:soleDispositivePower>500000</s:soleDispositivePower>"
+    "<s:sharedDispositivePower>0</s:sharedDispositivePower></s:reportingPersonBeneficiallyOwnedNumberOfShares>"
+    "<s:reportingPersonBeneficiallyOwnedAggregateNumberOfShares>500000"
+    "</s:reportingPersonBeneficiallyOwnedAggregateNumberOfShares><s:classPercent>5.1</s:classPercent>"
+    "<s:typeOfReportingPerson>IA</s:typeOfReportingPerson>";
+
+}  // namespace
+
+TEST(Schedule13Phase, StructuredSubmissionsGiveTheRowsOfACoverPage) {
+    RawTier t;
+    lay_out(t, {{"0000000077", "000000007725000001", "primary_doc.xml",
+                 structured("13D", "SCHEDULE 13D/A", {FUND_13D, PERSON_WITHOUT_FIGURES}, "To engage with the board."),
+                 "SCHEDULE 13D/A"},
+                {"0000000077", "000000007725000002", "primary_doc.xml",
+                 structured("13G", "SCHEDULE 13G", {ADVISER_13G}, "See row 9."), "SCHEDULE 13G"},
+                // Only the primary document is read among a filing's XML files.
+                {"0000000077", "000000007725000003", "other.xml",
+                 structured("13G", "SCHEDULE 13G", {ADVISER_13G}, "See row 9."), "SCHEDULE 13G"}});
+    const ex::ExtractSummary s = run_ok(t);
+    EXPECT_EQ(s.schedule13.files_read, 2u);
+    EXPECT_EQ(s.schedule13.parse_errors, 0u);
+    EXPECT_EQ(s.schedule13.rows_written, 2u * 2 + 1 + 2);
+    // The ownership phase reads every XML file; a schedule is none of its own.
+    EXPECT_EQ(s.form4.parse_errors, 0u);
+    EXPECT_EQ(s.managers, 2u);
+    EXPECT_EQ(s.people, 1u);
+
+    const std::string d = "0000000077-25-000001";
+    const std::string g = "0000000077-25-000002";
+    EXPECT_EQ(rows_with(t, "activist_filing"),
+              (std::vector<std::string>{
+                  d + "-0-act,rp-harbor-point-partners-lp,entity,\"Harbor Point Partners, L.P.\",77,,Common Stock,"
+                      "1250000.5,6.25,0,1250000,0,1250000.5,\"PN, IA\",Cayman Islands,To engage with the board.,"
+                      "\"WC, BK\",,1,," + tail("SC 13D", d, "77", "primary_doc.xml", "0"),
+                  // Left out is an empty cell, never 0.
+                  d + "-1-act,rp-ann-lee,person,Ann Lee,77,,Common Stock,,,,,,,IN,,To engage with the board.,,,1,," +
+                      tail("SC 13D", d, "77", "primary_doc.xml", "1"),
+                  g + "-0-act,rp-contoso-advisers-llc,entity,Contoso Advisers LLC,77,,Common Stock,500000,5.1,500000,"
+                      "0,500000,0,IA,Delaware,See row 9.,,,0,," + tail("SC 13G", g, "77", "primary_doc.xml", "0"),
+              }));
+    EXPECT_EQ(rows_with(t, "holding"),
+              (std::vector<std::string>{
+                  d + "-0-h,rp-harbor-point-partners-lp,77,Common Stock,,1250000.5,6.25,,0," +
+                      tail("SC 13D", d, "77", "primary_doc.xml", "0"),
+                  d + "-1-h,rp-ann-lee,77,Common Stock,,,,,0," + tail("SC 13D", d, "77", "primary_doc.xml", "1"),
+                  g + "-0-h,rp-contoso-advisers-llc,77,Common Stock,,500000,5.1,,0," +
+                      tail("SC 13G", g, "77", "primary_doc.xml", "0"),
+              }));
+    EXPECT_EQ(rows_with(t, "holder_group"),
+              std::vector<std::string>{d + "-grp-1,rp-harbor-point-partners-lp,rp-ann-lee,77," +
+                                       tail("SC 13D", d, "77", "primary_doc.xml")});
+    EXPECT_EQ(rows_with(t, "person"), std::vector<std::string>{"rp-ann-lee,Ann Lee,"});
+}
+
+TEST(Schedule13Phase, UnusableStructuredDocumentsCountOnceAndLoseNothingElse) {
+    const std::string good = structured("13D", "SCHEDULE 13D", {FUND_13D}, "Investment.");
+    const std::string root = "<?xml version=\"1.0\"?>\n<s:edgarSubmission xmlns:s=\"http://www.sec.gov/edgar/schedule13D\">";
+    std::string mismatched = good;
+    mismatched.replace(mismatched.find("</s:fundType>"), 13, "</s:fund>");
+    RawTier t;
+    lay_out(t, {{"0000000077", "000000007725000001", "primary_doc.xml", good, "SCHEDULE 13D"},
+                {"0000000077", "000000007725000002", "primary_doc.xml", mismatched, "SCHEDULE 13D"},
+                {"0000000077", "000000007725000003", "primary_doc.xml", good.substr(0, good.find("<s:items1To7>")), "SCHEDULE 13D"},
+                {"0000000077", "000000007725000004", "primary_doc.xml",
+                 structured("13D", "SCHEDULE 13D", {}, "Investment."), "SCHEDULE 13D/A"},
+                {"0000000077", "000000007725000005", "primary_doc.xml", root, "SCHEDULE 13D"},
+                {"0000000077", "000000007725000006", "primary_doc.xml", good, "SCHEDULE 13D"}});
+    // Far beyond any reader's cap, without holding it: the file is a hole after its root tag.
+    std::filesystem::resize_file(t.raw("filings") / "0000000077" / "000000007725000005" / "primary_doc.xml",
+                                 300'000'000);
+    const ex::ExtractSummary s = run_ok(t);
+    EXPECT_EQ(s.schedule13.parse_errors, 4u);
+    EXPECT_EQ(s.schedule13.files_read, 2u);
+    EXPECT_EQ(s.schedule13.rows_written, 4u);
+    EXPECT_EQ(rows_with(t, "activist_filing", "-0-act,rp-harbor-point-partners-lp,").size(), 2u);
+    // Malformed, cut, empty and oversized schedules still name their root: the ownership phase leaves them alone.
+    EXPECT_EQ(s.form4.parse_errors, 0u);
+
+    // A submission in a namespace of no schedule is no schedule.
+    RawTier u;
+    lay_out(u, {{"0000000077", "000000007725000001", "primary_doc.xml",
+                 std::string(good).replace(good.find("schedule13D"), 11, "schedule13Z"), "SCHEDULE 13D"},
+                {"0000000077", "000000007725000002", "primary_doc.xml", good, "SCHEDULE 13D"}});
+    const ex::ExtractSummary su = run_ok(u);
+    EXPECT_EQ(su.schedule13.parse_errors, 1u);
+    EXPECT_EQ(su.schedule13.files_read, 1u);
+    EXPECT_EQ(rows_with(u, "activist_filing").size(), 1u);
 }

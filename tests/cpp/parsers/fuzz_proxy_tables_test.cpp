@@ -77,7 +77,8 @@ void check_all(std::string_view doc) {
         EXPECT_GE(r.holder_name.size(), ot::SHORTEST_NAME);
         EXPECT_LE(r.holder_name.size(), ot::LONGEST_NAME);
         ASSERT_TRUE(r.shares.has_value());
-        EXPECT_GE(*r.shares, ot::SMALLEST_SHARE_COUNT);
+        // Rows read by columns keep small holdings; a count is never zero.
+        EXPECT_GE(*r.shares, 1u);
         EXPECT_TRUE(r.holder_kind == ot::HOLDER_GROUP_TOTAL || r.holder_kind == ot::HOLDER_5PCT ||
                     r.holder_kind == ot::HOLDER_DIRECTOR_OFFICER);
         EXPECT_GE(r.page, 1u);

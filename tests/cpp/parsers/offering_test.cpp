@@ -391,6 +391,12 @@ TEST(ParseUseOfProceeds, CollapsedPassageAfterThePhrase) {
                                "We estimate net proceeds of $45.2 million, which we intend to use for working capital."}},
         {"first_dollar_of_any_subject", "USE OF PROCEEDS We receive nothing; the selling stockholders paid $0.5 million in fees.",
          of::UseOfProceedsItem{"", 5e5, "We receive nothing; the selling stockholders paid $0.5 million in fees."}},
+        // Mentions on a line of prose are no heading, however many: the
+        // heading's own line below them is.
+        {"own_line_below_a_long_line_of_mentions",
+         "<p>" + repeat("We describe the use of proceeds below. ", 40) + "</p><p>USE OF PROCEEDS</p>"
+         "<p>We intend to use the net proceeds of $12 million for research.</p>",
+         of::UseOfProceedsItem{"", 1.2e7, "We intend to use the net proceeds of $12 million for research."}},
         {"cut_to_400_characters", "use of proceeds " + long_text,
          of::UseOfProceedsItem{"", std::nullopt, repeat("\xC3\xA9", 10) + std::string(390, 'x') + "\xE2\x80\xA6"}},
     };

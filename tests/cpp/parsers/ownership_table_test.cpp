@@ -409,6 +409,37 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "<td>7,000</td></tr></table><table><tr><td>Person</td><td>Number of Shares</td></tr>"
                    "<tr><td>John Roe</td><td>5,000</td></tr></table>",
          {{"Jane Doe", 7000, std::nullopt, D}}},
+        // One line per share class, the second without a name: the holder's
+        // row from the first; the class line is no holder. A director with
+        // fewer than 1,000 shares printed in the share column is a holder.
+        {"a line per share class, a small holding",
+         heading + "<table><tr><td>Name of Beneficial Owner</td><td>Title of Class</td><td>Amount and Nature of "
+                   "Beneficial Ownership</td><td>Percent of Class</td></tr><tr><td>Jane Doe</td><td>Class A Common"
+                   "</td><td>12,345</td><td>1.2%</td></tr><tr><td></td><td>Class B Common</td><td>5,000</td>"
+                   "<td>3.4%</td></tr><tr><td>John Roe<sup>(2)</sup></td><td>Class A Common</td><td>693</td>"
+                   "<td>*</td></tr><tr><td></td><td>Class B Common</td><td>&#8212;</td><td>&#8212;</td></tr></table>",
+         {{"Jane Doe", 12345, 1.2, D}, {"John Roe", 693, std::nullopt, D}}},
+        // The name on a line of its own, a line per class below it.
+        {"name above its class lines",
+         heading + "<table><tr><td>Name of Beneficial Owner</td><td>Shares Beneficially Owned</td><td>Percent"
+                   "</td></tr><tr><td>Example Capital Partners, L.P.</td><td></td><td></td></tr><tr><td>Class A"
+                   "</td><td>2,500,000</td><td>9.8%</td></tr><tr><td>Class B</td><td>400,000</td><td>12.5%</td>"
+                   "</tr><tr><td>Ann Example</td><td>48,000</td><td>*</td></tr></table>",
+         {{"Example Capital Partners, L.P.", 2500000, 9.8, F}, {"Ann Example", 48000, std::nullopt, D}}},
+        // Item 12 leaving the holders to the proxy but printing the equity
+        // compensation plan table: its plans and its total are no holders.
+        {"equity compensation plan table under the heading",
+         "<p>Item 12. Security Ownership of Certain Beneficial Owners and Management and Related Stockholder "
+         "Matters</p><p>The information required by this item regarding beneficial ownership is incorporated "
+         "herein by reference to our Proxy Statement for the 2025 Annual Meeting of Stockholders.</p>"
+         "<p>Equity Compensation Plan Information</p><table><tr><td>Plan Category</td><td>Number of securities "
+         "to be issued upon exercise of outstanding options</td><td>Weighted-average exercise price of "
+         "outstanding options</td><td>Number of securities remaining available for future issuance</td></tr>"
+         "<tr><td>Equity compensation plans approved by security holders</td><td>1,234,567</td><td>$12.34</td>"
+         "<td>2,345,678</td></tr><tr><td>Equity compensation plans not approved by security holders</td><td>"
+         "&#8212;</td><td>&#8212;</td><td>&#8212;</td></tr><tr><td>Total</td><td>1,234,567</td><td>$12.34</td>"
+         "<td>2,345,678</td></tr></table><p>Item 13. Certain Relationships</p>",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

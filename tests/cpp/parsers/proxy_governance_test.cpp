@@ -316,8 +316,9 @@ TEST(ProxyGovernance, RecommendationStaysWithItsProposal) {
 namespace {
 
 // The pay ratio section's own sentences: the year the pay covers, not a
-// footer's or a vesting date's, and the median's total pay, not the measure
-// used to find the median employee.
+// footer's, a vesting date's, a compared year's or the median's choosing;
+// the median's total pay, not the measure used to find the median employee;
+// the CEO's total the ratio is computed from.
 TEST(ProxyGovernance, PayRatioFromItsOwnSentences) {
     struct Case {
         std::string name;
@@ -364,6 +365,48 @@ TEST(ProxyGovernance, PayRatioFromItsOwnSentences) {
          "<p>Pay Ratio</p><p>In 2024 the ratio of the pay of our CEO to the median employee's annual total "
          "compensation of $61,000 was 150 to 1; our CEO's annual total compensation was $9,150,000.</p>",
          {"2024", 9150000, 61000, 150}},
+        // The CEO's total is the one the ratio is computed from, the year the
+        // one whose pay it compares; a ratio printed the other way round.
+        {"a figure realised on accelerated units is no total",
+         "<p>CEO Pay Ratio</p><p>Our CEO realized $3,400,000 on accelerated units in 2024 upon the merger.</p>"
+         "<p>For 2024, the annual total compensation of our CEO was $8,250,000 and that of our median employee "
+         "was $55,000. The ratio of these amounts was 150 to 1.</p>",
+         {"2024", 8250000, 55000, 150}},
+        {"a multiple before the total",
+         "<p>Pay Ratio</p><p>Our CEO received $1.2 million of his target pay in cash.</p><p>For fiscal 2024, "
+         "our CEO's annual total compensation was $6,000,000, the median employee's annual total compensation "
+         "was $50,000, and the ratio was 120 to 1.</p>",
+         {"2024", 6000000, 50000, 120}},
+        {"the annualised total the ratio uses",
+         "<p>Pay Ratio</p><p>Ms. Roe became our CEO on July 1, 2024; her total compensation in the Summary "
+         "Compensation Table was $3,000,000. Annualizing her salary, our CEO's annualized total compensation was "
+         "$5,100,000. The median employee's annual total compensation was $60,000, and the ratio of these "
+         "amounts was 85 to 1.</p>",
+         {"2024", 5100000, 60000, 85}},
+        {"a year compared with is not the year",
+         "<p>Pay Ratio</p><p>For 2023, the ratio of the annual total compensation of our CEO ($7,200,000) to "
+         "that of our median employee ($48,000) was 150 to 1. The ratio is expected to fall as compared with "
+         "2024, when our new plan takes effect.</p>",
+         {"2023", 7200000, 48000, 150}},
+        {"the year the median employee was identified is not the year",
+         "<p>CEO Pay Ratio</p><p>For our 2023 fiscal year, we identified the median employee using base pay as "
+         "of December 31, 2023. We used the same median employee for 2024.</p><p>The 2024 annual total "
+         "compensation of our median employee was $70,000 and that of our CEO was $14,000,000, a ratio of 200 "
+         "to 1.</p>",
+         {"2024", 14000000, 70000, 200}},
+        {"the proxy's own year is not the year",
+         "<p>2025 Proxy Statement</p><p>Pay Ratio</p><p>The annual total compensation of our CEO was "
+         "$5,000,000 and of our median employee $50,000; the ratio was 100 to 1.</p><p>The median employee was "
+         "chosen from all employees as of December 31, 2024.</p>",
+         {"2024", 5000000, 50000, 100}},
+        {"'1-to-474'",
+         "<p>Pay Ratio</p><p>For 2024, the annual total compensation of our median employee was $41,000 and "
+         "that of our CEO was $19,434,000; the ratio of the median employee's pay to our CEO's was 1-to-474.</p>",
+         {"2024", 19434000, 41000, 474}},
+        {"'1:85', but not '1 to 3 years'",
+         "<p>Pay Ratio</p><p>Awards vest over 1 to 3 years. For 2024, our median employee's annual total "
+         "compensation was $60,000 and our CEO's was $5,100,000, a pay ratio of 1:85.</p>",
+         {"2024", 5100000, 60000, 85}},
     };
     for (const Case& c : cases) EXPECT_EQ(pg::parse_ceo_pay_ratio(c.doc), c.expected) << c.name;
 }
@@ -431,8 +474,94 @@ TEST(ProxyGovernance, AuditFeeTableLayouts) {
          "<td>$1,850,000</td><td>88%</td><td>$1,700,000</td><td>85%</td></tr><tr><td>Tax Fees</td><td>150,000"
          "</td><td>7%</td><td>180,000</td><td>9%</td></tr></table><p>Grant Thornton LLP</p>",
          {"2024", "Grant Thornton", 1850000, std::nullopt, 150000, std::nullopt}},
+        {"years as rows, one column per kind of fee",
+         "<p>Audit Fees</p><table><tr><td>Fiscal Year</td><td colspan=2>Audit Fees</td><td colspan=2>"
+         "Audit-Related Fees</td><td colspan=2>Tax Fees</td><td colspan=2>All Other Fees</td></tr><tr><td>2023"
+         "</td><td>$</td><td>910,000</td><td>$</td><td>40,000</td><td>$</td><td>22,000</td><td>$</td><td>&#8212;"
+         "</td></tr><tr><td>2024</td><td>$</td><td>985,000</td><td>$</td><td>45,000</td><td>$</td><td>18,500"
+         "</td><td>$</td><td>2,000</td></tr></table><p>Crowe LLP</p>",
+         {"2024", "Crowe", 985000, 45000, 18500, 2000}},
+        {"the audit fee as the unlabelled subtotal of its parts",
+         "<p>Fees of BDO USA, P.C.</p><table><tr><td></td><td>2024</td><td>2023</td></tr><tr><td>Audit Fees:"
+         "</td></tr><tr><td>Audit of annual financial statements</td><td>$ 610,000</td><td>$ 580,000</td></tr>"
+         "<tr><td>Reviews of quarterly reports</td><td>90,000</td><td>85,000</td></tr><tr><td></td><td>700,000"
+         "</td><td>665,000</td></tr><tr><td>Tax Fees</td><td>30,000</td><td>28,000</td></tr></table>",
+         {"2024", "BDO USA", 700000, std::nullopt, 30000, std::nullopt}},
     };
     for (const Case& c : cases) EXPECT_EQ(pg::parse_audit_fees(c.doc), c.expected) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+// Proposal layouts: items for proposals, summary tables with page columns,
+// titles with "INC.", numbers standing alone over the section's first
+// sentence, shareholder proposals known by the part of the notice they are in.
+TEST(ProxyGovernance, ProposalLayouts) {
+    using P = pg::ProxyProposal;
+    struct Case {
+        std::string name;
+        std::string doc;
+        std::vector<P> expected;
+    };
+    const std::vector<Case> cases = {
+        {"items as proposals; cited items are none",
+         "<p>ITEM 1 \u2013 ELECTION OF DIRECTORS</p><p>The Board recommends a vote FOR each nominee.</p>"
+         "<p>As Item 402 of Regulation S-K requires, and as reported under Item 5.07 of Form 8-K.</p>"
+         "<p>Item 2. Ratification of Auditors</p><p>The affirmative vote of a majority of the votes cast is "
+         "required. The Board recommends a vote FOR this item.</p>",
+         {{"1", "ELECTION OF DIRECTORS", "FOR", "company"}, {"2", "Ratification of Auditors", "FOR", "company"}}},
+        {"an item heading without a vote is no proposal",
+         "<p>Item 1. Business</p><p>We make widgets.</p><p>Item 2. Properties</p><p>We lease an office.</p>", {}},
+        {"a summary table's page column is no title",
+         "<table><tr><td>Matter</td><td>Board Recommendation</td><td>More information</td></tr>"
+         "<tr><td>Ratification of the Appointment of KPMG LLP</td><td>FOR</td><td>Proposal 2<br>See page 58</td>"
+         "</tr></table><p>Ratification of the Appointment of KPMG LLP</p><p>The Board recommends a vote FOR.</p>",
+         {{"2", "Ratification of the Appointment of KPMG LLP", "FOR", "company"}}},
+        {"a title with 'INC.'",
+         "<p>PROPOSAL 3: APPROVAL OF THE MERGER WITH EXAMPLE HOLDINGS, INC. AND RELATED MATTERS</p>"
+         "<p>The Board recommends a vote FOR this proposal.</p>",
+         {{"3", "APPROVAL OF THE MERGER WITH EXAMPLE HOLDINGS, INC. AND RELATED MATTERS", "FOR", "company"}}},
+        {"a number over the first sentence takes the notice's title",
+         "<p>Items of business:</p><p>Proposal 1: Election of Directors</p><p>Proposal 2: Say on Pay</p>"
+         "<h2>PROPOSAL 1</h2><p>The five nominees listed below have been nominated for election by the Board.</p>"
+         "<p>The Board recommends a vote FOR each nominee.</p><h2>PROPOSAL 2 \u2013 SAY ON PAY</h2>",
+         {{"1", "Election of Directors", "FOR", "company"}, {"2", "SAY ON PAY", "", "company"}}},
+        {"a number over the first sentence takes the notice's numbered item",
+         "<p>Items of business:</p><p>1. To elect five directors to serve until the 2026 annual meeting;</p>"
+         "<p>2. To ratify the appointment of KPMG LLP; and</p><p>3. To transact other business.</p>"
+         "<h2>PROPOSAL 1</h2><p>The five nominees listed below have been nominated for election by the Board.</p>"
+         "<p>The Board recommends a vote FOR each nominee.</p>",
+         {{"1", "To elect five directors to serve until the 2026 annual meeting", "FOR", "company"}}},
+        {"a shareholder proposal known by the part of the notice",
+         "<p>Company Proposals</p><p>Proposal 1: Election of Directors</p><p>Shareholder Proposals</p>"
+         "<p>Proposal 2: Vote Disclosure by Share Class</p>"
+         "<p>PROPOSAL 1 \u2013 ELECTION OF DIRECTORS</p><p>The Board recommends a vote FOR each nominee.</p>"
+         "<p>PROPOSAL 2 \u2013 Vote Disclosure by Share Class</p><p>The Board recommends a vote AGAINST.</p>",
+         {{"1", "ELECTION OF DIRECTORS", "FOR", "company"},
+          {"2", "Vote Disclosure by Share Class", "AGAINST", "shareholder"}}},
+        {"the notice's numbered list under a shareholders' heading",
+         "<table><tr><td>Shareholder Proposals</td></tr><tr><td>4</td><td>Vote Disclosure by Share Class</td>"
+         "<td>AGAINST</td></tr></table><p>Proposal 4: Vote Disclosure by Share Class</p>"
+         "<p>The Board recommends a vote AGAINST.</p>",
+         {{"4", "Vote Disclosure by Share Class", "AGAINST", "shareholder"}}},
+        {"a banner over the heading; a sentence ending a section is none",
+         "<p>SHAREHOLDER PROPOSAL</p><p>Proposal 5 \u2013 Independent Board Chair</p><p>The Board recommends a vote "
+         "AGAINST.</p><p>The Board recommends a vote AGAINST this shareholder proposal.</p>"
+         "<p>Proposal 6 \u2013 Approval of the Employee Stock Purchase Plan</p><p>The Board recommends a vote FOR.</p>",
+         {{"5", "Independent Board Chair", "AGAINST", "shareholder"},
+          {"6", "Approval of the Employee Stock Purchase Plan", "FOR", "company"}}},
+        {"a heading naming only the kind takes the title given below it",
+         "<p>Proposal 5. Shareholder Proposal</p><p>Example Fund, holder of 100 shares, submitted:</p>"
+         "<p>Proposal 5 \u2014 Supply Chain Emissions Report</p><p>The Board recommends a vote AGAINST.</p>",
+         {{"5", "Supply Chain Emissions Report", "AGAINST", "shareholder"}}},
+        {"next year's deadlines for shareholder proposals type nothing",
+         "<p>Shareholder Proposals for the 2026 Annual Meeting</p><p>Proposal 1: Election of Directors</p>"
+         "<p>The Board recommends a vote FOR.</p>",
+         {{"1", "Election of Directors", "FOR", "company"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pg::parse_proposals(c.doc), c.expected) << c.name;
 }
 
 }  // namespace

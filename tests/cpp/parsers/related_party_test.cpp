@@ -173,6 +173,13 @@ TEST(RelatedPartySection, ItemThirteenOrTheFirstListedPhrase) {
          "party transactions: we paid $50,000 to an affiliate. ",
          {50000}},
         {"no_section_at_all", "We paid $50,000 to a director. ", {}},
+        // The phrases in a long line of prose head nothing; the heading line
+        // below them opens the section, which ends at the next heading.
+        {"heading_line_below_a_long_line_of_phrases",
+         "<p>" + std::string(300, 'x') + " related party transactions, related person transactions. We paid $9,000. </p>"
+         "<p>Related Party Transactions</p><p>We paid $50,000 to a director. </p>"
+         "<p>Stakeholder Engagement</p><p>We paid $70,000 for meetings. </p>",
+         {50000}},
         {"window_ends_after_4000_bytes",
          "Transactions with Related Persons " + filler + " We paid $50,000 to a director. ", {}},
         {"html_section", "<p><b>Item 13.</b></p><p>We paid <b>$50,000</b> to a director in 2021.</p><p>Item 14.</p>",
@@ -243,6 +250,27 @@ TEST(RelatedPartySentences, YearThresholdsAndUnpaidFees) {
          {{75000, "director", "2023", ""}}},
         {"waived_fees", "During 2015 and 2014, the General Partner earned but waived approximately $3,000 of fees per year. ",
          {}},
+        // A later year that lists nothing (a founding year) leaves the list alone.
+        {"respectively_then_a_later_year",
+         "In 2023 and 2022 we paid $1.2 million and $1.0 million, respectively, to Example Design LLC, a firm "
+         "founded in 2010 by the brother of a director. ",
+         {{1.2e6, "director", "2023", ""}, {1.0e6, "director", "2022", ""}}},
+        // A note's face amount and its maturity are terms, not a transaction
+        // or the year one ran.
+        {"note_denomination_and_maturity",
+         "Each $1,000 principal amount of notes held by a director is convertible into 12.5 shares, and the notes "
+         "mature on July 1, 2029. ",
+         {}},
+        {"holding_of_notes_maturing_later",
+         "In 2024 a director purchased $2,000,000 principal amount of our notes, which mature on July 1, 2029. ",
+         {{2e6, "director", "2024", ""}}},
+        {"price_per_share_then_proceeds",
+         "In June 2024, we sold 2,000,000 shares at $10.00 per share, for aggregate proceeds of $20.0 million, to "
+         "entities affiliated with a 5% stockholder. ",
+         {{20e6, "5% holder", "2024", ""}}},
+        {"maturity_year_is_no_year",
+         "A director lent the Company $500,000 under a note due March 2030. ",
+         {{500000, "director", "", ""}}},
     };
     for (const auto& c : cases) {
         const std::string doc = "Item 13. Related Transactions. " + c.sentences + "End.\nItem 14. Fees";

@@ -218,6 +218,29 @@ TEST(SummaryCompensation, ColumnsByHeader) {
          "<td>4,900,000</td></tr><tr><td></td><td></td><td>2023</td><td>850,000</td><td>4,450,000</td></tr>",
          {rec("JANE A. EXAMPLE", "2024", "Chief Executive Officer", 900000, 4900000),
           rec("JANE A. EXAMPLE", "2023", "Chief Executive Officer", 850000, 4450000)}},
+        // The title under the name over two lines of one cell: no person
+        // "Chairman and" taking the executive's other years.
+        {"title over lines of its own under the name",
+         "<tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td><td>Total ($)</td></tr>"
+         "<tr><td>Jane Roe</td><td>2024</td><td>900,000</td><td>1,000,000</td></tr>"
+         "<tr><td>Chairman and<br>Senior Executive</td><td>2023</td><td>850,000</td><td>950,000</td></tr>"
+         "<tr><td></td><td>2022</td><td>800,000</td><td>900,000</td></tr>",
+         {rec("Jane Roe", "2024", "Chairman and Senior Executive", 900000, 1000000),
+          rec("Jane Roe", "2023", "Chairman and Senior Executive", 850000, 950000),
+          rec("Jane Roe", "2022", "Chairman and Senior Executive", 800000, 900000)}},
+        // The name in a row without figures, the title in the name cells of
+        // the year rows below, one line each.
+        {"name in a row without figures, title in the rows below",
+         "<tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td><td>Total ($)</td></tr>"
+         "<tr><td>John Example</td><td></td><td></td><td></td></tr>"
+         "<tr><td>Chairman and</td><td>2024</td><td>700,000</td><td>2,000,000</td></tr>"
+         "<tr><td>Senior Executive</td><td>2023</td><td>650,000</td><td>1,800,000</td></tr>"
+         "<tr><td></td><td>2022</td><td>600,000</td><td>1,500,000</td></tr>"
+         "<tr><td>Mary Major<br>Chief Financial Officer</td><td>2024</td><td>400,000</td><td>900,000</td></tr>",
+         {rec("John Example", "2024", "Chairman and Senior Executive", 700000, 2000000),
+          rec("John Example", "2023", "Chairman and Senior Executive", 650000, 1800000),
+          rec("John Example", "2022", "Chairman and Senior Executive", 600000, 1500000),
+          rec("Mary Major", "2024", "Chief Financial Officer", 400000, 900000)}},
     };
     for (const Case& c : cases) {
         const std::string doc = "<p>Summary Compensation Table</p><table>" + c.table + "</table>";

@@ -214,6 +214,16 @@ TEST(RawAttribute, FirstExactMatchOrNothing) {
     }
 }
 
+TEST(XmlReader, TagNames) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"<f id=\"1\">", "f"},        {"<sch:edgarSubmission\n xmlns:sch=\"x\">", "sch:edgarSubmission"},
+        {"<f/>", "f"},                 {"<f>", "f"},
+        {"<f\tid='1'>", "f"},          {"f id=\"1\">", ""},
+        {"", ""},
+    };
+    for (const auto& [tag, name] : cases) EXPECT_EQ(sec::parsers::xml_reader::tag_name(tag), name) << tag;
+}
+
 // Readers on one thread share parsers one after another: nothing a reader saw
 // (a declared entity, a failure, open elements, the line count) reaches the next.
 TEST(ReaderReuse, EarlierReadersLeaveNoTrace) {

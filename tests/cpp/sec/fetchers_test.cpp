@@ -111,6 +111,54 @@ TEST(FetchPrimaryDocument, SubfolderNameAndSkip) {
     EXPECT_EQ(f.server.requests().size(), 1u);
 }
 
+// A form filed as XML is listed under the stylesheet that renders it; the
+// rendering's path answers HTML, the plain name answers the XML, and only the
+// XML, at the top of the filing folder, is the document.
+TEST(FetchPrimaryDocument, XmlFormsStoredAsTheirXml) {
+    struct Case {
+        const char* primary;
+        const char* asked;   // below the filing folder URL
+        const char* stored;  // below the filing folder
+    };
+    const std::vector<Case> cases = {
+        {"xslSCHEDULE_13D_X02/primary_doc.xml", "primary_doc.xml", "primary_doc.xml"},
+        {"xslSCHEDULE_13G_X02/primary_doc.xml", "primary_doc.xml", "primary_doc.xml"},
+        {"xsl144X01/primary_doc.xml", "primary_doc.xml", "primary_doc.xml"},
+        {"xslFormDX01/primary_doc.xml", "primary_doc.xml", "primary_doc.xml"},
+        {"xslF345X05/wk-form4_1.xml", "wk-form4_1.xml", "primary_doc.xml"},
+        // Not a rendering: kept under their own names.
+        {"xslFormDX01/notes.htm", "xslFormDX01/notes.htm", "xslFormDX01/notes.htm"},
+        {"exhibits/primary_doc.xml", "exhibits/primary_doc.xml", "exhibits/primary_doc.xml"},
+        {"primary_doc.xml", "primary_doc.xml", "primary_doc.xml"},
+    };
+    for (const Case& c : cases) {
+        for (bool earlier_rendering : {false, true}) {
+            Fixture f;
+            const std::string primary = c.primary;
+            f.server.answer(FOLDER + primary, 200, "<html>rendered</html>");
+            if (primary != c.asked) f.server.answer(FOLDER + c.asked, 200, "<edgarSubmission/>");
+            // What an earlier version stored: the rendering in its subfolder.
+            if (earlier_rendering && primary != c.stored) write_file(f.filing() / primary, "<html>rendered</html>");
+
+            auto r = sd::fetch_primary_document(f.client, f.wd, 320, ACC, primary, f.server.base());
+            ASSERT_TRUE(r) << c.primary << ": " << r.error().render();
+            if (earlier_rendering && primary == c.stored) continue;  // nothing to tell apart
+            EXPECT_TRUE(*r) << c.primary;
+            EXPECT_EQ(f.server.requests(), std::vector<std::string>{FOLDER + c.asked}) << c.primary;
+            const std::string want = primary == c.asked ? "<html>rendered</html>" : "<edgarSubmission/>";
+            EXPECT_EQ(read_file(f.filing() / c.stored), want) << c.primary;
+            if (primary != c.stored && !earlier_rendering)
+                EXPECT_FALSE(fs::exists(f.filing() / fs::path(primary).parent_path())) << c.primary;
+
+            f.server.clear_log();
+            auto again = sd::fetch_primary_document(f.client, f.wd, 320, ACC, primary, f.server.base());
+            ASSERT_TRUE(again) << c.primary;
+            EXPECT_FALSE(*again) << c.primary;
+            EXPECT_TRUE(f.server.requests().empty()) << c.primary;
+        }
+    }
+}
+
 TEST(Fetch13F, ChoosesFromListing) {
     Fixture f;
     f.server.answer(FOLDER + "index.json",

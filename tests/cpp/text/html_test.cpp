@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,51 @@ TEST(HtmlSections, WindowsCountVisibleCharacters) {
     EXPECT_EQ(text::html::line_end("ab\ncdef", 1, 5), 2u);
     EXPECT_EQ(text::html::line_start("abcdef", 5, 2), 3u);
     EXPECT_EQ(text::html::line_start("a\nbcdef", 5, 9), 2u);
+}
+
+// A line is given only when it is no longer than the bound, exactly as the
+// unbounded line ends would give it: checked at every offset of lines of
+// 2, 0, 5 and 7 bytes (the last without a break) and bounds on both sides of
+// each length.
+TEST(HtmlSections, ShortLineAtIsTheLineWithinItsBound) {
+    const std::string_view t = "ab\n\nabcde\nabcdefg";
+    for (std::size_t max = 0; max <= 8; ++max) {
+        for (std::size_t pos = 0; pos <= t.size(); ++pos) {
+            SCOPED_TRACE("max " + std::to_string(max) + ", pos " + std::to_string(pos));
+            const std::size_t begin = text::html::line_start(t, pos);
+            const std::size_t end = text::html::line_end(t, pos);
+            const auto line = text::html::short_line_at(t, pos, max);
+            if (end - begin > max) {
+                EXPECT_FALSE(line.has_value());
+            } else {
+                ASSERT_TRUE(line.has_value());
+                EXPECT_EQ(line->begin, begin);
+                EXPECT_EQ(line->end, end);
+            }
+        }
+    }
+    // A line as long as the bound is found; one byte longer is not.
+    const auto five = text::html::short_line_at(t, 6, 5);
+    ASSERT_TRUE(five.has_value());
+    EXPECT_EQ(t.substr(five->begin, five->end - five->begin), "abcde");
+    EXPECT_FALSE(text::html::short_line_at(t, 12, 6).has_value());
+    EXPECT_TRUE(text::html::short_line_at(t, 12, std::string_view::npos).has_value());
+}
+
+// Breaks between two offsets as a count over the text gives them: every pair
+// of offsets, breaks at either end and side by side included.
+TEST(HtmlSections, LineBreaksCountBetweenOffsets) {
+    for (const std::string_view t : {std::string_view("\nab\n\ncd\n"), std::string_view("no break"), std::string_view()}) {
+        const text::html::LineBreaks breaks(t);
+        for (std::size_t from = 0; from <= t.size() + 1; ++from) {
+            for (std::size_t to = 0; to <= t.size() + 1; ++to) {
+                const std::size_t a = std::min(from, t.size());
+                const std::size_t b = std::min(std::max(to, from), t.size());
+                const auto expected = std::size_t(std::count(t.begin() + std::ptrdiff_t(a), t.begin() + std::ptrdiff_t(std::max(a, b)), '\n'));
+                EXPECT_EQ(breaks.between(from, to), expected) << "from " << from << " to " << to << " in '" << t << "'";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,227 @@
+// Short fragments of common proxy layouts of other filing agents, years and
+// wordings, each read by the parser of its kind: what a careful reader of
+// the fragment finds.
+#include "sec/parsers/ownership_table.hpp"
+#include "sec/parsers/proxy_governance.hpp"
+#include "sec/parsers/related_party.hpp"
+#include "sec/parsers/summary_compensation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pg = sec::parsers::proxy_governance;
+namespace ot = sec::parsers::ownership_table;
+namespace sc = sec::parsers::summary_compensation;
+namespace rp = sec::parsers::related_party;
+
+namespace {
+
+struct Fragment {
+    std::string name;
+    std::string html;
+};
+
+TEST(ProxyLayouts, PayRatios) {
+    struct Case { Fragment f; pg::CeoPayRatio expected; };
+    const std::vector<Case> cases = {
+        {{"ratio first, figures after, \"312:1\"", R"F(<p>CEO PAY RATIO</p><p>For fiscal year 2024, we estimate that the ratio of our CEO's annual total compensation to that of our median employee was 312:1. Our CEO's annual total compensation, as reported in the Summary Compensation Table, was $9,360,000, and our median employee's annual total compensation was $30,000.</p>)F"},
+         {"2024", 9360000, 30000, 312}},
+        {{"an early year, \"approximately 89 to 1\"", R"F(<p>Pay Ratio Disclosure</p><p>For 2017, our last completed fiscal year, the median of the annual total compensation of all employees of the Company (other than our CEO) was $52,310, and the annual total compensation of our CEO was $4,655,590. The ratio of our CEO's annual total compensation to our median employee's annual total compensation was approximately 89 to 1.</p>)F"},
+         {"2017", 4655590, 52310, 89}},
+        {{"the disclosure as a table", R"F(<p>CEO Pay Ratio</p><table><tr><td></td><td>Fiscal 2024</td></tr><tr><td>Median Employee Annual Total Compensation</td><td>$65,000</td></tr><tr><td>CEO Annual Total Compensation</td><td>$13,000,000</td></tr><tr><td>Ratio of CEO to Median Employee Compensation</td><td>200:1</td></tr></table>)F"},
+         {"2024", 13000000, 65000, 200}},
+        {{"a multiple written \"100x\"", R"F(<p>Pay Ratio</p><p>In 2024, the annual total compensation of our median employee was $88,000 and our CEO's was $8,800,000; our CEO's pay was 100x that of our median employee.</p>)F"},
+         {"2024", 8800000, 88000, 100}},
+        {{"\"57 to one\"", R"F(<p>PAY RATIO</p><p>For 2023, our CEO's annual total compensation of $6,900,000 was approximately 57 to one of the annual total compensation of our median employee, $121,000.</p>)F"},
+         {"2023", 6900000, 121000, 57}},
+        {{"a 52-53 week fiscal year, a ratio with a decimal", R"F(<p>CEO Pay Ratio</p><p>For the fiscal year ended June 29, 2024 (fiscal 2024), the annual total compensation of our median employee was $47,500, and of our Chief Executive Officer $10,093,750. The ratio of these amounts is 212.5 to 1.</p>)F"},
+         {"2024", 10093750, 47500, 212.5}},
+        {{"the prior year's ratio after this year's", R"F(<p>Pay Ratio</p><p>The 2024 annual total compensation of our President and Chief Executive Officer was $3,450,000. The 2024 annual total compensation of our median employee was $69,000. Accordingly, the ratio was 50 to 1. Our pay ratio for 2023 was 48 to 1.</p>)F"},
+         {"2024", 3450000, 69000, 50}},
+        {{"the ratio the other way round, \"1:250\"", R"F(<p>CEO Pay Ratio</p><p>For 2024, we estimate the ratio of the median employee&#8217;s annual total compensation to our CEO&#8217;s annual total compensation to be approximately 1:250. The median employee&#8217;s annual total compensation was $44,000 and our CEO&#8217;s was $11,000,000.</p>)F"},
+         {"2024", 11000000, 44000, 250}},
+        {{"earlier years' ratios after this year's", R"F(<p>Pay Ratio</p><p>Our CEO&#8217;s 2024 annual total compensation was $7,525,000, as reported in the Total column of the 2024 Summary Compensation Table. Our median employee&#8217;s 2024 annual total compensation was $43,000. Our CEO to median employee pay ratio is 175:1. In 2023 the ratio was 160:1, and in fiscal 2022 it was 150:1.</p>)F"},
+         {"2024", 7525000, 43000, 175}},
+        {{"a CEO who joined during the year, annualised", R"F(<p>CEO Pay Ratio</p><p>Mr. Roe served as CEO until March 31, 2024, and Ms. Poe has served as CEO since April 1, 2024. As permitted, we annualized Ms. Poe&#8217;s compensation: her annualized total compensation was $6,240,000. The median employee&#8217;s annual total compensation for 2024 was $52,000. The ratio of Ms. Poe&#8217;s annualized total compensation to that of the median employee was 120 to 1.</p>)F"},
+         {"2024", 6240000, 52000, 120}},
+        {{"the CEO by name, the median \"other than our CEO\"", R"F(<p>Pay Ratio</p><p>The annual total compensation of our median employee (other than our CEO) for fiscal year 2025 was $71,400. Mr. Example&#8217;s annual total compensation for fiscal year 2025, as reported in the Summary Compensation Table, was $21,420,000. Based on this information, the ratio of the annual total compensation of Mr. Example to the median employee was 300 to 1.</p>)F"},
+         {"2025", 21420000, 71400, 300}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pg::parse_ceo_pay_ratio(c.f.html), c.expected) << c.f.name;
+}
+
+TEST(ProxyLayouts, Proposals) {
+    struct Case { Fragment f; std::vector<pg::ProxyProposal> expected; };
+    const std::vector<Case> cases = {
+        {{"\"PROPOSAL NO. 1 \u2014\", a firm \"P.C.\"", R"F(<p>PROPOSAL NO. 1 &#8212; ELECTION OF DIRECTORS</p><p>The Board recommends that you vote FOR each of the nominees.</p><p>PROPOSAL NO. 2 &#8212; RATIFICATION OF THE SELECTION OF BDO USA, P.C.</p><p>The Board recommends a vote FOR.</p>)F"},
+         {{"1", "ELECTION OF DIRECTORS", "FOR", "company"}, {"2", "RATIFICATION OF THE SELECTION OF BDO USA, P.C.", "FOR", "company"}}},
+        {{"numbers as words", R"F(<p>Proposal One: Election of Directors</p><p>Our Board recommends a vote FOR all nominees.</p><p>Proposal Two: Advisory Vote on Executive Compensation</p><p>Our Board recommends a vote FOR this proposal.</p>)F"},
+         {{"1", "Election of Directors", "FOR", "company"}, {"2", "Advisory Vote on Executive Compensation", "FOR", "company"}}},
+        {{"\"Item 3:\" heading", R"F(<p>Item 3: Approval of the 2025 Equity Incentive Plan</p><p>The affirmative vote of a majority of the votes cast is required. The Board recommends a vote FOR Item 3.</p>)F"},
+         {{"3", "Approval of the 2025 Equity Incentive Plan", "FOR", "company"}}},
+        {{"the number alone over the title", R"F(<p>PROPOSAL 4</p><p>SHAREHOLDER PROPOSAL REGARDING SIMPLE MAJORITY VOTE</p><p>The Board recommends a vote AGAINST this proposal.</p>)F"},
+         {{"4", "SHAREHOLDER PROPOSAL REGARDING SIMPLE MAJORITY VOTE", "AGAINST", "shareholder"}}},
+        {{"summary row with a page column, heading below", R"F(<table><tr><td>Proposal 2</td><td>Ratification of Ernst &amp; Young LLP</td><td>FOR</td><td>Page 45</td></tr></table><p>PROPOSAL 2: RATIFICATION OF ERNST &amp; YOUNG LLP</p><p>The Board recommends a vote FOR.</p>)F"},
+         {{"2", "RATIFICATION OF ERNST & YOUNG LLP", "FOR", "company"}}},
+        {{"a long title cut", R"F(<p>Proposal 6: Approval of an Amendment to the Company&#8217;s Restated Certificate of Incorporation to Eliminate the Supermajority Voting Requirements</p><p>The Board recommends a vote FOR.</p>)F"},
+         {{"6", "Approval of an Amendment to the Company\u2019s Restated Certificate of Incorporation to Eliminate the Supermajori", "FOR", "company"}}},
+        {{"list items and one sentence of verdicts for several", R"F(<p>Matters to be voted on:</p><ol><li>Proposal 1 &#8212; Election of nine directors</li><li>Proposal 2 &#8212; Ratification of KPMG LLP</li><li>Proposal 3 &#8212; Shareholder proposal on lobbying disclosure</li></ol><p>The Board recommends a vote FOR Proposals 1 and 2 and AGAINST Proposal 3.</p>)F"},
+         {{"1", "Election of nine directors", "FOR", "company"}, {"2", "Ratification of KPMG LLP", "FOR", "company"}, {"3", "Shareholder proposal on lobbying disclosure", "AGAINST", "shareholder"}}},
+        {{"\"ITEM 2 \u2013\" with the votes needed", R"F(<p>ITEM 2 &#8211; RATIFICATION OF APPOINTMENT OF INDEPENDENT REGISTERED PUBLIC ACCOUNTING FIRM</p><p>The affirmative vote of a majority of the votes cast is required. The Board of Directors recommends a vote FOR Item 2.</p>)F"},
+         {{"2", "RATIFICATION OF APPOINTMENT OF INDEPENDENT REGISTERED PUBLIC ACCOUNTING FIRM", "FOR", "company"}}},
+        {{"notice items as sentences, headings over their titles", R"F(<p>NOTICE OF ANNUAL MEETING</p><p>1. To elect the five director nominees named in this proxy statement;</p><p>2. To ratify the appointment of KPMG LLP;</p><p>PROPOSAL NO. 1</p><p>ELECTION OF DIRECTORS</p><p>The five nominees listed below have been nominated. The Board recommends a vote FOR each nominee.</p><p>PROPOSAL NO. 2</p><p>RATIFICATION OF THE APPOINTMENT OF KPMG LLP</p><p>The Board recommends a vote FOR.</p>)F"},
+         {{"1", "ELECTION OF DIRECTORS", "FOR", "company"}, {"2", "RATIFICATION OF THE APPOINTMENT OF KPMG LLP", "FOR", "company"}}},
+        {{"a quoted nickname in the title", R"F(<p>Proposal 3 &#8212; Advisory Vote to Approve Named Executive Officer Compensation (&#8220;Say-on-Pay&#8221;)</p><p>We are asking shareholders to approve, on an advisory basis, the compensation of our named executive officers. The Board recommends a vote &#8220;FOR&#8221; this proposal.</p>)F"},
+         {{"3", "Advisory Vote to Approve Named Executive Officer Compensation (\u201cSay-on-Pay\u201d)", "FOR", "company"}}},
+        {{"a plan approval naming its own number", R"F(<p>PROPOSAL 5 &#8212; APPROVAL OF THE AMENDED AND RESTATED 2020 STOCK INCENTIVE PLAN</p><p>We are asking shareholders to approve the plan. The Board recommends that shareholders vote FOR Proposal 5.</p>)F"},
+         {{"5", "APPROVAL OF THE AMENDED AND RESTATED 2020 STOCK INCENTIVE PLAN", "FOR", "company"}}},
+        {{"the number in parentheses after the kind", R"F(<p>Stockholder Proposal (Proposal 4)</p><p>Stockholder Proposal Regarding Political Contributions</p><p>The Board recommends a vote AGAINST.</p>)F"},
+         {{"4", "Stockholder Proposal Regarding Political Contributions", "AGAINST", "shareholder"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pg::parse_proposals(c.f.html), c.expected) << c.f.name;
+}
+
+TEST(ProxyLayouts, HolderTables) {
+    struct Holder {
+        std::string name;
+        std::uint64_t shares;
+        std::optional<double> percent;
+        ot::HolderKind kind;
+    };
+    struct Case { Fragment f; std::vector<Holder> expected; };
+    const auto D = ot::HOLDER_DIRECTOR_OFFICER;
+    const auto G = ot::HOLDER_GROUP_TOTAL;
+    const auto F = ot::HOLDER_5PCT;
+    const std::vector<Case> cases = {
+        {{"plain text with dot leaders", R"F(<p>SECURITY OWNERSHIP OF CERTAIN BENEFICIAL OWNERS AND MANAGEMENT</p><pre>
+Name                         Shares        Percent
+Jane Example ..............  1,234,567       5.1%
+John Q. Public .............    45,000         *
+</pre>)F"},
+         {{"Jane Example", 1234567, 5.1, D}, {"John Q. Public", 45000, std::nullopt, D}}},
+        {{"a two-row header, a holding under 1,000 shares", R"F(<p>Security Ownership of Management</p><table><tr><td></td><td colspan=2>Shares Beneficially Owned</td></tr><tr><td>Name of Beneficial Owner</td><td>Number</td><td>Percent</td></tr><tr><td>Ann Example</td><td>250,000</td><td>1.1%</td></tr><tr><td>Bob Example</td><td>850</td><td>*</td></tr></table>)F"},
+         {{"Ann Example", 250000, 1.1, D}, {"Bob Example", 850, std::nullopt, D}}},
+        {{"addresses on lines of their own", R"F(<p>Principal Stockholders</p><table><tr><td>Name and Address of Beneficial Owner</td><td>Amount and Nature of Beneficial Ownership</td><td>Percent of Class</td></tr><tr><td>The Vanguard Group<br>100 Vanguard Blvd.<br>Malvern, PA 19355</td><td>12,345,678<sup>(1)</sup></td><td>10.2%</td></tr><tr><td>BlackRock, Inc.<br>50 Hudson Yards<br>New York, NY 10001</td><td>9,876,543<sup>(2)</sup></td><td>8.1%</td></tr></table>)F"},
+         {{"The Vanguard Group", 12345678, 10.2, F}, {"BlackRock, Inc.", 9876543, 8.1, F}}},
+        {{"a right-to-acquire column and a total column", R"F(<p>Beneficial Ownership of Common Stock</p><table><tr><td>Name</td><td>Shares Owned</td><td>Right to Acquire</td><td>Total Beneficial Ownership</td><td>Percent of Class</td></tr><tr><td>Carol Example</td><td>10,000</td><td>5,000</td><td>15,000</td><td>*</td></tr><tr><td>All current directors and executive officers as a group (12 persons)</td><td>400,000</td><td>100,000</td><td>500,000</td><td>2.2%</td></tr></table>)F"},
+         {{"Carol Example", 15000, std::nullopt, D}, {"All current directors and executive officers as a group (12 persons)", 500000, 2.2, G}}},
+        {{"names in capitals, \"less than 1%\"", R"F(<p>STOCK OWNERSHIP OF DIRECTORS AND EXECUTIVE OFFICERS</p><table><tr><td>Name of Beneficial Owner</td><td>Number of Shares Beneficially Owned</td><td>Percent of Class</td></tr><tr><td>DAVID EXAMPLE</td><td>22,500</td><td>less than 1%</td></tr><tr><td>EXAMPLE CAPITAL MANAGEMENT LLC</td><td>3,100,000</td><td>6.4%</td></tr></table>)F"},
+         {{"DAVID EXAMPLE", 22500, std::nullopt, D}, {"EXAMPLE CAPITAL MANAGEMENT LLC", 3100000, 6.4, F}}},
+        {{"a column per share class", R"F(<p>Security Ownership of Certain Beneficial Owners</p><table><tr><td>Name of Beneficial Owner</td><td>Class A Shares</td><td>% of Class A</td><td>Class B Shares</td><td>% of Class B</td><td>% of Total Voting Power</td></tr><tr><td>Dana Example</td><td>1,000,000</td><td>2.0%</td><td>5,000,000</td><td>50.0%</td><td>40.1%</td></tr></table>)F"},
+         {{"Dana Example", 1000000, 2.0, D}}},
+        {{"label rows over directors and 5% holders", R"F(<p>Security Ownership of Certain Beneficial Owners and Management</p><table><tr><td>Name of Beneficial Owner</td><td>Number of Shares</td><td>Percent</td></tr><tr><td>Directors and Named Executive Officers:</td></tr><tr><td>Eve Example<sup>(3)</sup></td><td>12,000</td><td>*</td></tr><tr><td>5% Stockholders:</td></tr><tr><td>Example Partners Fund II, L.P.</td><td>2,400,000</td><td>7.7%</td></tr></table>)F"},
+         {{"Eve Example", 12000, std::nullopt, D}, {"Example Partners Fund II, L.P.", 2400000, 7.7, F}}},
+        {{"a position column", R"F(<p>SECURITY OWNERSHIP OF CERTAIN BENEFICIAL OWNERS AND MANAGEMENT</p><table><tr><td>Name</td><td>Position</td><td>Shares Beneficially Owned</td><td>Percent</td></tr><tr><td>Kim Example</td><td>Director</td><td>33,000</td><td>*</td></tr><tr><td>Lee Example</td><td>Chief Financial Officer</td><td>4,100</td><td>*</td></tr></table>)F"},
+         {{"Kim Example", 33000, std::nullopt, D}, {"Lee Example", 4100, std::nullopt, D}}},
+        {{"positions after the names", R"F(<p>Beneficial Ownership of Common Stock</p><table><tr><td>Beneficial Owner</td><td>Common Stock</td><td>Percent of Class</td></tr><tr><td>Mia Example, Director</td><td>7,500<sup>(1)</sup></td><td>*</td></tr><tr><td>Noah Example, President and CEO</td><td>150,000<sup>(2)</sup></td><td>1.3%</td></tr></table>)F"},
+         {{"Mia Example", 7500, std::nullopt, D}, {"Noah Example", 150000, 1.3, D}}},
+        {{"a header over two rows by rowspan", R"F(<p>PRINCIPAL SHAREHOLDERS</p><table><tr><td rowspan=2>Name of Beneficial Owner</td><td colspan=2>Common Stock Beneficially Owned</td></tr><tr><td>Shares</td><td>%</td></tr><tr><td>Example Ventures Fund III, L.P.<sup>(1)</sup></td><td>5,250,000</td><td>14.9</td></tr><tr><td>Olivia Example<sup>(2)</sup></td><td>310,000</td><td>*</td></tr></table>)F"},
+         {{"Example Ventures Fund III, L.P.", 5250000, 14.9, F}, {"Olivia Example", 310000, std::nullopt, D}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f.name);
+        const auto rows = ot::parse_ownership_table(c.f.html);
+        ASSERT_EQ(rows.size(), c.expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].holder_name, c.expected[i].name);
+            EXPECT_EQ(rows[i].shares, c.expected[i].shares);
+            EXPECT_EQ(rows[i].percent_of_class, c.expected[i].percent);
+            EXPECT_EQ(rows[i].holder_kind, c.expected[i].kind);
+        }
+    }
+}
+
+TEST(ProxyLayouts, AuditFees) {
+    struct Case { Fragment f; pg::AuditFees expected; };
+    const std::vector<Case> cases = {
+        {{"run-in labels, a long sentence", R"F(<p>Audit Fees. The aggregate fees billed by Ernst &amp; Young LLP for professional services rendered for the audit of our annual financial statements for fiscal 2024 were $1,234,000.</p><p>Audit-Related Fees. There were no audit-related fees.</p><p>Tax Fees. Tax fees were $56,000.</p>)F"},
+         {"2024", "Ernst & Young", 1234000, std::nullopt, 56000, std::nullopt}},
+        {{"fiscal years, lower-case labels, a total row", R"F(<p>Fees Paid to Independent Registered Public Accounting Firm</p><table><tr><td></td><td>Fiscal 2024</td><td>Fiscal 2023</td></tr><tr><td>Audit fees</td><td>$2,345,000</td><td>$2,100,000</td></tr><tr><td>Audit-related fees</td><td>120,000</td><td>90,000</td></tr><tr><td>Tax fees</td><td>75,000</td><td>60,000</td></tr><tr><td>All other fees</td><td>&#8212;</td><td>&#8212;</td></tr><tr><td>Total</td><td>$2,540,000</td><td>$2,250,000</td></tr></table><p>PricewaterhouseCoopers LLP</p>)F"},
+         {"2024", "PricewaterhouseCoopers", 2345000, 120000, 75000, std::nullopt}},
+        {{"in thousands, marks after labels", R"F(<p>Audit Fees</p><p>The following table presents fees (in thousands) billed by Deloitte &amp; Touche LLP.</p><table><tr><td>Fee Category</td><td>2024</td><td>2023</td></tr><tr><td>Audit Fees<sup>(1)</sup></td><td>$ 8,450</td><td>$ 7,900</td></tr><tr><td>Audit-Related Fees<sup>(2)</sup></td><td>620</td><td>580</td></tr><tr><td>Tax Fees<sup>(3)</sup></td><td>310</td><td>295</td></tr><tr><td>All Other Fees</td><td>12</td><td>10</td></tr></table>)F"},
+         {"2024", "Deloitte & Touche", 8450000, 620000, 310000, 12000}},
+        {{"years as rows, zero fees", R"F(<p>Principal Accountant Fees</p><table><tr><td>Year</td><td>Audit Fees</td><td>Audit-Related Fees</td><td>Tax Fees</td><td>All Other Fees</td><td>Total</td></tr><tr><td>2024</td><td>$510,000</td><td>$0</td><td>$25,000</td><td>$0</td><td>$535,000</td></tr><tr><td>2023</td><td>$480,000</td><td>$0</td><td>$22,000</td><td>$0</td><td>$502,000</td></tr></table><p>Marcum LLP</p>)F"},
+         {"2024", "Marcum", 510000, 0, 25000, 0}},
+        {{"both years in one sentence, \"respectively\"", R"F(<p>Audit Fees: The aggregate fees billed for fiscal years 2024 and 2023 for the audit were $725,000 and $690,000, respectively.</p><p>Tax Fees: $18,000 and $15,000, respectively.</p><p>Grant Thornton LLP</p>)F"},
+         {"2024", "Grant Thornton", 725000, std::nullopt, 18000, std::nullopt}},
+        {{"a two-row header over the years", R"F(<p>Audit Fees</p><table><tr><td></td><td>Year Ended December 31,</td></tr><tr><td></td><td>2024</td><td>2023</td></tr><tr><td>Audit Fees</td><td>$ 1,950,000</td><td>$ 1,800,000</td></tr><tr><td>Audit-Related Fees</td><td>&#8212;</td><td>35,000</td></tr><tr><td>Tax Fees</td><td>210,000</td><td>190,000</td></tr></table><p>RSM US LLP</p>)F"},
+         {"2024", "RSM US", 1950000, std::nullopt, 210000, std::nullopt}},
+        {{"a fiscal year ended in September, \"$\" cells", R"F(<p>Fees Billed by the Independent Registered Public Accounting Firm</p><table><tr><td></td><td colspan=2>Fiscal Year Ended September 30,</td></tr><tr><td></td><td>2024</td><td>2023</td></tr><tr><td>Audit Fees<sup>(1)</sup></td><td>$</td><td>1,410,000</td><td>$</td><td>1,300,000</td></tr><tr><td>Audit-Related Fees<sup>(2)</sup></td><td></td><td>&#8212;</td><td></td><td>&#8212;</td></tr><tr><td>Tax Fees<sup>(3)</sup></td><td></td><td>98,000</td><td></td><td>87,000</td></tr><tr><td>All Other Fees</td><td></td><td>2,000</td><td></td><td>2,000</td></tr><tr><td>Total</td><td>$</td><td>1,510,000</td><td>$</td><td>1,389,000</td></tr></table><p>Ernst &amp; Young LLP</p>)F"},
+         {"2024", "Ernst & Young", 1410000, std::nullopt, 98000, 2000}},
+        {{"millions in a run-in sentence per year", R"F(<p>Audit Fees &#8212; $1.2 million for 2024 and $1.1 million for 2023, for the audit of our consolidated financial statements by KPMG LLP.</p><p>Tax Fees &#8212; $0.1 million for 2024.</p>)F"},
+         {"2024", "KPMG", 1200000, std::nullopt, 100000, std::nullopt}},
+        {{"no-break spaces after \"$\", a total row", R"F(<p>The following table sets forth the aggregate fees billed by Crowe LLP:</p><table><tr><td>Services Rendered</td><td>2024</td><td>2023</td></tr><tr><td>Audit Fees</td><td>$&#160;&#160;612,500</td><td>$&#160;&#160;590,000</td></tr><tr><td>Audit-Related Fees</td><td>45,000</td><td>40,000</td></tr><tr><td>Tax Fees</td><td>&#8212;</td><td>&#8212;</td></tr><tr><td>All Other Fees</td><td>&#8212;</td><td>&#8212;</td></tr><tr><td>Total Fees</td><td>$&#160;&#160;657,500</td><td>$&#160;&#160;630,000</td></tr></table>)F"},
+         {"2024", "Crowe", 612500, 45000, std::nullopt, std::nullopt}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pg::parse_audit_fees(c.f.html), c.expected) << c.f.name;
+}
+
+TEST(ProxyLayouts, SummaryCompensation) {
+    using A = std::optional<double>;
+    const auto row = [](std::string name, std::string year, std::string title, std::vector<A> a) {
+        return sc::CompensationRow{std::move(name), std::move(year), std::move(title), a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]};
+    };
+    struct Case { Fragment f; std::vector<sc::CompensationRow> expected; };
+    const std::vector<Case> cases = {
+        {{"eight columns, dashes", R"F(<p>SUMMARY COMPENSATION TABLE</p><table><tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td><td>Bonus ($)</td><td>Stock Awards ($)</td><td>Option Awards ($)</td><td>Non-Equity Incentive Plan Compensation ($)</td><td>Change in Pension Value ($)</td><td>All Other Compensation ($)</td><td>Total ($)</td></tr><tr><td>Frank Example<br>Chief Executive Officer</td><td>2024</td><td>1,000,000</td><td>&#8212;</td><td>6,000,000</td><td>&#8212;</td><td>1,500,000</td><td>&#8212;</td><td>75,000</td><td>8,575,000</td></tr><tr><td></td><td>2023</td><td>950,000</td><td>&#8212;</td><td>5,500,000</td><td>&#8212;</td><td>1,200,000</td><td>&#8212;</td><td>70,000</td><td>7,720,000</td></tr></table>)F"},
+         {row("Frank Example", "2024", "Chief Executive Officer", {1000000, 0, 6000000, 0, 1500000, 0, 75000, 8575000}),
+          row("Frank Example", "2023", "Chief Executive Officer", {950000, 0, 5500000, 0, 1200000, 0, 70000, 7720000})}},
+        {{"\"Former\" titles, a name in capitals, the title in the next row", R"F(<p>Summary Compensation Table</p><table><tr><td>Name and Principal Position</td><td>Fiscal Year</td><td>Salary</td><td>Stock Awards</td><td>Total</td></tr><tr><td>Grace Example, Former Chief Financial Officer<sup>(4)</sup></td><td>2024</td><td>$ 300,000</td><td>$ 400,000</td><td>$ 700,000</td></tr><tr><td>HENRY EXAMPLE</td><td>2024</td><td>$ 500,000</td><td>$ 900,000</td><td>$ 1,400,000</td></tr><tr><td>President</td><td>2023</td><td>$ 480,000</td><td>$ 850,000</td><td>$ 1,330,000</td></tr></table>)F"},
+         {row("Grace Example", "2024", "Former Chief Financial Officer", {300000, std::nullopt, 400000, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 700000}),
+          row("HENRY EXAMPLE", "2024", "President", {500000, std::nullopt, 900000, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 1400000}),
+          row("HENRY EXAMPLE", "2023", "President", {480000, std::nullopt, 850000, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 1330000})}},
+        {{"\"$\" columns, the title over two rows", R"F(<p>SUMMARY COMPENSATION TABLE</p><table><tr><td>Name and Principal Position</td><td>Year</td><td></td><td>Salary</td><td></td><td>Bonus</td><td></td><td>Total</td></tr><tr><td>Ivy Example</td><td>2024</td><td>$</td><td>400,000</td><td>$</td><td>50,000</td><td>$</td><td>450,000</td></tr><tr><td>Executive Vice President,</td><td>2023</td><td>$</td><td>380,000</td><td>$</td><td>40,000</td><td>$</td><td>420,000</td></tr><tr><td>General Counsel</td><td>2022</td><td>$</td><td>360,000</td><td>$</td><td>&#8212;</td><td>$</td><td>360,000</td></tr></table>)F"},
+         {row("Ivy Example", "2024", "Executive Vice President, General Counsel", {400000, 50000, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 450000}),
+          row("Ivy Example", "2023", "Executive Vice President, General Counsel", {380000, 40000, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 420000}),
+          row("Ivy Example", "2022", "Executive Vice President, General Counsel", {360000, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 360000})}},
+        {{"the name in a row of its own", R"F(<p>Summary Compensation Table</p><table><tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td><td>Total ($)</td></tr><tr><td>Jack Example</td><td></td><td></td><td></td></tr><tr><td>Chief Operating Officer</td><td>2024</td><td>500,000</td><td>2,500,000</td></tr><tr><td></td><td>2023</td><td>480,000</td><td>2,200,000</td></tr></table>)F"},
+         {row("Jack Example", "2024", "Chief Operating Officer", {500000, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 2500000}),
+          row("Jack Example", "2023", "Chief Operating Officer", {480000, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 2200000})}},
+        {{"marks after names, headers and years", R"F(<p>Summary Compensation Table</p><table><tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td><td>Bonus ($)</td><td>Stock Awards ($)<sup>(1)</sup></td><td>All Other Compensation ($)<sup>(2)</sup></td><td>Total ($)</td></tr><tr><td>Kim Example<sup>(3)</sup><br>Chief Executive Officer</td><td>2024</td><td>650,000</td><td>&#8212;</td><td>1,200,000</td><td>22,000</td><td>1,872,000</td></tr><tr><td></td><td>2023<sup>(4)</sup></td><td>600,000</td><td>100,000</td><td>1,000,000</td><td>20,000</td><td>1,720,000</td></tr></table>)F"},
+         {row("Kim Example", "2024", "Chief Executive Officer", {650000, 0, 1200000, std::nullopt, std::nullopt, std::nullopt, 22000, 1872000}),
+          row("Kim Example", "2023", "Chief Executive Officer", {600000, 100000, 1000000, std::nullopt, std::nullopt, std::nullopt, 20000, 1720000})}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sc::parse_summary_compensation(c.f.html), c.expected) << c.f.name;
+}
+
+TEST(ProxyLayouts, RelatedParties) {
+    struct Expected {
+        double amount;
+        std::string relationship;
+        std::string year;
+    };
+    struct Case { Fragment f; std::vector<Expected> expected; };
+    const std::vector<Case> cases = {
+        {{"a relative employed", R"F(<p>Certain Relationships and Related Transactions</p><p>Mr. Example&#8217;s son-in-law is employed by the Company as a sales manager and received total compensation of $185,000 in 2024.</p><p>Audit Committee Report</p>)F"},
+         {{185000.0, "", "2024"}}},
+        {{"rent in the sentence after the relationship", R"F(<p>Related Person Transactions</p><p>We lease our headquarters from an entity controlled by our Chief Executive Officer. Rent paid in fiscal 2024 was $1.2 million.</p><p>Other Matters</p>)F"},
+         {{1200000.0, "", "2024"}}},
+        {{"purchases from a director's company", R"F(<p>Transactions with Related Persons</p><p>During fiscal 2024, we purchased $3.4 million of products from Example Corp., of which Ms. Roe, one of our directors, is the chief executive officer.</p><p>Other Matters</p>)F"},
+         {{3400000.0, "officer", "2024"}}},
+        {{"notes sold to a holder's funds, their terms", R"F(<p>Related Party Transactions</p><p>In March 2021, the Company issued $25,000,000 aggregate principal amount of 5.0% convertible notes to funds affiliated with a 5% stockholder. The notes bear interest payable semi-annually and mature on March 15, 2028. Each $1,000 principal amount of notes is convertible into 40 shares.</p><p>Other Matters</p>)F"},
+         {{25000000.0, "5% holder", "2021"}}},
+        {{"\"respectively\" and a later founding year", R"F(<p>Related Party Transactions</p><p>In 2024 and 2023, we paid consulting fees of $150,000 and $140,000, respectively, to a company owned by a director, which was formed in 2015.</p><p>Other Matters</p>)F"},
+         {{150000.0, "director", "2024"}, {140000.0, "director", "2023"}}},
+        {{"a spouse employed", R"F(<p>Related Party Transactions</p><p>Ms. Doe&#8217;s husband, an employee of the Company, earned $210,000 in salary and bonus for fiscal 2024.</p><p>Other Matters</p>)F"},
+         {{210000.0, "", "2024"}}},
+        {{"a policy threshold, then a table by year", R"F(<p>Transactions with Related Persons</p><p>Our policy requires approval of any transaction exceeding $120,000 in which a director has an interest.</p><table><tr><td>Related Person</td><td>Relationship</td><td>2024</td><td>2023</td></tr><tr><td>Example Aviation LLC</td><td>Owned by our CEO</td><td>$</td><td>310,000</td><td>$</td><td>295,000</td></tr></table><p>Other Matters</p>)F"},
+         {{310000.0, "", "2024"}, {295000.0, "", "2023"}}},
+        {{"shares sold at a price per share", R"F(<p>Certain Relationships and Related Party Transactions</p><p>Since January 1, 2023, we have engaged in the following transactions with our directors, executive officers and holders of more than 5% of our voting securities.</p><p>In June 2024, we sold 2,000,000 shares of common stock at $10.00 per share, for aggregate proceeds of $20.0 million, to entities affiliated with Example Ventures, a holder of more than 5% of our capital stock.</p><p>Other Matters</p>)F"},
+         {{20e6, "affiliate", "2024"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f.name);
+        const auto got = rp::parse_transactions(c.f.html);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].amount_usd, c.expected[i].amount);
+            EXPECT_EQ(got[i].relationship, c.expected[i].relationship);
+            EXPECT_EQ(got[i].year, c.expected[i].year);
+        }
+    }
+}
+
+}  // namespace
