@@ -102,8 +102,9 @@ bool exhibit21_file_name(std::string_view name) { return text::valid_utf8(name) 
 
 std::expected<FormStats, SecError> extract_10k(const PhaseRun& run) {
     const std::vector<fs::path> reports = phase_documents(run, FORMS);
-    // Exhibit 21 attachments of any indexed filing, whatever its form type.
-    const std::vector<fs::path> exhibits = phase_files(run, exhibit21_file_name);
+    // Exhibit 21 attachments of the annual reports only: other filings' "ex21"
+    // files are often Exhibit 2.1, a merger agreement ("d123456dex21.htm").
+    const std::vector<fs::path> exhibits = phase_files(run, exhibit21_file_name, FORMS);
     // One reading of each document serves the three passes; an attachment of
     // an annual report is in both lists.
     using Owners = std::vector<own::BeneficialOwnerRow>;

@@ -108,6 +108,34 @@ bool names_per_share_figure(std::string_view lower, std::size_t pos) {
     return lower.substr(pos, 4) == "per ";
 }
 
+constexpr std::size_t AMOUNT_DIGITS_REACH = 40;
+
+// A plain-text statement's row ("Revenues    $  45,120    $  40,010") under
+// its "(In thousands ...)" line: the label opens its line and the unit stands
+// on a line above it. 1 for any other label.
+double text_statement_unit(std::string_view lower, std::size_t at) {
+    constexpr std::size_t UNIT_REACH = 800;
+    if (at != 0 && lower[at - 1] != '\n') return 1;
+    const std::size_t from = at > UNIT_REACH ? at - UNIT_REACH : 0;
+    const std::string_view above = lower.substr(from, at - from);
+    const std::size_t thousands = above.rfind("in thousands");
+    const std::size_t millions = above.rfind("in millions");
+    if (thousands == std::string_view::npos && millions == std::string_view::npos) return 1;
+    if (millions == std::string_view::npos || (thousands != std::string_view::npos && thousands > millions)) return 1e3;
+    return 1e6;
+}
+
+// "Software segment revenue was $30.2 million", "the Industrial segment
+// reported revenues of $900 million": one segment's figure, not the company's.
+bool of_a_segment(std::string_view lower, std::size_t at) {
+    constexpr std::size_t REACH = 40;
+    const std::size_t from = at > REACH ? at - REACH : 0;
+    std::string_view before = lower.substr(from, at - from);
+    if (const std::size_t stop = before.find_last_of(".;\n"); stop != std::string_view::npos)
+        before.remove_prefix(stop + 1);
+    return before.contains("segment");
+}
+
 // Every occurrence of every label, the labels in order: a label's first
 // occurrence is often a headline with no figure near it.
 std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_view lower,
@@ -116,15 +144,25 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t at = lower.find(labels[i]); at != std::string_view::npos; at = lower.find(labels[i], at + 1)) {
             if (names_per_share_figure(lower, at + labels[i].size())) continue;
+            if (of_a_segment(lower, at)) continue;
             const std::size_t end = text::ceil_char_boundary(text, at + labels[i].size() + AMOUNT_REACH);
             const std::size_t dollar = text.substr(0, end).find('$', at);
             if (dollar == std::string_view::npos) continue;
+            // An amount on a later line that opens with words is that line's
+            // own ("Revenues  $ 45,120" below a sentence that says "revenue").
+            if (const std::size_t nl = lower.substr(at, dollar - at).rfind('\n'); nl != std::string_view::npos) {
+                const std::string_view lead = lower.substr(at + nl + 1, dollar - (at + nl + 1));
+                if (std::any_of(lead.begin(), lead.end(), [](char c) { return text::is_ascii_alpha(c); })) continue;
+            }
             std::size_t pos = 0;
             bool negative = false;
-            std::optional<double> value = amount_after_dollar(text, dollar, end, pos, negative);
+            // The reach bounds where the amount starts, not its digits.
+            const std::size_t digits_end = text::ceil_char_boundary(text, std::min(text.size(), dollar + AMOUNT_DIGITS_REACH));
+            std::optional<double> value = amount_after_dollar(text, dollar, digits_end, pos, negative);
             if (!value) continue;
-            double scale = scale_after(text, lower, pos, end);
+            double scale = scale_after(text, lower, pos, digits_end);
             if (scale == 0) scale = table_scale(doc, dollar);
+            if (scale == 1) scale = text_statement_unit(lower, at);
             // "narrowed from $X million in the prior year to $Y million": the
             // figure after "to" is the period's own.
             if (text::trim_end(lower.substr(at, dollar - at)).ends_with("from")) {
@@ -233,6 +271,32 @@ std::optional<double> per_share_row(const text::html::Document& doc, std::string
             }
             if (per_share) under_per_share = true;
             else if (!label.starts_with("basic") && !label.starts_with("diluted")) under_per_share = false;
+        }
+    }
+    return std::nullopt;
+}
+
+// A plain-text statement's per-share line: "Basic   $ 0.52   $ 0.41" under a
+// line that names per-share earnings ("Earnings per share:"), one of the two
+// lines above it; the first figure of the line.
+std::optional<double> per_share_line(std::string_view text, std::string_view lower, std::string_view kind) {
+    for (std::size_t at = lower.find(kind); at != std::string_view::npos; at = lower.find(kind, at + 1)) {
+        if (at != 0 && lower[at - 1] != '\n') continue;
+        const std::size_t line_end = std::min(lower.size(), lower.find('\n', at));
+        std::size_t above = at == 0 ? 0 : at - 1;
+        bool heading = false;
+        for (int k = 0; k < 2 && above > 0 && !heading; ++k) {
+            const std::size_t start = lower.substr(0, above).rfind('\n');
+            const std::size_t b = start == std::string_view::npos ? 0 : start + 1;
+            const std::string_view prev = lower.substr(b, above - b);
+            heading = prev.contains("per share") || prev.contains("per common share");
+            above = b == 0 ? 0 : b - 1;
+        }
+        if (!heading) continue;
+        for (const std::string_view cell : text::split_white_space(text.substr(at + kind.size(), line_end - at - kind.size()))) {
+            if (cell == "$") continue;
+            if (auto v = per_share_cell(cell)) return v;
+            break;
         }
     }
     return std::nullopt;
@@ -460,6 +524,57 @@ std::string period_end_date(std::string_view text, std::string_view lower) {
     return {};
 }
 
+// Words of a sentence about a coming period: its quarter is the outlook's,
+// not the one the release reports.
+constexpr std::array<std::string_view, 6> OUTLOOK_WORDS = {"expect", "outlook", "guidance", "anticipate", "forecast",
+                                                          "project"};
+
+bool in_outlook_sentence(std::string_view lower, std::size_t at, std::size_t size) {
+    constexpr std::size_t REACH = 300;
+    std::size_t lo = at > REACH ? at - REACH : 0;
+    if (const std::size_t stop = lower.substr(lo, at - lo).find_last_of(".\n"); stop != std::string_view::npos)
+        lo += stop + 1;
+    const std::size_t end = std::min(lower.size(), at + size + REACH);
+    std::size_t hi = lower.substr(0, end).find_first_of(".\n", at + size);
+    if (hi == std::string_view::npos) hi = end;
+    return text::contains_any(lower.substr(lo, hi - lo), OUTLOOK_WORDS);
+}
+
+// The first period phrase in list order that the text uses outside an outlook.
+std::string_view fiscal_period(std::string_view lower) {
+    for (std::string_view p : EARNINGS_PHRASES.periods)
+        for (std::size_t at = lower.find(p); at != std::string_view::npos; at = lower.find(p, at + 1))
+            if (!in_outlook_sentence(lower, at, p.size())) return p;
+    return {};
+}
+
+// "net loss ... was $45.2 million, or $0.88 per share": the result's own
+// per-share figure, in the clause "or $x per share" right after it.
+std::optional<double> result_per_share(std::string_view text, std::string_view lower) {
+    constexpr std::string_view LEAD = ", or $";
+    for (std::size_t at = lower.find(LEAD); at != std::string_view::npos; at = lower.find(LEAD, at + 1)) {
+        std::size_t pos = at + LEAD.size();
+        bool negative = false;
+        if (pos < lower.size() && lower[pos] == '(') {
+            negative = true;
+            ++pos;
+        }
+        const std::size_t digits = pos;
+        while (pos < lower.size() && (text::is_ascii_digit(lower[pos]) || lower[pos] == '.')) ++pos;
+        const std::string_view figure = text.substr(digits, pos - digits);
+        if (pos < lower.size() && lower[pos] == ')') ++pos;
+        if (!lower.substr(pos).starts_with(" per share") || lower.substr(pos).starts_with(" per share on")) continue;
+        const std::optional<double> v = per_share_cell(figure);
+        if (!v) continue;
+        return negative && *v != 0 ? -*v : *v;
+    }
+    return std::nullopt;
+}
+
+// "$0.31 a share": per-share earnings without saying which; read as diluted
+// when nothing else names them.
+constexpr std::array<std::string_view, 1> A_SHARE = {" a share"};
+
 }  // namespace
 
 std::optional<double> find_labeled_amount(std::string_view text, std::string_view lower,
@@ -522,13 +637,22 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
     if (!release.eps_diluted) release.eps_diluted = per_share_row(doc, "diluted");
     if (!release.eps_basic) release.eps_basic = statement.eps_basic;
     if (!release.eps_basic) release.eps_basic = per_share_row(doc, "basic");
+    if (!release.eps_diluted) release.eps_diluted = per_share_line(text, lower, "diluted");
+    if (!release.eps_basic) release.eps_basic = per_share_line(text, lower, "basic");
+    if (!release.eps_diluted) release.eps_diluted = find_per_share(text, lower, A_SHARE);
+    if (!release.eps_diluted && !release.eps_basic) {
+        // One figure stated with the result is basic and diluted alike; a
+        // loss's is printed without sign.
+        if (auto v = result_per_share(text, lower)) {
+            if (*v > 0 && release.net_income && *release.net_income < 0) v = -*v;
+            release.eps_basic = release.eps_diluted = v;
+        }
+    }
     if (!release.revenue && !release.net_income && !release.eps_diluted) return std::nullopt;
 
     release.period_end_date = period_end_date(text, lower);
 
-    const auto period = std::find_if(EARNINGS_PHRASES.periods.begin(), EARNINGS_PHRASES.periods.end(),
-                                     [&](std::string_view p) { return lower.contains(p); });
-    if (period != EARNINGS_PHRASES.periods.end()) release.fiscal_period = *period;
+    release.fiscal_period = fiscal_period(lower);
     return release;
 }
 

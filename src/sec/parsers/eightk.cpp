@@ -51,11 +51,25 @@ std::size_t skip_separators(std::string_view t, std::size_t pos) {
     }
 }
 
-// Drops a sub-paragraph marker written between the code and the title, as in
-// "Item 9.01(d). Exhibits".
+// A sub-paragraph marker right after the code, as in "Item 9.01(d). Exhibits"
+// or "Item 5.02(b)".
+bool has_marker(std::string_view t, std::size_t pos) {
+    return pos + 2 < t.size() && t[pos] == '(' && text::is_ascii_alpha(t[pos + 1]) && t[pos + 2] == ')';
+}
+
+// Drops the sub-paragraph markers written between the code and the title:
+// "(d)", "(b) and (c)", "(b), (c) and (e)".
 std::size_t skip_marker(std::string_view t, std::size_t pos) {
     pos = skip_separators(t, pos);
-    if (pos + 2 < t.size() && t[pos] == '(' && text::is_ascii_alpha(t[pos + 1]) && t[pos + 2] == ')') pos += 3;
+    while (has_marker(t, pos)) {
+        pos = skip_separators(t, pos + 3);
+        std::size_t next = pos;
+        while (next < t.size() && (t[next] == ',' || t[next] == ' ')) ++next;
+        for (std::string_view joint : {"and ", "AND ", "& "})
+            if (t.substr(next).starts_with(joint)) next += joint.size();
+        if (!has_marker(t, next)) break;
+        pos = next;
+    }
     return skip_separators(t, pos);
 }
 
@@ -137,6 +151,7 @@ std::vector<CorporateEvent> items_of(const text::html::Document& doc) {
     struct Found {
         CorporateEvent event;
         bool from_contents;
+        bool from_part;  // a sub-heading of one paragraph ("Item 5.02(b)"), whose text is the paragraph's
     };
     std::vector<Found> found;
     const auto add = [&](std::string code, std::size_t heading, std::size_t code_end) {
@@ -144,14 +159,18 @@ std::vector<CorporateEvent> items_of(const text::html::Document& doc) {
         // A heading without a capitalised title does not use up its code.
         if (!title) return;
         const bool contents = text::html::is_contents_entry(doc, {heading, code_end});
+        const bool part = has_marker(t, code_end);
         auto same = std::find_if(found.begin(), found.end(), [&](const Found& f) { return f.event.item_code == code; });
         if (same != found.end()) {
-            // The body's heading wins over a contents line met before it.
-            if (same->from_contents && !contents) *same = Found{{std::move(code), std::string(*title)}, false};
+            // The body's own heading wins over a contents line or a
+            // paragraph's sub-heading met before it; a sub-heading never
+            // replaces the item's title.
+            if ((same->from_contents || same->from_part) && !contents && !part)
+                *same = Found{{std::move(code), std::string(*title)}, false, false};
             return;
         }
         std::string description(contents ? drop_page_number(*title) : *title);
-        found.push_back(Found{{std::move(code), std::move(description)}, contents});
+        found.push_back(Found{{std::move(code), std::move(description)}, contents, part && !contents});
     };
 
     // A document that starts with the code of its only item ("7.01 Regulation FD").

@@ -779,9 +779,79 @@ bool is_name_token(std::string_view token) {
     return true;
 }
 
+// ---- A firm named in a part in the offering ---------------------------------
+
+// Words that give a firm its part; "underwriting agreement" gives none.
+constexpr std::array<std::string_view, 8> ROLE_WORDS = {
+    "underwriter", "agent", "manager", "representative", "bookrunner", "book-runner", "dealer", "initial purchaser",
+};
+// Verbs between a firm and its part: "X, as representative", "X is acting as
+// sole book-running manager", "X is also an underwriter".
+constexpr std::array<std::string_view, 5> ROLE_LINKS = {" as ", " is ", " are ", " was ", " were "};
+// A part named as an object of another clause ("the expenses of the
+// underwriters", "and the underwriters") is not the firm's.
+constexpr std::array<std::string_view, 8> OBJECT_LEADS = {
+    "of the ", "to the ", "for the ", "by the ", "and the ", "with the ", "from the ", "among the ",
+};
+// Words just before a firm that give it a part: "a sales agreement with X",
+// "offered through X", "we have engaged X".
+constexpr std::array<std::string_view, 4> ROLE_LEADS = {"agreement with ", "agreement, with ", "through ", "engaged "};
+constexpr std::array<std::string_view, 5> PREPOSITIONS = {" through ", " by ", " from ", " with ", " among "};
+constexpr std::array<std::string_view, 6> ABBREVIATED = {"inc", "co", "corp", "ltd", "no", "jr"};
+constexpr std::size_t ROLE_REACH_BYTES = 600;
+constexpr std::size_t LEAD_REACH_BYTES = 40;
+
+// Where the sentence that goes on at `from` ends in `lower` (a period after a
+// lower-case word that is no abbreviation, before a blank).
+std::size_t sentence_end(std::string_view lower, std::size_t from) {
+    const std::size_t stop = std::min(lower.size(), from + ROLE_REACH_BYTES);
+    for (std::size_t i = from; i + 1 < stop; ++i) {
+        if (lower[i] != '.' || lower[i + 1] != ' ') continue;
+        std::size_t b = i;
+        while (b > from && text::is_ascii_alpha(lower[b - 1])) --b;
+        if (i - b < 2) continue;
+        const std::string_view word = lower.substr(b, i - b);
+        if (std::find(ABBREVIATED.begin(), ABBREVIATED.end(), word) != ABBREVIATED.end()) continue;
+        // "Securities LLC. Sample" ends too; "J.P. Morgan" does not (an initial).
+        return i;
+    }
+    return stop;
+}
+
+// The firm at [begin, end) of the paragraph is named in a part in the
+// offering: a part word follows it in its sentence behind a linking verb, or
+// a lead-in before it gives it one.
+bool named_in_role(std::string_view lower, std::size_t begin, std::size_t end) {
+    const std::string_view before = lower.substr(begin > LEAD_REACH_BYTES ? begin - LEAD_REACH_BYTES : 0,
+                                                 std::min(begin, LEAD_REACH_BYTES));
+    for (std::string_view lead : ROLE_LEADS)
+        if (before.ends_with(lead)) return true;
+    const std::size_t stop = sentence_end(lower, end);
+    const std::string_view rest = lower.substr(end, stop - end);
+    std::size_t first_link = NPOS;
+    for (std::string_view link : ROLE_LINKS) first_link = std::min(first_link, rest.find(link));
+    // "X may sell through broker-dealers acting as agents": the part after a
+    // preposition is the part of what the preposition names.
+    if (first_link != NPOS && text::contains_any(rest.substr(0, first_link), PREPOSITIONS)) first_link = NPOS;
+    // "X (the “placement agent”)", "X, or the placement agent,": the part in
+    // an aside right after the name.
+    const std::size_t aside = std::min(rest.size(), std::size_t(30));
+    for (std::string_view role : ROLE_WORDS) {
+        for (std::size_t at = rest.find(role); at != NPOS; at = rest.find(role, at + 1)) {
+            const std::string_view lead = rest.substr(0, at);
+            if (std::any_of(OBJECT_LEADS.begin(), OBJECT_LEADS.end(), [&](std::string_view o) { return lead.ends_with(o); }))
+                continue;
+            if (at < aside || (first_link != NPOS && first_link < at)) return true;
+        }
+    }
+    return false;
+}
+
 // The firms a paragraph names: runs of name words ending in a legal form,
-// read back from each legal form that ends a name (the last of "Co., Inc.").
+// read back from each legal form that ends a name (the last of "Co., Inc."),
+// each in a part in the offering.
 void firms_of_paragraph(std::string_view paragraph, std::vector<std::string>& out) {
+    const std::string lower = text::ascii_lower(paragraph);
     // Cells of a table row are segments of their own.
     for (std::size_t seg_begin = 0; seg_begin < paragraph.size();) {
         std::size_t seg_end = paragraph.find('\t', seg_begin);
@@ -812,6 +882,8 @@ void firms_of_paragraph(std::string_view paragraph, std::vector<std::string>& ou
             const std::string_view last = strip_trailing(tokens[i], ",;");
             const std::string_view name(begin, std::size_t(last.data() + last.size() - begin));
             if (text::split_white_space(name).size() < 2) continue;
+            const std::size_t at = std::size_t(name.data() - paragraph.data());
+            if (!named_in_role(lower, at, at + name.size())) continue;
             out.emplace_back(name);
         }
     }

@@ -148,6 +148,10 @@ struct Mention {
     std::string date;
     // Found through a verb of telling: its change must be named in its own sentence.
     bool sentence_only = false;
+    // The title written beside the name ("Jane Doe, our Chief Executive
+    // Officer"), which is this person's and no one else's.
+    std::size_t title_begin = 0;
+    std::size_t title_end = 0;
 };
 
 // "<full name>, our Chief Financial Officer": the name that holds the title
@@ -524,6 +528,18 @@ bool helps_with_transition(std::string_view lower, std::size_t at, std::string_v
     return false;
 }
 
+// "until a successor is named", "until his successor is elected", "the
+// Board will appoint a successor": the appointment told is the successor's,
+// not the person's in whose sentence it stands.
+bool successors_turn(std::string_view lower, std::size_t at, std::string_view stem) {
+    if (stem != "name" && stem != "elect" && stem != "appoint") return false;
+    constexpr std::size_t REACH = 30;
+    constexpr std::size_t AFTER = 20;
+    const std::size_t from = at > REACH ? at - REACH : 0;
+    return lower.substr(from, at - from).contains("successor") ||
+           lower.substr(at, stem.size() + AFTER).contains("successor");
+}
+
 // `windows` sorted by start; overlapping ones are searched once.
 void find_stems(std::string_view lower, std::vector<std::pair<std::size_t, std::size_t>> windows, Places& p) {
     std::sort(windows.begin(), windows.end());
@@ -544,7 +560,8 @@ void find_stems(std::string_view lower, std::vector<std::pair<std::size_t, std::
                 if (at + stem.size() > hi || at + stem.size() <= done) continue;
                 std::size_t k = 1;
                 while (k < stem.size() && lower[at + k] == stem[k]) ++k;
-                if (k == stem.size() && !helps_with_transition(lower, at, stem) && !declined_election(lower, at, stem))
+                if (k == stem.size() && !helps_with_transition(lower, at, stem) && !declined_election(lower, at, stem) &&
+                    !successors_turn(lower, at, stem))
                     p.stems[i].push_back(at);
             }
         }
@@ -583,27 +600,79 @@ const ChangeStem* nearest_stem(const Places& places, std::size_t lo, std::size_t
 
 // The first officer title in table order that [lo, hi) holds: the specific
 // titles stand before the words they contain.
-std::optional<std::string_view> first_title(const Places& places, std::size_t lo, std::size_t hi) {
+// Titles for which `skip` holds are passed over.
+template <class Skip>
+std::optional<std::string_view> first_title(const Places& places, std::size_t lo, std::size_t hi, Skip skip) {
     for (std::size_t i = 0; i < OFFICER_TITLES.size(); ++i) {
         const std::vector<std::size_t>& at_list = places.titles[i];
-        const auto it = std::lower_bound(at_list.begin(), at_list.end(), lo);
-        if (it != at_list.end() && *it + OFFICER_TITLES[i].size() <= hi) return OFFICER_TITLES[i];
+        for (auto it = std::lower_bound(at_list.begin(), at_list.end(), lo);
+             it != at_list.end() && *it + OFFICER_TITLES[i].size() <= hi; ++it)
+            if (!skip(*it)) return OFFICER_TITLES[i];
     }
     return std::nullopt;
+}
+
+std::optional<std::string_view> first_title(const Places& places, std::size_t lo, std::size_t hi) {
+    return first_title(places, lo, hi, [](std::size_t) { return false; });
+}
+
+// Words before a title that make it another post than the one the change
+// gives: the post held before an appointment ("who has served as Executive
+// Vice President", "currently Senior Vice President"), the post a leaving
+// officer takes elsewhere ("resigned to become President of Other Corp.").
+bool other_post(std::string_view lower, std::size_t at, std::string_view change_type) {
+    constexpr std::size_t REACH = 30;
+    const std::string_view before = lower.substr(at > REACH ? at - REACH : 0, std::min(at, REACH));
+    if (change_type == "appointment" || change_type == "election") {
+        for (std::string_view w : {"served as", "serves as", "serving as", "currently", "previously", "formerly"})
+            if (before.contains(w)) return true;
+        return false;
+    }
+    if (change_type == "resignation" || change_type == "retirement" || change_type == "departure")
+        return before.contains("become") || before.contains("to join");
+    return false;
+}
+
+constexpr std::string_view EFFECTIVE = "effective";
+
+// The first date within reach after an "effective" of [lo, hi).
+std::optional<std::string_view> effective_date(std::string_view t, std::string_view lower, std::size_t lo,
+                                               std::size_t hi) {
+    constexpr std::size_t REACH = 60;  // "effective as of the close of business on June 30, 2024"
+    const std::string_view sentence = t.substr(0, hi);
+    for (std::size_t at = lower.substr(0, hi).find(EFFECTIVE, lo); at != std::string_view::npos;
+         at = lower.substr(0, hi).find(EFFECTIVE, at + 1)) {
+        if (auto d = find_date(sentence, at + EFFECTIVE.size(), true); d && d->begin <= at + EFFECTIVE.size() + REACH)
+            return t.substr(d->begin, d->end - d->begin);
+    }
+    return std::nullopt;
+}
+
+// "effective immediately following the 2025 Annual Meeting", "effective upon
+// the appointment of a successor": [lo, hi) dates the change by an event, so
+// a date elsewhere (the notice's) is not its date.
+bool dated_by_event(std::string_view lower, std::size_t lo, std::size_t hi) {
+    for (std::size_t at = lower.substr(0, hi).find(EFFECTIVE, lo); at != std::string_view::npos;
+         at = lower.substr(0, hi).find(EFFECTIVE, at + 1)) {
+        std::string_view rest = lower.substr(at + EFFECTIVE.size(), hi - (at + EFFECTIVE.size()));
+        if (rest.starts_with(" immediately")) rest.remove_prefix(12);
+        for (std::string_view event : {" following", " upon", " after", " at the", " as of the", " on the", " concurrent",
+                                       " with the", " prior to", " before", " when"})
+            if (rest.starts_with(event)) return true;
+    }
+    return false;
 }
 
 // The date of the change: the first date within reach after an "effective" of
 // the sentence, else the date of the sentence nearest the mention.
 std::optional<std::string_view> change_date(std::string_view t, std::string_view lower, std::size_t lo,
                                             std::size_t hi, const Mention& m) {
-    constexpr std::string_view KEYWORD = "effective";
-    constexpr std::size_t REACH = 60;  // "effective as of the close of business on June 30, 2024"
+    if (auto d = effective_date(t, lower, lo, hi)) return d;
     const std::string_view sentence = t.substr(0, hi);
-    for (std::size_t at = lower.substr(0, hi).find(KEYWORD, lo); at != std::string_view::npos;
-         at = lower.substr(0, hi).find(KEYWORD, at + 1)) {
-        if (auto d = find_date(sentence, at + KEYWORD.size(), true); d && d->begin <= at + KEYWORD.size() + REACH)
-            return t.substr(d->begin, d->end - d->begin);
-    }
+    // "On March 14, 2025, Sofia Ruiz informed the Company that she intends to
+    // retire ... on December 31, 2025": the day told of, not the day of telling.
+    if (m.sentence_only && m.end < hi)
+        if (auto d = find_date(sentence, m.end, true)) return t.substr(d->begin, d->end - d->begin);
     std::optional<DateSpan> best;
     std::size_t best_distance = std::string_view::npos;
     for (auto d = find_date(sentence, lo, true); d; d = find_date(sentence, d->end, true)) {
@@ -632,6 +701,34 @@ std::size_t item_position(std::string_view lower) {
     return std::string_view::npos;
 }
 
+// The parts of the report under other items after the first Item 5.02
+// ("Item 5.07 Submission of Matters to a Vote"): the nominees and votes named
+// there are no officer changes. A range runs from another item's heading (at
+// a line start) to the next Item 5.02 heading.
+std::vector<std::pair<std::size_t, std::size_t>> other_items(std::string_view lower, std::size_t item) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    std::size_t open = std::string_view::npos;
+    for (std::size_t at = lower.find("item", item); at != std::string_view::npos; at = lower.find("item", at + 1)) {
+        std::size_t b = at;
+        while (b > 0 && (lower[b - 1] == ' ' || lower[b - 1] == '\t')) --b;
+        if (b > 0 && lower[b - 1] != '\n') continue;
+        const std::string_view rest = lower.substr(at + 4);
+        if (rest.size() < 5 || (rest[0] != ' ' && rest[0] != '\n' && rest[0] != '\t')) continue;
+        const std::string_view code = rest.substr(1, 4);
+        if (!text::is_ascii_digit(code[0]) || code[1] != '.' || !text::is_ascii_digit(code[2]) ||
+            !text::is_ascii_digit(code[3]))
+            continue;
+        if (code == "5.02") {
+            if (open != std::string_view::npos) ranges.emplace_back(open, at);
+            open = std::string_view::npos;
+        } else if (open == std::string_view::npos) {
+            open = at;
+        }
+    }
+    if (open != std::string_view::npos) ranges.emplace_back(open, lower.size());
+    return ranges;
+}
+
 // Two names are one person when they are equal, when one is a surname alone
 // that ends the other ("Doe", "Jane Doe"), or when they share the first and
 // the last word ("Jane Q. Doe", "Jane Doe"); two full names that share only a
@@ -646,10 +743,14 @@ bool same_person(std::string_view a, std::string_view b) {
 }
 
 // Appointment and election of one person are one change, told twice
-// ("elected Jane Doe"; "Ms. Doe accepted the appointment").
+// ("elected Jane Doe"; "Ms. Doe accepted the appointment"); so are a
+// resignation or retirement and the departure it is ("informed the Company
+// of her departure. Ms. Quinn resigned").
+bool is_leaving(std::string_view t) { return t == "resignation" || t == "retirement" || t == "departure"; }
+
 bool same_kind(std::string_view a, std::string_view b) {
     const auto joining = [](std::string_view t) { return t == "appointment" || t == "election"; };
-    return a == b || (joining(a) && joining(b));
+    return a == b || (joining(a) && joining(b)) || (is_leaving(a) && is_leaving(b));
 }
 
 const ChangeStem* stem_of_type(std::string_view type) {
@@ -669,6 +770,31 @@ bool is_verb_form(std::string_view lower, std::size_t end) {
     return rest.empty() || rest == "s" || rest == "d" || rest == "ed" || rest == "ing";
 }
 
+// "Ann Example and Bob Example ... have been elected", "Ann Roe, Bob Roe, and
+// Cy Roe will retire": the name joined before the subject starting at `begin`.
+std::optional<std::pair<std::size_t, std::string>> joined_subject(std::string_view t, std::size_t begin) {
+    std::size_t start = 0;
+    const std::string_view w = word_before(t, begin, start);
+    std::size_t first = 0;
+    std::vector<std::string_view> words;
+    if (w == "and") {
+        if (start >= 2 && t[start - 2] == ',') words = name_words_before(t, start - 2, first, true);
+        else words = name_words_before(t, start, first);
+    } else if (w.size() > 1 && w.ends_with(',')) {
+        words = name_words_before(t, start + w.size() - 1, first, true);
+    }
+    if (words.size() < 2 || words.back().size() == 2) return std::nullopt;
+    return std::pair{first, join_words(words)};
+}
+
+// "appointed Ann Example and Bob Example as ...": the name joined after the
+// object ending at `end`.
+std::optional<std::pair<std::size_t, std::string>> joined_object(std::string_view t, std::size_t end) {
+    for (std::string_view joint : {std::string_view(" and "), std::string_view(", and "), std::string_view(", ")})
+        if (t.substr(end).starts_with(joint)) return object_of(t, end + joint.size());
+    return std::nullopt;
+}
+
 // One pass for all verbs: only word starts whose letter begins a verb are compared.
 void add_verb_mentions(std::string_view text, std::string_view lower, std::size_t item, std::vector<Mention>& out) {
     for (std::size_t at = item; at < lower.size(); ++at) {
@@ -683,10 +809,17 @@ void add_verb_mentions(std::string_view text, std::string_view lower, std::size_
             const auto found = verb.object ? object_of(text, at + verb.phrase.size())
                                            : subject_of(text, at, needs_passive(verb));
             if (!found) continue;
-            Mention m{found->second, found->first, found->first + found->second.size(), false, nullptr, {}, {}};
-            m.stem = verb.change_type.empty() ? nullptr : stem_of_type(verb.change_type);
-            m.sentence_only = verb.change_type.empty();
-            out.push_back(std::move(m));
+            // The people a list names share the verb.
+            constexpr std::size_t MAX_JOINED = 6;
+            std::optional<std::pair<std::size_t, std::string>> person = found;
+            for (std::size_t joined = 0; person && joined <= MAX_JOINED; ++joined) {
+                const std::size_t end = person->first + person->second.size();
+                Mention m{person->second, person->first, end, false, nullptr, {}, {}};
+                m.stem = verb.change_type.empty() ? nullptr : stem_of_type(verb.change_type);
+                m.sentence_only = verb.change_type.empty();
+                out.push_back(std::move(m));
+                person = verb.object ? joined_object(text, end) : joined_subject(text, person->first);
+            }
         }
     }
 }
@@ -764,7 +897,42 @@ bool owned_elsewhere(const Clause& clause, std::size_t at) {
 // Only the mentions that start within [lo, hi) are asked (at most
 // MAX_CLAUSE_NEIGHBOURS of them), so each clause costs the same however many
 // people the document names.
-Clause clause_of(const std::vector<const Mention*>& by_position, const Mention& m, std::size_t lo, std::size_t hi) {
+// Only list joints between two mentions ("Erik Able, our Chief Executive
+// Officer, Nina Bell, ... and Omar Cole"): the people of one list share
+// what their sentence says of them.
+bool listed_together(std::string_view t, const Mention& a, const Mention& b) {
+    const std::size_t from = std::max(a.end, a.title_end);
+    if (from > b.begin) return false;
+    const std::string_view gap = t.substr(from, b.begin - from);
+    constexpr std::size_t LONGEST_JOINT = 8;
+    if (gap.size() > LONGEST_JOINT) return false;
+    std::string_view rest = gap;
+    while (!rest.empty() && (rest.front() == ',' || rest.front() == ' ')) rest.remove_prefix(1);
+    if (rest.starts_with("and ")) rest.remove_prefix(4);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    return rest.empty() && !gap.empty();
+}
+
+// `group[i]` numbers the list mentions[i] stands in: consecutive mentions
+// listed together share a number.
+std::vector<std::size_t> list_groups(std::string_view t, const std::vector<Mention>& mentions,
+                                     const std::vector<const Mention*>& by_position) {
+    std::vector<std::size_t> group(mentions.size());
+    const Mention* last = nullptr;
+    std::size_t next = 0;
+    for (const Mention* cur : by_position) {
+        const std::size_t i = std::size_t(cur - mentions.data());
+        if (last && (same_person(last->name, cur->name) || listed_together(t, *last, *cur)))
+            group[i] = group[std::size_t(last - mentions.data())];
+        else
+            group[i] = next++;
+        if (!last || cur->end >= last->end) last = cur;
+    }
+    return group;
+}
+
+Clause clause_of(std::string_view, const std::vector<const Mention*>& by_position, const Mention& m, std::size_t lo,
+                 std::size_t hi, const std::vector<std::size_t>& group, const Mention* first) {
     constexpr std::size_t MAX_CLAUSE_NEIGHBOURS = 256;
     constexpr std::size_t LONGEST_MENTION = 160;
     Clause c;
@@ -774,6 +942,7 @@ Clause clause_of(const std::vector<const Mention*>& by_position, const Mention& 
          ++it, ++asked) {
         const Mention* o = *it;
         if (o == &m || same_person(o->name, m.name)) continue;
+        if (group[std::size_t(o - first)] == group[std::size_t(&m - first)]) continue;
         if (o->end <= m.begin) c.lo = std::max(c.lo, o->end);
         else if (o->begin >= m.end) c.hi = std::min(c.hi, o->begin);
         if (o->possessive) c.owned.push_back(o->end);
@@ -797,6 +966,8 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
     const std::string_view lower = doc.lower;
     const std::size_t item = item_position(lower);
     if (item == std::string_view::npos) return changes;
+    constexpr std::size_t LONGEST_HEADING = 300;
+    const std::size_t heading_end = std::min(text.size(), std::min(text.find('\n', item), item + LONGEST_HEADING));
 
     // Honorifics first, in table order and then text order; then names that
     // stand next to an officer title without one.
@@ -823,10 +994,20 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
     find_titles(text, places);
     for (const std::vector<std::size_t>& at_list : places.titles) {
         for (const std::size_t at : at_list)
-            if (auto m = name_before_title(text, at)) mentions.push_back(std::move(*m));
+            if (auto m = name_before_title(text, at)) {
+                m->title_begin = at;
+                m->title_end = at + OFFICER_TITLES[std::size_t(&at_list - places.titles.data())].size();
+                mentions.push_back(std::move(*m));
+            }
     }
     add_verb_mentions(text, lower, item, mentions);
     add_table_mentions(doc, item, mentions);
+    const auto others = other_items(lower, item);
+    if (!others.empty())
+        std::erase_if(mentions, [&](const Mention& m) {
+            return std::any_of(others.begin(), others.end(),
+                               [&](const auto& r) { return m.begin >= r.first && m.begin < r.second; });
+        });
 
     // The text read around each mention for its change, title and date.
     const auto window_of = [&](const Mention& m) {
@@ -845,6 +1026,8 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
     for (const Mention& m : mentions) by_position.push_back(&m);
     std::sort(by_position.begin(), by_position.end(),
               [](const Mention* a, const Mention* b) { return a->begin < b->begin; });
+
+    const std::vector<std::size_t> group = list_groups(text, mentions, by_position);
 
     // Per record: whether its title and date were read in its own sentence.
     struct ReadIn {
@@ -870,14 +1053,16 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
 
         // A sentence about a known person without a change of its own (her
         // past posts, her background) reports nothing new.
-        const Clause clause = clause_of(by_position, m, begin, end);
+        const Clause clause = clause_of(text, by_position, m, begin, end, group, mentions.data());
         const ChangeStem* stem = m.stem;
         if (!stem) stem = nearest_stem(places, std::max(s_lo, clause.lo), std::min(s_hi, clause.hi), m, clause);
         // Beyond its sentence only where no one else is named nearby: the
         // changes told around another person are that person's.
         const bool alone = clause.lo <= begin && clause.hi >= end;
         const bool stated = stem != nullptr;  // the change is told in the mention's own sentence
-        if (!stem && !known && alone && !m.sentence_only) stem = nearest_stem(places, begin, end, m, clause);
+        // The item's heading ("Departure of Directors ...") tells no one's change.
+        const std::size_t from = m.begin > heading_end && begin < heading_end ? heading_end : begin;
+        if (!stem && !known && alone && !m.sentence_only) stem = nearest_stem(places, from, end, m, clause);
         if (!stem) continue;
         // A compensation note about a person whose change is recorded is part of that change.
         if (known && stem->change_type == "compensation") continue;
@@ -887,15 +1072,39 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
         // The title and date the mention's own sentence (or table row) gives.
         std::optional<std::string_view> title;
         if (!m.title.empty()) title = m.title;
-        if (!title) title = first_title(places, s_lo, s_hi);
+        if (!title) {
+            // Not a title another person's name holds in the sentence, nor another post.
+            std::array<std::pair<std::size_t, std::size_t>, 8> held{};
+            std::size_t n_held = 0;
+            for (auto it = std::lower_bound(by_position.begin(), by_position.end(), s_lo,
+                                            [](const Mention* a, std::size_t pos) { return a->begin < pos; });
+                 it != by_position.end() && (*it)->begin < s_hi && n_held < held.size(); ++it)
+                if ((*it)->title_end != 0 && !same_person((*it)->name, m.name))
+                    held[n_held++] = {(*it)->title_begin, (*it)->title_end};
+            title = first_title(places, s_lo, s_hi, [&](std::size_t at) {
+                for (std::size_t k = 0; k < n_held; ++k)
+                    if (at >= held[k].first && at < held[k].second) return true;
+                return other_post(lower, at, stem->change_type);
+            });
+        }
         std::optional<std::string_view> date;
         if (!m.date.empty()) date = m.date;
+        if (!date) date = effective_date(text, lower, s_lo, s_hi);
+        if (!date && s_hi < end) {
+            // "... decision to resign. Her resignation will be effective March
+            // 31, 2025.": the next sentence, when it names no one else.
+            const auto [n_lo, n_hi] = sentence_of(text, s_hi, s_hi, s_hi, end);
+            if (n_hi <= clause.hi) date = effective_date(text, lower, n_lo, n_hi);
+        }
         if (!date) date = change_date(text, lower, s_lo, s_hi, m);
 
         if (repeated_at != own.end()) {
             OfficerChange* repeated = &changes[*repeated_at];
             // The fullest form of the name the notice gives.
             if (m.name.size() > repeated->person_name.size()) repeated->person_name = m.name;
+            // A departure said to be a resignation or a retirement is that.
+            if (repeated->change_type == "departure" && stem->change_type != "departure")
+                repeated->change_type = stem->change_type;
             // A later sentence that states the change itself ("appointed Jane
             // Doe as Chief Financial Officer, effective ...") tells its title
             // and date better than the surroundings of an earlier mention.
@@ -912,8 +1121,8 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
         }
 
         read_in.push_back({stated && title.has_value(), stated && date.has_value()});
-        if (!title) title = first_title(places, begin, end);
-        if (!date) date = change_date(text, lower, begin, end, m);
+        if (!title) title = first_title(places, from, end);
+        if (!date && !dated_by_event(lower, s_lo, s_hi)) date = change_date(text, lower, begin, end, m);
 
         OfficerChange& change = changes.emplace_back();
         change.person_name = m.name;

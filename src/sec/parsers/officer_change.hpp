@@ -55,6 +55,10 @@ inline constexpr std::array OFFICER_CHANGE_TYPES = {
     ChangeStem{"terminat", "departure"},
     ChangeStem{"depart", "departure"},
     ChangeStem{"transition", "departure"},
+    ChangeStem{"passed away", "departure"},
+    // Extending or amending an officer's employment agreement is a
+    // compensatory arrangement.
+    ChangeStem{"employment agreement", "compensation"},
 };
 
 // Matched with exact case; the first entry the window contains is the title,

@@ -253,12 +253,37 @@ std::string_view row_value(std::string_view block, const RowPlace& place, std::u
     return value;
 }
 
+// The number that opens a further row of the form at `pos` ("12.", "(12)" or
+// "12" before its caption, "12 CHECK BOX IF ..."): first on its line, at most
+// the last row's number, and followed by a caption in capitals. A value cell
+// left blank leaves that number as the first digits after the caption.
+bool opens_next_row(std::string_view value, std::size_t pos) {
+    std::size_t line = pos;
+    if (line > 0 && value[line - 1] == '(') --line;
+    while (line > 0 && (value[line - 1] == ' ' || value[line - 1] == '\t')) --line;
+    if (line > 0 && value[line - 1] != '\n') return false;
+    std::size_t end = pos;
+    while (end < value.size() && end - pos < 3 && text::is_ascii_digit(value[end])) ++end;
+    const auto number = text::parse_unsigned(value.substr(pos, end - pos));
+    if (end - pos > 2 || !number || *number == 0 || *number > 14) return false;
+    if (end < value.size() && (value[end] == '.' || value[end] == ')')) ++end;
+    const std::size_t word = end;
+    while (end < value.size() && (value[end] == ' ' || value[end] == '\t')) ++end;
+    if (end == word) return false;
+    std::size_t capitals = 0;
+    while (end + capitals < value.size() && text::is_ascii_upper(value[end + capitals])) ++capitals;
+    // "10 SHARES" is a count with its noun.
+    return capitals >= 2 && value.substr(end, 6) != "SHARES";
+}
+
 // The first run of digits (thousands commas passed over) within the reach of
-// a row; "-0-" reads 0. 0 when there is none or it overflows 64 bits.
+// a row; "-0-" reads 0. 0 when there is none, when it overflows 64 bits, or
+// when the first digits are the number of the next row (a blank value).
 std::uint64_t row_count(std::string_view value) {
     value = value.substr(0, text::advance_chars(value, 0, ROW_READ_CHARS));
     std::size_t pos = 0;
     while (pos < value.size() && !text::is_ascii_digit(value[pos])) ++pos;
+    if (pos < value.size() && opens_next_row(value, pos)) return 0;
     std::string digits;
     for (; pos < value.size(); ++pos) {
         if (text::is_ascii_digit(value[pos])) digits.push_back(value[pos]);

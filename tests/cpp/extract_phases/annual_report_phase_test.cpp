@@ -50,10 +50,14 @@ TEST(AnnualReportPhase, ThreePasses) {
                 {"0000000055", "000000005524000003", "broken.htm", "\xc0\xaf", "10-K"},
                 // An amendment: read, labelled 10-K.
                 {"0000000055", "000000005524000004", "fab-10ka.htm", std::string(TEN_K), "10-K/A"},
-                // Exhibit 21 of a filing indexed under another form: read by the third pass only.
-                {"0000000055", "000000005524000005", "d1ex-21.txt", "Fabrikam Canada ULC, Ontario\n", "S-1"},
+                // An Exhibit 21 of a 10-K/A: read by the third pass too.
+                {"0000000055", "000000005524000005", "d1ex-21.txt", "Fabrikam Canada ULC, Ontario\n", "10-K/A"},
+                // "ex21" files of other filings are no subsidiary lists: Exhibit 2.1 of
+                // an 8-K is a merger agreement, and an S-1's are not the annual list.
+                {"0000000055", "000000005524000007", "d123456dex21.htm", "Merger Sub, Delaware\n", "8-K"},
+                {"0000000055", "000000005524000008", "d2ex-21.txt", "Fabrikam Mexico S.A., Mexico\n", "S-1"},
                 // Unreadable Exhibit 21: one parse error.
-                {"0000000055", "000000005524000006", "exhibit21.htm", "\xff", "10-Q"}});
+                {"0000000055", "000000005524000006", "exhibit21.htm", "\xff", "10-K"}});
     // An Exhibit 21 in a folder the index does not know: not read.
     t.document("0000000055", "000000005524000099", "ex21.htm", EX21);
     const ex::ExtractSummary s = run_ok(t);

@@ -121,6 +121,16 @@ TEST(EarningsRelease, ReadsFiguresPeriodAndDate) {
         {"months_before_ended_ignored", "In January revenue of $1 ended" + TAIL, Figures{1, none, none, none, "", ""}},
         {"fiscal_period_list_order", "Full year and fourth quarter revenue of $1" + TAIL,
          Figures{1, none, none, none, "", "fourth quarter"}},
+        // The quarter reported, not the one an outlook speaks of.
+        {"fiscal_period_not_from_the_outlook",
+         "Second Quarter 2025 Results. Revenue of $1. For the first quarter of 2026 we expect growth." + TAIL,
+         Figures{1, none, none, none, "", "second quarter"}},
+        // A segment's revenue in the prose is not the company's.
+        {"segment_revenue_is_not_the_total",
+         "Our Software segment revenue was $30.2 million. Revenue for the quarter reached $88.5 million." + TAIL,
+         Figures{88.5e6, none, none, none, "", ""}},
+        {"eps_a_share", "Net earnings were $12.4 million, or $0.31 a share. Revenue of $1" + TAIL,
+         Figures{1, 12.4e6, none, 0.31, "", ""}},
     };
     for (const auto& c : cases) {
         const auto got = er::parse_earnings_release(c.document);
@@ -285,7 +295,99 @@ TEST(EarningsRelease, StatementAndProseReadTheReportedPeriod) {
         "<p>Revenue of $5 million for the three months ended May 31, 2014; net income of $1 million.</p>"
         "<p>(2) Costs for the quarter ended May 31, 2013 included a benefit. Rates in effect on May 31, 2013.</p>";
 
+    // An older filing's plain-text statement: fixed-width columns, the unit
+    // on a line above, per-share rows under their heading; the outlook's
+    // quarter and a sentence saying "revenue" above the statement.
+    const std::string plain_text =
+        "EXAMPLE CORP REPORTS THIRD QUARTER RESULTS\n"
+        "Example Corp today reported results for the quarter ended September 30, 1999.\n"
+        "For the fourth quarter, the Company expects revenue growth.\n\n"
+        "                       CONSOLIDATED STATEMENTS OF INCOME\n"
+        "                    (In thousands, except per share amounts)\n"
+        "                                          Three Months Ended September 30,\n"
+        "                                              1999            1998\n"
+        "Revenues                                  $  45,120        $  40,010\n"
+        "Cost of revenues                             20,000           18,000\n"
+        "Net income                                $   5,230        $   4,100\n"
+        "Earnings per share:\n"
+        "   Basic                                  $    0.52        $    0.41\n"
+        "   Diluted                                $    0.50        $    0.40\n";
+    const std::string loss_per_share_dash =
+        "<p>Example Bio Reports First Quarter 2025 Financial Results</p><p>Quarter ended March 31, 2025.</p>"
+        "<p>(in thousands, except per share data)</p><table><tr><td></td><td>Three Months Ended</td></tr>"
+        "<tr><td>Total revenue</td><td>$1,200</td></tr><tr><td>Net loss</td><td>$(8,400)</td></tr>"
+        "<tr><td>Net loss per share &#8211; basic and diluted</td><td>$(0.42)</td></tr></table>";
     const std::vector<ReleaseCase> cases = {
+        {"plain_text_statement", plain_text, Figures{45.12e6, 5.23e6, 0.52, 0.50, "September 30, 1999", "third quarter"}},
+        {"loss_per_share_basic_and_diluted_dash", loss_per_share_dash,
+         Figures{1.2e6, -8.4e6, -0.42, -0.42, "March 31, 2025", "first quarter"}},
+        // Releases of other issuers, sizes and years, prose and tables.
+        {"fiscal_quarter_net_earnings_billion",
+         "<p>Example Retail Reports Fourth Quarter and Fiscal 2024 Results</p><p>For the fourth quarter ended "
+         "February 1, 2025, net sales were $2.1 billion and net earnings were $85 million, or $1.02 per dilute"
+         "d share.</p>",
+         Figures{2100e6, 85e6, none, 1.02, "February 1, 2025", "fourth quarter"}},
+        {"gaap_before_non_gaap",
+         "<p>Example Tech Announces Results for the Three Months Ended June 30, 2024</p><p>Revenue of $412.7 m"
+         "illion, up 12%. GAAP net income of $40.1 million, or $0.45 per diluted share. Non-GAAP net income of"
+         " $60.2 million, or $0.67 per diluted share.</p>",
+         Figures{412.7e6, 40.1e6, none, 0.45, "June 30, 2024", ""}},
+        {"prior_year_quarter_after",
+         "<p>Example Bank reports first quarter 2024 earnings</p><p>Net income for the quarter ended March 31,"
+         " 2024 was $21.3 million, or $1.12 per diluted share, compared to $19.8 million, or $1.04 per diluted"
+         " share, for the quarter ended March 31, 2023. Total revenue was $98.4 million.</p>",
+         Figures{98.4e6, 21.3e6, none, 1.12, "March 31, 2024", "first quarter"}},
+        {"net_loss_or_per_share",
+         "<p>Example Pharma Reports Third Quarter 2024 Financial Results</p><p>Net loss for the third quarter "
+         "of 2024 was $45.2 million, or $0.88 per share, compared to $38.1 million for the third quarter of 20"
+         "23. Collaboration revenue was $5.0 million.</p>",
+         Figures{5e6, -45.2e6, -0.88, -0.88, "", "third quarter"}},
+        {"table_in_millions_diluted_row",
+         "<table><tr><td>(in millions, except per share data)</td><td>Q2 2025</td><td>Q2 2024</td></tr><tr><td"
+         ">Revenues</td><td>$</td><td>1,234</td><td>$</td><td>1,100</td></tr><tr><td>Net income</td><td>$</td>"
+         "<td>150</td><td>$</td><td>120</td></tr><tr><td>Diluted earnings per share</td><td>$</td><td>1.50</td"
+         "><td>$</td><td>1.20</td></tr></table><p>Second quarter results for the quarter ended June 30, 2025.<"
+         "/p>",
+         Figures{1234e6, 150e6, none, 1.5, "June 30, 2025", "second quarter"}},
+        {"full_year_attributable",
+         "<p>Example Energy Reports 2024 Full Year Results</p><p>For the year ended December 31, 2024, revenue"
+         " was $3.4 billion and net income attributable to Example Energy was $512 million, or $2.05 per dilut"
+         "ed share.</p>",
+         Figures{3400e6, 512e6, none, 2.05, "December 31, 2024", "full year"}},
+        {"basic_and_diluted_prose_with_outlook",
+         "<p>EXAMPLE CORP. ANNOUNCES FIRST QUARTER FISCAL 2025 RESULTS</p><p>Net revenue was $250.3 million. N"
+         "et income was $12.0 million, or $0.20 per basic share and $0.19 per diluted share.</p><p>Fiscal 2025"
+         " Outlook: full year revenue of $1.0 billion to $1.1 billion.</p>",
+         Figures{250.3e6, 12e6, 0.2, 0.19, "", "first quarter"}},
+        {"loss_in_parentheses_prose",
+         "<p>Example REIT Reports Second Quarter Results</p><p>Total revenues increased to $75.6 million. Net "
+         "loss attributable to common stockholders was $(3.2) million, or $(0.05) per diluted share.</p>",
+         Figures{75.6e6, -3.2e6, none, -0.05, "", "second quarter"}},
+        {"net_loss_income_rows_basic_diluted",
+         "<p>Quarter ended September 30, 2023.</p><p>(In thousands, except per share amounts)</p><table><tr><t"
+         "d></td><td>2023</td><td>2022</td></tr><tr><td>Net revenues</td><td>$ 52,310</td><td>$ 48,200</td></t"
+         "r><tr><td>Net (loss) income</td><td>(1,250)</td><td>2,300</td></tr><tr><td>Net (loss) income per sha"
+         "re:</td></tr><tr><td>Basic</td><td>$ (0.04)</td><td>$ 0.08</td></tr><tr><td>Diluted</td><td>$ (0.04)"
+         "</td><td>$ 0.07</td></tr></table>",
+         Figures{52310000.0, -1250000.0, -0.04, -0.04, "September 30, 2023", ""}},
+        {"per_share_on_a_diluted_basis",
+         "<p>Example Software third quarter revenue of $88.0 million. Subscription revenue was $70.1 million. "
+         "Net income was $5.5 million, or $0.11 per share on a diluted basis.</p>",
+         Figures{88e6, 5.5e6, none, 0.11, "", "third quarter"}},
+        {"thirteen_weeks_semicolon_list",
+         "<p>Example Foods reports results for the 13 weeks ended April 27, 2024: net sales of $1.5 billion; n"
+         "et earnings of $110 million; diluted earnings per share of $0.85.</p>",
+         Figures{1500e6, 110e6, none, 0.85, "April 27, 2024", ""}},
+        {"segment_revenue_after_total",
+         "<p>For the second quarter, Example Co. reported revenues of $2.5 billion. The Industrial segment rep"
+         "orted revenues of $900 million. Net income was $300 million, or $3.10 per diluted share.</p>",
+         Figures{2500e6, 300e6, none, 3.1, "", "second quarter"}},
+        {"segment_before_total_and_outlook_quarter",
+         "<p>Example Inc. Reports Second Quarter 2025 Results</p><p>For the quarter ended June 30, 2025, net e"
+         "arnings were $12.4 million, or $0.31 a share, compared with $10.1 million a year ago. Our Software s"
+         "egment revenue was $30.2 million. Total revenues were $88.5 million.</p><p>Outlook: for the first qu"
+         "arter of 2026 we expect revenue of $90 million to $95 million.</p>",
+         Figures{88.5e6, 12.4e6, none, 0.31, "June 30, 2025", "second quarter"}},
         {"millions_total_net_sales", millions, Figures{119575e6, 33916e6, 2.19, 2.18, "December 30, 2023", "first quarter"}},
         {"profit_sales_and_revenues", profit, Figures{13589e6, 1537e6, 2.88, 2.86, "March 31, 2022", "first quarter"}},
         {"net_loss_row_and_parentheses", loss, Figures{52e6, -7.25e6, -0.31, -0.31, "June 30, 2024", ""}},

@@ -48,6 +48,23 @@ TEST(EightKItems, HeadingsGiveCodeAndTitle) {
         {"em_dash_after_period", "<p>ITEM 2.02.—RESULTS OF OPERATIONS</p>", {{"2.02", "RESULTS OF OPERATIONS"}}},
         {"dash_then_lower_case_is_no_title", "Item 9.01 - see below", {}},
         {"marker_glued_to_code", "ITEM 9.01(d). Exhibits", {{"9.01", "Exhibits"}}},
+        // A paragraph's sub-heading ("Item 5.02(b)") never replaces the item's
+        // own title, before or after it; alone it still names the item.
+        {"sub_heading_after_the_item_heading",
+         "<p>Item 5.02 Departure of Directors or Certain Officers.</p><p>Item 5.02(b) Resignation of Director</p>"
+         "<p>On March 1, 2025, Mr. Jon Doe resigned.</p>",
+         {{"5.02", "Departure of Directors or Certain Officers"}}},
+        {"sub_heading_run_into_its_paragraph_before_the_heading",
+         "<p>Item 5.02(b) On March 1, 2025, Mr. Jon Doe resigned as a director.</p>"
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p>",
+         {{"5.02", "Departure of Directors or Certain Officers"}}},
+        {"several_markers_before_the_title", "<p>ITEM 5.02 (b) AND (c) DEPARTURE OF DIRECTORS</p>",
+         {{"5.02", "DEPARTURE OF DIRECTORS"}}},
+        {"marker_list_with_commas", "<p>Item 5.02 (b), (c) and (e) Departure of Directors</p>",
+         {{"5.02", "Departure of Directors"}}},
+        {"title_in_next_block_then_sub_heading",
+         "<p>Item 5.02.</p><p>Departure of Directors</p><p>Item 5.02(d) Election of Directors</p>",
+         {{"5.02", "Departure of Directors"}}},
         {"nbsp_entity_before_split", "Item&nbsp;5.02 Departure", {{"5.02", "Departure"}}},
         {"hex_nbsp_entities", "Item&#xa0;7.01&#xA0;Regulation FD", {{"7.01", "Regulation FD"}}},
         // A reference cut by a tag is no reference: the page shows "&nbsp;" as text.

@@ -217,6 +217,24 @@ TEST(ParseOfferingTerms, TheOfferingsOwnTerms) {
          "in an amount up to $75,000, and the gross proceeds will be used as described.</p>" + pricing_table +
              "<p>We estimate that our net proceeds from this offering will be approximately $3.4 million.</p>",
          terms("shelf", 3325000.0, 0.65, 3931722.0, 3.4e6)},
+        // The option's case stated before the base estimate is not the estimate.
+        {"option_case_before_the_estimate",
+         "<p>Prospectus</p><p>We are offering 1,000,000 shares of common stock at $10.00 per share.</p><p>If the "
+         "underwriters exercise their option to purchase additional shares in full, we estimate that the net proceeds "
+         "to us from this offering will be approximately $11.5 million. We estimate that the net proceeds to us from "
+         "this offering will be approximately $10.0 million.</p>",
+         terms("", 1e6, 10.0, {}, 10e6)},
+        // An amount of shares is no price per share.
+        {"aggregate_offering_price_is_no_price",
+         "<p>Prospectus Supplement</p><p>We have entered into a sales agreement with Example Markets Inc., as sales "
+         "agent, relating to shares having an aggregate offering price of $3,000,000.</p>",
+         terms("shelf", {}, {}, {}, {})},
+        // Prices as columns, without a proceeds column: no net proceeds.
+        {"transposed_table_without_proceeds",
+         "<p>Prospectus</p><p>We are offering 1,000,000 shares of common stock.</p><table><tr><td></td><td>Price to "
+         "Public</td><td>Underwriting Discount</td></tr><tr><td>Per Share</td><td>$10.00</td><td>$0.70</td></tr>"
+         "<tr><td>Total</td><td>$10,000,000</td><td>$700,000</td></tr></table>",
+         terms("", 1e6, 10.0, 10e6, {})},
         {"table_proceeds_when_no_estimate",
          "<p>Prospectus Supplement</p><p>3,325,000</p><p>Shares of Common Stock</p>" + pricing_table,
          terms("shelf", 3325000.0, 0.65, 3931722.0, 3617184.24)},
@@ -359,6 +377,36 @@ TEST(ParseUnderwriters, AgentsAndManagersByTheirFullNames) {
          "<p>At our request, the underwriters have reserved shares for a directed share program administered by "
          "Fidelity Brokerage Services LLC.</p>",
          {"Cowen and Company, LLC", "Needham & Company, LLC"}},
+        // A firm is an underwriter when named as one: the issuer's own
+        // companies and holders beside the banks are not.
+        {"issuer_entities_without_a_bank_roster",
+         "<p>Prospectus</p><p>We are offering 10,000,000 shares. Example Power Solutions LLC, our operating subsidiary, "
+         "and Opco LLC will use the proceeds.</p><p>Example Power Solutions LLC has entered into an underwriting "
+         "agreement.</p><p>UNDERWRITING</p><p>Under the underwriting agreement, Opco LLC will be a party, and Example "
+         "Holdings LLC will bear the expenses of the underwriters.</p>",
+         {}},
+        {"roles_beside_subsidiaries_and_holders",
+         "<p>Prospectus</p><p>Example Securities LLC is acting as sole book-running manager. Newco LLC, our subsidiary, "
+         "will receive the proceeds.</p><p>UNDERWRITING</p><p>We have entered into an underwriting agreement with "
+         "Example Securities LLC, as representative of the underwriters. Sample Capital Markets, LLC is acting as "
+         "co-manager. Example Biotech Holdings LLC owns 12% of our shares.</p>",
+         {"Example Securities LLC", "Sample Capital Markets, LLC"}},
+        // A long line that begins with the word is no heading: the section is
+        // the one headed by the word alone, beyond the reach of that line.
+        {"long_underwriting_line_before_the_section",
+         "<p>Prospectus</p><p>" + repeat("x ", 7000) + "</p><p>Underwriting arrangements of this offering are described "
+         "in the section below and in the accompanying base prospectus.</p><p>" + repeat("x ", 13000) +
+             "</p><p>UNDERWRITING</p><p>Sample Markets LLC is acting as an underwriter.</p>",
+         {"Sample Markets LLC"}},
+        {"placement_agent_beside_a_subsidiary",
+         "<p>Prospectus Supplement</p><p>We are offering 2,500,000 shares of our common stock in a registered direct "
+         "offering at a price of $4.00 per share. We have engaged Example Wainwright &amp; Co., LLC to act as our "
+         "exclusive placement agent. Example Labs LLC, our wholly owned subsidiary, will receive the net proceeds.</p>",
+         {"Example Wainwright & Co., LLC"}},
+        {"selling_holder_selling_through_dealers",
+         "<p>Prospectus</p><p>This prospectus relates to the resale of up to 3,000,000 shares by the selling "
+         "stockholders. Example Partners LLC, a selling stockholder, may sell through broker-dealers acting as agents.</p>",
+         {}},
         {"people_table_is_no_syndicate",
          "<p>Prospectus</p>" + people_table +
              "<p>Underwriting</p><p>We will enter into an underwriting agreement with Roth Capital Partners, LLC as "

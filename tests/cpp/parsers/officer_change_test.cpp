@@ -40,6 +40,22 @@ struct ChangeCase {
     std::vector<Expected> changes;
 };
 
+void expect_changes(const std::vector<ChangeCase>& cases) {
+    for (const auto& c : cases) {
+        const auto changes = oc::parse_officer_changes(c.document);
+        if (changes.size() != c.changes.size()) {
+            ADD_FAILURE() << c.label << ": " << changes.size() << " records";
+            continue;
+        }
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            EXPECT_EQ(changes[i].person_name, c.changes[i].name) << c.label;
+            EXPECT_EQ(changes[i].change_type, c.changes[i].type) << c.label;
+            EXPECT_EQ(changes[i].position_title, c.changes[i].title) << c.label;
+            EXPECT_EQ(changes[i].effective_date, c.changes[i].date) << c.label;
+        }
+    }
+}
+
 TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
     const std::vector<ChangeCase> cases = {
         {"no_gate_no_records", "<p>Item 8.01</p> Mr. John Smith resigned as Director effective March 1, 2024.", {}},
@@ -204,21 +220,155 @@ TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
          notice("On March 7, 2025, Mr. Smith's employment was terminated. Mr. Smith served as Chief Technology "
                 "Officer."),
          {{"Smith", "departure", "Chief Technology Officer", "March 7, 2025"}}},
+        // A list of people shares its verb, on either side of it.
+        {"two_subjects_joined_by_and",
+         notice("Ann Example and Bob Example, who have served as Executive Vice Presidents, have been elected "
+                "Co-Presidents of the Company, effective June 1, 2025."),
+         {{"Bob Example", "election", "President", "June 1, 2025"}, {"Ann Example", "election", "President", "June 1, 2025"}}},
+        {"two_objects_joined_by_and", notice("The Board appointed Ann Example and Bob Example as Co-Presidents."),
+         {{"Ann Example", "appointment", "President", ""}, {"Bob Example", "appointment", "President", ""}}},
+        {"employment_agreements_of_a_list_extended",
+         notice("The employment agreements of each of Erik Able, our Chief Executive Officer, Nina Bell, our Chief "
+                "Financial Officer, and Omar Cole, our General Counsel, were extended through December 31, 2027."),
+         {{"Erik Able", "compensation", "Chief Executive Officer", "December 31, 2027"},
+          {"Nina Bell", "compensation", "Chief Financial Officer", "December 31, 2027"},
+          {"Omar Cole", "compensation", "General Counsel", "December 31, 2027"}}},
+        // One leaving is one change: the departure a notice names and the
+        // resignation it is.
+        {"departure_then_resignation_is_one_change",
+         notice("On May 1, 2025, Sara Quinn informed the Company of her departure. Ms. Quinn resigned as Chief "
+                "Marketing Officer, effective May 15, 2025."),
+         {{"Sara Quinn", "resignation", "Chief Marketing Officer", "May 15, 2025"}}},
+        {"resignation_then_departure_is_one_change",
+         notice("On June 2, 2025, Mr. Tom Able resigned as Chief Executive Officer. Mr. Able's departure was not "
+                "due to any disagreement."),
+         {{"Tom Able", "resignation", "Chief Executive Officer", "June 2, 2025"}}},
+        // The item's own heading ("Departure of Directors") tells no change.
+        {"award_grant_is_no_departure",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On April 1, 2025, the Board granted Mr. Nate "
+         "Long, our Chief Financial Officer, a one-time award of restricted stock units.</p>",
+         {}},
+        {"successor_to_be_named_is_no_appointment",
+         notice("On June 5, 2025, Ms. Ola Pitt notified the Board of her intent to resign from the Board. Ms. Pitt "
+                "will continue to serve until a successor is named."),
+         {{"Ola Pitt", "resignation", "", "June 5, 2025"}}},
+        // The nominees of a vote under Item 5.07 are no officer changes.
+        {"vote_results_of_another_item",
+         notice("Ms. Lena Kay resigned as a Director effective May 5, 2025.") +
+             "<p>Item 5.07 Submission of Matters to a Vote of Security Holders</p><table><tr><td>Nominee</td>"
+             "<td>For</td></tr><tr><td>Arthur Dent</td><td>1,000,000</td></tr></table><p>Mr. Dent was elected to "
+             "serve until the 2026 annual meeting. Mr. Prefect will not stand for re-election.</p>",
+         {{"Lena Kay", "resignation", "Director", "May 5, 2025"}}},
+        // The post is the one the change gives, not another clause's.
+        {"title_of_the_person_acting_is_not_the_appointees",
+         notice("Jane Doe, our Chief Executive Officer, appointed John Roe to lead the new division as Vice President."),
+         {{"John Roe", "appointment", "Vice President", ""}}},
+        {"new_post_elsewhere_is_not_the_one_left",
+         notice("Ms. Jane Doe resigned to become Chief Executive Officer of Other Corp. Ms. Doe served as our "
+                "Treasurer."),
+         {{"Jane Doe", "resignation", "Treasurer", ""}}},
+        // The date: an event is no date, and a date the next sentence gives.
+        {"effective_after_a_meeting_is_no_notice_date",
+         notice("Mr. Gary Poe will retire effective immediately following the 2025 Annual Meeting of Stockholders. "
+                "The Board accepted his notice on February 10, 2025."),
+         {{"Gary Poe", "retirement", "", ""}}},
+        {"effective_date_in_the_next_sentence",
+         notice("On January 5, 2025, Mr. Gary Poe informed the Board of his decision to resign as Director. His "
+                "resignation will be effective March 31, 2025."),
+         {{"Gary Poe", "resignation", "Director", "March 31, 2025"}}},
+        // A surname after an initial alone has no full name.
+        {"initial_is_no_given_name", notice("J. Smith served as our Treasurer for ten years. Mr. Smith resigned."),
+         {{"Smith", "resignation", "Treasurer", ""}}},
+        {"orderly_transition_is_no_departure",
+         notice("Mr. Bill Roe will step down as Chief Financial Officer on June 30, 2025. Ms. Ann Poe will assume "
+                "the role to ensure an orderly transition."),
+         {{"Bill Roe", "departure", "Chief Financial Officer", "June 30, 2025"}}},
         {"family_members_are_two_people",
          notice("Erik Example was appointed Chief Executive Officer. Peter Example was appointed President."),
          {{"Erik Example", "appointment", "Chief Executive Officer", ""},
           {"Peter Example", "appointment", "President", ""}}},
     };
-    for (const auto& c : cases) {
-        const auto changes = oc::parse_officer_changes(c.document);
-        ASSERT_EQ(changes.size(), c.changes.size()) << c.label;
-        for (std::size_t i = 0; i < changes.size(); ++i) {
-            EXPECT_EQ(changes[i].person_name, c.changes[i].name) << c.label;
-            EXPECT_EQ(changes[i].change_type, c.changes[i].type) << c.label;
-            EXPECT_EQ(changes[i].position_title, c.changes[i].title) << c.label;
-            EXPECT_EQ(changes[i].effective_date, c.changes[i].date) << c.label;
-        }
-    }
+    expect_changes(cases);
+}
+
+// Notices in the wordings and layouts of other filer agents and years: each
+// gives its people, kinds of change, posts and dates.
+TEST(OfficerChange, NoticesOfOtherWordings) {
+    const std::vector<ChangeCase> cases = {
+        {"notified_that_she_will_resign_effective_immediately", notice("<p>On March 3, 2025, Dina Example notified the Company that she will resign as a member of the Board"
+             ", effective immediately.</p>"),
+         {{"Dina Example", "resignation", "", "March 3, 2025"}}},
+        {"acting_title_without_honorific", notice("<p>Jane Roe has been appointed acting General Counsel of the Company, effective April 1, 2025.</p>"),
+         {{"Jane Roe", "appointment", "General Counsel", "April 1, 2025"}}},
+        {"appointed_full_name_then_surname", notice("<p>On May 2, 2025, the Board appointed Karen Lee Wu as Chief Financial Officer. Ms. Wu, 48, previous"
+             "ly served as Treasurer.</p>"),
+         {{"Karen Lee Wu", "appointment", "Chief Financial Officer", "May 2, 2025"}}},
+        {"will_retire_then_departure_noun", notice("<p>Mr. Tom Able will retire as Chief Executive Officer effective December 31, 2025. In connection wi"
+             "th his departure, the Board thanked him.</p>"),
+         {{"Tom Able", "retirement", "Chief Executive Officer", "December 31, 2025"}}},
+        {"resigned_then_transition_help", notice("<p>On April 3, 2025, Ms. Ruth Gray resigned as Secretary. Ms. Gray will remain as a consultant for a"
+             "n orderly transition.</p>"),
+         {{"Ruth Gray", "resignation", "Secretary", "April 3, 2025"}}},
+        {"target_awards_table_of_named_officers", notice("<p>On February 1, 2025, the Compensation Committee approved the following target awards for the name"
+             "d executive officers:</p><table><tr><td>Name</td><td>Title</td><td>Target Award</td></tr><tr><td>Eri"
+             "k Able</td><td>Chief Executive Officer</td><td>$1,200,000</td></tr><tr><td>Nina Bell</td><td>Chief F"
+             "inancial Officer</td><td>$600,000</td></tr></table>"),
+         {{"Erik Able", "compensation", "Chief Executive Officer", "February 1, 2025"}, {"Nina Bell", "compensation", "Chief Financial Officer", "February 1, 2025"}}},
+        {"leading_effective_date", notice("<p>Effective June 1, 2025, Paul Zed will retire from his role as Senior Vice President. The Company "
+             "thanks Mr. Zed for his service and his transition.</p>"),
+         {{"Paul Zed", "retirement", "Senior Vice President", "June 1, 2025"}}},
+        {"departed_with_appositive_title", notice("<p>The Company announced that Nora Vale, Chief Financial Officer, departed the Company on July 1, 20"
+             "25.</p>"),
+         {{"Nora Vale", "departure", "Chief Financial Officer", "July 1, 2025"}}},
+        {"surname_first_full_name_later", notice("<p>Ms. Vale resigned effective July 1, 2025. Nora Vale had served as Chief Financial Officer since 2"
+             "019.</p>"),
+         {{"Nora Vale", "resignation", "Chief Financial Officer", "July 1, 2025"}}},
+        {"resigned_and_successor_appointed", notice("<p>On August 4, 2025, Kim Ash resigned as President and Chief Executive Officer of the Company, and "
+             "the Board appointed Lee Bond as President and Chief Executive Officer, effective immediately.</p>"),
+         {{"Lee Bond", "appointment", "Chief Executive Officer", "August 4, 2025"}, {"Kim Ash", "resignation", "Chief Executive Officer", "August 4, 2025"}}},
+        {"relative_clause_past_post", notice("<p>Mr. Dan Fry, who has served as our Controller since 2018, will retire on September 30, 2025.</p>"),
+         {{"Dan Fry", "retirement", "Controller", "September 30, 2025"}}},
+        {"elected_director_with_doctor", notice("<p>On January 15, 2024, the Board of Directors (the &#8220;Board&#8221;) of Example Corp. elected Dr"
+             ". Maria Santos as a director, effective February 1, 2024. Dr. Santos will serve on the Audit Committ"
+             "ee.</p>"),
+         {{"Maria Santos", "election", "Director", "February 1, 2024"}}},
+        {"stepped_down_with_suffix", notice("<p>Effective as of March 1, 2023, William T. Grant, Jr. stepped down from his position as Chief Acco"
+             "unting Officer.</p>"),
+         {{"William T. Grant", "departure", "Chief Accounting Officer", "March 1, 2023"}}},
+        {"announced_the_appointment_of", notice("<p>On July 10, 2024, the Company announced the appointment of Priya Natarajan as Executive Vice Pres"
+             "ident and Chief Financial Officer, effective August 1, 2024.</p>"),
+         {{"Priya Natarajan", "appointment", "Chief Financial Officer", "August 1, 2024"}}},
+        {"employment_terminated_by_board", notice("<p>On September 3, 2024, the Board terminated the employment of Mr. Kyle Finch, the Company&#8217;s "
+             "Chief Operating Officer, effective immediately.</p>"),
+         {{"Kyle Finch", "departure", "Chief Operating Officer", "September 3, 2024"}}},
+        {"passed_away_and_successor_later", notice("<p>Mr. Robert Lane, the Company&#8217;s Chairman, passed away on October 2, 2024. The Board will app"
+             "oint a successor in due course.</p>"),
+         {{"Robert Lane", "departure", "Chairman", "October 2, 2024"}}},
+        {"named_president_and_succeeds", notice("<p>On February 28, 2025, Lucas Meyer was named President and Chief Executive Officer of the Company."
+             " Mr. Meyer succeeds Anna Vogel, who will continue as Executive Chairman.</p>"),
+         {{"Lucas Meyer", "appointment", "Chief Executive Officer", "February 28, 2025"}}},
+        {"agreed_to_depart", notice("<p>On April 8, 2025, the Company and Ms. Fiona Marsh, our Chief Legal Officer, agreed that Ms. Marsh"
+             " will depart the Company effective May 31, 2025.</p>"),
+         {{"Fiona Marsh", "departure", "Chief Legal Officer", "May 31, 2025"}}},
+        {"appointed_then_past_post_elsewhere", notice("<p>Dr. Ian Webb has been appointed Chief Technology Officer, effective June 16, 2025. Dr. Webb, age "
+             "47, most recently served as Vice President of Engineering at Other Corp.</p>"),
+         {{"Ian Webb", "appointment", "Chief Technology Officer", "June 16, 2025"}}},
+        {"employment_agreement_amended", notice("<p>On June 1, 2025, the Compensation Committee approved an amendment to the employment agreement wit"
+             "h Grace Hill, the Company&#8217;s Chief Executive Officer, increasing her base salary to $900,000.</"
+             "p>"),
+         {{"Grace Hill", "compensation", "Chief Executive Officer", "June 1, 2025"}}},
+        {"informed_of_retirement_on_later_date", notice("<p>On March 14, 2025, Sofia Ruiz informed the Company that she intends to retire as Senior Vice Pres"
+             "ident and Controller on December 31, 2025.</p>"),
+         {{"Sofia Ruiz", "retirement", "Senior Vice President", "December 31, 2025"}}},
+        {"appointed_replacing_one_who_resigned", notice("<p>The Board of Directors appointed Henry Ford Brown as Treasurer and Secretary, each effective as o"
+             "f January 2, 2025, replacing Ms. Amy Park, who resigned from both positions.</p>"),
+         {{"Amy Park", "resignation", "Secretary", "January 2, 2025"}, {"Henry Ford Brown", "appointment", "Treasurer", "January 2, 2025"}}},
+        {"plain_text_older_filing", "<pre>\nITEM 5.02  DEPARTURE OF DIRECTORS OR PRINCIPAL OFFICERS\n\n     On June 3, 2005, Mr. Gerald P"
+             ". Stone notified the Registrant that he will\nresign as Chief Financial Officer effective June 30, 2"
+             "005.  Mr. Stone is\nleaving to pursue other interests.\n</pre>",
+         {{"Gerald P. Stone", "resignation", "Chief Financial Officer", "June 30, 2005"}}},
+    };
+    expect_changes(cases);
 }
 
 struct DateCase {

@@ -406,7 +406,129 @@ TEST(ParseCoverPages, CoverPageLayouts) {
     investor.percent_of_class = 5.3;
     investor.type_of_reporting_person = "IN";
 
+    // A holder with shared powers only, as the layouts below print one.
+    const auto shared_holder = [](std::string name, std::string source, std::string citizenship, std::uint64_t shares,
+                                  double percent, std::string type) {
+        CoverPage p = named(std::move(name));
+        p.source_of_funds = std::move(source);
+        p.citizenship = std::move(citizenship);
+        p.shared_voting_power = p.shared_dispositive_power = p.aggregate_amount = shares;
+        p.percent_of_class = percent;
+        p.type_of_reporting_person = std::move(type);
+        return p;
+    };
+    // Rows 7, 9 and 11 left blank (`<td>&nbsp;</td>`); the row numbers in
+    // cells of their own, written "(12)", "12." or "12", and row 12's caption
+    // worded without "THE".
+    const auto blank_cells = [](std::string_view number_form) {
+        const auto n = [&](int k) {
+            const std::string d = std::to_string(k);
+            return number_form == "(n)" ? "(" + d + ")" : number_form == "n." ? d + "." : d;
+        };
+        const auto row = [&](int k, std::string_view caption, std::string_view value) {
+            return "<tr><td>" + n(k) + "</td><td>" + std::string(caption) + "</td><td>" + std::string(value) +
+                   "</td></tr>";
+        };
+        return "<p>SCHEDULE 13D</p><table>" + row(1, "NAMES OF REPORTING PERSONS", "John Q. Investor") +
+               row(7, "SOLE VOTING POWER", "&nbsp;") + row(8, "SHARED VOTING POWER", "500,000") +
+               row(9, "SOLE DISPOSITIVE POWER", "&nbsp;") + row(10, "SHARED DISPOSITIVE POWER", "500,000") +
+               row(11, "AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON", "&nbsp;") +
+               row(12, "CHECK BOX IF AGGREGATE AMOUNT IN ROW (11) EXCLUDES CERTAIN SHARES", "&nbsp;") +
+               row(13, "PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)", "5.5%") +
+               row(14, "TYPE OF REPORTING PERSON", "IN") + "</table>";
+    };
+    CoverPage blanks = named("John Q. Investor");
+    blanks.shared_voting_power = blanks.shared_dispositive_power = 500000;
+    blanks.percent_of_class = 5.5;
+    blanks.type_of_reporting_person = "IN";
+
     const std::vector<LayoutCase> cases = {
+        {"blank_cells_numbers_in_parentheses", blank_cells("(n)"), {blanks}},
+        {"blank_cells_numbers_with_period", blank_cells("n."), {blanks}},
+        {"blank_cells_bare_numbers", blank_cells("n"), {blanks}},
+        // A count of ten shares with its noun is a count.
+        {"small_count_with_its_noun",
+         "SCHEDULE 13D\n(1) NAMES OF REPORTING PERSONS\nJohn Q. Investor\n(11) AGGREGATE AMOUNT BENEFICIALLY OWNED BY "
+         "EACH REPORTING PERSON\n10 SHARES\n",
+         {[] {
+             CoverPage p = named("John Q. Investor");
+             p.aggregate_amount = 10;
+             return p;
+         }()}},
+        // Older plain text with rules between rows and side captions, "-0-" counts.
+        {"plain_text_rules_and_side_captions",
+         "                                  SCHEDULE 13D\n"
+         "                               (Amendment No. 2)\n"
+         "CUSIP No. 123456789\n"
+         "-------------------------------------------------------------------------------\n"
+         "  1   NAME OF REPORTING PERSON\n"
+         "      Example Value Partners, L.P.\n"
+         "-------------------------------------------------------------------------------\n"
+         "  4   SOURCE OF FUNDS\n"
+         "      WC\n"
+         "-------------------------------------------------------------------------------\n"
+         "  6   CITIZENSHIP OR PLACE OF ORGANIZATION\n"
+         "      Delaware\n"
+         "-------------------------------------------------------------------------------\n"
+         "                7   SOLE VOTING POWER\n"
+         " NUMBER OF          -0-\n"
+         "  SHARES      -----------------------------------------------------------------\n"
+         "BENEFICIALLY    8   SHARED VOTING POWER\n"
+         " OWNED BY           2,345,678\n"
+         "   EACH       -----------------------------------------------------------------\n"
+         " REPORTING      9   SOLE DISPOSITIVE POWER\n"
+         "  PERSON            -0-\n"
+         "   WITH       -----------------------------------------------------------------\n"
+         "               10   SHARED DISPOSITIVE POWER\n"
+         "                    2,345,678\n"
+         "-------------------------------------------------------------------------------\n"
+         " 11   AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON\n"
+         "      2,345,678\n"
+         "-------------------------------------------------------------------------------\n"
+         " 12   CHECK BOX IF THE AGGREGATE AMOUNT IN ROW (11) EXCLUDES CERTAIN SHARES [ ]\n"
+         "-------------------------------------------------------------------------------\n"
+         " 13   PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)\n"
+         "      7.8%\n"
+         "-------------------------------------------------------------------------------\n"
+         " 14   TYPE OF REPORTING PERSON\n"
+         "      PN\n"
+         "-------------------------------------------------------------------------------\n"
+         "\n",
+         {shared_holder("Example Value Partners, L.P.", "WC", "Delaware", 2345678, 7.8, "PN")}},
+        // Caption and value in one cell, after a colon.
+        {"caption_and_value_in_one_cell",
+         "<p>SCHEDULE 13G</p><table>\n"
+         "<tr><td>1.</td><td>Names of Reporting Persons. Example Asset Management LLC</td></tr>\n"
+         "<tr><td>4.</td><td>Citizenship or Place of Organization: Delaware</td></tr>\n"
+         "<tr><td>5.</td><td>Sole Voting Power: 0</td></tr>\n"
+         "<tr><td>6.</td><td>Shared Voting Power: 3,000,000</td></tr>\n"
+         "<tr><td>7.</td><td>Sole Dispositive Power: 0</td></tr>\n"
+         "<tr><td>8.</td><td>Shared Dispositive Power: 3,000,000</td></tr>\n"
+         "<tr><td>9.</td><td>Aggregate Amount Beneficially Owned by Each Reporting Person: 3,000,000</td></tr>\n"
+         "<tr><td>11.</td><td>Percent of Class Represented by Amount in Row (9): 9.9%</td></tr>\n"
+         "<tr><td>12.</td><td>Type of Reporting Person (See Instructions): IA</td></tr></table>\n"
+         "\n",
+         {shared_holder("Example Asset Management LLC", "", "Delaware", 3000000, 9.9, "IA")}},
+        // A 13G whose blank cells stand beside a side caption spanning four rows.
+        {"blank_cells_beside_a_spanning_caption",
+         "<html><body><p>SCHEDULE 13G</p>\n"
+         "<table>\n"
+         "<tr><td>1</td><td>NAMES OF REPORTING PERSONS</td></tr>\n"
+         "<tr><td></td><td>Example Partners Fund</td></tr>\n"
+         "<tr><td>2</td><td>CHECK THE APPROPRIATE BOX IF A MEMBER OF A GROUP</td></tr>\n"
+         "<tr><td>3</td><td>SEC USE ONLY</td></tr>\n"
+         "<tr><td>4</td><td>CITIZENSHIP OR PLACE OF ORGANIZATION</td><td>Delaware</td></tr>\n"
+         "<tr><td rowspan=\"4\">NUMBER OF SHARES BENEFICIALLY OWNED BY EACH REPORTING PERSON WITH</td><td>5</td><td>SOLE VOTING POWER</td><td>&nbsp;</td></tr>\n"
+         "<tr><td>6</td><td>SHARED VOTING POWER</td><td>1,250,000</td></tr>\n"
+         "<tr><td>7</td><td>SOLE DISPOSITIVE POWER</td><td>&nbsp;</td></tr>\n"
+         "<tr><td>8</td><td>SHARED DISPOSITIVE POWER</td><td>1,250,000</td></tr>\n"
+         "<tr><td>9</td><td>AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON</td><td>1,250,000</td></tr>\n"
+         "<tr><td>10</td><td>CHECK BOX IF THE AGGREGATE AMOUNT IN ROW (9) EXCLUDES CERTAIN SHARES</td><td>&nbsp;</td></tr>\n"
+         "<tr><td>11</td><td>PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW 9</td><td>6.1%</td></tr>\n"
+         "<tr><td>12</td><td>TYPE OF REPORTING PERSON</td><td>PN</td></tr>\n"
+         "</table></body></html>\n"
+         "\n",
+         {shared_holder("Example Partners Fund", "", "Delaware", 1250000, 6.1, "PN")}},
         {"plain_text_pages_with_the_sign_set_apart",
          "<pre>\nSCHEDULE 13G\n(Amendment No. 1)*\n" + text_page("Example Fund I, L.P.", "-0-", "512,300", "5.2 %", "PN") +
              text_page("Jane A. Investor", "10,000", "512,300", "5.3%", "IN") + "</pre>",
