@@ -32,7 +32,10 @@ PyObject* sodir_error_to_pyerr(::sodir::SodirError e) {
 }
 
 PyObject* wikidata_error_to_pyerr(::wikidata::WikidataError e) {
-    if (e.kind == ::wikidata::WikidataError::Kind::Io) return raise_os_error(e.render());
+    if (e.kind == ::wikidata::WikidataError::Kind::Io) {
+        if (e.os_errno != 0 && !e.path.empty()) return raise_os_error_at(e.os_errno, e.text, e.path);
+        return raise_os_error(e.render());
+    }
     return raise_runtime_error(e.render());
 }
 

@@ -19,11 +19,13 @@ namespace core {
 
 namespace {
 
-constexpr std::string_view SUFFIX = ".vxtmp";
+constexpr std::string_view SUFFIX = TEMP_SUFFIX;
 constexpr std::size_t RANDOM_CHARS = 8;
 constexpr std::string_view ALPHABET = "0123456789abcdefghijklmnopqrstuvwxyz";
 
-std::string random_part() {
+}  // namespace
+
+std::string random_temp_part() {
     unsigned char bytes[RANDOM_CHARS];
     std::size_t got = 0;
     while (got < sizeof bytes) {
@@ -46,8 +48,6 @@ std::string random_part() {
     return out;
 }
 
-}  // namespace
-
 bool is_temp_name(std::string_view name) {
     if (!name.ends_with(SUFFIX)) return false;
     name.remove_suffix(SUFFIX.size());
@@ -61,7 +61,7 @@ std::expected<TempBeside, std::error_code> create_temp_beside(const std::filesys
     const std::string base = dest.filename().string();
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::filesystem::path path = dest;
-        path.replace_filename(base + "." + random_part() + std::string(SUFFIX));
+        path.replace_filename(base + "." + random_temp_part() + std::string(SUFFIX));
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && (errno == EEXIST || errno == EINTR)) continue;
         if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
@@ -140,14 +140,28 @@ std::expected<FolderLock, std::error_code> lock_folder(const std::filesystem::pa
         fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
-    int r;
-    do {
-        r = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        const int e = errno;
+    for (int attempt = 0;; ++attempt) {
+        int r;
+        do {
+            r = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (r != 0 && errno == EINTR);
+        if (r != 0) {
+            const int e = errno;
+            ::close(fd);
+            return std::unexpected(std::error_code(e, std::generic_category()));
+        }
+        // A holder that swapped the folder away just before letting go leaves
+        // this lock on a folder no longer under the name: the lock counts only
+        // on the folder that is there now.
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0 || attempt == 16 ||
+            (held.st_dev == named.st_dev && held.st_ino == named.st_ino))
+            break;
         ::close(fd);
-        return std::unexpected(std::error_code(e, std::generic_category()));
+        do {
+            fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
     }
     return FolderLock(std::move(path), fd);
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <expected>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -23,6 +24,12 @@ std::expected<TempBeside, std::error_code> create_temp_beside(const std::filesys
 
 // Whether a file name has the form create_temp_beside gives.
 bool is_temp_name(std::string_view filename);
+
+// The 8 random letters or digits of a temporary name (the system's random source).
+std::string random_temp_part();
+
+// The end of every temporary name: ".vxtmp".
+inline constexpr std::string_view TEMP_SUFFIX = ".vxtmp";
 
 // Removes the temporaries of that form in `folder` that no writer holds and
 // that have not changed for `min_age` (a killed or crashed writer's leftovers).
@@ -54,7 +61,9 @@ struct FolderLock {
 
 // Takes the lock on `folder` without waiting: when another holder (of this or
 // another process) has it, the error is EWOULDBLOCK. Other errors are those of
-// opening the folder.
+// opening the folder. The lock is taken on the folder that stands under the
+// name once it is held: a folder swapped away meanwhile (see StagedFolder) is
+// let go and the new one locked.
 std::expected<FolderLock, std::error_code> lock_folder(const std::filesystem::path& folder);
 
 }  // namespace core

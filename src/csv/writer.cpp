@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/format.hpp"
+#include "core/staged_folder.hpp"
 #include "core/temp_file.hpp"
 
 namespace csv {
@@ -226,13 +227,22 @@ std::expected<void, Error> Writer::flush() {
     return drain();
 }
 
-std::expected<void, Error> Writer::finish() {
+std::expected<void, Error> Writer::sync() {
+    auto flushed = flush();
+    if (!flushed) return flushed;
+    if (auto ec = core::sync_fd(fd_)) return std::unexpected(Error::io(ec));
+    return {};
+}
+
+std::expected<void, Error> Writer::finish() { return finish_as(path_); }
+
+std::expected<void, Error> Writer::finish_as(const std::filesystem::path& destination) {
     auto flushed = flush();
     if (!flushed) return flushed;
     int fd = std::exchange(fd_, -1);
     int failed = 0;
     if (::close(fd) != 0 && errno != EINTR) failed = errno;
-    else if (!temp_path_.empty() && std::rename(temp_path_.c_str(), path_.c_str()) != 0) failed = errno;
+    else if (!temp_path_.empty() && std::rename(temp_path_.c_str(), destination.c_str()) != 0) failed = errno;
     if (failed == 0) return {};
     if (owns_temp_) ::unlink(temp_path_.c_str());
     return std::unexpected(Error::io_errno(failed));

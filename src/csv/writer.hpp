@@ -68,9 +68,15 @@ public:
     std::expected<void, Error> flush();
     // Flushes, closes, and moves a temporary file over the destination.
     std::expected<void, Error> finish();
+    // The same, with the temporary file moved to `destination` instead.
+    std::expected<void, Error> finish_as(const std::filesystem::path& destination);
+    // Flushes, then has the system write the file's data to the disk (fsync).
+    std::expected<void, Error> sync();
 
     // The file the records go to: the temporary one while there is one, else the destination.
     const std::filesystem::path& file() const { return temp_path_.empty() ? path_ : temp_path_; }
+    // The destination the writer was created for.
+    const std::filesystem::path& destination() const { return path_; }
 
 private:
     Writer() = default;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/staged_folder.hpp"
 #include "core/temp_file.hpp"
 #include "http/cancel.hpp"
 #include "sodir/derived/registry.hpp"
@@ -76,6 +77,7 @@ std::expected<RefreshReport, SodirError> refresh_datasets(const Workdir& workdir
     if (!lock) return std::unexpected(std::move(lock.error()));
     core::sweep_unheld_temps(workdir.csv_dir(), is_fixed_csv_temp);
     core::sweep_unheld_temps(lock->path, is_fixed_index_temp);
+    core::sweep_dead_staging(workdir.csv_dir(), preprocess::is_preprocess_output);
     StemPlan plan = map_stems(stems);
     ClientHandle handle{http::DatasetClient(settings.client), settings.client.max_retries, settings.urls};
     auto index = load_index(workdir);

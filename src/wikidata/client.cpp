@@ -255,10 +255,10 @@ std::expected<void, WikidataError> download_with_resume(const http::DatasetClien
     };
 
     auto res = client.agent().request("GET", url, headers, on_head, on_body);
-    if (io_failed) return std::unexpected(WikidataError::io(file.error()));
+    if (io_failed) return std::unexpected(WikidataError::io_at(file.error(), partial));
     if (!res) {
         // Keep every byte that arrived, for the next resume.
-        if (file.is_open() && !file.flush()) return std::unexpected(WikidataError::io(file.error()));
+        if (file.is_open() && !file.flush()) return std::unexpected(WikidataError::io_at(file.error(), partial));
         return std::unexpected(WikidataError::http(std::move(res.error())));
     }
     if (res->status >= 400) {
@@ -268,7 +268,7 @@ std::expected<void, WikidataError> download_with_resume(const http::DatasetClien
             if (!whole) whole = remote.length;
             if (whole && *whole == offset) {
                 std::error_code ec;
-                if (!sync_file(partial, ec)) return std::unexpected(WikidataError::io(ec));
+                if (!sync_file(partial, ec)) return std::unexpected(WikidataError::io_at(ec, partial));
                 if (options.verbose) say(core::format("  Download complete: {}\n", format_bytes(offset)));
                 return {};
             }
@@ -276,11 +276,11 @@ std::expected<void, WikidataError> download_with_resume(const http::DatasetClien
         return std::unexpected(WikidataError::bad_response(res->status, url));
     }
     if (total && done < *total) {
-        if (!file.flush()) return std::unexpected(WikidataError::io(file.error()));
+        if (!file.flush()) return std::unexpected(WikidataError::io_at(file.error(), partial));
         return std::unexpected(WikidataError::http(
             core::format("transfer ended after {} of {} bytes", done, *total)));
     }
-    if (!file.sync_and_close()) return std::unexpected(WikidataError::io(file.error()));
+    if (!file.sync_and_close()) return std::unexpected(WikidataError::io_at(file.error(), partial));
     if (options.verbose) say(core::format("  Download complete: {}\n", format_bytes(done)));
     return {};
 }
@@ -289,7 +289,7 @@ std::expected<DumpResult, WikidataError> ensure_dump(const fs::path& workdir, st
                                                      bool verbose, std::string_view url_text) {
     std::error_code ec;
     fs::create_directories(workdir, ec);
-    if (ec) return std::unexpected(WikidataError::io(ec));
+    if (ec) return std::unexpected(WikidataError::io_at(ec, workdir.empty() ? fs::path(".") : workdir));
 
     const fs::path dump = workdir / DUMP_FILE_NAME;
     const fs::path partial = workdir / core::format("{}.part", DUMP_FILE_NAME);
@@ -340,7 +340,7 @@ std::expected<DumpResult, WikidataError> ensure_dump(const fs::path& workdir, st
     if (!downloaded) return std::unexpected(std::move(downloaded.error()));
 
     fs::rename(partial, dump, ec);
-    if (ec) return std::unexpected(WikidataError::io(ec));
+    if (ec) return std::unexpected(WikidataError::io_at(ec, dump));
     return DumpResult{dump, remote.last_modified};
 }
 

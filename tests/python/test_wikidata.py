@@ -1,5 +1,6 @@
 """The Wikidata functions from Python: the cache-freshness decision, argument and
 date errors, and the local failure of ensure_dump (nothing here reaches a network)."""
+import errno
 import json
 import os
 import time
@@ -107,14 +108,17 @@ def test_positional_arguments_are_refused():
         wd.decide_cache_freshness(False, "g", "s", 1)
 
 
-def test_ensure_dump_with_an_uncreatable_workdir_is_an_os_error(tmp_path):
+@pytest.mark.parametrize("below", [False, True], ids=["workdir-is-a-file", "workdir-below-a-file"])
+def test_ensure_dump_with_an_uncreatable_workdir_is_an_os_error(tmp_path, below):
+    # The errno's own OSError naming the workdir, as on the SEC and Sodir sides.
     blocker = tmp_path / "file"
     blocker.write_text("x")
-    with pytest.raises(OSError) as info:
-        wd.ensure_dump(str(blocker / "sub"), cooldown_days=31, verbose=False)
-    assert str(info.value).startswith("io error: ")
-    assert info.value.errno is None
-    assert info.value.filename is None
+    workdir = blocker / "sub" if below else blocker
+    with pytest.raises(NotADirectoryError) as info:
+        wd.ensure_dump(str(workdir), cooldown_days=31, verbose=False)
+    assert info.value.errno == errno.ENOTDIR
+    assert info.value.filename == str(workdir)
+    assert blocker.read_text() == "x"
 
 
 @pytest.mark.parametrize(

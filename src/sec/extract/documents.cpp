@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <unordered_set>
 
+#include "core/format.hpp"
 #include "core/whole_file.hpp"
 #include "sec/filing_index.hpp"
 #include "sec/ids.hpp"
@@ -285,7 +287,19 @@ std::optional<std::string> read_whole_file(const fs::path& path) {
     const int fd = handed_descriptor(path);
     auto bytes = fd >= 0 ? core::read_whole_open_file(fd, path.native(), out, MAX_DOCUMENT_FILE_BYTES)
                          : core::read_whole_file(path, out, MAX_DOCUMENT_FILE_BYTES);
-    if (!bytes) return std::nullopt;
+    if (!bytes) {
+        // Counted as a parse error like any unreadable document, but a dropped
+        // document of that size is worth a word of which file it was.
+        if (bytes.error().ends_with(core::format(": larger than {} bytes", MAX_DOCUMENT_FILE_BYTES))) {
+            std::error_code ec;
+            const auto size = fs::file_size(path, ec);
+            std::fprintf(stderr, "%s\n",
+                         core::format("vormel-datasets: skipped {} ({} bytes): larger than the {} MiB limit of a document",
+                                      path.string(), ec ? std::uintmax_t{0} : size, MAX_DOCUMENT_FILE_BYTES >> 20)
+                             .c_str());
+        }
+        return std::nullopt;
+    }
     out.resize(bytes->size());
     return out;
 }

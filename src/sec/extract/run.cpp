@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 
+#include "core/staged_folder.hpp"
 #include "core/temp_file.hpp"
 #include "sec/extract/annual_report_phase.hpp"
 #include "sec/extract/eightk_phase.hpp"
@@ -55,6 +56,13 @@ constexpr std::array<RunStep, 13> STEPS = {{
 // The temporary name earlier releases gave every table ({name}.csv.tmp).
 bool is_fixed_temp_name(std::string_view name) { return name.ends_with(".csv.tmp"); }
 
+// A file a run writes into processed/.
+bool is_run_file(std::string_view name) {
+    if (!name.ends_with(".csv")) return false;
+    name.remove_suffix(4);
+    return name == "filing_index" || name == "sic" || find_table(name).has_value();
+}
+
 // Once every file of a failed run is closed, its temporaries are no writer's:
 // they go while the run still holds processed/.
 struct SweepUnlessCommitted {
@@ -93,6 +101,7 @@ std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const
     if (!lock) return std::unexpected(std::move(lock.error()));
     const fs::path processed = lock->path;
     core::sweep_unheld_temps(processed, is_fixed_temp_name);
+    core::sweep_dead_staging(processed, is_run_file);
 
     ExtractSummary summary;
     summary.extracted_at = extracted_at;

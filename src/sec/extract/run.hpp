@@ -20,12 +20,12 @@ namespace sec::extract {
 std::expected<core::FolderLock, SecError> lock_processed(const SecWorkdir& workdir);
 
 // Holds processed/ locked for the whole call (a second run on the workdir
-// fails at once, see lock_processed), and first removes the temporaries of
-// dead runs there, also when the run is then skipped.
+// fails at once, see lock_processed), and first removes what dead runs left
+// (temporaries, staging folders), also when the run is then skipped.
 // Skipped (all zeros) when processed/holding.csv is a regular file and `force`
 // is not set. Otherwise every file of the run is written under a temporary
-// name and put into place only when the whole run has succeeded, holding.csv
-// last. `stop` is asked between chunks; when it says stop, the run ends with
+// name and the whole set is put into place in one step only when the run has
+// succeeded (OutputWriters::commit). `stop` is asked between chunks; when it says stop, the run ends with
 // interrupted_error() and the previous tables stay as they were.
 std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const ExtractFilter& filter, bool force,
                                                 std::string_view extracted_at, const StopCheck* stop = nullptr);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/format.hpp"
+#include "core/staged_folder.hpp"
 
 namespace sec::extract {
 
@@ -51,6 +52,7 @@ std::expected<csv::Writer, SecError> create_output_csv(const fs::path& path, std
 std::expected<OutputWriters, SecError> OutputWriters::open_all(const SecWorkdir& workdir) {
     if (auto made = workdir.ensure_layout(); !made) return std::unexpected(SecError::io_at(made.error(), workdir.root));
     OutputWriters set;
+    set.folder_ = workdir.root / "processed";
     set.writers_.reserve(OUTPUT_TABLES.size());
     for (const TableDef& def : OUTPUT_TABLES) {
         const fs::path path = workdir.processed_csv(def.name);
@@ -75,17 +77,17 @@ std::expected<void, SecError> OutputWriters::flush_all() {
 
 std::expected<void, SecError> OutputWriters::commit(std::span<csv::Writer* const> before) {
     if (auto r = flush_all(); !r) return r;
-    for (csv::Writer* w : before)
-        if (auto r = w->flush(); !r) return std::unexpected(SecError::io_at(r.error().code, w->file()));
-    for (csv::Writer* w : before)
-        if (auto r = w->finish(); !r) return std::unexpected(SecError::io_at(r.error().code, w->file()));
-    const auto holding = static_cast<std::size_t>(Table::Holding);
-    for (std::size_t i = 0; i < writers_.size(); ++i) {
-        if (i == holding) continue;
-        if (auto r = writers_[i].finish(); !r) return std::unexpected(SecError::io_at(r.error().code, writers_[i].file()));
+    std::vector<csv::Writer*> all(before.begin(), before.end());
+    for (csv::Writer& w : writers_) all.push_back(&w);
+    auto staged = core::StagedFolder::create(folder_);
+    if (!staged) return std::unexpected(SecError::io_at(staged.error(), folder_));
+    for (csv::Writer* w : all) {
+        const fs::path dest = staged->path() / w->destination().filename();
+        if (auto r = w->finish_as(dest); !r) return std::unexpected(SecError::io_at(r.error().code, w->file()));
     }
-    if (auto r = writers_[holding].finish(); !r)
-        return std::unexpected(SecError::io_at(r.error().code, writers_[holding].file()));
+    if (auto r = staged->carry_over(); !r) return std::unexpected(SecError::io_at(r.error(), folder_));
+    const std::string last = core::format("{}.csv", table_def(Table::Holding).name);
+    if (auto r = staged->commit(last); !r) return std::unexpected(SecError::io_at(r.error(), folder_));
     return {};
 }
 

@@ -4,10 +4,12 @@
 // IdentitySets.
 //
 // Every table is written under a temporary name beside it that no other run
-// uses (processed/{name}.csv.{random}.vxtmp, see core::create_temp_beside)
-// and moved over its final name only by commit(), after the last flush, with
-// holding.csv moved last. So holding.csv marks a complete run, and a run that
-// fails or is interrupted leaves the previous complete tables as they were.
+// uses (processed/{name}.csv.{random}.vxtmp, see core::create_temp_beside).
+// commit() puts the whole set into place in one step: the files go to disk,
+// then into a staging folder beside processed/, which is exchanged with it
+// (core::StagedFolder). So processed/ holds every file of one complete run at
+// any moment, a kill included, and a run that fails or is interrupted leaves
+// the previous complete tables as they were.
 #pragma once
 
 #include <array>
@@ -52,13 +54,15 @@ public:
     // Hands every buffer to its file, in table order; the first failure is SecError::Io naming the file.
     std::expected<void, SecError> flush_all();
 
-    // Flushes, then moves every table over its final name in table order with
-    // holding.csv last; `before` (filing_index.csv, sic.csv) are put into place
-    // first. The first failure is SecError::Io.
+    // Flushes and syncs every table and `before` (filing_index.csv, sic.csv),
+    // then switches processed/ to the new set at once, keeping the files of
+    // processed/ that are no table of the run. The first failure is
+    // SecError::Io; processed/ is then unchanged.
     std::expected<void, SecError> commit(std::span<csv::Writer* const> before = {});
 
 private:
     OutputWriters() = default;
+    std::filesystem::path folder_;  // processed/
     std::vector<csv::Writer> writers_;
 };
 

@@ -61,10 +61,17 @@ std::expected<ZipArchive, SecError> ZipArchive::open(const std::filesystem::path
     zip_t* z = zip_fdopen(fd, ZIP_RDONLY, &error);
     if (!z) {
         ::close(fd);
-        zip_error_t e;
-        zip_error_init_with_code(&e, error);
-        std::string text = zip_error_strerror(&e);
-        zip_error_fini(&e);
+        // The file was opened, so libzip's own words for the other codes (a
+        // stated size that needs extensions the entry lacks reads "No such
+        // file") would mislead: the archive is named and called unreadable,
+        // with libzip's reason only where it speaks of the archive itself.
+        std::string text = core::format("{}: not a readable archive", path.string());
+        if (error == ZIP_ER_NOZIP || error == ZIP_ER_INCONS || error == ZIP_ER_COMPNOTSUPP) {
+            zip_error_t e;
+            zip_error_init_with_code(&e, error);
+            text += core::format(" ({})", zip_error_strerror(&e));
+            zip_error_fini(&e);
+        }
         return std::unexpected(SecError::zip(std::move(text)));
     }
     ZipArchive a;

@@ -23,6 +23,7 @@
 #include "core/format.hpp"
 #include "core/stable_merge_sort.hpp"
 #include "csv/writer.hpp"
+#include "http/cancel.hpp"
 #include "sodir/enhance/candidates.hpp"
 #include "sodir/enhance/examples.hpp"
 #include "sodir/enhance/inputs.hpp"
@@ -186,6 +187,7 @@ std::vector<std::uint8_t> containment(std::span<const PlayRecord> plays, std::sp
     if (origins.empty()) return inside;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, plays.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t p = r.begin(); p != r.end(); ++p) {
+            if (http::stop_requested()) return;  // the caller tells the stop
             const auto box = bounding_rect(plays[p].geometry);
             if (!box) continue;
             std::optional<geos_adapter::PreparedArea> area;
@@ -271,6 +273,11 @@ EncodedRows encode_groups(std::span<const std::size_t> order, const std::vector<
     sort_and_encode(links, out.links, out.link_rows);
     sort_and_encode(candidates, out.candidates, out.candidate_rows);
     return out;
+}
+
+// Ctrl-C is looked at per play and per discovery, on every thread of the step.
+SodirError interrupted() {
+    return SodirError::interrupted("Sodir preprocessing interrupted during the discovery-play linking");
 }
 
 std::expected<void, SodirError> empty_own_output(const std::filesystem::path& path, std::string_view prefix,
@@ -430,6 +437,7 @@ std::expected<PlayLinkReport, SodirError> link_discoveries_to_plays(const std::f
     }
 
     const auto inside = containment(plays, origins);
+    if (http::stop_requested()) return std::unexpected(interrupted());
     std::vector<IdKey> play_keys;
     play_keys.reserve(plays.size());
     for (const auto& p : plays) play_keys.push_back(id_key(p.plyNPDID));
@@ -477,7 +485,7 @@ std::expected<PlayLinkReport, SodirError> link_discoveries_to_plays(const std::f
     std::optional<SodirError> failure;
     using Piece = std::pair<std::size_t, std::size_t>;  // [first, last) of `order`
     const auto next_piece = [&](tbb::flow_control& fc) -> Piece {
-        if (next_run == runs || failed.load()) {
+        if (next_run == runs || failed.load() || http::stop_requested()) {
             fc.stop();
             return {};
         }
@@ -489,6 +497,7 @@ std::expected<PlayLinkReport, SodirError> link_discoveries_to_plays(const std::f
         const std::span<const std::size_t> part(order.data() + piece.first, piece.second - piece.first);
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, part.size(), 8), [&](const tbb::blocked_range<std::size_t>& r) {
             for (std::size_t k = r.begin(); k != r.end(); ++k) {
+                if (http::stop_requested()) return;  // told once the pipeline is done
                 const Group& g = work[part[k]];
                 const WellboreOrigin* origin = g.origin == SIZE_MAX ? nullptr : origins[g.origin];
                 const KnownInside known = [&, o = g.origin](std::size_t p) { return inside[p * origins.size() + o] != 0; };
@@ -515,6 +524,8 @@ std::expected<PlayLinkReport, SodirError> link_discoveries_to_plays(const std::f
                                        tbb::make_filter<Piece, EncodedRows>(tbb::filter_mode::parallel, link_piece) &
                                        tbb::make_filter<EncodedRows, void>(tbb::filter_mode::serial_in_order, write_piece));
     if (failure) return std::unexpected(std::move(*failure));
+    // Asked before anything is put into place: the earlier outputs stay whole.
+    if (http::stop_requested()) return std::unexpected(interrupted());
 
     if (auto f = finish_table_file(*links_out, links_csv); !f) return std::unexpected(std::move(f.error()));
     if (auto f = finish_table_file(*candidates_out, candidates_csv); !f) return std::unexpected(std::move(f.error()));

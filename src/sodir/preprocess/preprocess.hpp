@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,12 +38,17 @@ struct PreprocessReport {
     derived::DerivedStats derived;
 };
 
-// Runs every step in order over the csv/ folder; the first failure ends the run.
+// Runs every step in order over the csv/ folder; the first failure ends the
+// run. The tables the run writes are put into place together at its end
+// (core::StagedFolder), so a failure, a stop or a kill leaves csv/ as it was.
 // `temporal_tables`: history-table stems whose valid-time copies are wanted;
 // `derived_names`: registry names of the derived tables wanted.
 std::expected<PreprocessReport, SodirError> run_preprocess(const std::filesystem::path& csv_dir, bool enhance,
                                                            std::span<const std::string> temporal_tables,
                                                            std::span<const std::string> derived_names);
+
+// A file name the preprocessing writes and no download does ("_derived_...").
+bool is_preprocess_output(std::string_view filename);
 
 // One entry of the "preprocess" dict: a value or nothing (None).
 struct ReportEntry {

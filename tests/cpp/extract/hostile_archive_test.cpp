@@ -13,6 +13,7 @@
 #include "sec/extract/run.hpp"
 #include "tests/cpp/extract/raw_tier_fixture.hpp"
 #include "tests/cpp/support/capped_child.hpp"
+#include "tests/cpp/support/child_process.hpp"
 
 namespace ex = sec::extract;
 using namespace extract_test;
@@ -131,21 +132,15 @@ TEST(HostileArchive, StatedSizesBoundNothingButTheReading) {
 #else
         const std::size_t headroom = std::size_t{300} << 20;
 #endif
-        const int code = test_support::in_capped_child(headroom, [&] {
-            auto r = ex::run_all(t.wd, {}, true, "2026-12-12T21:00:00Z");
-            if (!r) {
-                std::fprintf(stderr, "%s: %s\n", c.name, r.error().render().c_str());
-                return 1;
-            }
-            if (r->submission_parse_errors != c.errors || r->companies != c.companies) {
-                std::fprintf(stderr, "%s: %llu errors, %llu companies\n", c.name,
-                             static_cast<unsigned long long>(r->submission_parse_errors),
-                             static_cast<unsigned long long>(r->companies));
-                return 2;
-            }
-            return 0;
-        });
-        EXPECT_EQ(code, 0) << c.name;
+        // A fresh process, never a fork of this one, which may have run threads.
+        const auto r = test_support::run_child({"extract", t.dir.path().string(), "1", "2026-12-12T21:00:00Z",
+                                                "--as-headroom", std::to_string(headroom)},
+                                               t.dir.path());
+        ASSERT_TRUE(r.exited) << c.name << ": signal " << r.code;
+        EXPECT_EQ(r.code, 0) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find("errors=" + std::to_string(c.errors) + " companies=" + std::to_string(c.companies)),
+                  std::string::npos)
+            << c.name << ": " << r.err;
     }
 }
 
@@ -165,6 +160,24 @@ TEST(HostileArchive, LargeEntriesReadWhole) {
         EXPECT_EQ(r->companies, 1u) << deflate;
         EXPECT_EQ(rows_with(t, "filing_index", ",5,4,").size(), 6000u) << deflate;
     }
+}
+
+// An entry stating 4 GB without the extension such sizes need makes the
+// archive unreadable: the run stops naming the archive, not with a reason
+// about a missing file that is there.
+TEST(HostileArchive, UnreadableArchiveNamedAsSuch) {
+    RawTier t;
+    t.archive({});
+    {
+        std::ofstream(t.wd.submissions_zip(), std::ios::binary | std::ios::trunc)
+            << raw_zip({{entry_name(1), 8, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, std::string("\x03\x00", 2)}});
+    }
+    auto r = ex::run_all(t.wd, {}, true, "2026-12-12T21:00:00Z");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, sec::SecError::Kind::Zip);
+    const std::string text = r.error().render();
+    EXPECT_TRUE(text.starts_with("zip error: " + t.wd.submissions_zip().string() + ": not a readable archive")) << text;
+    EXPECT_EQ(text.find("No such file"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -654,3 +654,24 @@ TEST(ExtractPhase, PagePassesWriteWhatSeparatePassesWrite) {
     EXPECT_EQ(together.subsidiaries.files_read, 3u);
     EXPECT_EQ(together.subsidiaries.parse_errors, 1u);
 }
+
+// A document over the size limit is a parse error like any unreadable one,
+// and standard error names it with its size; the others are read as before.
+TEST(ExtractPhase, DocumentOverTheLimitNamedOnStandardError) {
+    RawTier t;
+    const std::string acc = "000000000521000001";
+    t.document("0005", acc, "big.htm", "EVENT sparse and too large");
+    t.document("0005", acc, "small.htm", "EVENT small");
+    const auto big = t.raw("filings") / "0005" / acc / "big.htm";
+    std::filesystem::resize_file(big, ex::MAX_DOCUMENT_FILE_BYTES + 1);  // sparse: no disk used
+    const std::string index =
+        "accession_number,cik,form_type,filed_date,report_date,primary_document\n"
+        "0000000005-21-000001,5,8-K,2021-01-01,,\n";
+    testing::internal::CaptureStderr();
+    const PhaseResult r = run_events(t, index);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.stats.parse_errors, 1u);
+    EXPECT_EQ(r.stats.files_read, 1u);
+    EXPECT_NE(err.find(big.string() + " (268435457 bytes)"), std::string::npos) << err;
+    EXPECT_EQ(err.find("small.htm"), std::string::npos) << err;
+}

@@ -19,6 +19,7 @@
 #include "sec/extract/run.hpp"
 #include "sec/extract/tables.hpp"
 #include "tests/cpp/extract/raw_tier_fixture.hpp"
+#include "tests/cpp/support/child_process.hpp"
 #include "tests/cpp/support/file_size_limit.hpp"
 
 namespace ex = sec::extract;
@@ -621,21 +622,81 @@ TEST(ExtractRun, FileSizeLimitAtCommitLeavesPreviousTables) {
     // Room for the new filing index, sic.csv and company.csv, not for the widest header.
     const std::size_t limit = widest - 1;
     ASSERT_LT(INDEX_HEADER.size() + COMPANY_HEADER.size() + 100, limit);
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit cap{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &cap);
-        auto r = ex::run_all(t.wd, {}, true, STAMP);
-        if (r) ::_exit(1);
-        std::fprintf(stderr, "%s\n", r.error().render().c_str());
-        ::_exit(r.error().kind == sec::SecError::Kind::Io ? 0 : 2);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // A fresh process: the run above started the worker pool's threads here.
+    const auto child = test_support::run_child(
+        {"extract", t.dir.path().string(), "1", std::string(STAMP), "--fsize", std::to_string(limit)},
+        t.dir.path());
+    ASSERT_TRUE(child.exited) << "signal " << child.code;
+    EXPECT_EQ(child.code, 1) << child.err;  // an I/O failure
     EXPECT_EQ(t.snapshot(), before);
     EXPECT_FALSE(has_temp_files(t));
+}
+
+// The files of processed/ a run writes, by name with their bytes.
+static std::map<std::string, std::string> run_files(const std::filesystem::path& processed) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(processed)) {
+        const std::string name = e.path().filename().string();
+        const std::string stem = name.substr(0, name.size() - 4);
+        if (name.ends_with(".csv") && (ex::find_table(stem) || stem == "filing_index" || stem == "sic"))
+            out.emplace(name, test_support::read_file(e.path()));
+    }
+    return out;
+}
+
+// Whatever file step of a run a kill lands on, processed/ holds every file of
+// the previous run or every file of the new one, never a mix; files of others
+// in processed/ survive; and the next run clears what the dead one left.
+TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
+    namespace fs = std::filesystem;
+    test_support::TempDir scratch;
+    const fs::path pristine = scratch.path() / "pristine";
+    {
+        RawTier t;
+        three_companies(t);
+        run_ok(t);
+        test_support::write_file(t.dir.path() / "processed" / "notes.txt", "kept\n");
+        test_support::write_file(t.dir.path() / "processed" / "extra" / "inner.txt", "kept too\n");
+        // The next run sees other companies, so its files differ.
+        t.archive({{entry_name(10), submission_json(ALPHA)}, {entry_name(30), submission_json(GAMMA)}});
+        fs::copy(t.dir.path(), pristine, fs::copy_options::recursive);
+    }
+    auto fresh_copy = [&](const fs::path& to) {
+        fs::remove_all(to);
+        fs::copy(pristine, to, fs::copy_options::recursive);
+        return to;
+    };
+    const auto old_set = run_files(pristine / "processed");
+    const fs::path full = fresh_copy(scratch.path() / "full");
+    const auto done = test_support::run_child({"extract", full.string(), "1", std::string(STAMP)}, scratch.path());
+    ASSERT_TRUE(done.exited && done.code == 0) << done.err;
+    const auto new_set = run_files(full / "processed");
+    ASSERT_EQ(new_set.size(), ex::OUTPUT_TABLES.size() + 2);
+    ASSERT_NE(new_set, old_set);
+
+    int saw_old = 0, saw_new = 0;
+    const fs::path wd = scratch.path() / "wd";
+    const int killed = test_support::run_killed_at_each_step(
+        {"extract", wd.string(), "1", std::string(STAMP)}, scratch.path(), [&] { fresh_copy(wd); },
+        [&] { return run_files(wd / "processed"); }, old_set, new_set,
+        [&](long n, const std::map<std::string, std::string>& visible) {
+            (visible == old_set ? saw_old : saw_new) += 1;
+
+            // The next run, not forced: skipped either way, since both sets are
+            // complete; it clears the dead run's leftovers and keeps the set.
+            sec::SecWorkdir next{wd};
+            auto again = ex::run_all(next, {}, false, STAMP);
+            ASSERT_TRUE(again) << again.error().render();
+            EXPECT_EQ(again->total_ms, 0u) << "kill at step " << n;
+            EXPECT_EQ(run_files(wd / "processed"), visible);
+            EXPECT_EQ(test_support::read_file(wd / "processed" / "notes.txt"), "kept\n") << "kill at step " << n;
+            EXPECT_EQ(test_support::read_file(wd / "processed" / "extra" / "inner.txt"), "kept too\n")
+                << "kill at step " << n;
+            for (const fs::path& folder : {wd, wd / "processed"})
+                for (const auto& e : fs::directory_iterator(folder))
+                    EXPECT_FALSE(core::is_temp_name(e.path().filename().string())) << e.path();
+        });
+    EXPECT_GT(killed, 0);
+    EXPECT_GT(saw_old, 0);
+    EXPECT_GT(saw_new, 0);
 }

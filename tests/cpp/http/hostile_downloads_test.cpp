@@ -17,6 +17,7 @@
 
 #include "core/temp_file.hpp"
 #include "http/dataset_client.hpp"
+#include "tests/cpp/support/child_process.hpp"
 #include "tests/cpp/support/files.hpp"
 #include "tests/cpp/support/http_server.hpp"
 
@@ -212,13 +213,10 @@ TEST(TempFiles, KillMidDownloadLeavesNothingUnderTheFinalName) {
     TempDir dir;
     const fs::path dest = dir.file("form4.xml");
 
-    pid_t child = ::fork();
+    // A fresh process: this one runs the server's threads, which a fork would copy half-way.
+    const fs::path child_err = dir.file("child-stderr.txt");
+    const pid_t child = test_support::spawn_child({"fetch", srv.url("/slow"), dest.string()}, child_err);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        http::DatasetClient client(config());
-        auto r = client.fetch_to_file(srv.url("/slow"), dest, false);
-        ::_exit(r ? 0 : 1);
-    }
     // Waits for the child's temporary to hold bytes (a guard, not a timing check).
     fs::path temp;
     for (int i = 0; i < 3000 && temp.empty(); ++i) {
@@ -227,10 +225,9 @@ TEST(TempFiles, KillMidDownloadLeavesNothingUnderTheFinalName) {
             if (core::is_temp_name(e.path().filename().string()) && fs::file_size(e.path()) > 0) temp = e.path();
     }
     ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const auto ended = test_support::wait_child(child, child_err);
     ASSERT_FALSE(temp.empty()) << "the child never started writing";
-    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(ended.exited);
     EXPECT_FALSE(fs::exists(dest));
     EXPECT_TRUE(fs::exists(temp));
 

@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <map>
+
+#include "core/staged_folder.hpp"
+#include "core/temp_file.hpp"
 #include "http/cancel.hpp"
+#include "sodir/enhance/play_linking.hpp"
+#include "tests/cpp/support/child_process.hpp"
 #include "tests/cpp/support/files.hpp"
 
 namespace {
@@ -146,6 +153,94 @@ TEST(Preprocess, StopRequestEndsTheRunBetweenSteps) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("_derived_temporal_field_owner_hst.csv")));
     ASSERT_TRUE(run_preprocess(dir.path(), true, temporal, {}).has_value());
     EXPECT_TRUE(std::filesystem::exists(dir.file("_derived_temporal_field_owner_hst.csv")));
+}
+
+// Inputs for the backfill, play-linking and valid-time steps.
+void lay_out_inputs(const TempDir& dir, std::string_view play_far_x) {
+    write_file(dir.file("seismic_acquisition.csv"), "seaName,seaNpdidSurvey\nS1,101\n");
+    write_file(dir.file("seismic_acquisition_progress.csv"), "seaSurveyName\nS1\nS2\n");
+    write_file(dir.file("discovery.csv"), "dscNpdidDiscovery,dscName,fldNpdidField,fldName,wlbNpdidWellbore\n"
+                                          "1,a,,,900\n2,b,,,901\n");
+    write_file(dir.file("wellbore.csv"), "wlbNpdidWellbore,wlbAgeWithHc1,wlbAgeWithHc2,wlbAgeWithHc3,wkt_geometry\n"
+                                         "900,JURASSIC,,,POINT(0.5 0.5)\n901,JURASSIC,,,POINT(5.5 0.5)\n");
+    write_file(dir.file("play.csv"), "plyNPDID,plyName,plyAge,wkt_geometry\n"
+                                     "260,near,JURASSIC,\"POLYGON((0 0,1 0,1 1,0 1,0 0))\"\n"
+                                     "400,far,JURASSIC,\"POLYGON((" + std::string(play_far_x) + " 0,10 0,10 1," +
+                                         std::string(play_far_x) + " 1," + std::string(play_far_x) + " 0))\"\n");
+    write_file(dir.file("field_owner_hst.csv"), "fldNpdidField,fldOwnershipFromDate,fldOwnershipToDate\n1,2001-01-01,\n");
+}
+
+// Every file of the folder but temporaries, by name with its bytes.
+std::map<std::string, std::string> csv_files(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (!core::is_temp_name(e.path().filename().string()))
+            out.emplace(e.path().filename().string(), read_file(e.path()));
+    return out;
+}
+
+// A kill at any file step of a preprocessing run leaves csv/ as the previous
+// run left it or as the new run leaves it, never a mix; the refresh's sweep
+// then clears the dead run's staging folder and changes nothing in csv/.
+TEST(Preprocess, KillAtAnyFileStepLeavesOneWholeSet) {
+    namespace fs = std::filesystem;
+    TempDir scratch;
+    const fs::path pristine = scratch.path() / "pristine" / "csv";
+    fs::create_directories(pristine);
+    TempDir first;
+    lay_out_inputs(first, "9");
+    const std::vector<std::string> temporal = {"field_owner_hst"};
+    ASSERT_TRUE(run_preprocess(first.path(), true, temporal, {}));
+    lay_out_inputs(first, "6");  // the far play moves: other distances, other links
+    write_file(first.file("field_owner_hst.csv"), "fldNpdidField,fldOwnershipFromDate,fldOwnershipToDate\n2,2002-01-01,\n");
+    fs::copy(first.path(), pristine, fs::copy_options::recursive);
+    const auto old_set = csv_files(pristine);
+    auto fresh_copy = [&](const fs::path& to) {
+        fs::remove_all(to.parent_path());
+        fs::create_directories(to);
+        fs::copy(pristine, to, fs::copy_options::recursive);
+        return to;
+    };
+    const std::vector<std::string> args = {"1", "field_owner_hst", "-"};
+    const fs::path full = fresh_copy(scratch.path() / "full" / "csv");
+    std::vector<std::string> call = {"preprocess", full.string()};
+    call.insert(call.end(), args.begin(), args.end());
+    const auto done = test_support::run_child(call, scratch.path());
+    ASSERT_TRUE(done.exited && done.code == 0) << done.err;
+    const auto new_set = csv_files(full);
+    ASSERT_NE(new_set, old_set);
+
+    const fs::path csv = scratch.path() / "wd" / "csv";
+    call = {"preprocess", csv.string()};
+    call.insert(call.end(), args.begin(), args.end());
+    const int killed = test_support::run_killed_at_each_step(
+        call, scratch.path(), [&] { fresh_copy(csv); },
+        [&] { return csv_files(csv); }, old_set, new_set,
+        [&](long n, const std::map<std::string, std::string>& visible) {
+            core::sweep_dead_staging(csv, is_preprocess_output);
+            EXPECT_EQ(csv_files(csv), visible) << "kill at step " << n;
+            for (const auto& e : fs::directory_iterator(csv.parent_path()))
+                EXPECT_EQ(e.path().filename(), "csv") << "kill at step " << n;
+        });
+    EXPECT_GT(killed, 0);
+}
+
+// Ctrl-C during the play linking ends that step with a message naming it,
+// and its earlier outputs stay as they were.
+TEST(Preprocess, StopRequestEndsThePlayLinking) {
+    TempDir dir;
+    lay_out_inputs(dir, "9");
+    ASSERT_TRUE(sodir::enhance::link_discoveries_to_plays(dir.path()));
+    const auto before = csv_files(dir.path());
+    lay_out_inputs(dir, "6");
+    http::request_stop();
+    auto r = sodir::enhance::link_discoveries_to_plays(dir.path());
+    http::clear_stop();
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, sodir::SodirError::Kind::Interrupted);
+    EXPECT_EQ(r.error().render(), "Sodir preprocessing interrupted during the discovery-play linking");
+    for (const char* out : {"_derived_discovery_play.csv", "_derived_discovery_play_candidate.csv"})
+        EXPECT_EQ(read_file(dir.file(out)), before.at(out)) << out;
 }
 
 }  // namespace

@@ -21,11 +21,27 @@
 
 namespace test_support {
 
+// The number of threads of this process (/proc/self/status), 0 when unknown.
+inline long thread_count() {
+    long threads = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "Threads: %ld", &threads) == 1) break;
+        std::fclose(f);
+    }
+    return threads;
+}
+
 // Runs `read` in a child limited to its current size plus `headroom` bytes of
 // address space; the child's exit code is read's (99 when read throws, 100 +
-// the signal when the child was killed).
+// the signal when the child was killed). Only for a process that has run no
+// thread: a fork copies other threads' locks held, and the child can hang on
+// them; with threads about, nothing is forked and the answer is 98 (tests
+// that run threads use a fresh process, see child_process.hpp).
 template <class F>
 int in_capped_child(std::size_t headroom, F&& read) {
+    if (thread_count() != 1) return 98;
     std::fflush(nullptr);
     pid_t child = ::fork();
     if (child == 0) {
