@@ -5,7 +5,9 @@ accession numbers until the tier holds the asked number of documents, with the
 submissions archive that indexes them. Ownership documents come twenty times
 as often as a labelled filing, as on EDGAR where they are most of the filings.
 
-    python bench/make_sec_tier.py OUT [--documents 23000] [--realdata DIR]
+    python bench/make_sec_tier.py OUT [--documents 23000] [--realdata DIR] [--forms 13F-HR ...]
+
+--forms keeps only the filings of those forms (a 13F-only tier, say).
 
 OUT must not exist. The copies stay outside the project; nothing of them is
 committed. The benchmark bench/extract_scaling.cpp reads the tier named by
@@ -63,10 +65,13 @@ def main():
     ap.add_argument("--documents", type=int, default=23000)
     ap.add_argument("--realdata", default=DEFAULT_REALDATA)
     ap.add_argument("--filings-per-company", type=int, default=10)
+    ap.add_argument("--forms", nargs="+", help="keep only filings of these forms")
     args = ap.parse_args()
     if os.path.exists(args.out):
         sys.exit("%s exists" % args.out)
     tpl = templates(args.realdata)
+    if args.forms:
+        tpl = [t for t in tpl if t[0] in args.forms]
     if not tpl:
         sys.exit("no documents under %s" % args.realdata)
 

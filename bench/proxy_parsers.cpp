@@ -3,7 +3,9 @@
 // equal rates across the sizes show linear growth), and on the real documents.
 #include "sec/parsers/ownership_table.hpp"
 #include "sec/parsers/proxy_governance.hpp"
+#include "sec/parsers/related_party.hpp"
 #include "sec/parsers/summary_compensation.hpp"
+#include "text/html.hpp"
 
 #include "tests/cpp/parsers/proxy_excerpt_fixture.hpp"
 
@@ -117,6 +119,26 @@ BENCHMARK(BM_labeled_summary_compensation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_labeled_ceo_pay_ratio)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_labeled_proposals)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_labeled_audit_fees)->Unit(benchmark::kMillisecond);
+
+// What the proxy step does with a document: its six parsers over one page the
+// HTML text layer built once, against each parser reading the text itself.
+void BM_labeled_proxy_step_one_page(benchmark::State& s) {
+    run_labeled(s, [](const std::string& d) {
+        const text::html::Document page = text::html::parse(d);
+        return std::make_tuple(ot::ownership_table_of(page), sc::summary_compensation_of(page), pg::proposals_of(page),
+                               pg::ceo_pay_ratio_of(page), pg::audit_fees_of(page),
+                               sec::parsers::related_party::transactions_of(page));
+    });
+}
+void BM_labeled_proxy_step_each_parser_reading(benchmark::State& s) {
+    run_labeled(s, [](const std::string& d) {
+        return std::make_tuple(ot::parse_ownership_table(d), sc::parse_summary_compensation(d), pg::parse_proposals(d),
+                               pg::parse_ceo_pay_ratio(d), pg::parse_audit_fees(d),
+                               sec::parsers::related_party::parse_transactions(d));
+    });
+}
+BENCHMARK(BM_labeled_proxy_step_one_page)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_labeled_proxy_step_each_parser_reading)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "core/format.hpp"
 #include "sec/extract/filter.hpp"
 #include "sec/extract/run.hpp"
+#include "sec/extract/summary.hpp"
 
 namespace bindings::sec {
 
@@ -29,26 +30,9 @@ PyObject* stats_dict(const ex::FormStats& s) {
     return d.take();
 }
 
-struct FormEntry {
-    const char* key;
-    ex::FormStats ex::ExtractSummary::*stats;
-};
-
-constexpr FormEntry FORM_ENTRIES[] = {
-    {"form3", &ex::ExtractSummary::form3},       {"form4", &ex::ExtractSummary::form4},
-    {"form5", &ex::ExtractSummary::form5},       {"form144", &ex::ExtractSummary::form144},
-    {"form13f", &ex::ExtractSummary::form13f},   {"schedule13", &ex::ExtractSummary::schedule13},
-    {"def14a", &ex::ExtractSummary::def14a},     {"eightk", &ex::ExtractSummary::eightk},
-    {"ten_k", &ex::ExtractSummary::ten_k},       {"ten_q", &ex::ExtractSummary::ten_q},
-    {"s1", &ex::ExtractSummary::s1},             {"s3", &ex::ExtractSummary::s3},
-    {"s4", &ex::ExtractSummary::s4},             {"prospectus", &ex::ExtractSummary::prospectus},
-    {"formd", &ex::ExtractSummary::formd},       {"npx", &ex::ExtractSummary::npx},
-    {"xbrl", &ex::ExtractSummary::xbrl},
-};
-
 PyObject* summary_dict(const ex::ExtractSummary& s) {
     std::uint64_t total_rows = 0;
-    for (const FormEntry& e : FORM_ENTRIES) total_rows += (s.*e.stats).rows_written;
+    for (const ex::FormEntry& e : ex::FORM_ENTRIES) total_rows += (s.*e.stats).rows_written;
     DictBuilder d;
     d.set("extracted_at", py_str(s.extracted_at))
         .set("total_rows", py_int(total_rows))
@@ -60,7 +44,7 @@ PyObject* summary_dict(const ex::ExtractSummary& s) {
         .set("people", py_int(s.people))
         .set("securities", py_int(s.securities))
         .set("managers", py_int(s.managers));
-    for (const FormEntry& e : FORM_ENTRIES) d.set(e.key, stats_dict(s.*e.stats));
+    for (const ex::FormEntry& e : ex::FORM_ENTRIES) d.set(e.key, stats_dict(s.*e.stats));
     return d.take();
 }
 

@@ -49,8 +49,13 @@ std::expected<std::string_view, std::string> read_whole_file(const std::filesyst
         f.fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (f.fd < 0 && errno == EINTR);
     if (f.fd < 0) return std::unexpected(core::format("open {}: {}", native, std::strerror(errno)));
+    return read_whole_open_file(f.fd, native, buffer, max_bytes);
+}
+
+std::expected<std::string_view, std::string> read_whole_open_file(int fd, std::string_view native, std::string& buffer,
+                                                                  std::size_t max_bytes) {
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0) return std::unexpected(core::format("stat {}: {}", native, std::strerror(errno)));
+    if (::fstat(fd, &st) != 0) return std::unexpected(core::format("stat {}: {}", native, std::strerror(errno)));
     if (!S_ISREG(st.st_mode)) return std::unexpected(core::format("{}: not a regular file", native));
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (size > max_bytes) return std::unexpected(core::format("{}: larger than {} bytes", native, max_bytes));
@@ -62,7 +67,7 @@ std::expected<std::string_view, std::string> read_whole_file(const std::filesyst
             if (used > max_bytes) return std::unexpected(core::format("{}: larger than {} bytes", native, max_bytes));
             if (!grow(buffer, used + used / 2 + 4096)) return std::unexpected(core::format("{}: out of memory", native));
         }
-        ssize_t n = ::read(f.fd, buffer.data() + used, buffer.size() - used);
+        ssize_t n = ::pread(fd, buffer.data() + used, buffer.size() - used, static_cast<off_t>(used));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::unexpected(core::format("read {}: {}", native, std::strerror(errno)));
         if (n == 0) break;

@@ -18,4 +18,10 @@ namespace core {
 std::expected<std::string_view, std::string> read_whole_file(const std::filesystem::path& path, std::string& buffer,
                                                              std::size_t max_bytes);
 
+// The same over a file the caller has opened and keeps (`fd`, named `name` in
+// the messages), read from its start whatever its offset; the descriptor is
+// left open.
+std::expected<std::string_view, std::string> read_whole_open_file(int fd, std::string_view name, std::string& buffer,
+                                                                  std::size_t max_bytes);
+
 }  // namespace core

@@ -1,5 +1,8 @@
 // Annual report rows. Only the Exhibit 21 pass counts documents (read and
-// unreadable); the first two passes add rows only.
+// unreadable); the first two passes add rows only. The three passes write to
+// tables of their own (holdings with their persons, related parties,
+// subsidiaries), so running them together writes what running them one after
+// the other would.
 #include "sec/extract/annual_report_phase.hpp"
 
 #include <array>
@@ -10,6 +13,7 @@
 #include "sec/parsers/exhibit21.hpp"
 #include "sec/parsers/ownership_table.hpp"
 #include "sec/parsers/related_party.hpp"
+#include "text/html.hpp"
 #include "text/utf8.hpp"
 
 namespace sec::extract {
@@ -31,16 +35,16 @@ std::optional<std::vector<T>> non_empty(std::vector<T> v) {
     return v;
 }
 
-std::optional<std::vector<own::BeneficialOwnerRow>> parse_owners(std::string_view text) {
-    return non_empty(own::parse_ownership_table(text));
+std::optional<std::vector<own::BeneficialOwnerRow>> parse_owners(const text::html::Document& page) {
+    return non_empty(own::ownership_table_of(page));
 }
 
-std::optional<std::vector<rp::RelatedPartyTransaction>> parse_related(std::string_view text) {
-    return non_empty(rp::parse_transactions(text));
+std::optional<std::vector<rp::RelatedPartyTransaction>> parse_related(const text::html::Document& page) {
+    return non_empty(rp::transactions_of(page));
 }
 
-std::optional<std::vector<ex21::SubsidiaryEntry>> parse_subsidiaries(std::string_view text) {
-    return non_empty(ex21::parse_subsidiaries(text));
+std::optional<std::vector<ex21::SubsidiaryEntry>> parse_subsidiaries(const text::html::Document& page) {
+    return non_empty(ex21::subsidiaries_of(page));
 }
 
 std::expected<void, SecError> owner_rows(const std::vector<own::BeneficialOwnerRow>& rows, RowSink& sink) {
@@ -97,26 +101,22 @@ bool exhibit21_file_name(std::string_view name) { return text::valid_utf8(name) 
 }  // namespace
 
 std::expected<FormStats, SecError> extract_10k(const PhaseRun& run) {
-    FormStats stats;
-    {
-        const auto docs = phase_documents(run, FORMS);
-        // The owners and related-party passes read each document once.
-        using Owners = std::vector<own::BeneficialOwnerRow>;
-        using Related = std::vector<rp::RelatedPartyTransaction>;
-        auto passes = run_text_pass_pair<Owners, Related>(run, docs, parse_owners, owner_rows, parse_related,
-                                                          related_rows, LABEL);
-        if (!passes) return std::unexpected(std::move(passes.error()));
-        stats.rows_written += passes->first.rows_written + passes->second.rows_written;
-    }
+    const std::vector<fs::path> reports = phase_documents(run, FORMS);
     // Exhibit 21 attachments of the annual reports only: other filings' "ex21"
     // files are often Exhibit 2.1, a merger agreement ("d123456dex21.htm").
-    const std::vector<fs::path> docs = phase_files(run, exhibit21_file_name, FORMS);
-    auto subsidiaries =
-        run_text_pass<std::vector<ex21::SubsidiaryEntry>>(run, docs, parse_subsidiaries, subsidiary_rows, LABEL);
-    if (!subsidiaries) return std::unexpected(std::move(subsidiaries.error()));
-    stats.rows_written += subsidiaries->rows_written;
-    stats.files_read += subsidiaries->files_read;
-    stats.parse_errors += subsidiaries->parse_errors;
+    const std::vector<fs::path> exhibits = phase_files(run, exhibit21_file_name, FORMS);
+    // One reading of each document serves the three passes; an attachment of
+    // an annual report is in both lists.
+    using Owners = std::vector<own::BeneficialOwnerRow>;
+    using Related = std::vector<rp::RelatedPartyTransaction>;
+    using Subsidiaries = std::vector<ex21::SubsidiaryEntry>;
+    auto passes = run_page_passes(run, LABEL, PagePass<Owners>{reports, parse_owners, owner_rows},
+                                  PagePass<Related>{reports, parse_related, related_rows},
+                                  PagePass<Subsidiaries>{exhibits, parse_subsidiaries, subsidiary_rows});
+    if (!passes) return std::unexpected(std::move(passes.error()));
+    const auto& [owners, related, subsidiaries] = *passes;
+    FormStats stats = subsidiaries;
+    stats.rows_written += owners.rows_written + related.rows_written;
     return stats;
 }
 

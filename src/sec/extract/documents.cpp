@@ -252,16 +252,41 @@ std::vector<fs::path> list_financials_dir(const fs::path& financials_dir) {
     return out;
 }
 
-void prefetch_document(const fs::path& path) {
+int prefetch_document(const fs::path& path) {
+    if (path.native().find('\0') != std::string::npos) return -1;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return;
+    if (fd < 0) return -1;
     (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
-    ::close(fd);
+    return fd;
+}
+
+namespace {
+
+struct Handed {
+    const fs::path* path = nullptr;
+    int fd = -1;
+};
+thread_local Handed handed;
+
+}  // namespace
+
+HandedFile::HandedFile(const fs::path& path, int fd)
+    : path_(&path), fd_(fd), outer_path_(handed.path), outer_fd_(handed.fd) {
+    handed = {path_, fd_};
+}
+
+HandedFile::~HandedFile() { handed = {outer_path_, outer_fd_}; }
+
+int handed_descriptor(const fs::path& path) {
+    if (handed.fd < 0 || handed.path == nullptr) return -1;
+    return handed.path == &path || *handed.path == path ? handed.fd : -1;
 }
 
 std::optional<std::string> read_whole_file(const fs::path& path) {
     std::string out;
-    auto bytes = core::read_whole_file(path, out, MAX_DOCUMENT_FILE_BYTES);
+    const int fd = handed_descriptor(path);
+    auto bytes = fd >= 0 ? core::read_whole_open_file(fd, path.native(), out, MAX_DOCUMENT_FILE_BYTES)
+                         : core::read_whole_file(path, out, MAX_DOCUMENT_FILE_BYTES);
     if (!bytes) {
         // Counted as a parse error like any unreadable document, but a dropped
         // document of that size is worth a word of which file it was.
@@ -277,6 +302,45 @@ std::optional<std::string> read_whole_file(const fs::path& path) {
     }
     out.resize(bytes->size());
     return out;
+}
+
+std::optional<std::string> read_file_head(const fs::path& path, std::size_t bytes) {
+    int fd = handed_descriptor(path);
+    const bool own = fd < 0;
+    if (own) {
+        if (path.native().find('\0') != std::string::npos) return std::nullopt;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return std::nullopt;
+    }
+    std::string out(bytes, '\0');
+    std::size_t used = 0;
+    bool failed = false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) failed = true;
+    while (!failed && used < bytes) {
+        const ssize_t n = ::pread(fd, out.data() + used, bytes - used, static_cast<off_t>(used));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        used += static_cast<std::size_t>(n);
+    }
+    if (own) ::close(fd);
+    if (failed) return std::nullopt;
+    out.resize(used);
+    return out;
+}
+
+std::expected<parsers::xml_reader::Reader, std::string> open_xml_document(const fs::path& path,
+                                                                          std::size_t buffer_bytes) {
+    const int handed_fd = handed_descriptor(path);
+    if (handed_fd < 0) return parsers::xml_reader::Reader::open(path, buffer_bytes);
+    // The reader keeps a descriptor of its own, reading from the start.
+    const int fd = ::fcntl(handed_fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+        if (fd >= 0) ::close(fd);
+        return parsers::xml_reader::Reader::open(path, buffer_bytes);
+    }
+    return parsers::xml_reader::Reader::adopt(fd, path.native(), buffer_bytes);
 }
 
 std::optional<std::string> read_document_text(const fs::path& path) {

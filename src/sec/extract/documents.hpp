@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -17,6 +18,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "sec/parsers/xml_reader.hpp"
 
 namespace sec::extract {
 
@@ -118,13 +121,40 @@ std::vector<std::filesystem::path> list_financials_dir(const std::filesystem::pa
 // loose or inside the submissions archive.
 inline constexpr std::size_t MAX_DOCUMENT_FILE_BYTES = std::size_t{256} << 20;
 
-// Asks the kernel to start reading the file into memory, so that a document
-// parsed soon after is read from memory; failures are left to the reading itself.
-void prefetch_document(const std::filesystem::path& path);
+// Opens the file and asks the kernel to start reading it into memory, so that
+// a document parsed soon after is read from memory: the descriptor, or -1
+// when it cannot be opened (the reading then opens it itself and reports why).
+int prefetch_document(const std::filesystem::path& path);
+
+// While it lives, the readers below given this very path on this thread read
+// through `fd` (when it is not -1) instead of opening the file again: the
+// phase frame opens each document once, ahead of its job. The descriptor stays
+// the caller's.
+class HandedFile {
+public:
+    HandedFile(const std::filesystem::path& path, int fd);
+    ~HandedFile();
+    HandedFile(const HandedFile&) = delete;
+    HandedFile& operator=(const HandedFile&) = delete;
+
+private:
+    const std::filesystem::path* path_;
+    int fd_;
+    const std::filesystem::path* outer_path_;
+    int outer_fd_;
+};
+
+// The descriptor handed for `path` on this thread, or -1.
+int handed_descriptor(const std::filesystem::path& path);
 
 // The whole file when it can be read and is valid UTF-8.
 std::optional<std::string> read_document_text(const std::filesystem::path& path);
 // The whole file's bytes.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
+// Its first `bytes` bytes (all of a shorter file).
+std::optional<std::string> read_file_head(const std::filesystem::path& path, std::size_t bytes);
+// An XML reader streaming the file through a buffer of `buffer_bytes`.
+std::expected<parsers::xml_reader::Reader, std::string> open_xml_document(
+    const std::filesystem::path& path, std::size_t buffer_bytes = parsers::xml_reader::FILE_BUFFER_BYTES);
 
 }  // namespace sec::extract

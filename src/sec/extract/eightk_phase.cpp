@@ -1,7 +1,7 @@
 // Current reports: corporate_event and officer_change rows (with their
 // persons) from the items pass, earnings_release rows from the earnings pass.
 // Both passes count into one set of counters; the earnings pass adds rows only.
-// The two passes read each document once.
+// The two passes read each document and build its page once.
 #include "sec/extract/eightk_phase.hpp"
 
 #include <array>
@@ -11,6 +11,7 @@
 #include "sec/parsers/earnings_release.hpp"
 #include "sec/parsers/eightk.hpp"
 #include "sec/parsers/officer_change.hpp"
+#include "text/html.hpp"
 
 namespace sec::extract {
 
@@ -24,11 +25,11 @@ struct ItemsRecord {
     std::vector<parsers::officer_change::OfficerChange> changes;
 };
 
-std::optional<ItemsRecord> parse_items_and_changes(std::string_view text) {
+std::optional<ItemsRecord> parse_items_and_changes(const text::html::Document& page) {
     ItemsRecord r;
-    r.events = parsers::eightk::parse_items(text);
+    r.events = parsers::eightk::items_of(page);
     if (r.events.empty()) return std::nullopt;
-    r.changes = parsers::officer_change::parse_officer_changes(text);
+    r.changes = parsers::officer_change::officer_changes_of(page);
     return r;
 }
 
@@ -54,8 +55,8 @@ std::expected<void, SecError> items_rows(const ItemsRecord& r, RowSink& sink) {
     return {};
 }
 
-std::optional<parsers::earnings_release::EarningsRelease> parse_earnings(std::string_view text) {
-    return parsers::earnings_release::parse_earnings_release(text);
+std::optional<parsers::earnings_release::EarningsRelease> parse_earnings(const text::html::Document& page) {
+    return parsers::earnings_release::earnings_release_of(page);
 }
 
 std::expected<void, SecError> earnings_rows(const parsers::earnings_release::EarningsRelease& e, RowSink& sink) {
@@ -74,11 +75,12 @@ std::expected<void, SecError> earnings_rows(const parsers::earnings_release::Ear
 
 std::expected<FormStats, SecError> extract_8k_events(const PhaseRun& run) {
     const auto docs = phase_documents(run, FORMS);
-    auto passes = run_text_pass_pair<ItemsRecord, parsers::earnings_release::EarningsRelease>(
-        run, docs, parse_items_and_changes, items_rows, parse_earnings, earnings_rows, LABEL);
+    auto passes = run_page_passes(run, LABEL, PagePass<ItemsRecord>{docs, parse_items_and_changes, items_rows},
+                                  PagePass<parsers::earnings_release::EarningsRelease>{docs, parse_earnings,
+                                                                                       earnings_rows});
     if (!passes) return std::unexpected(std::move(passes.error()));
-    FormStats stats = passes->first;
-    stats.rows_written += passes->second.rows_written;
+    FormStats stats = (*passes)[0];
+    stats.rows_written += (*passes)[1].rows_written;
     return stats;
 }
 

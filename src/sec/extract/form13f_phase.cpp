@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/format.hpp"
 #include "csv/writer.hpp"
@@ -103,7 +104,7 @@ struct Renderer {
 // written out in full can make it several times longer than the text) fails.
 constexpr std::size_t MAX_RENDERED = std::size_t{0xFFFFFFFF};
 
-DocumentResult<RenderedHoldings> info_table_job(const fs::path& path, const PhaseRun& run) {
+DocumentResult<RenderedHoldings> info_table_job(const fs::path& path, const PhaseRun& run, bool& information_table) {
     using Result = DocumentResult<RenderedHoldings>;
     // The CIK folder is known before reading. A table the filter leaves out is
     // read all the same, since it can still count as a read failure, but its
@@ -114,11 +115,14 @@ DocumentResult<RenderedHoldings> info_table_job(const fs::path& path, const Phas
     const std::string manager = cik ? cik_without_zeros(*cik) : std::string();
     Renderer r{accession, manager, {}, 0, {}};
     bool too_large = false;
-    const bool read = for_each_info_entry(path, [&](const InfoTableEntry& e) {
-        if (!wanted || too_large) return;
-        r.add(e);
-        too_large = r.out.cells.size() > MAX_RENDERED || r.out.keys.size() > MAX_RENDERED;
-    });
+    const bool read = for_each_info_entry(
+        path,
+        [&](const InfoTableEntry& e) {
+            if (!wanted || too_large) return;
+            r.add(e);
+            too_large = r.out.cells.size() > MAX_RENDERED || r.out.keys.size() > MAX_RENDERED;
+        },
+        &information_table);
     if (!read || too_large) return Result::read_failure();
     if (!wanted || r.index == 0) return Result::nothing();
     r.out.entries = r.index;
@@ -197,8 +201,10 @@ std::string number_cell(double value) {
     return text::decimal_text(value);
 }
 
-bool for_each_info_entry(const fs::path& path, const std::function<void(const InfoTableEntry&)>& on_entry) {
-    auto reader = xr::Reader::open(path, READ_BUFFER);
+bool for_each_info_entry(const fs::path& path, const std::function<void(const InfoTableEntry&)>& on_entry,
+                         bool* information_table) {
+    bool first = true;
+    auto reader = open_xml_document(path, READ_BUFFER);
     if (!reader) return false;
     px::ElementPath open;  // local names, outermost first
     std::string text;
@@ -209,6 +215,8 @@ bool for_each_info_entry(const fs::path& path, const std::function<void(const In
         switch (event->kind) {
             case xr::EventKind::Start: {
                 const std::string_view local = px::local_name(event->name);
+                if (first && information_table) *information_table = local == "informationTable";
+                first = false;
                 open.push(local);
                 text.clear();
                 if (local == "infoTable") current.emplace();  // a nested one replaces the open entry
@@ -233,7 +241,7 @@ bool for_each_info_entry(const fs::path& path, const std::function<void(const In
             case xr::EventKind::Reference:
                 if (!px::resolve_entity(text, *event, CONTEXT)) return false;
                 break;
-            case xr::EventKind::Empty: break;
+            case xr::EventKind::Empty: first = false; break;
             case xr::EventKind::Eof: return true;  // open elements and an open entry are left as they are
         }
     }
@@ -256,12 +264,20 @@ std::expected<FormStats, SecError> extract_13f_holdings(const PhaseRun& run) {
         sizes.push_back(ec ? 0 : static_cast<std::uint64_t>(n));
     }
     AccessionNumbering numbering(docs);
-    return run_chunked<RenderedHoldings>(
-        docs, run, [&](const fs::path& p) { return info_table_job(p, run); },
+    // Per document, whether its root is an information table; each job sets its own.
+    const std::unique_ptr<bool[]> tables(new bool[docs.size()]());
+    const fs::path* first = docs.data();
+    auto stats = run_chunked<RenderedHoldings>(
+        docs, run,
+        [&](const fs::path& p) { return info_table_job(p, run, tables[static_cast<std::size_t>(&p - first)]); },
         [&](const fs::path& p, DocumentResult<RenderedHoldings>& r, FormStats& s) {
             return write_holdings(p, r, s, run, numbering);
         },
         sizes);
+    if (stats && run.routes)
+        for (std::size_t i = 0; i < docs.size(); ++i)
+            if (tables[i]) run.routes->information_tables.insert(docs[i].native());
+    return stats;
 }
 
 std::expected<void, SecError> form13f_step(const PhaseRun& run, ExtractSummary& summary) {

@@ -25,8 +25,11 @@ std::optional<std::vector<parsers::form13f::InfoTableEntry>> read_info_table(con
 
 // The same read, handing each completed entry to `on_entry` in document order
 // as it ends instead of collecting them; false where read_info_table gives nothing.
+// With `information_table`, it is set when the document's first element is an
+// `informationTable` (whether the rest reads or not).
 bool for_each_info_entry(const std::filesystem::path& path,
-                         const std::function<void(const parsers::form13f::InfoTableEntry&)>& on_entry);
+                         const std::function<void(const parsers::form13f::InfoTableEntry&)>& on_entry,
+                         bool* information_table = nullptr);
 
 // Empty for zero; otherwise the value's plain decimal text.
 std::string number_cell(double value);

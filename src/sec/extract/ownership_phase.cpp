@@ -1,14 +1,9 @@
 // Listing, parsing on the pool and consuming the ownership documents.
 #include "sec/extract/ownership_phase.hpp"
 
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <unordered_set>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "sec/ids.hpp"
 #include "sec/parsers/sc13_xml.hpp"
@@ -24,99 +19,89 @@ namespace own = parsers::ownership;
 namespace {
 
 // What a document's job hands back: the reader's outcome, and for an
-// unreadable one whether another phase reads it.
+// unreadable one the phase its root names.
 struct OwnershipOutcome {
     own::XmlFormDocument document;
-    bool other_phase = false;
+    XmlPhase phase = XmlPhase::Unknown;
 };
 
 // A document whose root names none of the three kinds is unreadable to the
 // ownership reader whatever follows. Reading a large one whole to learn that
 // (a 13F information table runs to tens of megabytes) would hold its bytes and
-// their events on every thread at once, so a large file's root is looked at first.
+// their events on every thread at once, so a large file's root is looked at
+// first, in its first bytes.
 constexpr std::uintmax_t PEEK_ROOT_FROM_BYTES = 1 << 20;
+constexpr std::size_t PEEK_BYTES = 64 << 10;
+// Where the root of a document read whole is looked for first.
+constexpr std::size_t ROOT_IN_BYTES = 8 << 10;
 
-// A file too large for the XML reader is named by the root its first bytes hold.
-constexpr std::size_t ROOT_PEEK_BYTES = 64 * 1024;
-
-// The first bytes of a regular file; nothing when it cannot be read.
-std::optional<std::string> file_head(const fs::path& path) {
-    // Non-blocking, so a FIFO left where a filing should be cannot hang the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<std::string> head;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        head.emplace(ROOT_PEEK_BYTES, '\0');
-        std::size_t got = 0;
-        while (got < head->size()) {
-            const ssize_t n = ::read(fd, head->data() + got, head->size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        head->resize(got);
-    }
-    ::close(fd);
-    return head;
-}
-
-std::optional<std::string> first_start_tag(parsers::xml_reader::Reader& reader) {
-    for (;;) {
-        auto event = reader.next();
-        if (!event || event->kind == parsers::xml_reader::EventKind::Eof) return std::nullopt;
-        if (event->kind == parsers::xml_reader::EventKind::Start || event->kind == parsers::xml_reader::EventKind::Empty)
-            return std::string(event->raw);
-    }
-}
-
-// The root element's start tag as written; nothing when the file has none.
-std::optional<std::string> root_start_tag(const fs::path& path) {
-    if (auto reader = parsers::xml_reader::Reader::open(path)) return first_start_tag(*reader);
-    const std::optional<std::string> head = file_head(path);
-    if (!head) return std::nullopt;
-    auto reader = parsers::xml_reader::Reader::over(*head);
-    return first_start_tag(reader);
-}
-
-std::string_view tag_local_name(std::string_view tag) {
-    return parsers::xml::local_name(parsers::xml_reader::tag_name(tag));
-}
+OwnershipOutcome not_ownership(XmlPhase phase) { return OwnershipOutcome{own::XmlFormDocument{}, phase}; }
 
 OwnershipOutcome parse_ownership_document(const own::CikSet* wanted, const fs::path& p) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(p, ec);
     if (!ec && size >= PEEK_ROOT_FROM_BYTES) {
-        const std::optional<std::string> tag = root_start_tag(p);
-        if (tag && root_of_another_phase(*tag)) return OwnershipOutcome{own::XmlFormDocument{}, true};
-        const std::string_view root = tag ? tag_local_name(*tag) : std::string_view{};
-        if (root != "ownershipDocument" && root != "edgarSubmission") return OwnershipOutcome{};
+        // A root the first bytes do not show is left to the whole reading.
+        const std::optional<std::string> head = read_file_head(p, PEEK_BYTES);
+        if (!head) return OwnershipOutcome{};
+        const XmlPhase phase = xml_phase_of(*head);
+        if (phase != XmlPhase::Unknown && phase != XmlPhase::Ownership) return not_ownership(phase);
     }
-    OwnershipOutcome out{own::parse_ownership_file(wanted, p), false};
-    if (out.document.kind == own::XmlFormDocument::Kind::Unreadable) out.other_phase = read_by_another_phase(p);
-    return out;
+    const std::optional<std::string> bytes = read_whole_file(p);
+    if (!bytes) return OwnershipOutcome{};
+    // A document of another phase is told by its root, without reading it as
+    // a form; the root is looked for in the first bytes, and only when they do
+    // not show it in the whole document.
+    const std::string_view text = *bytes;
+    XmlPhase phase = xml_phase_of(text.substr(0, ROOT_IN_BYTES));
+    if (phase == XmlPhase::Unknown && text.size() > ROOT_IN_BYTES) phase = xml_phase_of(text);
+    if (phase != XmlPhase::Unknown && phase != XmlPhase::Ownership) return not_ownership(phase);
+    return OwnershipOutcome{own::parse_ownership_bytes(wanted, *bytes), phase};
 }
 
 }  // namespace
 
 bool is_xml_document_name(std::string_view name) { return name.ends_with(".xml") && text::valid_utf8(name); }
 
+XmlPhase xml_phase_of(std::string_view document) {
+    namespace xr = parsers::xml_reader;
+    auto reader = xr::Reader::over(document);
+    for (;;) {
+        auto event = reader.next();
+        if (!event || event->kind == xr::EventKind::Eof) return XmlPhase::Unknown;
+        if (event->kind != xr::EventKind::Start && event->kind != xr::EventKind::Empty) continue;
+        const std::string_view root = parsers::xml::local_name(event->name);
+        if (root == "informationTable") return XmlPhase::InformationTable;
+        if (root == "ownershipDocument") return XmlPhase::Ownership;
+        if (root != "edgarSubmission") return XmlPhase::Other;
+        return parsers::sc13_xml::is_schedule13_root(event->raw) ? XmlPhase::Schedule13 : XmlPhase::Ownership;
+    }
+}
+
 bool root_of_another_phase(std::string_view root_tag) {
-    return tag_local_name(root_tag) == "informationTable" ||
-           parsers::sc13_xml::is_schedule13_root(root_tag);
+    const XmlPhase phase = xml_phase_of(root_tag);
+    return phase == XmlPhase::InformationTable || phase == XmlPhase::Schedule13;
 }
 
 bool read_by_another_phase(const fs::path& path) {
-    const std::optional<std::string> tag = root_start_tag(path);
-    return tag && root_of_another_phase(*tag);
+    auto reader = open_xml_document(path);
+    if (!reader) return false;
+    for (;;) {
+        auto event = reader->next();
+        if (!event || event->kind == parsers::xml_reader::EventKind::Eof) return false;
+        if (event->kind == parsers::xml_reader::EventKind::Start || event->kind == parsers::xml_reader::EventKind::Empty)
+            return root_of_another_phase(event->raw);
+    }
 }
-
 std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun& run) {
     OwnershipStats stats;
     std::vector<fs::path> docs = phase_files(run, is_xml_document_name);
     // Issuer and owners come from the document itself, so a copy of it under
     // another CIK folder would only write the same facts again.
     drop_copies_under_other_ciks(docs);
+    // The information tables the 13F step has read are left unread here.
+    if (run.routes && !run.routes->information_tables.empty())
+        std::erase_if(docs, [&](const fs::path& p) { return run.routes->information_tables.contains(p.native()); });
     if (docs.empty()) return stats;
 
     std::optional<own::CikSet> requested;
@@ -132,8 +117,10 @@ std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun
         switch (o.document.kind) {
             case own::XmlFormDocument::Kind::NotWanted: return {};
             case own::XmlFormDocument::Kind::Unreadable:
-                // A 13F table or a Schedule 13D/13G is no ownership document: counted nowhere here.
-                if (!o.other_phase) ++stats.form4.parse_errors;
+                // Another phase's document is no ownership document: counted
+                // nowhere here; any other document it cannot use is an error.
+                if (o.phase != XmlPhase::InformationTable && o.phase != XmlPhase::Schedule13)
+                    ++stats.form4.parse_errors;
                 return {};
             default: return emit_ownership_document(o.document, p, run.writers, run.sets, run.extracted_at, stats,
                                                     &numbering);

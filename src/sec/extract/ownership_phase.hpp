@@ -3,6 +3,7 @@
 // written in document order, counted under the form each document turns out to be.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <string_view>
@@ -24,6 +25,16 @@ bool root_of_another_phase(std::string_view root_tag);
 
 // root_of_another_phase of the file's root element; false when it has none.
 bool read_by_another_phase(const std::filesystem::path& path);
+
+// Which phase an XML document belongs to, told by its root element: Forms
+// 3/4/5 (`ownershipDocument`) and Forms 144 and D (`edgarSubmission`) to the
+// ownership phase, a structured Schedule 13D/13G (`edgarSubmission` in a
+// schedule13D or schedule13G namespace) to the Schedule 13 phase, a 13F
+// information table (`informationTable`) to the 13F phase; any other root to
+// none, and Unknown when the text shows no element (it may be cut short: only
+// the first element is looked at).
+enum class XmlPhase : std::uint8_t { Unknown, Ownership, Schedule13, InformationTable, Other };
+XmlPhase xml_phase_of(std::string_view document);
 
 std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun& run);
 

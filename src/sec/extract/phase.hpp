@@ -7,7 +7,8 @@
 // rows come out in document order and do not depend on the number of threads.
 // At most 256 documents are parsed ahead of the one being consumed, and the
 // kernel is asked to read each of them when it enters that window, so reading
-// overlaps parsing even on one thread.
+// overlaps parsing even on one thread; the file opened then is the one its job
+// reads (see HandedFile), so a document is opened once.
 //
 // Adding a phase that reads text documents listed through the filing index:
 //   1. a parse function: std::optional<MyRecord> parse(std::string_view text),
@@ -20,6 +21,8 @@
 // A phase that chooses its files by name (XML documents) takes them with
 // phase_files and calls run_chunked with its own job and consumer instead.
 #pragma once
+
+#include <unistd.h>
 
 #include <tbb/global_control.h>
 #include <tbb/task_arena.h>
@@ -62,6 +65,14 @@ using StopCheck = std::function<bool()>;
 // The failure a stopped run returns; the caller knows it asked to stop.
 inline SecError interrupted_error() { return SecError::malformed("extraction interrupted"); }
 
+// The XML files a step found to belong to another step by their root
+// element, so that the other need not open them: the 13F step, which reads
+// first, records the information tables it read (root `informationTable`),
+// and the ownership step leaves them unread (it would count them nowhere).
+struct XmlRoutes {
+    std::unordered_set<std::string> information_tables;  // paths, as listed
+};
+
 // What the run lends each phase for the duration of its call.
 struct PhaseRun {
     const SecWorkdir& workdir;
@@ -73,6 +84,9 @@ struct PhaseRun {
     const StopCheck* stop = nullptr;
     // raw/filings as the run listed it once; a phase called without one lists it itself.
     const RawListing* listing = nullptr;
+    // What the run's steps learnt of its XML files from their first element;
+    // none when a phase is called alone.
+    XmlRoutes* routes = nullptr;
 
     bool should_stop() const { return stop && *stop && (*stop)(); }
 };
@@ -229,6 +243,7 @@ std::expected<FormStats, SecError> run_chunked(std::span<const std::filesystem::
     struct Slot {
         DocumentResult<Record> result;
         std::exception_ptr failure;
+        int fd = -1;  // the document as opened ahead, handed to its job; closed after it
         std::atomic<bool> ready{false};
     };
     const std::unique_ptr<Slot[]> window(new Slot[width]);
@@ -245,10 +260,13 @@ std::expected<FormStats, SecError> run_chunked(std::span<const std::filesystem::
         } while (!next.compare_exchange_weak(i, i + 1, std::memory_order_acq_rel, std::memory_order_relaxed));
         Slot& s = window[i % width];
         try {
+            const HandedFile handed(docs[i], s.fd);
             s.result = job(docs[i]);
         } catch (...) {
             s.failure = std::current_exception();
         }
+        if (s.fd >= 0) ::close(s.fd);
+        s.fd = -1;
         s.ready.store(true, std::memory_order_release);
         s.ready.notify_one();
         return true;
@@ -259,18 +277,23 @@ std::expected<FormStats, SecError> run_chunked(std::span<const std::filesystem::
     const bool helpers = tbb::this_task_arena::max_concurrency() > 1 &&
                          tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism) > 1;
     tbb::task_group pool;
-    // Whatever way the loop ends, no helper may still hold the window.
+    // Whatever way the loop ends, no helper may still hold the window, and the
+    // documents opened ahead and never parsed are closed.
     struct Drain {
         tbb::task_group& pool;
         std::atomic<bool>& abandoned;
+        Slot* slots;
+        std::size_t width;
         ~Drain() {
             abandoned.store(true);
             try {
                 pool.wait();
             } catch (...) {
             }
+            for (std::size_t i = 0; i < width; ++i)
+                if (slots[i].fd >= 0) ::close(slots[i].fd);
         }
-    } drain{pool, abandoned};
+    } drain{pool, abandoned, window.get(), width};
 
     std::uint64_t bytes = 0;  // of the documents handed out and not yet consumed
     auto size_of = [&](std::size_t i) { return sizes.empty() ? std::uint64_t{0} : sizes[i]; };
@@ -279,7 +302,7 @@ std::expected<FormStats, SecError> run_chunked(std::span<const std::filesystem::
         // Widen the window up to its bounds.
         for (std::size_t i = launched.load(std::memory_order_relaxed);
              i < count && i - done < width && (i == done || bytes + size_of(i) <= CHUNK_BYTES); ++i) {
-            prefetch_document(docs[i]);
+            window[i % width].fd = prefetch_document(docs[i]);
             bytes += size_of(i);
             launched.store(i + 1, std::memory_order_release);
             if (helpers) pool.run([&parse_next] { parse_next(); });

@@ -1,5 +1,6 @@
 // Proxy statement rows in their fixed order per document: holdings (and
 // roles), compensation, proposals, pay ratio, audit fees, related parties.
+// The six parsers read one page the HTML text layer built once.
 #include "sec/extract/proxy_phase.hpp"
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "sec/parsers/proxy_governance.hpp"
 #include "sec/parsers/related_party.hpp"
 #include "sec/parsers/summary_compensation.hpp"
+#include "text/html.hpp"
 
 namespace sec::extract {
 
@@ -31,14 +33,14 @@ struct ProxyRecord {
     std::vector<parsers::related_party::RelatedPartyTransaction> related;
 };
 
-std::optional<ProxyRecord> parse_proxy(std::string_view text) {
+std::optional<ProxyRecord> parse_proxy(const text::html::Document& page) {
     ProxyRecord r;
-    r.owners = own::parse_ownership_table(text);
-    r.compensation = parsers::summary_compensation::parse_summary_compensation(text);
-    r.proposals = gov::parse_proposals(text);
-    r.pay_ratio = gov::parse_ceo_pay_ratio(text);
-    r.audit_fees = gov::parse_audit_fees(text);
-    r.related = parsers::related_party::parse_transactions(text);
+    r.owners = own::ownership_table_of(page);
+    r.compensation = parsers::summary_compensation::summary_compensation_of(page);
+    r.proposals = gov::proposals_of(page);
+    r.pay_ratio = gov::ceo_pay_ratio_of(page);
+    r.audit_fees = gov::audit_fees_of(page);
+    r.related = parsers::related_party::transactions_of(page);
     if (r.owners.empty() && r.compensation.empty() && r.proposals.empty() && !r.pay_ratio && !r.audit_fees &&
         r.related.empty())
         return std::nullopt;
@@ -132,7 +134,9 @@ std::expected<void, SecError> proxy_rows(const ProxyRecord& r, RowSink& sink) {
 
 std::expected<FormStats, SecError> extract_proxy_statements(const PhaseRun& run) {
     const auto docs = phase_documents(run, FORMS);
-    return run_text_pass<ProxyRecord>(run, docs, parse_proxy, proxy_rows, LABEL);
+    auto pass = run_page_passes(run, LABEL, PagePass<ProxyRecord>{docs, parse_proxy, proxy_rows});
+    if (!pass) return std::unexpected(std::move(pass.error()));
+    return (*pass)[0];
 }
 
 std::expected<void, SecError> proxy_step(const PhaseRun& run, ExtractSummary& summary) {

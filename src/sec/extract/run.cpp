@@ -33,10 +33,13 @@ Millis millis_since(Clock::time_point start) {
 }
 
 // The four steps without a phase (ten_q, s3, s4, npx) run nothing; they keep
-// their place so durations stay in order.
+// their place so durations stay in order. The 13F step reads before the
+// ownership step, so that the information tables it has read by their root
+// are not opened again there; the two write to tables and identity sets of
+// their own, so their order changes nothing they write.
 constexpr std::array<RunStep, 13> STEPS = {{
-    {"ownership", &ExtractSummary::form4, ownership_step},
     {"form13f", &ExtractSummary::form13f, form13f_step},
+    {"ownership", &ExtractSummary::form4, ownership_step},
     {"schedule13", &ExtractSummary::schedule13, schedule13_step},
     {"def14a", &ExtractSummary::def14a, proxy_step},
     {"eightk", &ExtractSummary::eightk, eightk_step},
@@ -121,7 +124,8 @@ std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const
 
     // raw/filings is walked once; every step takes its documents from this listing.
     const RawListing listing = list_run_filings(workdir, index->index.file());
-    const PhaseRun run{workdir, filter, *writers, sets, extracted_at, index->index.file(), stop, &listing};
+    XmlRoutes routes;
+    const PhaseRun run{workdir, filter, *writers, sets, extracted_at, index->index.file(), stop, &listing, &routes};
     for (const RunStep& step : STEPS) {
         if (run.should_stop()) return std::unexpected(interrupted_error());
         const Clock::time_point step_start = Clock::now();

@@ -29,4 +29,23 @@ struct ExtractSummary {
     std::string extracted_at;
 };
 
+// The per-form entries of the summary in their order, each with the key
+// callers report it under.
+struct FormEntry {
+    const char* key;
+    FormStats ExtractSummary::*stats;
+};
+
+inline constexpr FormEntry FORM_ENTRIES[] = {
+    {"form3", &ExtractSummary::form3},       {"form4", &ExtractSummary::form4},
+    {"form5", &ExtractSummary::form5},       {"form144", &ExtractSummary::form144},
+    {"form13f", &ExtractSummary::form13f},   {"schedule13", &ExtractSummary::schedule13},
+    {"def14a", &ExtractSummary::def14a},     {"eightk", &ExtractSummary::eightk},
+    {"ten_k", &ExtractSummary::ten_k},       {"ten_q", &ExtractSummary::ten_q},
+    {"s1", &ExtractSummary::s1},             {"s3", &ExtractSummary::s3},
+    {"s4", &ExtractSummary::s4},             {"prospectus", &ExtractSummary::prospectus},
+    {"formd", &ExtractSummary::formd},       {"npx", &ExtractSummary::npx},
+    {"xbrl", &ExtractSummary::xbrl},
+};
+
 }  // namespace sec::extract

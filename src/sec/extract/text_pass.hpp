@@ -1,20 +1,24 @@
 // One pass of a text-document phase over a document list the phase has made:
 // the text job and the shared consumer of the phase frame, with the form label
 // chosen per document. Phases with several passes, or that count only some of
-// them, run each pass through here and keep the counters they report. Two
-// passes over one list run as one (run_text_pass_pair), so that each document
-// is read once.
+// them, keep the counters they report. Passes over HTML pages run together
+// (run_page_passes), so that each document is read and its page built once.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "sec/extract/phase.hpp"
+#include "text/html.hpp"
 
 namespace sec::extract {
 
@@ -40,59 +44,94 @@ std::expected<FormStats, SecError> run_text_pass(const PhaseRun& run, std::span<
     return run_text_pass_with<Record>(run, docs, parse, rows, [label](const std::filesystem::path&) { return label; });
 }
 
-// What two passes found in one document, each as its own pass would have.
-template <class First, class Second>
-struct PassPair {
-    DocumentResult<First> first;
-    DocumentResult<Second> second;
+// One pass of a phase that reads HTML pages: its own document list (in
+// listing order), its parser of the page the HTML text layer read, and its rows.
+template <class Record>
+struct PagePass {
+    std::span<const std::filesystem::path> docs;
+    std::optional<Record> (*parse)(const text::html::Document&);
+    std::expected<void, SecError> (*rows)(const Record&, RowSink&);
 };
 
-// Two passes over one document list, each document read once and given to
-// both parsers. Each pass keeps what it would have alone: its own id
-// numbering, its rows in document order and its counters (returned in pass
-// order); in a document the first pass's rows are written before the
-// second's. An unreadable document counts as a parse error in both.
-template <class First, class Second>
-std::expected<std::pair<FormStats, FormStats>, SecError> run_text_pass_pair(
-    const PhaseRun& run, std::span<const std::filesystem::path> docs,
-    std::optional<First> (*parse_first)(std::string_view),
-    std::expected<void, SecError> (*rows_first)(const First&, RowSink&),
-    std::optional<Second> (*parse_second)(std::string_view),
-    std::expected<void, SecError> (*rows_second)(const Second&, RowSink&), std::string_view label) {
-    using Both = PassPair<First, Second>;
-    AccessionNumbering first_numbering(docs);
-    AccessionNumbering second_numbering = first_numbering;  // same documents, its own count
-    std::pair<FormStats, FormStats> stats;
-    auto job = [&](const std::filesystem::path& p) -> DocumentResult<Both> {
+// The documents of several passes' lists, each once, in an order that keeps
+// every list's own order (the lists are parts of one listing order); with each
+// document, the passes whose list holds it (bit i for list i).
+struct MergedDocuments {
+    std::vector<std::filesystem::path> docs;
+    std::vector<std::uint32_t> passes;
+};
+MergedDocuments merge_pass_documents(std::span<const std::span<const std::filesystem::path>> lists);
+
+// Several passes over their documents, each document read and handed to the
+// HTML text layer once, the page then given to the parser of every pass whose
+// list holds it. Each pass keeps what it would have alone: its own id
+// numbering, its rows in the order of its list and its counters (returned in
+// pass order); in a document, an earlier pass's rows are written before a
+// later one's. An unreadable document counts as a parse error in each pass
+// that lists it. Passes that share a document list read like one pass that
+// runs every parser.
+template <class... Records>
+std::expected<std::array<FormStats, sizeof...(Records)>, SecError> run_page_passes(const PhaseRun& run,
+                                                                                  std::string_view label,
+                                                                                  const PagePass<Records>&... passes) {
+    constexpr std::size_t N = sizeof...(Records);
+    static_assert(N > 0 && N <= 32);
+    using Found = std::tuple<DocumentResult<Records>...>;
+    const std::array<std::span<const std::filesystem::path>, N> lists = {passes.docs...};
+    const MergedDocuments merged = merge_pass_documents(lists);
+    std::array<AccessionNumbering, N> numberings = {AccessionNumbering(passes.docs)...};
+    std::array<FormStats, N> stats{};
+    const std::filesystem::path* first = merged.docs.data();
+
+    // run_chunked hands the job the document of our own list, so its place
+    // there gives the passes that list it.
+    auto job = [&](const std::filesystem::path& p) -> DocumentResult<Found> {
         auto text = read_document_text(p);
-        if (!text) return DocumentResult<Both>::read_failure();
-        std::optional<First> a = parse_first(*text);
-        std::optional<Second> b = parse_second(*text);
-        if (!a && !b) return DocumentResult<Both>::nothing();
+        if (!text) return DocumentResult<Found>::read_failure();
+        const std::uint32_t member = merged.passes[static_cast<std::size_t>(&p - first)];
+        const text::html::Document page = text::html::parse(*text);
+        text.reset();
+        Found found;
+        bool any = false;
+        auto parse_one = [&]<std::size_t I>(std::integral_constant<std::size_t, I>, const auto& pass) {
+            if (!(member >> I & 1u)) return;
+            if (auto r = pass.parse(page)) {
+                std::get<I>(found).kind = std::tuple_element_t<I, Found>::Kind::Found;
+                std::get<I>(found).record = std::move(*r);
+                any = true;
+            }
+        };
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            (parse_one(std::integral_constant<std::size_t, I>{}, passes), ...);
+        }(std::index_sequence_for<Records...>{});
+        if (!any) return DocumentResult<Found>::nothing();
         auto cik = cik_dir_name(p);
-        if (!cik || !document_cik_passes(run.filter, *cik)) return DocumentResult<Both>::nothing();
-        Both both;
-        if (a) both.first = DocumentResult<First>::found(std::move(*a), *cik);
-        if (b) both.second = DocumentResult<Second>::found(std::move(*b), *cik);
-        return DocumentResult<Both>::found(std::move(both), std::move(*cik));
+        if (!cik || !document_cik_passes(run.filter, *cik)) return DocumentResult<Found>::nothing();
+        [&]<std::size_t... I>(std::index_sequence<I...>) { ((std::get<I>(found).cik_dir = *cik), ...); }(
+            std::index_sequence_for<Records...>{});
+        return DocumentResult<Found>::found(std::move(found), std::move(*cik));
     };
-    auto consume = [&](const std::filesystem::path& p, DocumentResult<Both>& r,
+    auto consume = [&](const std::filesystem::path& p, DocumentResult<Found>& r,
                        FormStats&) -> std::expected<void, SecError> {
-        using Kind = typename DocumentResult<Both>::Kind;
+        using Kind = typename DocumentResult<Found>::Kind;
+        const std::uint32_t member = merged.passes[static_cast<std::size_t>(&p - first)];
         if (r.kind == Kind::ReadFailure) {
-            ++stats.first.parse_errors;
-            ++stats.second.parse_errors;
+            for (std::size_t i = 0; i < N; ++i)
+                if (member >> i & 1u) ++stats[i].parse_errors;
             return {};
         }
         if (r.kind != Kind::Found) return {};
-        if (auto w = consume_document<First>(p, r.record->first, stats.first, run, label, rows_first,
-                                             &first_numbering);
-            !w)
-            return w;
-        return consume_document<Second>(p, r.record->second, stats.second, run, label, rows_second,
-                                        &second_numbering);
+        std::expected<void, SecError> written;
+        auto consume_one = [&]<std::size_t I>(std::integral_constant<std::size_t, I>, const auto& pass) {
+            if (!written) return;
+            written = consume_document(p, std::get<I>(*r.record), stats[I], run, label, pass.rows, &numberings[I]);
+        };
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            (consume_one(std::integral_constant<std::size_t, I>{}, passes), ...);
+        }(std::index_sequence_for<Records...>{});
+        return written;
     };
-    auto done = run_chunked<Both>(docs, run, job, consume);
+    auto done = run_chunked<Found>(merged.docs, run, job, consume);
     if (!done) return std::unexpected(std::move(done.error()));
     return stats;
 }

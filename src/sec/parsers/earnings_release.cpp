@@ -598,8 +598,9 @@ std::optional<double> find_per_share(std::string_view text, std::string_view low
     return std::nullopt;
 }
 
-std::optional<EarningsRelease> parse_earnings_release(std::string_view document) {
-    const text::html::Document doc = text::html::parse(document);
+std::optional<EarningsRelease> parse_earnings_release(std::string_view document) { return earnings_release_of(text::html::parse(document)); }
+
+std::optional<EarningsRelease> earnings_release_of(const text::html::Document& doc) {
     const std::string_view text = doc.text;
     const std::string_view lower = doc.lower;
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/html.hpp"
+
 namespace sec::parsers::earnings_release {
 
 // One row of the earnings_release table (the caller adds the row id and the issuer).
@@ -55,6 +57,8 @@ inline constexpr EarningsPhrases EARNINGS_PHRASES = {
 // per-share rows. The period end is the latest date
 // that a period is said to have ended on.
 std::optional<EarningsRelease> parse_earnings_release(std::string_view document);
+// The same over a page the HTML text layer has already read.
+std::optional<EarningsRelease> earnings_release_of(const text::html::Document& doc);
 
 // The first dollar amount within 140 bytes after an occurrence of a label,
 // trying the labels in order and each label at every occurrence. `lower` is

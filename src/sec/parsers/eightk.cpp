@@ -142,8 +142,9 @@ std::optional<char32_t> skip_to_word_break(WordBreakCursor& cursor) {
     return cp.value;
 }
 
-std::vector<CorporateEvent> parse_items(std::string_view document) {
-    const text::html::Document doc = text::html::parse(document);
+std::vector<CorporateEvent> parse_items(std::string_view document) { return items_of(text::html::parse(document)); }
+
+std::vector<CorporateEvent> items_of(const text::html::Document& doc) {
     const std::string_view t = doc.text;
     const std::string_view lower = doc.lower;
 

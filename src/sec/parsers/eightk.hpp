@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/html.hpp"
+
 namespace sec::parsers::eightk {
 
 // One row of the corporate_event table (the caller adds the row id and issuer).
@@ -32,5 +34,7 @@ std::optional<char32_t> skip_to_word_break(WordBreakCursor& cursor);
 // "Item", any white space the page shows, then the code; a heading in the
 // body wins over the same item's line in a table of contents.
 std::vector<CorporateEvent> parse_items(std::string_view document);
+// The same over a page the HTML text layer has already read.
+std::vector<CorporateEvent> items_of(const text::html::Document& doc);
 
 }  // namespace sec::parsers::eightk

@@ -582,8 +582,9 @@ std::span<const std::string_view> jurisdictions() { return JURISDICTION_NAMES; }
 
 bool is_jurisdiction(std::string_view text_part) { return is_folded_jurisdiction(text::ascii_lower(text_part)); }
 
-std::vector<SubsidiaryEntry> parse_subsidiaries(std::string_view document) {
-    const text::html::Document doc = text::html::parse(document);
+std::vector<SubsidiaryEntry> parse_subsidiaries(std::string_view document) { return subsidiaries_of(text::html::parse(document)); }
+
+std::vector<SubsidiaryEntry> subsidiaries_of(const text::html::Document& doc) {
 
     // A list laid out as a table: every row with a name and another cell.
     const TitleMarks kept = title_marks(doc);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/html.hpp"
+
 namespace sec::parsers::exhibit21 {
 
 // Fields in the column order of the `subsidiary` table.
@@ -62,6 +64,8 @@ std::span<const std::string_view> jurisdictions();
 // title cites for the whole list. Never fails: a text
 // without usable lines gives an empty list. Linear in the document's length.
 std::vector<SubsidiaryEntry> parse_subsidiaries(std::string_view text);
+// The same over a page the HTML text layer has already read.
+std::vector<SubsidiaryEntry> subsidiaries_of(const text::html::Document& doc);
 
 // True when `text` (any case, trailing periods ignored) is one of jurisdictions().
 bool is_jurisdiction(std::string_view text);

@@ -958,9 +958,10 @@ std::optional<std::string_view> find_month_date(std::string_view text) {
     return text.substr(d->begin, d->end - d->begin);
 }
 
-std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
+std::vector<OfficerChange> parse_officer_changes(std::string_view document) { return officer_changes_of(text::html::parse(document)); }
+
+std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
     std::vector<OfficerChange> changes;
-    const text::html::Document doc = text::html::parse(document);
     const std::string_view text = doc.text;
     const std::string_view lower = doc.lower;
     const std::size_t item = item_position(lower);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/html.hpp"
+
 namespace sec::parsers::officer_change {
 
 // One row of the officer_change table (the caller adds the row id, the issuer
@@ -88,6 +90,8 @@ inline constexpr std::array<std::string_view, 18> OFFICER_TITLES = {
 // read only from its surroundings. Empty unless the document mentions "Item 5.02"
 // (any letter case).
 std::vector<OfficerChange> parse_officer_changes(std::string_view document);
+// The same over a page the HTML text layer has already read.
+std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc);
 
 // The first full date of `text` by position ("March 31, 2024": month, day,
 // year 1990-2099), ending with its year. The view points into `text`.

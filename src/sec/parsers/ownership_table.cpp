@@ -675,8 +675,9 @@ std::vector<BeneficialOwnerRow> read_holder_tables(const text::html::Document& d
 
 }  // namespace
 
-std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document) {
-    const text::html::Document doc = text::html::parse(document);
+std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document) { return ownership_table_of(text::html::parse(document)); }
+
+std::vector<BeneficialOwnerRow> ownership_table_of(const text::html::Document& doc) {
     if (!doc.tables.empty()) {
         std::vector<BeneficialOwnerRow> by_columns = read_holder_tables(doc);
         if (!by_columns.empty()) return by_columns;

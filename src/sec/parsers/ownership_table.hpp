@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/html.hpp"
+
 namespace sec::parsers::ownership_table {
 
 // The class of a holder, held as its text; the extraction compares it byte for byte.
@@ -105,6 +107,8 @@ inline constexpr std::size_t LONGEST_NAME = 70;
 // a count must reach SMALLEST_SHARE_COUNT (a footnote number may stand
 // beside a name there).
 std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document);
+// The same over a page the HTML text layer has already read.
+std::vector<BeneficialOwnerRow> ownership_table_of(const text::html::Document& doc);
 
 HolderKind classify_holder(std::string_view name);
 

@@ -950,8 +950,9 @@ std::optional<std::string> find_year_in_window(std::string_view text, std::size_
     return std::to_string(year);
 }
 
-std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document) {
-    const text::html::Document doc = text::html::parse(document);
+std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document) { return ceo_pay_ratio_of(text::html::parse(document)); }
+
+std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc) {
     const std::string_view text = doc.text;
     const std::string_view lower = doc.lower;
     const std::size_t pay_ratio_at = lower.find("pay ratio");
@@ -1040,9 +1041,10 @@ std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document) {
     return out;
 }
 
-std::vector<ProxyProposal> parse_proposals(std::string_view document) {
+std::vector<ProxyProposal> parse_proposals(std::string_view document) { return proposals_of(text::html::parse(document)); }
+
+std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
     std::vector<ProxyProposal> out;
-    const text::html::Document doc = text::html::parse(document);
     const std::string_view text = doc.text;
     const std::string_view lower = doc.lower;
 
@@ -1424,8 +1426,9 @@ std::optional<double> fee_in_long_sentence(std::string_view text, std::string_vi
 
 }  // namespace
 
-std::optional<AuditFees> parse_audit_fees(std::string_view document) {
-    const text::html::Document doc = text::html::parse(document);
+std::optional<AuditFees> parse_audit_fees(std::string_view document) { return audit_fees_of(text::html::parse(document)); }
+
+std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
     const std::string_view text = doc.text;
     const std::string_view lower = doc.lower;
     const std::size_t first_at = lower.find("audit fees");

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/html.hpp"
+
 namespace sec::parsers::proxy_governance {
 
 // Fields in the column order of the `ceo_pay_ratio` table.
@@ -83,6 +85,8 @@ inline constexpr double MIN_AUDIT_FEES = 50000;
 // section's start that is no proxy statement's or meeting's own. The median's
 // pay comes from the section's sentence on the median's compensation.
 std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document);
+// The same over a page the HTML text layer has already read.
+std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc);
 
 // Numbered proposals ("Proposal 2", "Proposal No. 2", "PROPOSAL TWO", and
 // "Item 1", "ITEM 2 \u2013" as headings of a section that asks for a vote),
@@ -100,6 +104,8 @@ std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document);
 // ("recommendation: AGAINST"); else the verdict of a sentence listing
 // proposals ("FOR Proposals 2 and 3").
 std::vector<ProxyProposal> parse_proposals(std::string_view document);
+// The same over a page the HTML text layer has already read.
+std::vector<ProxyProposal> proposals_of(const text::html::Document& doc);
 
 // The fees from the fee table's rows ("Audit Fees", "Audit-Related Fees",
 // "Tax Fees", "All Other Fees", in the table's stated unit, "(000)"
@@ -110,6 +116,8 @@ std::vector<ProxyProposal> parse_proposals(std::string_view document);
 // else from the prose past any contents entry ("$3.2 million" scaled by its
 // word).
 std::optional<AuditFees> parse_audit_fees(std::string_view document);
+// The same over a page the HTML text layer has already read.
+std::optional<AuditFees> audit_fees_of(const text::html::Document& doc);
 
 // The two window readers of the parsers above. The window is `length` bytes
 // from `start` (cut at the text's end); one that would split a character gives

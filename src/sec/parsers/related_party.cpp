@@ -593,9 +593,10 @@ void read_cell_sentences(const text::html::Document& doc, const text::html::Tabl
 
 }  // namespace
 
-std::vector<RelatedPartyTransaction> parse_transactions(std::string_view document) {
+std::vector<RelatedPartyTransaction> parse_transactions(std::string_view document) { return transactions_of(text::html::parse(document)); }
+
+std::vector<RelatedPartyTransaction> transactions_of(const text::html::Document& doc) {
     std::vector<RelatedPartyTransaction> out;
-    const text::html::Document doc = text::html::parse(document);
     const std::optional<Section> found = locate_section(doc);
     if (!found) return out;
     const std::string_view section = std::string_view(doc.text).substr(found->begin, found->end - found->begin);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/html.hpp"
+
 namespace sec::parsers::related_party {
 
 // One row of the related_party_transaction table (the caller adds the row id
@@ -54,5 +56,7 @@ inline constexpr std::array RELATED_PARTY_RELATIONSHIPS = {
 // end no sentence. Empty when there is none or the section only points to
 // another document.
 std::vector<RelatedPartyTransaction> parse_transactions(std::string_view document);
+// The same over a page the HTML text layer has already read.
+std::vector<RelatedPartyTransaction> transactions_of(const text::html::Document& doc);
 
 }  // namespace sec::parsers::related_party

@@ -275,9 +275,10 @@ void set_field(CompensationRow& row, Field f, double v) {
 
 }  // namespace
 
-std::vector<CompensationRow> parse_summary_compensation(std::string_view document) {
+std::vector<CompensationRow> parse_summary_compensation(std::string_view document) { return summary_compensation_of(text::html::parse(document)); }
+
+std::vector<CompensationRow> summary_compensation_of(const text::html::Document& doc) {
     std::vector<CompensationRow> out;
-    const text::html::Document doc = text::html::parse(document);
     const text::html::Table* table = find_table_in(doc);
     if (!table) return out;
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/html.hpp"
+
 namespace sec::parsers::summary_compensation {
 
 // Fields in the column order of the `compensation` table. `salary` and `total`
@@ -37,5 +39,7 @@ struct CompensationRow {
 // printed under the name (its own row or lines, "Chairman and" / "Senior
 // Executive") is that executive's title, never another person.
 std::vector<CompensationRow> parse_summary_compensation(std::string_view document);
+// The same over a page the HTML text layer has already read.
+std::vector<CompensationRow> summary_compensation_of(const text::html::Document& doc);
 
 }  // namespace sec::parsers::summary_compensation

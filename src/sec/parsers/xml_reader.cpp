@@ -495,17 +495,18 @@ std::expected<Reader, std::string> Reader::open(const std::filesystem::path& pat
     const std::string& native = path.native();
     // A NUL would silently shorten the name the system sees.
     if (native.find('\0') != std::string::npos) return std::unexpected("open: path contains a NUL byte");
+    // Non-blocking, so a FIFO left where a filing should be cannot hang the open.
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::unexpected(core::format("open {}: {}", native, std::strerror(errno)));
+    return adopt(fd, native, buffer_bytes);
+}
+
+std::expected<Reader, std::string> Reader::adopt(int fd, std::string_view native, std::size_t buffer_bytes) {
     auto state = acquire_state();
     bool parser_ready = state->begin();
     state->path_text = native;
     state->buffer_bytes = buffer_bytes == 0 ? FILE_BUFFER_BYTES : buffer_bytes;
-    // Non-blocking, so a FIFO left where a filing should be cannot hang the open.
-    state->fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (state->fd < 0) {
-        std::string message = core::format("open {}: {}", native, std::strerror(errno));
-        release_state(std::move(state));
-        return std::unexpected(std::move(message));
-    }
+    state->fd = fd;
     struct stat st {};
     std::string refused;
     if (::fstat(state->fd, &st) != 0) refused = core::format("stat {}: {}", native, std::strerror(errno));

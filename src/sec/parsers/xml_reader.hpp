@@ -60,6 +60,11 @@ public:
     // be opened, is not a regular file or is larger than MAX_DOCUMENT_BYTES.
     static std::expected<Reader, std::string> open(const std::filesystem::path& path,
                                                    std::size_t buffer_bytes = FILE_BUFFER_BYTES);
+    // The same over a file already open: the reader takes `fd` (and closes it
+    // whatever the outcome) and reads it from its current offset; `name` names
+    // it in the messages.
+    static std::expected<Reader, std::string> adopt(int fd, std::string_view name,
+                                                    std::size_t buffer_bytes = FILE_BUFFER_BYTES);
 
     Reader(Reader&&) noexcept;
     Reader& operator=(Reader&&) noexcept;

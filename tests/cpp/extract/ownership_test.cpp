@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
+#include <unordered_set>
+
+#include "sec/extract/form13f_phase.hpp"
+#include "sec/extract/ownership_phase.hpp"
 #include "sec/extract/ownership_rows.hpp"
 #include "sec/extract/run.hpp"
 #include "tests/cpp/extract/raw_tier_fixture.hpp"
@@ -385,4 +389,73 @@ TEST(ExtractOwnership, SameTablesOnOneAndEightThreads) {
         eight = t.snapshot();
     }
     EXPECT_EQ(one, eight);
+}
+
+// The first element tells which step reads an XML document, whatever its
+// name: the 13F step reads 13F-named files first and records those rooted in
+// informationTable, which the ownership step then leaves unread; a Form 4
+// that happens to bear a 13F name is still the ownership step's, and a
+// structured Schedule 13D/13G counts as nobody's error here.
+TEST(ExtractOwnership, RootElementDecidesThePhase) {
+    struct Case {
+        const char* name;
+        std::string document;
+        ex::XmlPhase phase;
+    };
+    const std::vector<Case> cases = {
+        {"form4", "<?xml version=\"1.0\"?><ownershipDocument><a/></ownershipDocument>", ex::XmlPhase::Ownership},
+        {"form144", "<edgarSubmission xmlns=\"http://www.sec.gov/edgar/ownership\"><a/>", ex::XmlPhase::Ownership},
+        {"prefixed_form_d", "<ns:edgarSubmission xmlns:ns=\"http://www.sec.gov/edgar/formd\">",
+         ex::XmlPhase::Ownership},
+        {"schedule13d", "<edgarSubmission xmlns=\"http://www.sec.gov/edgar/schedule13D\"><a/>", ex::XmlPhase::Schedule13},
+        {"prefixed_schedule13g",
+         "<!-- c --><s:edgarSubmission xmlns=\"x\" xmlns:s=\"http://www.sec.gov/edgar/schedule13g\">",
+         ex::XmlPhase::Schedule13},
+        // Only the root's own prefix names its namespace.
+        {"other_prefix_schedule13", "<edgarSubmission xmlns:s=\"http://www.sec.gov/edgar/schedule13g\">",
+         ex::XmlPhase::Ownership},
+        {"information_table", "<n1:informationTable xmlns:n1=\"x\"><n1:infoTable>", ex::XmlPhase::InformationTable},
+        {"empty_root", "<informationTable/>", ex::XmlPhase::InformationTable},
+        {"other_root", "<html><body/></html>", ex::XmlPhase::Other},
+        {"cut_before_the_root", "<?xml version=\"1.0\"?>\n<!-- a comment that goes on", ex::XmlPhase::Unknown},
+        {"no_xml", "", ex::XmlPhase::Unknown},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ex::xml_phase_of(c.document), c.phase) << c.name;
+
+    RawTier t;
+    const std::string form4 = report("4", "11", {JANE}, {{false, "C", "2024-01-01", "S", "D", "1", "1", "0", "D"}}, {});
+    const std::string info_table =
+        "<informationTable><infoTable><cusip>123456789</cusip><value>5</value></infoTable></informationTable>";
+    const std::string schedule13 =
+        "<edgarSubmission xmlns=\"http://www.sec.gov/edgar/schedule13D\"><headerData/></edgarSubmission>";
+    lay_out(t, {{"11", "000000001124000001", "form4-13f.xml", form4, "4"},
+                {"11", "000000001124000002", "infotable.xml", info_table, "13F-HR"},
+                {"11", "000000001124000003", "primary_doc.xml", schedule13, "SC 13D"},
+                {"11", "000000001124000004", "13f-broken.xml", "<informationTable><a></b>", "13F-HR"}});
+    const auto s = run(t);
+    EXPECT_EQ(s.form4.files_read, 1u);  // the Form 4 under a 13F name
+    EXPECT_EQ(rows_with(t, "insider_transaction").size(), 1u);
+    EXPECT_EQ(s.form4.parse_errors, 0u);  // an information table (even a broken one) and a Schedule 13 are not its
+    EXPECT_EQ(s.form13f.files_read, 1u);
+    EXPECT_EQ(s.form13f.parse_errors, 1u);
+    EXPECT_EQ(s.form13f.rows_written, 1u);
+
+    // What the 13F step tells the ownership step: the information tables it read.
+    auto writers = ex::OutputWriters::open_all(t.wd);
+    ASSERT_TRUE(writers);
+    ex::IdentitySets sets;
+    const ex::ExtractFilter filter;
+    ex::XmlRoutes routes;
+    const ex::PhaseRun steps{t.wd, filter, *writers, sets, STAMP, t.wd.processed_csv("filing_index"), nullptr, nullptr,
+                             &routes};
+    ex::ExtractSummary summary;
+    ASSERT_TRUE(ex::form13f_step(steps, summary));
+    ASSERT_TRUE(ex::ownership_step(steps, summary));
+    const auto folder = [&](std::string_view acc, std::string_view name) {
+        return (t.raw("filings") / "11" / acc / name).native();
+    };
+    EXPECT_EQ(routes.information_tables, (std::unordered_set<std::string>{folder("000000001124000002", "infotable.xml"),
+                                                                          folder("000000001124000004", "13f-broken.xml")}));
+    EXPECT_EQ(summary.form4.files_read, 1u);
+    EXPECT_EQ(summary.form4.parse_errors, 0u);
 }
