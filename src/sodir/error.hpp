@@ -38,7 +38,7 @@ struct SodirError {
     static SodirError unknown_dataset_stem(std::string stem) { return {Kind::UnknownDatasetStem, 0, std::move(stem), 0, {}}; }
     static SodirError csv(std::string text) { return {Kind::Csv, 0, std::move(text), 0, {}}; }
     static SodirError malformed(std::string text) { return {Kind::Malformed, 0, std::move(text), 0, {}}; }
-    // A stop request (Ctrl-C) seen between steps; `what` names the step not run.
+    // A stop request (Ctrl-C); `what` names the step it ended or came before.
     static SodirError interrupted(std::string what) { return {Kind::Interrupted, 0, std::move(what), 0, {}}; }
     // A failed request: 429 and 5xx have already been retried `retries` times by
     // the client, so they read as rate limiting; other statuses as a bad response.

@@ -13,6 +13,7 @@
 #include "core/format.hpp"
 #include "csv/reader.hpp"
 #include "csv/writer.hpp"
+#include "sodir/stop_poll.hpp"
 
 namespace sodir {
 
@@ -137,7 +138,11 @@ std::expected<void, SodirError> SodirTable::read_each(const std::filesystem::pat
     on_header(head);
 
     csv::Record record;
+    StopPoll poll;
     for (;;) {
+        // The step reading the table names itself in the message.
+        if (poll.stopped())
+            return std::unexpected(SodirError::interrupted(core::format("Sodir preprocessing interrupted reading {}", path.string())));
         auto more = reader->next(record);
         if (!more) return std::unexpected(SodirError::csv_at("row", path, more.error()));
         if (!*more) break;
@@ -199,7 +204,11 @@ std::expected<void, SodirError> SodirTable::write(const std::filesystem::path& p
     auto writer = open_table_file(path, std::span<const std::string>(headers));
     if (!writer) return std::unexpected(std::move(writer.error()));
     std::vector<std::string_view> cells;
+    StopPoll poll;
     for (const auto& row : rows) {
+        // Dropped unfinished, the writer removes its temporary: the earlier file stays.
+        if (poll.stopped())
+            return std::unexpected(SodirError::interrupted(core::format("Sodir preprocessing interrupted writing {}", path.string())));
         cells.assign(row.begin(), row.end());
         if (auto r = writer->write_record(std::span<const std::string_view>(cells)); !r)
             return std::unexpected(SodirError::csv_at("row", path, r.error()));

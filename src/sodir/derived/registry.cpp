@@ -84,9 +84,14 @@ std::expected<DerivedStats, SodirError> run_specs(const std::filesystem::path& c
         const auto output = csv_dir / core::format("{}.csv", spec.name);
         const auto input = csv_dir / core::format("{}.csv", spec.source);
         if (is_regular_file_at(input)) {
+            // A stop seen inside a builder (its reads, its loops, its write) ends it.
+            const auto stopped_while_building = [&](SodirError e) {
+                if (e.kind != SodirError::Kind::Interrupted) return e;
+                return SodirError::interrupted(core::format("Sodir preprocessing interrupted while building {}", spec.name));
+            };
             auto table = spec.build(csv_dir, stats);
-            if (!table) return std::unexpected(std::move(table.error()));
-            if (auto w = table->write(output); !w) return std::unexpected(std::move(w.error()));
+            if (!table) return std::unexpected(stopped_while_building(std::move(table.error())));
+            if (auto w = table->write(output); !w) return std::unexpected(stopped_while_building(std::move(w.error())));
         } else if (is_regular_file_at(output)) {
             // No derived table outlives its source.
             std::error_code ec;

@@ -39,7 +39,9 @@ std::optional<std::string_view> registered_name(std::string_view stem);
 // Builds the requested tables in registry order (unknown names ignored, each
 // row at most once). A row whose source is not a regular file has its old
 // output deleted instead. The first failure ends the run; tables written
-// before it stay.
+// before it stay. A stop request (Ctrl-C) seen between builders ends the run
+// "... before building {name}"; one seen inside a builder (its reads, loops
+// or write) ends it "... while building {name}", its old output untouched.
 std::expected<DerivedStats, SodirError> run_requested(const std::filesystem::path& csv_dir,
                                                       std::span<const std::string> requested);
 

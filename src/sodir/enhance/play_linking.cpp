@@ -27,6 +27,7 @@
 #include "sodir/enhance/candidates.hpp"
 #include "sodir/enhance/examples.hpp"
 #include "sodir/enhance/inputs.hpp"
+#include "sodir/stop_poll.hpp"
 #include "sodir/geos_adapter.hpp"
 #include "sodir/id_order.hpp"
 #include "sodir/table.hpp"
@@ -275,10 +276,11 @@ EncodedRows encode_groups(std::span<const std::size_t> order, const std::vector<
     return out;
 }
 
-// Ctrl-C is looked at per play and per discovery, on every thread of the step.
-SodirError interrupted() {
-    return SodirError::interrupted("Sodir preprocessing interrupted during the discovery-play linking");
-}
+constexpr std::string_view STEP = "the discovery-play linking";
+
+// Ctrl-C is looked at per play and per discovery, on every thread of the step,
+// and every few thousand rows of the tables it reads and writes.
+SodirError interrupted() { return interrupted_during(STEP); }
 
 std::expected<void, SodirError> empty_own_output(const std::filesystem::path& path, std::string_view prefix,
                                                  std::span<const std::string_view> header) {
@@ -323,7 +325,9 @@ std::expected<void, SodirError> write_discovery_play_csv(const std::filesystem::
     return write_csv_rows(destination, DISCOVERY_PLAY_COLUMNS, rows);
 }
 
-std::expected<PlayLinkReport, SodirError> link_discoveries_to_plays(const std::filesystem::path& csv_dir) {
+namespace {
+
+std::expected<PlayLinkReport, SodirError> link(const std::filesystem::path& csv_dir) {
     const auto discovery_csv = csv_dir / "discovery.csv";
     const auto wellbore_csv = csv_dir / "wellbore.csv";
     const auto play_csv = csv_dir / "play.csv";
@@ -532,6 +536,14 @@ std::expected<PlayLinkReport, SodirError> link_discoveries_to_plays(const std::f
     if (auto w = write_csv_rows(fields_csv, FIELD_PLAY_COLUMNS, field_rows); !w)
         return std::unexpected(std::move(w.error()));
     report.field_play_links = field_rows.size();
+    return report;
+}
+
+}  // namespace
+
+std::expected<PlayLinkReport, SodirError> link_discoveries_to_plays(const std::filesystem::path& csv_dir) {
+    auto report = link(csv_dir);
+    if (!report) return std::unexpected(naming_step(std::move(report.error()), STEP));
     return report;
 }
 

@@ -72,7 +72,9 @@ std::expected<void, SodirError> write_discovery_play_csv(const std::filesystem::
 // The whole step over the csv/ folder. A missing input is no error: outputs
 // this step wrote earlier are emptied to their header and the counters are 0.
 // Discoveries are handled on the oneTBB pool; the files do not depend on the
-// number of threads.
+// number of threads. A stop request (Ctrl-C) ends it as SodirError::Interrupted
+// "Sodir preprocessing interrupted during the discovery-play linking", before
+// any of its outputs is put into place.
 std::expected<PlayLinkReport, SodirError> link_discoveries_to_plays(const std::filesystem::path& csv_dir);
 
 }  // namespace sodir::enhance

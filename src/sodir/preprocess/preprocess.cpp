@@ -10,6 +10,7 @@
 #include "sodir/derived/registry.hpp"
 #include "sodir/enhance/play_linking.hpp"
 #include "sodir/preprocess/backfill.hpp"
+#include "sodir/stop_poll.hpp"
 #include "sodir/temporal/copies.hpp"
 #include "sodir/volume/discovery_volumes.hpp"
 
@@ -44,7 +45,7 @@ std::expected<PreprocessReport, SodirError> run_steps(const std::filesystem::pat
     for (const auto& [run, field, step] : backfills) {
         if (auto stop = stopped_before(step)) return std::unexpected(std::move(*stop));
         auto r = run(csv_dir);
-        if (!r) return std::unexpected(std::move(r.error()));
+        if (!r) return std::unexpected(naming_step(std::move(r.error()), step));
         report.*field = *r;
     }
 

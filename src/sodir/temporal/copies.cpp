@@ -10,6 +10,7 @@
 #include "core/format.hpp"
 #include "json/write_string.hpp"
 #include "sodir/derived/main_area.hpp"
+#include "sodir/stop_poll.hpp"
 #include "sodir/table.hpp"
 #include "sodir/temporal/date_cell.hpp"
 
@@ -78,6 +79,8 @@ std::string cell_or_empty(const SodirCells& row, std::optional<std::size_t> i) {
     return std::string(row[*i]);
 }
 
+constexpr std::string_view STEP = "the valid-time copies";
+
 }  // namespace
 
 std::optional<std::string_view> temporal_source_stem(std::string_view stem) {
@@ -88,14 +91,20 @@ std::optional<std::string_view> temporal_source_stem(std::string_view stem) {
     return std::nullopt;
 }
 
-std::expected<TemporalCounts, SodirError> build_temporal_copies(const std::filesystem::path& csv_dir,
-                                                                std::span<const std::string> requested) {
+namespace {
+
+// Looks for a stop per table and every few thousand rows (table reads and
+// writes too); copies made before a stop stay, but the run puts none of them
+// into place.
+std::expected<TemporalCounts, SodirError> build(const std::filesystem::path& csv_dir,
+                                                std::span<const std::string> requested) {
     TemporalCounts counts;
     if (requested.empty()) return counts;
 
     SodirTable rejects = SodirTable::create({"table", "row", "reason", "entity", "from", "to", "record"});
     for (const auto& spec : TEMPORAL_TABLES) {
         if (std::find(requested.begin(), requested.end(), spec.table) == requested.end()) continue;
+        if (http::stop_requested()) return std::unexpected(interrupted_during(STEP));
         const auto source = csv_dir / core::format("{}.csv", spec.table);
         const auto copy = csv_dir / core::format("{}{}.csv", TEMPORAL_PREFIX, spec.table);
 
@@ -118,7 +127,9 @@ std::expected<TemporalCounts, SodirError> build_temporal_copies(const std::files
             SodirRows kept;
             kept.reserve(table->rows.size());
             std::uint64_t number = 0;
+            StopPoll poll;
             for (auto& row : table->rows) {
+                if (poll.stopped()) return std::unexpected(interrupted_during(STEP));
                 ++number;
                 const auto f = parse_date_cell(row[*from]);
                 const auto t = parse_date_cell(row[*to]);
@@ -140,6 +151,15 @@ std::expected<TemporalCounts, SodirError> build_temporal_copies(const std::files
     }
     if (auto w = rejects.write(csv_dir / core::format("{}.csv", TEMPORAL_REJECTS)); !w)
         return std::unexpected(std::move(w.error()));
+    return counts;
+}
+
+}  // namespace
+
+std::expected<TemporalCounts, SodirError> build_temporal_copies(const std::filesystem::path& csv_dir,
+                                                                std::span<const std::string> requested) {
+    auto counts = build(csv_dir, requested);
+    if (!counts) return std::unexpected(naming_step(std::move(counts.error()), STEP));
     return counts;
 }
 

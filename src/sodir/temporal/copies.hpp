@@ -38,7 +38,10 @@ struct TemporalCounts {
 };
 
 // Writes the copies of the requested tables (in TEMPORAL_TABLES order) and the
-// rejects file; an empty request touches nothing.
+// rejects file; an empty request touches nothing. A stop request (Ctrl-C),
+// looked for per table and every few thousand rows, ends it as
+// SodirError::Interrupted "Sodir preprocessing interrupted during the
+// valid-time copies", before the rejects file and the table at hand are written.
 std::expected<TemporalCounts, SodirError> build_temporal_copies(const std::filesystem::path& csv_dir,
                                                                 std::span<const std::string> requested);
 

@@ -13,6 +13,7 @@
 #include "sodir/volume/date_cell.hpp"
 #include "sodir/volume/sha256.hpp"
 #include "sodir/volume/volume_row.hpp"
+#include "sodir/stop_poll.hpp"
 #include "sodir/table_file.hpp"
 
 namespace sodir::volume {
@@ -70,6 +71,8 @@ struct PairReader {
     }
 };
 
+constexpr std::string_view STEP = "the discovery volumes";
+
 // True when `a` places its discovery before the field's current candidate `b`.
 bool earlier(const DiscoveryChronology& a, const DiscoveryChronology& b) {
     if (a.chronology_date.has_value() != b.chronology_date.has_value()) return a.chronology_date.has_value();
@@ -87,9 +90,9 @@ void append_latest(OutputRow& row, const VolumeRowPrefix& prefix, const VolumeEs
     for (std::size_t i = 0; i < 5; ++i) row[at++] = latest ? number_cell(latest->recoverable[i]) : std::string();
 }
 
-}  // namespace
-
-std::expected<VolumeReport, SodirError> derive_discovery_volumes(const std::filesystem::path& csv_dir) {
+// Every loop over rows looks for a stop now and then; a stop found in one
+// (or in a table read) leaves before the output is put into place.
+std::expected<VolumeReport, SodirError> derive(const std::filesystem::path& csv_dir) {
     const auto discovery_path = csv_dir / "discovery.csv";
     if (!is_regular_file_at(discovery_path)) return VolumeReport{};
 
@@ -140,8 +143,11 @@ std::expected<VolumeReport, SodirError> derive_discovery_volumes(const std::file
     // Chronology list: id order, the first record of each id text kept
     // wherever the (not transitive) order put its repeats.
     std::vector<DiscoveryChronology> entries;
-    for (const SodirRow& row : *discoveries)
+    StopPoll poll;
+    for (const SodirRow& row : *discoveries) {
+        if (poll.stopped()) return std::unexpected(interrupted_during(STEP));
         if (auto c = discovery_chronology(row, redirects, known_ids, completions, inclusions)) entries.push_back(std::move(*c));
+    }
     completions.clear();
     inclusions.clear();
     core::stable_merge_sort(entries, [](const DiscoveryChronology& a, const DiscoveryChronology& b) {
@@ -201,6 +207,7 @@ std::expected<VolumeReport, SodirError> derive_discovery_volumes(const std::file
     VolumeReport report;
     OutputRow out;
     for (const auto& e : entries) {
+        if (poll.stopped()) return std::unexpected(interrupted_during(STEP));
         const std::string_view date = e.chronology_date ? std::string_view(*e.chronology_date) : std::string_view();
         const VolumeEstimate* own = nullptr;
         const VolumeEstimate* field = nullptr;
@@ -251,7 +258,16 @@ std::expected<VolumeReport, SodirError> derive_discovery_volumes(const std::file
         if (auto w = writer->write_record(std::span<const std::string>(out)); !w)
             return std::unexpected(SodirError::csv_at("row", final_path, w.error()));
     }
+    if (http::stop_requested()) return std::unexpected(interrupted_during(STEP));
     if (auto f = finish_table_file(*writer, final_path); !f) return std::unexpected(std::move(f.error()));
+    return report;
+}
+
+}  // namespace
+
+std::expected<VolumeReport, SodirError> derive_discovery_volumes(const std::filesystem::path& csv_dir) {
+    auto report = derive(csv_dir);
+    if (!report) return std::unexpected(naming_step(std::move(report.error()), STEP));
     return report;
 }
 

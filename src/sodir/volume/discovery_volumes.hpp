@@ -57,7 +57,10 @@ std::optional<std::string> volume_owner_id(const DiscoveryChronology& entry, con
 // sibling. Without a regular discovery.csv nothing is read or written and the
 // counts are zero; a missing optional input counts as empty. Failures:
 // SodirError::Csv (reading, "open/header/row {}: {}" of the temporary file) or
-// SodirError::Io (flush, rename); the final file is then untouched.
+// SodirError::Io (flush, rename); the final file is then untouched. A stop
+// request (Ctrl-C), looked for every few thousand rows, ends it as
+// SodirError::Interrupted "Sodir preprocessing interrupted during the
+// discovery volumes", the final file untouched.
 std::expected<VolumeReport, SodirError> derive_discovery_volumes(const std::filesystem::path& csv_dir);
 
 }  // namespace sodir::volume

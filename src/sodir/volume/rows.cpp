@@ -7,6 +7,7 @@
 
 #include "core/format.hpp"
 #include "json/write_string.hpp"
+#include "sodir/stop_poll.hpp"
 #include "text/unicode.hpp"
 
 namespace sodir::volume {
@@ -86,7 +87,11 @@ std::expected<void, SodirError> for_each_indexed_row(const std::filesystem::path
     if (auto h = reader->read_header(); !h) return std::unexpected(SodirError::csv_at("headers", path, h.error()));
     auto columns = std::make_shared<const ColumnIndex>(ColumnIndex::from_header(reader->header()));
     SodirRow row;
+    StopPoll poll;
     while (true) {
+        // The step reading the table names itself in the message.
+        if (poll.stopped())
+            return std::unexpected(SodirError::interrupted(core::format("Sodir preprocessing interrupted reading {}", path.string())));
         auto got = reader->next(row.cells);
         if (!got) return std::unexpected(SodirError::csv_at("row", path, got.error()));
         if (!*got) break;

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include <csignal>
+#include <functional>
 #include <map>
 
 #include "core/staged_folder.hpp"
 #include "core/temp_file.hpp"
 #include "http/cancel.hpp"
 #include "sodir/enhance/play_linking.hpp"
+#include "sodir/temporal/copies.hpp"
+#include "sodir/volume/discovery_volumes.hpp"
 #include "tests/cpp/support/child_process.hpp"
 #include "tests/cpp/support/files.hpp"
 
@@ -241,6 +244,57 @@ TEST(Preprocess, StopRequestEndsThePlayLinking) {
     EXPECT_EQ(r.error().render(), "Sodir preprocessing interrupted during the discovery-play linking");
     for (const char* out : {"_derived_discovery_play.csv", "_derived_discovery_play_candidate.csv"})
         EXPECT_EQ(read_file(dir.file(out)), before.at(out)) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl-C while the discovery volumes or the valid-time copies run ends the
+// step inside its loops (neither looks before it starts), with a message
+// naming it, and every file stays as the previous run left it; cleared, the
+// same step does change them.
+TEST(Preprocess, StopRequestEndsALongStepInsideIt) {
+    using Outcome = std::expected<void, sodir::SodirError>;
+    const auto outcome = [](auto r) -> Outcome {
+        if (!r) return std::unexpected(std::move(r.error()));
+        return {};
+    };
+    const std::vector<std::string> temporal = {"field_owner_hst"};
+    struct Case {
+        const char* name;
+        std::function<Outcome(const std::filesystem::path&)> run;
+    };
+    const Case cases[] = {
+        {"the discovery volumes", [&](const auto& dir) { return outcome(sodir::volume::derive_discovery_volumes(dir)); }},
+        {"the valid-time copies",
+         [&](const auto& dir) { return outcome(sodir::temporal::build_temporal_copies(dir, temporal)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        lay_out_inputs(dir, "9");
+        ASSERT_TRUE(c.run(dir.path()));
+        // New inputs: another discovery and another owner period.
+        write_file(dir.file("discovery.csv"), "dscNpdidDiscovery,dscName,fldNpdidField,fldName,wlbNpdidWellbore\n"
+                                              "1,a,,,900\n2,b,,,901\n3,c,,,\n");
+        write_file(dir.file("field_owner_hst.csv"),
+                   "fldNpdidField,fldOwnershipFromDate,fldOwnershipToDate\n1,2001-01-01,\n2,2002-01-01,2001-01-01\n");
+        const auto before = csv_files(dir.path());
+
+        http::request_stop();
+        const auto stopped = c.run(dir.path());
+        http::clear_stop();
+        ASSERT_FALSE(stopped.has_value());
+        EXPECT_EQ(stopped.error().kind, sodir::SodirError::Kind::Interrupted);
+        EXPECT_EQ(stopped.error().render(), "Sodir preprocessing interrupted during " + std::string(c.name));
+        EXPECT_EQ(csv_files(dir.path()), before);
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_FALSE(core::is_temp_name(e.path().filename().string())) << e.path();
+
+        ASSERT_TRUE(c.run(dir.path()));
+        EXPECT_NE(csv_files(dir.path()), before);
+    }
 }
 
 }  // namespace

@@ -90,27 +90,53 @@ TEST(DerivedRunner, OrderCountersAndFailures) {
 }
 
 std::expected<SodirTable, SodirError> build_then_ctrl_c(const std::filesystem::path& dir, DerivedStats& stats) {
-    http::request_stop();  // as Ctrl-C arriving while this builder runs
-    return build_one(dir, stats);
+    auto built = build_one(dir, stats);
+    http::request_stop();  // as Ctrl-C arriving while this builder ends
+    return built;
 }
 
-// A stop request seen between builders ends the run before the next one,
-// naming it; the table built before the stop is written.
-TEST(DerivedRunner, StopRequestEndsTheRunBetweenBuilders) {
-    const DerivedTableSpec specs[] = {
-        {"_derived_one", "src_one", build_then_ctrl_c},
-        {"_derived_two", "src_one", build_one},
+std::expected<SodirTable, SodirError> ctrl_c_then_read(const std::filesystem::path& dir, DerivedStats& stats) {
+    http::request_stop();  // as Ctrl-C arriving while this builder reads its input
+    return build_two(dir, stats);
+}
+
+// A stop request while a builder runs ends it, its reads and the write of its
+// table included, with the message naming it and its old output as it was;
+// one seen once a builder is done ends the run before the next, naming that.
+TEST(DerivedRunner, StopRequestEndsTheBuilderItArrivesIn) {
+    struct Case {
+        Builder first;
+        const char* old_first;  // the first table's file before the run
+        const char* message;
     };
-    TempDir dir;
-    write_file(dir.file("src_one.csv"), "x\n");
-    const std::vector<std::string> req = {"_derived_one", "_derived_two"};
-    auto r = run_specs(dir.path(), specs, req);
-    http::clear_stop();
-    ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error().kind, SodirError::Kind::Interrupted);
-    EXPECT_EQ(r.error().render(), "Sodir preprocessing interrupted before building _derived_two");
-    EXPECT_EQ(read_file(dir.file("_derived_one.csv")), "id\n1\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.file("_derived_two.csv")));
+    const Case cases[] = {
+        // The file already holds the table: nothing to write, the builder is done.
+        {build_then_ctrl_c, "id\n1\n", "Sodir preprocessing interrupted before building _derived_two"},
+        {build_then_ctrl_c, "old\n", "Sodir preprocessing interrupted while building _derived_one"},
+        {ctrl_c_then_read, "old\n", "Sodir preprocessing interrupted while building _derived_one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const DerivedTableSpec specs[] = {
+            {"_derived_one", "src_one", c.first},
+            {"_derived_two", "src_one", build_one},
+        };
+        TempDir dir;
+        write_file(dir.file("src_one.csv"), "x\n");
+        write_file(dir.file("extra.csv"), "e\n5\n");
+        write_file(dir.file("_derived_one.csv"), c.old_first);
+        const std::vector<std::string> req = {"_derived_one", "_derived_two"};
+        auto r = run_specs(dir.path(), specs, req);
+        http::clear_stop();
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().kind, SodirError::Kind::Interrupted);
+        EXPECT_EQ(r.error().render(), c.message);
+        EXPECT_EQ(read_file(dir.file("_derived_one.csv")), c.old_first);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("_derived_two.csv")));
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+        EXPECT_EQ(files, 3u);  // no temporary left behind
+    }
 }
 
 TEST(DerivedRunner, MissingSourceDeletesOldOutput) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/format.hpp"
+#include "http/cancel.hpp"
 #include "sodir/geos_adapter.hpp"
 #include "text/unicode.hpp"
 
@@ -222,6 +223,7 @@ std::vector<EncloseResult> enclosing_search(std::span<const SpatialFeature> cont
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, containers.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
         std::vector<std::size_t> near;
         for (std::size_t a = r.begin(); a != r.end(); ++a) {
+            if (http::stop_requested()) return;  // the builder tells the stop
             const SpatialFeature& container = containers[a];
             if (!can_contain(container.geometry)) continue;
             // Prepared at most once, on this thread, and dropped before the task ends.
@@ -292,6 +294,7 @@ std::expected<SodirTable, SodirError> build_structural_encloses(const std::files
     }
     const std::vector<std::span<const SpatialFeature>> lists(features.begin(), features.end());
     const auto results = enclosing_search(elements, lists);
+    if (http::stop_requested()) return std::unexpected(SodirError::interrupted("Sodir preprocessing interrupted"));  // the runner names the table
 
     SodirTable out = SodirTable::create({"STRUCTID", "target_type", "target_id"});
     for (std::size_t t = 0; t < present.size(); ++t) {
@@ -318,6 +321,7 @@ std::expected<SodirTable, SodirError> build_play_encloses(const std::filesystem:
         const auto elements = element_features(std::move(loaded->elements));
         const std::array<std::span<const SpatialFeature>, 1> one{elements};
         auto result = std::move(enclosing_search(plays, one).front());
+        if (http::stop_requested()) return std::unexpected(SodirError::interrupted("Sodir preprocessing interrupted"));  // the runner names the table
         for (const auto& [p, e] : result.pairs) out.rows.push_back({plays[p].id, elements[e].id});
         failed = result.failed;
     }
