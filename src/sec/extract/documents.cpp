@@ -139,15 +139,6 @@ std::vector<fs::path> indexed_files(const RawListing& listing, bool (*keep)(std:
     return out;
 }
 
-std::vector<fs::path> indexed_files(const RawListing& listing, bool (*keep)(std::string_view name),
-                                    std::span<const std::string_view> forms) {
-    std::vector<fs::path> out;
-    for (const ListedFile& f : listing.files)
-        if (f.form && std::find(forms.begin(), forms.end(), std::string_view(*f.form)) != forms.end() && keep(f.name()))
-            out.push_back(f.path);
-    return out;
-}
-
 std::vector<fs::path> indexed_documents(const RawListing& listing, std::span<const std::string_view> forms) {
     return indexed_documents(listing, forms, is_text_document_name);
 }

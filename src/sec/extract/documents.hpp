@@ -73,9 +73,6 @@ RawListing list_raw_filings(const std::filesystem::path& filings_dir, FilingInde
 
 // The indexed files of the listing whose name passes `keep`, in listing order.
 std::vector<std::filesystem::path> indexed_files(const RawListing& listing, bool (*keep)(std::string_view name));
-// The same, kept only when their filing's form is one of `forms` exactly.
-std::vector<std::filesystem::path> indexed_files(const RawListing& listing, bool (*keep)(std::string_view name),
-                                                 std::span<const std::string_view> forms);
 
 // The indexed text documents whose filing's form is one of `forms` exactly, in
 // listing order: what list_filing_documents gives for the same tree and index.

@@ -78,21 +78,7 @@ XmlPhase xml_phase_of(std::string_view document) {
     }
 }
 
-bool root_of_another_phase(std::string_view root_tag) {
-    const XmlPhase phase = xml_phase_of(root_tag);
-    return phase == XmlPhase::InformationTable || phase == XmlPhase::Schedule13;
-}
 
-bool read_by_another_phase(const fs::path& path) {
-    auto reader = open_xml_document(path);
-    if (!reader) return false;
-    for (;;) {
-        auto event = reader->next();
-        if (!event || event->kind == parsers::xml_reader::EventKind::Eof) return false;
-        if (event->kind == parsers::xml_reader::EventKind::Start || event->kind == parsers::xml_reader::EventKind::Empty)
-            return root_of_another_phase(event->raw);
-    }
-}
 std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun& run) {
     OwnershipStats stats;
     std::vector<fs::path> docs = phase_files(run, is_xml_document_name);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <expected>
-#include <filesystem>
 #include <string_view>
 
 #include "sec/extract/ownership_rows.hpp"
@@ -16,15 +15,6 @@ namespace sec::extract {
 
 // Lower-case ".xml" names that are valid UTF-8.
 bool is_xml_document_name(std::string_view name);
-
-// True when a root start tag (the whole tag as written) opens a document
-// another phase reads: a 13F information table (`informationTable`, any
-// prefix) or a Schedule 13D/13G submission (by its namespace). This phase
-// leaves such a document uncounted.
-bool root_of_another_phase(std::string_view root_tag);
-
-// root_of_another_phase of the file's root element; false when it has none.
-bool read_by_another_phase(const std::filesystem::path& path);
 
 // Which phase an XML document belongs to, told by its root element: Forms
 // 3/4/5 (`ownershipDocument`) and Forms 144 and D (`edgarSubmission`) to the

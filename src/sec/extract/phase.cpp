@@ -53,12 +53,6 @@ std::vector<std::filesystem::path> phase_files(const PhaseRun& run, bool (*keep)
     return indexed_files(list_run_filings(run.workdir, run.filing_index), keep);
 }
 
-std::vector<std::filesystem::path> phase_files(const PhaseRun& run, bool (*keep)(std::string_view name),
-                                               std::span<const std::string_view> forms) {
-    if (run.listing) return indexed_files(*run.listing, keep, forms);
-    return indexed_files(list_run_filings(run.workdir, run.filing_index), keep, forms);
-}
-
 bool document_cik_passes(const ExtractFilter& filter, std::string_view cik_dir) {
     return filter.cik_matches(cik_dir);
 }

@@ -101,9 +101,6 @@ std::vector<std::filesystem::path> phase_documents(const PhaseRun& run, std::spa
                                                    bool (*keep)(std::string_view name));
 // The indexed files of the run's listing whose name passes `keep`.
 std::vector<std::filesystem::path> phase_files(const PhaseRun& run, bool (*keep)(std::string_view name));
-// The same, of filings indexed under one of `forms` only.
-std::vector<std::filesystem::path> phase_files(const PhaseRun& run, bool (*keep)(std::string_view name),
-                                               std::span<const std::string_view> forms);
 
 // The outcome of one document's job.
 template <class Record>

@@ -26,6 +26,22 @@ constexpr std::array<std::string_view, 8> FORMS = {"SC 13D",       "SC 13D/A",  
                                                    "SCHEDULE 13D", "SCHEDULE 13D/A", "SCHEDULE 13G", "SCHEDULE 13G/A"};
 constexpr std::array<std::string_view, 7> ENTITY_FILER_TYPES = {"CO", "PN", "IA", "BD", "BK", "IC", "FI"};
 
+// One code or, as filers often tick several boxes ("IA, PN"), a list of them:
+// an entity when one code is an entity's and none is "IN" (an individual).
+bool listed_entity_types(std::string_view type) {
+    bool entity = false;
+    while (!type.empty()) {
+        const std::size_t end = type.find_first_of(",;/ ");
+        const std::string_view code = type.substr(0, end);
+        if (code == "IN") return false;
+        for (std::string_view known : ENTITY_FILER_TYPES)
+            if (code == known) entity = true;
+        if (end == std::string_view::npos) break;
+        type.remove_prefix(end + 1);
+    }
+    return entity;
+}
+
 bool is_ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // `fragment` (which starts with a blank) found in `name` where the word it
@@ -204,29 +220,8 @@ std::string_view schedule13_label(const fs::path& document) {
     return name.find("13g") != std::string::npos ? "SC 13G" : "SC 13D";
 }
 
-namespace {
-
-// Filers often tick several boxes ("IA, PN"): such a list names an entity when
-// one of its codes is an entity's and none is "IN" (an individual).
-bool listed_entity_types(std::string_view type) {
-    bool entity = false;
-    while (!type.empty()) {
-        const std::size_t end = type.find_first_of(",;/ ");
-        const std::string_view code = type.substr(0, end);
-        if (code == "IN") return false;
-        for (std::string_view known : ENTITY_FILER_TYPES)
-            if (code == known) entity = true;
-        if (end == std::string_view::npos) break;
-        type.remove_prefix(end + 1);
-    }
-    return entity;
-}
-
-}  // namespace
 
 bool is_entity_filer(std::string_view type, std::string_view name) {
-    for (std::string_view code : ENTITY_FILER_TYPES)
-        if (type == code) return true;
     if (listed_entity_types(type)) return true;
     return name.find(" L.P.") != std::string_view::npos || has_entity_word(name, " LLC", "") ||
            has_entity_word(name, " Inc", "Incorporated") || has_entity_word(name, " Corp", "Corporation");

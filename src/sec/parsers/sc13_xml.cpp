@@ -77,13 +77,6 @@ constexpr std::string_view NAMESPACE_13G = "http://www.sec.gov/edgar/schedule13g
 // Paper covers cut the purpose at the same length.
 constexpr std::size_t PURPOSE_CHARS = 1000;
 
-bool equals_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (::text::ascii_lower(a[i]) != ::text::ascii_lower(b[i])) return false;
-    return true;
-}
-
 // The schedule a root start tag opens, by the namespace of its prefix.
 std::optional<ScheduleKind> root_kind(std::string_view tag) {
     const std::string_view name = xml_reader::tag_name(tag);
@@ -94,8 +87,8 @@ std::optional<ScheduleKind> root_kind(std::string_view tag) {
     const auto uri = xml_reader::raw_attribute(tag, attribute);
     if (!uri) return std::nullopt;
     const std::string_view value = xml::trim(*uri);
-    if (equals_ascii_case(value, NAMESPACE_13D)) return ScheduleKind::D;
-    if (equals_ascii_case(value, NAMESPACE_13G)) return ScheduleKind::G;
+    if (::text::ascii_iequals(value, NAMESPACE_13D)) return ScheduleKind::D;
+    if (::text::ascii_iequals(value, NAMESPACE_13G)) return ScheduleKind::G;
     return std::nullopt;
 }
 
