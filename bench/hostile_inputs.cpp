@@ -12,8 +12,10 @@
 
 #include "bench_util.hpp"
 #include "sec/company_facts.hpp"
+#include "sec/parsers/eightk.hpp"
 #include "sec/parsers/exhibit21.hpp"
 #include "sec/parsers/offering.hpp"
+#include "sec/parsers/officer_change.hpp"
 #include "sec/parsers/ownership_table.hpp"
 #include "sec/parsers/proxy_governance.hpp"
 #include "sec/parsers/related_party.hpp"
@@ -188,6 +190,9 @@ enum class Filing {
     // words, run-in fee labels and holder lines per share class, each on
     // every line.
     ItemHeadings, HolderProposalParts, RatioWords, FeeLabels, ShareClassLines,
+    // A current report that repeats another item's heading before each Item
+    // 5.02 and a person after it: many other-item ranges, many people.
+    OtherItemMentions,
 };
 
 // A letter name for `n` ("Holder Bcd"): digits in a name would read as
@@ -248,6 +253,11 @@ std::string make_filing(Filing kind, std::size_t bytes) {
                        std::to_string(10 + i) + "</td></tr>\n<tr><td>Class B</td><td>7</td></tr>\n";
             doc += "</table>\n";
             break;
+        case Filing::OtherItemMentions:
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<p>Item 8.01 Other Events</p>\n<p>Item 5.02 Departure of Directors</p>\n<p>Mr. " +
+                       letter_name(i).substr(7) + " Example resigned as Treasurer.</p>\n";
+            break;
     }
     return doc + "</body></html>\n";
 }
@@ -272,6 +282,11 @@ std::size_t offering_parsers(std::string_view d) {
     namespace p = sec::parsers::offering;
     return p::parse_offering_terms(d).has_value() + p::parse_underwriters(d).size() +
            p::parse_use_of_proceeds(d).has_value() + p::parse_selling_stockholders(d).size();
+}
+
+std::size_t current_report_parsers(std::string_view d) {
+    namespace p = sec::parsers;
+    return p::eightk::parse_items(d).size() + p::officer_change::parse_officer_changes(d).size();
 }
 
 void BM_FilingParsers(benchmark::State& state, std::size_t (*parsers)(std::string_view), Filing kind) {
@@ -302,6 +317,9 @@ BENCHMARK_CAPTURE(BM_FilingParsers, proxy_ratio_words, proxy_parsers, Filing::Ra
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_fee_labels, proxy_parsers, Filing::FeeLabels)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_share_class_lines, proxy_parsers, Filing::ShareClassLines)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, current_report_other_item_mentions, current_report_parsers,
+                  Filing::OtherItemMentions)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1002,11 +1002,14 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
     }
     add_verb_mentions(text, lower, item, mentions);
     add_table_mentions(doc, item, mentions);
+    // The ranges come ordered and disjoint: the one that could hold a
+    // mention is the last that starts at or before it, one search each.
     const auto others = other_items(lower, item);
     if (!others.empty())
         std::erase_if(mentions, [&](const Mention& m) {
-            return std::any_of(others.begin(), others.end(),
-                               [&](const auto& r) { return m.begin >= r.first && m.begin < r.second; });
+            auto after = std::upper_bound(others.begin(), others.end(), m.begin,
+                                          [](std::size_t pos, const auto& r) { return pos < r.first; });
+            return after != others.begin() && m.begin < std::prev(after)->second;
         });
 
     // The text read around each mention for its change, title and date.
