@@ -632,10 +632,12 @@ void find_stems(std::string_view lower, std::vector<std::pair<std::size_t, std::
 // to table order; none when the range holds no stem outside the name.
 struct Clause;
 bool owned_elsewhere(const Clause& clause, std::size_t at);
-bool nearer_to_other(const Clause& clause, std::size_t at, std::size_t size, const Mention& m);
+bool nearer_to_other(const Clause& clause, std::size_t at, std::size_t size, const Mention& m, std::size_t lo,
+                     std::size_t hi);
 
+// [outer_lo, outer_hi) is the sentence (or window) before the clause cut it.
 const ChangeStem* nearest_stem(const Places& places, std::size_t lo, std::size_t hi, const Mention& m,
-                               const Clause& clause) {
+                               const Clause& clause, std::size_t outer_lo, std::size_t outer_hi) {
     const ChangeStem* best = nullptr;
     const ChangeStem* said_how = nullptr;
     std::size_t best_distance = std::string_view::npos;
@@ -647,7 +649,7 @@ const ChangeStem* nearest_stem(const Places& places, std::size_t lo, std::size_t
             const std::size_t abs = *it;
             if (abs < m.end && abs + s.stem.size() > m.begin) continue;  // inside the name itself
             if (owned_elsewhere(clause, abs)) continue;
-            if (nearer_to_other(clause, abs, s.stem.size(), m)) continue;
+            if (nearer_to_other(clause, abs, s.stem.size(), m, outer_lo, outer_hi)) continue;
             const std::size_t d = distance(abs, s.stem.size(), m.begin, m.end);
             if (d < best_distance) {
                 best = &s;
@@ -827,6 +829,15 @@ std::optional<std::string_view> paragraph_date(std::string_view t, std::size_t p
     return t.substr(d->begin, d->end - d->begin);
 }
 
+// [lo, hi) tells of a person giving notice ("Ms. Poe informed the Company of
+// her decision to retire"): its date is the notice's.
+bool tells_of_notice(std::string_view lower, std::size_t lo, std::size_t hi) {
+    const std::string_view sentence = lower.substr(lo, hi - lo);
+    for (const ChangeVerb& v : CHANGE_VERBS)
+        if (v.change_type.empty() && sentence.contains(v.phrase)) return true;
+    return false;
+}
+
 // "an employment agreement dated as of March 15, 2022", "a position he has
 // held since June 3, 2024": the date of a document or of a past period.
 bool dates_something_else(std::string_view lower, std::size_t at) {
@@ -848,7 +859,7 @@ std::optional<std::string_view> change_date(std::string_view t, std::string_view
     // "On February 4, 2025, Jane Roe notified the Board that she will retire
     // effective immediately following the Annual Meeting": the change waits
     // for an event, and the day of telling is not its date.
-    if (m.sentence_only && dated_by_event(lower, lo, hi)) return std::nullopt;
+    if ((m.sentence_only || tells_of_notice(lower, lo, hi)) && dated_by_event(lower, lo, hi)) return std::nullopt;
     std::optional<DateSpan> best;
     std::size_t best_distance = std::string_view::npos;
     for (auto d = find_date(sentence, lo, true); d; d = find_date(sentence, d->end, true)) {
@@ -1115,9 +1126,14 @@ struct Clause {
 
 // A stem between this mention and another person's that stands nearer the
 // other is told of the other ("Mr. Roe will step down ... Ms. Poe").
-bool nearer_to_other(const Clause& clause, std::size_t at, std::size_t size, const Mention& m) {
-    if (at + size <= m.begin && clause.lo > 0 && at >= clause.lo) return at - clause.lo < m.begin - (at + size);
-    if (at >= m.end && clause.hi != std::string_view::npos && at + size <= clause.hi)
+// Only another person named inside the range searched, [lo, hi) (the
+// mention's sentence), can own its stems: one named in the next sentence
+// does not take "will retire" from a long sentence's first name.
+bool nearer_to_other(const Clause& clause, std::size_t at, std::size_t size, const Mention& m, std::size_t lo,
+                     std::size_t hi) {
+    if (at + size <= m.begin && clause.lo > lo && at >= clause.lo)
+        return at - clause.lo < m.begin - (at + size);
+    if (at >= m.end && clause.hi != std::string_view::npos && clause.hi < hi && at + size <= clause.hi)
         return clause.hi - (at + size) < at - m.end;
     return false;
 }
@@ -1301,14 +1317,15 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
         // past posts, her background) reports nothing new.
         const Clause clause = clause_of(text, by_position, m, begin, end, group, mentions.data());
         const ChangeStem* stem = m.stem;
-        if (!stem) stem = nearest_stem(places, std::max(s_lo, clause.lo), std::min(s_hi, clause.hi), m, clause);
+        if (!stem)
+            stem = nearest_stem(places, std::max(s_lo, clause.lo), std::min(s_hi, clause.hi), m, clause, s_lo, s_hi);
         // Beyond its sentence only where no one else is named nearby: the
         // changes told around another person are that person's.
         const bool alone = clause.lo <= begin && clause.hi >= end;
         const bool stated = stem != nullptr;  // the change is told in the mention's own sentence
         // The item's heading ("Departure of Directors ...") tells no one's change.
         const std::size_t from = m.begin > heading_end && begin < heading_end ? heading_end : begin;
-        if (!stem && !known && alone && !m.sentence_only) stem = nearest_stem(places, from, end, m, clause);
+        if (!stem && !known && alone && !m.sentence_only) stem = nearest_stem(places, from, end, m, clause, from, end);
         if (!stem) continue;
         // A compensation note about a person whose change is recorded is part of that change.
         if (known && stem->change_type == "compensation" && !arrangement) continue;
