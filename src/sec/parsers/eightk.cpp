@@ -173,8 +173,10 @@ std::optional<std::string> read_title(const text::html::Document& doc, std::stri
         }
     }
     // A heading wrapped onto a second block: the next block goes on in lower
-    // case ("... Appointment" / "of Certain Officers; ..."), or carries on
-    // the item's own title ("Entry into a Material Definitive" / "Agreement.").
+    // case ("... Appointment" / "of Certain Officers; ..."), after a
+    // semicolon or comma ("... Election of Directors;" / "Appointment of
+    // Principal Officers."), or carries on the item's own title ("Entry into
+    // a Material Definitive" / "Agreement.").
     std::string joined;
     if (title.size() == end - pos && end < t.size() && t[end] == '\n' && title.size() < LONGEST_TITLE) {
         const std::string_view head = text::trim(title);
@@ -189,7 +191,7 @@ std::optional<std::string> read_title(const text::html::Document& doc, std::stri
         const bool lower_word = !next.empty() && next.front() >= 'a' && next.front() <= 'z' &&
                                 !(next.size() > 1 && (next[1] == ')' || next[1] == '.'));
         if (ends_open && !next.empty() && head.size() + next.size() < LONGEST_TITLE &&
-            (lower_word || continues_title(code, head, next))) {
+            (lower_word || head.back() == ';' || head.back() == ',' || continues_title(code, head, next))) {
             joined = std::string(head) + " " + std::string(next);
             title = joined;
         }

@@ -316,6 +316,7 @@ enum class Then : std::uint8_t {
     Anything,
     As,     // "succeeds Jane Doe as Chief Financial Officer": the post she leaves
     Title,  // "became the Company's Chief Executive Officer": an officer title
+    AsOrTo, // "the promotion of Amy Roe to Chief Operating Officer": the post taken
 };
 
 struct ChangeVerb {
@@ -333,7 +334,7 @@ bool needs_passive(const ChangeVerb& v) {
     return (v.change_type == "appointment" || v.change_type == "election") && v.then != Then::Title;
 }
 
-constexpr std::array<ChangeVerb, 33> CHANGE_VERBS = {{
+constexpr std::array<ChangeVerb, 36> CHANGE_VERBS = {{
     {"resign", "resignation", false},
     {"decided to retire", "departure", false},
     {"retire", "retirement", false},
@@ -349,6 +350,11 @@ constexpr std::array<ChangeVerb, 33> CHANGE_VERBS = {{
     {"named ", "appointment", true},
     {"promoted", "appointment", false},
     {"promoted ", "appointment", true},
+    // A noun of the change with its person: "announced the promotion of Amy
+    // Roe to ...", "approved the appointment of Jane Doe as ...".
+    {"appointment of ", "appointment", true, Then::AsOrTo},
+    {"promotion of ", "appointment", true, Then::AsOrTo},
+    {"election of ", "election", true, Then::AsOrTo},
     {"succeed", "appointment", false},
     // The one succeeded as a post leaves it: "Ms. Roe succeeds John Doe as
     // Chief Financial Officer".
@@ -856,6 +862,14 @@ std::optional<std::string_view> change_date(std::string_view t, std::string_view
     // retire ... on December 31, 2025": the day told of, not the day of telling.
     if (m.sentence_only && m.end < hi)
         if (auto d = find_date(sentence, m.end, true)) return t.substr(d->begin, d->end - d->begin);
+    // "intends to retire on December 31, 2022": the date the change verb
+    // gives, not the announcement's.
+    for (auto d = find_date(t.substr(0, hi), lo, true); d; d = find_date(t.substr(0, hi), d->end, true)) {
+        const std::string_view before = lower.substr(lo, d->begin - lo);
+        for (std::string_view verb : {"retire on ", "retirement on ", "resign on ", "resignation on ", "step down on ",
+                                      "depart on ", "departure on ", "leave the company on "})
+            if (before.ends_with(verb)) return t.substr(d->begin, d->end - d->begin);
+    }
     // "On February 4, 2025, Jane Roe notified the Board that she will retire
     // effective immediately following the Annual Meeting": the change waits
     // for an event, and the day of telling is not its date.
@@ -1034,6 +1048,15 @@ std::string successor_before(std::string_view t, std::size_t at) {
     return join_words(words);
 }
 
+// `phrase` at `at` of the lower-cased text; a blank that ends the phrase may
+// be a line break (a plain-text filing wraps "elected" / "William P. Doe").
+bool phrase_at(std::string_view lower, std::size_t at, std::string_view phrase) {
+    if (!phrase.ends_with(' ')) return lower.substr(at, phrase.size()) == phrase;
+    const std::size_t body = phrase.size() - 1;
+    if (at + phrase.size() > lower.size() || lower.substr(at, body) != phrase.substr(0, body)) return false;
+    return lower[at + body] == ' ' || lower[at + body] == '\n';
+}
+
 // One pass for all verbs: only word starts whose letter begins a verb are compared.
 void add_verb_mentions(std::string_view text, std::string_view lower, std::size_t item, std::vector<Mention>& out) {
     for (std::size_t at = item; at < lower.size(); ++at) {
@@ -1043,13 +1066,17 @@ void add_verb_mentions(std::string_view text, std::string_view lower, std::size_
         // A capitalised word is part of a name or heading ("Retirement Plan"), not a verb.
         if (text[at] != c) continue;
         for (const ChangeVerb& verb : CHANGE_VERBS) {
-            if (verb.phrase[0] != c || lower.substr(at, verb.phrase.size()) != verb.phrase) continue;
+            if (verb.phrase[0] != c || !phrase_at(lower, at, verb.phrase)) continue;
             if (!verb.object && !is_verb_form(lower, at + verb.phrase.size())) continue;
             if (verb.then == Then::Title && !title_follows(text, at + verb.phrase.size())) continue;
             const auto found = verb.object ? object_of(text, at + verb.phrase.size(), verb.then == Then::As)
                                            : subject_of(text, at, needs_passive(verb));
             if (!found) continue;
-            if (verb.then == Then::As && !text.substr(found->first + found->second.size()).starts_with(" as ")) continue;
+            const std::string_view after_name = text.substr(found->first + found->second.size());
+            if (verb.then == Then::As && !after_name.starts_with(" as ")) continue;
+            if (verb.then == Then::AsOrTo && !after_name.starts_with(" as ") && !after_name.starts_with(" to ") &&
+                !after_name.starts_with(", as ") && !after_name.starts_with(", to "))
+                continue;
             // The people a list names share the verb.
             constexpr std::size_t MAX_JOINED = 6;
             std::optional<std::pair<std::size_t, std::string>> person = found;

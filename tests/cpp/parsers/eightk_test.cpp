@@ -141,6 +141,11 @@ TEST(EightKItems, HeadingLayouts) {
          "Off-Balance<br>Sheet Arrangement of a Registrant.</td></tr></table><p>On June 2, 2025, we borrowed.</p>",
          {{"2.03", "Creation of a Direct Financial Obligation or an Obligation under an Off-Balance Sheet "
                    "Arrangement of a Registrant"}}},
+        {"wrapped_after_a_semicolon_in_plain_text",
+         "<pre>\nItem 5.02. Departure of Directors or Principal Officers; Election of Directors;\n           "
+         "Appointment of Principal Officers.\n\n     On May 16, 2005, the Board elected a director.\n</pre>",
+         {{"5.02", "Departure of Directors or Principal Officers; Election of Directors; Appointment of Principal "
+                   "Officers"}}},
         // What follows a whole title or a capitalised body is no part of it.
         {"paragraph_after_a_whole_title",
          "<p>Item 8.01 Other Events</p><p>Other matters were reported by the Company on May 1.</p>",

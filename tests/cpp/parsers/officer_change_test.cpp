@@ -513,10 +513,96 @@ TEST(OfficerChange, FamiliesOfWording) {
                 "Board effective immediately following the 2025 Annual Meeting.</p><p>Mr. Example&#8217;s and Ms. "
                 "Sample&#8217;s departures are not the result of any disagreement with the Company.</p>"),
          {{"Eduardo F. Example", "retirement", "Director", ""}, {"Elaine Sample", "retirement", "Director", ""}}},
+        // Item headings repeated through the report: only the people under
+        // an Item 5.02 heading are read, in every such part.
+        {"people_under_other_items_between_repeated_headings",
+         "<p>Item 5.02 Departure of Directors</p><p>Mr. Ray Able resigned as Treasurer.</p><p>Item 8.01 Other "
+         "Events</p><p>Mr. Sol Bard resigned from a charity.</p><p>Item 5.02 Departure of Directors</p><p>Ms. Tia "
+         "Cole resigned as Secretary.</p><p>Item 5.07 Submission of Matters to a Vote</p><p>Mr. Uri Dent was "
+         "elected.</p>",
+         {{"Ray Able", "resignation", "Treasurer", ""}, {"Tia Cole", "resignation", "Secretary", ""}}},
         {"retire_effective_upon_successor",
          notice("<p>On March 10, 2024, Ms. Joan Poe informed the Company of her decision to retire as Senior Vice "
                 "President, effective upon the appointment of her successor.</p>"),
          {{"Joan Poe", "retirement", "Senior Vice President", ""}}},
+    };
+    expect_changes(cases);
+}
+
+// Short notices of other filer agents and years, 2005-2026: plain text and
+// HTML, title-case and upper-case headings, the common verbs of a change.
+TEST(OfficerChange, NoticesOfOtherAgentsAndYears) {
+    const std::vector<ChangeCase> cases = {
+        {"announced_his_resignation_2006",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>(b) On January 12, 2006, Robert M. "
+         "Example, Senior Vice President and Chief Financial Officer of Example Industries, Inc. (the "
+         "\"Registrant\"), announced his resignation, effective February 28, 2006.</p>",
+         {{"Robert M. Example", "resignation", "Chief Financial Officer", "February 28, 2006"}}},
+        {"appointed_to_the_position_of_2007",
+         "<p>ITEM 5.02 DEPARTURE OF DIRECTORS OR PRINCIPAL OFFICERS; ELECTION OF DIRECTORS; APPOINTMENT OF "
+         "PRINCIPAL OFFICERS</p><p>(c) Effective as of August 1, 2007, the Board of Directors of the "
+         "Registrant appointed Susan T. Sample to the position of Chief Operating Officer.</p>",
+         {{"Susan T. Sample", "appointment", "Chief Operating Officer", "August 1, 2007"}}},
+        {"tendered_her_resignation_2019",
+         "<div style=\"font-family:Times New Roman\"><b>Item 5.02 Departure of Directors or Certain Officers; "
+         "Election of Directors; Appointment of Certain Officers; Compensatory Arrangements of Certain "
+         "Officers.</b></div><div>On October 14, 2019, Jennifer Roe tendered her resignation as Vice "
+         "President and Treasurer of the Company, effective October 31, 2019, to pursue other "
+         "opportunities.</div>",
+         {{"Jennifer Roe", "resignation", "Vice President", "October 31, 2019"}}},
+        {"board_enlarged_and_elected_2021",
+         "<p>Item 5.02. Departure of Directors or Certain Officers.</p><p>On March 2, 2021, the Board of "
+         "Directors (the &#8220;Board&#8221;) of Example Therapeutics, Inc. (the &#8220;Company&#8221;) "
+         "increased the size of the Board from seven to eight directors and elected Dr. Priya Sample as a "
+         "Class II director, to serve until the Company&#8217;s 2023 annual meeting of stockholders.</p>",
+         {{"Priya Sample", "election", "Director", "March 2, 2021"}}},
+        {"intends_to_retire_on_and_successor_named_2022",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On June 15, 2022, Example Bancorp "
+         "(the &#8220;Company&#8221;) announced that Michael J. Roe, the Company&#8217;s President and Chief "
+         "Executive Officer, intends to retire on December 31, 2022. The Board of Directors has named Laura "
+         "Poe, currently Executive Vice President and Chief Banking Officer, to succeed Mr. Roe as President "
+         "and Chief Executive Officer effective January 1, 2023.</p>",
+         {{"Laura Poe", "appointment", "Chief Executive Officer", "January 1, 2023"},
+          {"Michael J. Roe", "retirement", "Chief Executive Officer", "December 31, 2022"}}},
+        {"mutually_agreed_to_step_down_2023",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On November 3, 2023, the Company and "
+         "Kevin Sample mutually agreed that Mr. Sample would step down as Chief Commercial Officer of the "
+         "Company, effective November 30, 2023.</p>",
+         {{"Kevin Sample", "departure", "", "November 30, 2023"}}},
+        {"terminated_as_title_2024",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On April 20, 2024, the Board of "
+         "Directors of Example Energy Corp. (the &#8220;Company&#8221;) terminated Thomas Roe as President "
+         "and Chief Executive Officer of the Company, effective immediately. Mr. Roe will remain a "
+         "director.</p>",
+         {{"Thomas Roe", "departure", "Chief Executive Officer", "April 20, 2024"}}},
+        {"effective_date_first_then_resigned_2025",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>Effective May 31, 2025, Dr. Alan "
+         "Sample, a member of the Board of Directors (the &#8220;Board&#8221;) of the Company since 2015, "
+         "resigned from the Board. Dr. Sample&#8217;s resignation was not due to any disagreement with the "
+         "Company.</p>",
+         {{"Alan Sample", "resignation", "Director", "May 31, 2025"}}},
+        {"appointed_with_age_2026",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On January 6, 2026, the Board of "
+         "Directors (the &#8220;Board&#8221;) of Example Software, Inc. appointed Ms. Grace Roe, age 45, as "
+         "Chief Legal Officer and Corporate Secretary, effective January 20, 2026. Ms. Roe previously served "
+         "as Deputy General Counsel at Other Tech Corp.</p>",
+         {{"Grace Roe", "appointment", "Chief Legal Officer", "January 20, 2026"}}},
+        {"plain_text_wrapped_object_2005",
+         "<pre>\nItem 5.02. Departure of Directors or Principal Officers; Election of Directors;\n           "
+         "Appointment of Principal Officers.\n\n     On May 16, 2005, the Board of Directors of Example "
+         "Savings Bank elected\nWilliam P. Sample, age 58, as a director of the Company, effective "
+         "immediately.\n</pre>",
+         {{"William P. Sample", "election", "Director", "May 16, 2005"}}},
+        {"retire_upon_earlier_of_successor_or_date",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On February 10, 2025, John A. Roe "
+         "notified the Company of his intention to retire as Executive Vice President and Chief Financial "
+         "Officer, effective upon the earlier of the appointment of his successor or June 30, 2025.</p>",
+         {{"John A. Roe", "retirement", "Chief Financial Officer", "June 30, 2025"}}},
+        {"announced_the_promotion_of",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On August 1, 2024, Example Corp. (the "
+         "&#8220;Company&#8221;) announced the promotion of Amy Sample to Executive Vice President and Chief "
+         "Operating Officer, effective September 1, 2024.</p>",
+         {{"Amy Sample", "appointment", "Chief Operating Officer", "September 1, 2024"}}},
     };
     expect_changes(cases);
 }
