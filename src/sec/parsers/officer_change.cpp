@@ -155,7 +155,7 @@ struct Mention {
     // For one succeeded in a post, the successor's name as written ("House"
     // in "Ms. House succeeds John Doe as ..."): the change takes effect when
     // the successor's does.
-    std::string successor;
+    std::string successor = {};
     // Where the verb of a mention found through its verb stands: a list of
     // subjects ("Ann Roe and Bob Poe, each a director, notified ...") can put
     // the first name far before the sentence's change.
@@ -415,9 +415,11 @@ std::optional<std::pair<std::size_t, std::string>> subject_of(std::string_view t
         constexpr std::size_t APPOSITIVE_BYTES = 160;
         const std::size_t lo = start > APPOSITIVE_BYTES ? start - APPOSITIVE_BYTES : 0;
         for (std::size_t comma = start; words.size() < 2;) {
-            comma = t.substr(0, comma).rfind(',');
-            if (comma == std::string_view::npos || comma < lo || t.substr(comma, start - comma).contains('\n'))
-                return std::nullopt;
+            // Looked for no further back than the appositive can reach.
+            const std::size_t found = t.substr(lo, comma - lo).rfind(',');
+            if (found == std::string_view::npos) return std::nullopt;
+            comma = lo + found;
+            if (t.substr(comma, start - comma).contains('\n')) return std::nullopt;
             words = name_words_before(t, comma, begin, true);
         }
     } else {
