@@ -1050,6 +1050,21 @@ std::string successor_before(std::string_view t, std::size_t at) {
     return join_words(words);
 }
 
+// A biography's line ("became Chief Financial Officer of Other Corp. in
+// 2015"): a year the words after the verb at `at` date a past post by.
+bool tells_of_past(std::string_view lower, std::size_t at) {
+    constexpr std::size_t REACH = 120;
+    const std::string_view after = lower.substr(at, REACH);
+    for (std::string_view lead : {" in ", " since ", " from ", " until "})
+        for (std::size_t k = after.find(lead); k != std::string_view::npos; k = after.find(lead, k + 1)) {
+            const std::string_view year = after.substr(k + lead.size(), 4);
+            if (year.size() == 4 && (year.starts_with("19") || year.starts_with("20")) &&
+                std::all_of(year.begin(), year.end(), [](char c) { return text::is_ascii_digit(c); }))
+                return true;
+        }
+    return false;
+}
+
 // `phrase` at `at` of the lower-cased text; a blank that ends the phrase may
 // be a line break (a plain-text filing wraps "elected" / "William P. Doe").
 bool phrase_at(std::string_view lower, std::size_t at, std::string_view phrase) {
@@ -1070,7 +1085,8 @@ void add_verb_mentions(std::string_view text, std::string_view lower, std::size_
         for (const ChangeVerb& verb : CHANGE_VERBS) {
             if (verb.phrase[0] != c || !phrase_at(lower, at, verb.phrase)) continue;
             if (!verb.object && !is_verb_form(lower, at + verb.phrase.size())) continue;
-            if (verb.then == Then::Title && !title_follows(text, at + verb.phrase.size())) continue;
+            if (verb.then == Then::Title && (!title_follows(text, at + verb.phrase.size()) || tells_of_past(lower, at)))
+                continue;
             const auto found = verb.object ? object_of(text, at + verb.phrase.size(), verb.then == Then::As)
                                            : subject_of(text, at, needs_passive(verb));
             if (!found) continue;

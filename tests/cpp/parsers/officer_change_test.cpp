@@ -398,6 +398,10 @@ TEST(OfficerChange, FamiliesOfWording) {
                 "of the Company.</font></p>"),
          {{"Dana Fox", "appointment", "Chief Operating Officer", "January 1, 2024"}}},
         {"became_a_partner_is_no_post", notice("<p>Jane Roe became a partner at Example LLP in 2005.</p>"), {}},
+        {"became_a_post_elsewhere_in_a_biography",
+         notice("<p>Before joining us, Jane Roe became Chief Financial Officer of Other Corp. in 2015 and served "
+                "there until 2019.</p>"),
+         {}},
         // "transition from ... to ...": the post left is the one after "from".
         {"transition_from_title_to_other_role",
          notice("<p>On May 5, 2025, the Company announced that Omar Cole will transition from Chief Operating "
