@@ -174,6 +174,10 @@ def test_help_names_only_what_exists(sec_names):
                 if importlib.util.find_spec(name) is None:
                     wrong.append((where, token))
                 continue
+            if re.fullmatch(r"[A-Z][a-z0-9]+(?:[A-Z][a-z0-9]+)+", name):
+                if name not in known:  # a class of the native code, which Python never sees
+                    wrong.append((where, token))
+                continue
             if not re.fullmatch(r"_[A-Za-z0-9_*<>]*|[a-z][a-z0-9_*]*", name):
                 continue  # paths, file names, other texts
             if "*" in name or "<" in name:
