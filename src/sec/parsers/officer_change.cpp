@@ -334,7 +334,7 @@ bool needs_passive(const ChangeVerb& v) {
     return (v.change_type == "appointment" || v.change_type == "election") && v.then != Then::Title;
 }
 
-constexpr std::array<ChangeVerb, 36> CHANGE_VERBS = {{
+constexpr std::array<ChangeVerb, 38> CHANGE_VERBS = {{
     {"resign", "resignation", false},
     {"decided to retire", "departure", false},
     {"retire", "retirement", false},
@@ -355,6 +355,8 @@ constexpr std::array<ChangeVerb, 36> CHANGE_VERBS = {{
     {"appointment of ", "appointment", true, Then::AsOrTo},
     {"promotion of ", "appointment", true, Then::AsOrTo},
     {"election of ", "election", true, Then::AsOrTo},
+    {"resignation of ", "resignation", true},
+    {"retirement of ", "retirement", true},
     {"succeed", "appointment", false},
     // The one succeeded as a post leaves it: "Ms. Roe succeeds John Doe as
     // Chief Financial Officer".
@@ -414,6 +416,9 @@ std::optional<std::pair<std::size_t, std::string>> subject_of(std::string_view t
         // will serve as"): the nearest comma that a name ends.
         constexpr std::size_t APPOSITIVE_BYTES = 160;
         const std::size_t lo = start > APPOSITIVE_BYTES ? start - APPOSITIVE_BYTES : 0;
+        // The name itself set off by commas ("its Chief Executive Officer,
+        // Mark Doe, has been appointed"), else an appositive after it.
+        words = name_words_before(t, start + w.size() - 1, begin, true);
         for (std::size_t comma = start; words.size() < 2;) {
             // Looked for no further back than the appositive can reach.
             const std::size_t found = t.substr(lo, comma - lo).rfind(',');
@@ -694,14 +699,23 @@ constexpr std::array<std::string_view, 14> AS_FILLERS = {
     "interim", "Interim", "acting", "new",
 };
 
+// Words that give a title its change directly: "appointed Chairman of the
+// Board", "was named President", "promoted to Treasurer".
+constexpr std::array<std::string_view, 6> TITLE_VERBS = {"appointed", "named", "elected", "became", "become", "promoted"};
+
 // True when the words before the title at `at` are "as" (or, with `from`,
-// "from"), fillers passed over: the post the sentence gives the change.
+// "from"), or a verb that gives the title, fillers passed over: the post the
+// sentence gives the change.
 bool introduced_by_as(std::string_view t, std::size_t at, bool from) {
     std::size_t end = at;
     std::size_t start = 0;
     for (std::size_t fillers = 0; fillers <= MAX_FILLERS; ++fillers) {
         const std::string_view w = word_before(t, end, start);
-        if (w == "as" || (from && w == "from")) return true;
+        if (w == "as" || (from && w == "from") || one_of(w, TITLE_VERBS)) return true;
+        if (w == "to") {
+            std::size_t verb_start = 0;
+            if (one_of(word_before(t, start, verb_start), TITLE_VERBS)) return true;
+        }
         if (w.empty() || !one_of(w, AS_FILLERS)) return false;
         end = start;
     }
@@ -1451,7 +1465,10 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
         if (!date && m.successor.empty() && !dated_by_event(lower, s_lo, s_hi))
             date = change_date(text, lower, begin, end, m);
 
-        successor_of.push_back(m.successor);
+        // A succession sentence that dates the leaving itself ("who left the
+        // Company in April 2016") is not dated by the successor.
+        const bool own_date = find_date(text.substr(0, s_hi), s_lo).has_value();
+        successor_of.push_back(own_date ? std::string() : m.successor);
         own_act.push_back(arrangement && stem->change_type == "compensation");
         OfficerChange& change = changes.emplace_back();
         change.person_name = m.name;

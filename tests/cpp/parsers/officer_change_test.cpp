@@ -607,6 +607,24 @@ TEST(OfficerChange, NoticesOfOtherAgentsAndYears) {
          "&#8220;Company&#8221;) announced the promotion of Amy Sample to Executive Vice President and Chief "
          "Operating Officer, effective September 1, 2024.</p>",
          {{"Amy Sample", "appointment", "Chief Operating Officer", "September 1, 2024"}}},
+        {"accepted_the_resignation_of_2018",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On October 2, 2018, the Board of "
+         "Directors of Example Corp. (the &#8220;Company&#8221;) accepted the resignation of Paul Q. Sample as "
+         "a director, effective immediately.</p>",
+         {{"Paul Q. Sample", "resignation", "Director", "October 2, 2018"}}},
+        // One succeeded whose sentence dates the leaving itself takes no date of the successor's.
+        {"succeeds_one_who_left_in_a_month_2016",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On May 9, 2016, the Company named Raj "
+         "Example as its new Chief Technology Officer. Mr. Example succeeds Dan Poe as Chief Technology "
+         "Officer, who left the Company in April 2016.</p>",
+         {{"Raj Example", "appointment", "Chief Technology Officer", "May 9, 2016"},
+          {"Dan Poe", "departure", "Chief Technology Officer", ""}}},
+        // The post the verb gives, not the one the name is introduced with.
+        {"officer_named_between_commas_appointed_chairman_2012",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On March 1, 2012, Example Inc. "
+         "announced that its Chief Executive Officer, Mark Sample, has been appointed Chairman of the Board, "
+         "effective immediately.</p>",
+         {{"Mark Sample", "appointment", "Chairman", "March 1, 2012"}}},
     };
     expect_changes(cases);
 }
