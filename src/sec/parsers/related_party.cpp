@@ -128,26 +128,49 @@ bool is_heading_line(std::string_view line) {
     return words >= 1 && words <= 14;
 }
 
-// Where the section that opens with the heading line ending at `from` ends:
-// the next heading line outside the tables that is no sub-heading of the
-// section (a page's running title or "Table of Contents" link passes), at
-// most SECTION_CAP_CHARS characters on.
-std::size_t heading_section_end(const text::html::Document& doc, std::size_t from) {
+// True when a line has letters and none of them is an ASCII lower-case one.
+bool in_capitals(std::string_view line) {
+    bool letters = false;
+    for (char c : line) {
+        if (c >= 'a' && c <= 'z') return false;
+        letters = letters || text::is_ascii_alpha(c);
+    }
+    return letters;
+}
+
+// Where the section that opens with the heading line `heading` ending at
+// `from` ends: the next heading line outside the tables that is no sub-heading
+// of the section (a page's running title or "Table of Contents" link passes),
+// at most SECTION_CAP_CHARS characters on. Under a heading set in capitals,
+// the headings of its own matters are often set in mixed case ("Relationships
+// Involving Mr. Roe"): when a heading in capitals follows within reach, the
+// section runs to it over the mixed-case ones, so the amounts of a long
+// section stay in it; a proposal or item heading ends it in any case.
+std::size_t heading_section_end(const text::html::Document& doc, std::string_view heading, std::size_t from) {
     const std::string_view t = doc.text;
     const std::string_view lower = doc.lower;
+    const bool capitals = in_capitals(heading);
     const std::size_t cap = text::advance_chars(t, from, SECTION_CAP_CHARS);
+    std::size_t first_other = std::string_view::npos;  // the first heading of another matter, any case
     for (std::size_t at = lower.find('\n', from); at != std::string_view::npos && at < cap; at = lower.find('\n', at + 1)) {
         const std::size_t begin = at + 1;
         const std::size_t end = std::min(text::html::line_end(t, begin), t.size());
         const std::string_view line = t.substr(begin, end - begin);
-        if (!is_heading_line(line) || inside_table(doc, begin)) continue;
         const std::string_view lower_line = lower.substr(begin, end - begin);
+        // "Proposal 2 — Ratification ...", "Item 3": the next matter, figures and all.
+        const bool numbered = line.size() <= HEADING_LINE_BYTES &&
+                              (lower_line.starts_with("proposal") ||
+                               (lower_line.starts_with("item ") && lower_line.size() > 5 && text::is_ascii_digit(lower_line[5])));
+        if ((!numbered && !is_heading_line(line)) || inside_table(doc, begin)) continue;
+        if (numbered) return at;
         if (lower_line.contains("table of contents")) continue;
         bool own = false;
         for (std::string_view w : SECTION_HEADING_WORDS) own = own || lower_line.contains(w);
-        if (!own) return at;
+        if (own) continue;
+        if (!capitals || in_capitals(line)) return at;
+        if (first_other == std::string_view::npos) first_other = at;
     }
-    return cap;
+    return first_other == std::string_view::npos ? cap : first_other;
 }
 
 // The section to read: Item 13 when the document has one (whatever it holds);
@@ -168,7 +191,8 @@ std::optional<Section> locate_section(const text::html::Document& doc) {
             if (!line || !is_heading_line(std::string_view(doc.text).substr(line->begin, line->end - line->begin)) ||
                 inside_table(doc, at->begin))
                 continue;
-            best = Section{line->end, heading_section_end(doc, line->end)};
+            const std::string_view heading = std::string_view(doc.text).substr(line->begin, line->end - line->begin);
+            best = Section{line->end, heading_section_end(doc, heading, line->end)};
             break;
         }
     }
