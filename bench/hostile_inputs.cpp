@@ -260,7 +260,7 @@ std::string make_filing(Filing kind, std::size_t bytes) {
             break;
         case Filing::ZeroFirstClassLines:
             doc += "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n<table>"
-                   "<tr><td>Name</td><td>Title of Security</td><td>Number of Shares</td></tr>\n";
+                   "<tr><td>Name of Beneficial Owner</td><td>Title of Security</td><td>Number of Shares</td></tr>\n";
             for (std::size_t i = 0; doc.size() < bytes; ++i)
                 doc += "<tr><td rowspan=2>" + letter_name(i) + "</td><td>Class A Common</td><td>0</td></tr>\n"
                        "<tr><td>Class B Common</td><td>" + std::to_string(10 + i) + "</td></tr>\n";
