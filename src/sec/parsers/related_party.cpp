@@ -7,6 +7,7 @@
 #include "sec/parsers/month_names.hpp"
 #include "text/html.hpp"
 #include "text/html_table.hpp"
+#include "text/numbers.hpp"
 #include "text/unicode.hpp"
 #include "text/decimal_text.hpp"
 
@@ -449,6 +450,26 @@ std::pair<std::size_t, std::size_t> sentence_end(std::string_view s, std::size_t
     return {s.size(), 0};
 }
 
+// `s` with the figure that starts at `from` (after any blank or "$")
+// without a footnote mark glued to its last group ("$476,0002" reads
+// $476,000); nothing when the figure carries none, so the text is read as it
+// stands.
+std::optional<std::string> without_glued_mark(std::string_view s, std::size_t from) {
+    while (from < s.size() && (s[from] == ' ' || s[from] == '$' || s[from] == '(')) ++from;
+    std::size_t end = from;
+    while (end < s.size() && (text::is_ascii_digit(s[end]) || s[end] == ',' || s[end] == '.')) ++end;
+    const std::string_view figure = s.substr(from, end - from);
+    const std::string_view kept = text::without_glued_group_mark(figure);
+    if (kept.size() == figure.size()) return std::nullopt;
+    return std::string(s.substr(0, from)).append(kept).append(s.substr(end));
+}
+
+// A table cell's amount, a glued mark cut from its figure first.
+std::optional<double> cell_amount(std::string_view cell) {
+    if (const std::optional<std::string> mended = without_glued_mark(cell, 0)) return amounts::read_cell_amount(*mended);
+    return amounts::read_cell_amount(cell);
+}
+
 // The amounts of a sentence that it states as paid or owed: the first one
 // that is no threshold, or every such one when the sentence gives one per
 // party. Each with its scale word applied.
@@ -457,7 +478,9 @@ std::vector<double> sentence_amounts(std::string_view sentence, std::string_view
     const bool each = lower_sentence.contains(EACH_PARTY_WORD);
     for (std::size_t pos = sentence.find('$'); pos != std::string_view::npos; pos = sentence.find('$', pos + 1)) {
         if (is_threshold(lower_sentence, pos) || is_unit_amount(lower_sentence, pos)) continue;
-        const std::optional<double> amount = amounts::read_scaled_dollar_amount(sentence.substr(pos));
+        const std::optional<std::string> mended = without_glued_mark(sentence, pos + 1);
+        const std::optional<double> amount =
+            amounts::read_scaled_dollar_amount(mended ? std::string_view(*mended).substr(pos) : sentence.substr(pos));
         if (!amount) {
             if (out.empty() && !each) break;  // the first amount unreadable: the sentence states none
             continue;
@@ -518,11 +541,11 @@ AmountSlots amount_slots(const text::html::Row& cells) {
         if (cells[i].find('$') == std::string::npos) continue;
         const bool sign_alone = text::trim(cells[i]) == "$";
         // A cell of text that quotes an amount ("an interest of $1,000") is a label.
-        const std::optional<double> own = sign_alone ? std::nullopt : amounts::read_cell_amount(cells[i]);
+        const std::optional<double> own = sign_alone ? std::nullopt : cell_amount(cells[i]);
         if (!sign_alone && !own) continue;
         if (slots.values.empty()) slots.first_cell = i;
         if (sign_alone) {
-            slots.values.push_back(i + 1 < cells.size() ? amounts::read_cell_amount(cells[i + 1]) : std::nullopt);
+            slots.values.push_back(i + 1 < cells.size() ? cell_amount(cells[i + 1]) : std::nullopt);
             ++i;
         } else {
             slots.values.push_back(own);
@@ -607,7 +630,7 @@ void read_cell_sentences(const text::html::Document& doc, const text::html::Tabl
     std::size_t cursor = table.span.begin;
     for (const text::html::Row& row : table.rows) {
         for (const std::string& cell : row) {
-            if (cell.find('$') == std::string::npos || text::trim(cell) == "$" || amounts::read_cell_amount(cell)) continue;
+            if (cell.find('$') == std::string::npos || text::trim(cell) == "$" || cell_amount(cell)) continue;
             if (const std::size_t at = table_text.find(cell, cursor); at != std::string_view::npos) cursor = at;
             const std::string lower = text::ascii_lower(cell);
             read_sentences(cell, lower, cursor, out);

@@ -345,6 +345,26 @@ TEST(RelatedPartySection, LongSectionUnderAHeadingInCapitals) {
     for (const Case& c : cases) expect_records(rp::parse_transactions(c.doc), c.records, c.name);
 }
 
+// A footnote mark glued to an amount's last group ("$476,0002") is no digit
+// of it, in a sentence or in a table's cell; a well-formed figure stays whole.
+TEST(RelatedPartySentences, GluedMarkInTheLastGroup) {
+    const struct {
+        std::string name, doc;
+        std::vector<Expected> records;
+    } cases[] = {
+        {"in a sentence",
+         "<p>Related Party Transactions</p><p>In 2024, the Company paid Example LLP, a firm in which a director is a "
+         "partner, $476,000<sup>2</sup> for legal services. In 2024 it also paid $1,234,567 in rent to a 5% "
+         "stockholder.</p><p>Other Matters</p>",
+         {{476000, "director", "2024", ""}, {1234567, "5% holder", "2024", ""}}},
+        {"in a table's cell",
+         "<p>Related Party Transactions</p><table><tr><td>Related Person</td><td>2024</td></tr><tr><td>Example "
+         "Aviation LLC</td><td>$</td><td>310,0003</td></tr></table><p>Other Matters</p>",
+         {{310000, "", "2024", ""}}},
+    };
+    for (const auto& c : cases) expect_records(rp::parse_transactions(c.doc), c.records, c.name);
+}
+
 // An Item 13 excerpt of a 10-K in the shape EDGAR serves.
 constexpr std::string_view SAMPLE_10K = R"(<html><body>
 <div><b>PART III</b></div>
