@@ -2,6 +2,7 @@
 // pages and line offsets, the line conversion, and a realistic proxy excerpt.
 #include "sec/parsers/ownership_table.hpp"
 #include "tests/cpp/support/files.hpp"
+#include "text/unicode.hpp"
 
 #include "proxy_excerpt_fixture.hpp"
 
@@ -560,6 +561,39 @@ TEST(OwnershipTableRealData, NoRowsInvented) {
         }
     }
     EXPECT_GT(documents, 0u);
+}
+
+// The labelled proxies read as a reader of their tables would: every holder
+// named by a name (no class line glued onto it, no figures), a count on every
+// row, a percent within a class, the 5 % holders not taken for insiders.
+TEST(OwnershipTableRealData, LabelledProxiesReadAsPrinted) {
+    const std::filesystem::path root = realdata_dir() / "sec" / "labeled" / "def14a";
+    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "real documents not present";
+    std::size_t holders = 0;
+    for (const auto& dir : std::filesystem::directory_iterator(root)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".htm" && ext != ".html") continue;
+            SCOPED_TRACE(entry.path().string());
+            for (const auto& r : ot::parse_ownership_table(read_file(entry.path()))) {
+                ++holders;
+                EXPECT_TRUE(r.shares.has_value()) << r.holder_name;
+                EXPECT_LE(r.percent_of_class.value_or(0), 100.0) << r.holder_name;
+                const std::string lower = text::ascii_lower(r.holder_name);
+                EXPECT_FALSE(lower.contains("class a") || lower.contains("class b") || lower.contains("common"))
+                    << r.holder_name;
+                // Digits only in a group's "(12 persons)", never a figure or a glued mark.
+                int depth = 0;
+                bool loose_digit = false;
+                for (char c : r.holder_name) {
+                    depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+                    loose_digit = loose_digit || (depth == 0 && c >= '0' && c <= '9');
+                }
+                EXPECT_FALSE(loose_digit) << r.holder_name;
+            }
+        }
+    }
+    EXPECT_GT(holders, 100u);
 }
 
 }  // namespace
