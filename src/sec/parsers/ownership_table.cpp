@@ -536,11 +536,17 @@ struct HolderColumns {
 // or no share column.
 std::optional<HolderColumns> holder_columns(std::span<const text::html::Column> cols) {
     bool holders = false;
+    bool named = false;    // a "Name" column
+    bool classes = false;  // a "Title of Class" / "Title of Security" column
     for (const text::html::Column& c : cols) {
         holders = holders || text::contains_any(c.header, HOLDER_HEADER_WORDS);
+        named = named || c.header.contains("name");
+        classes = classes || c.header.contains("title of");
         if (text::contains_any(c.header, EQUITY_PLAN_WORDS)) return std::nullopt;
     }
-    if (!holders) return std::nullopt;
+    // Names beside a class column under the ownership heading are holders,
+    // whatever the header calls them ("Name" / "Title of Security").
+    if (!holders && !(named && classes)) return std::nullopt;
     HolderColumns h;
     auto shares = text::html::find_column(cols, TOTAL_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
     if (!shares) shares = text::html::find_column(cols, SHARE_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
@@ -879,7 +885,8 @@ std::vector<BeneficialOwnerRow> ownership_table_of(const text::html::Document& d
             continue;
         }
         std::optional<BeneficialOwnerRow> row = read_row(line);
-        if (!row || is_total_label(row->holder_name)) continue;
+        // A class line ("Class B Common 684,670") names no holder.
+        if (!row || is_total_label(row->holder_name) || is_class_label(row->holder_name)) continue;
         if (!seen.insert(core::format("{}|{}", row->holder_name, *row->shares)).second) continue;
         if (table_end == std::string_view::npos) {
             if (const TableSpan* holding = innermost_table_at(tables, offset)) table_end = holding->end;

@@ -98,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A footnote mark glued to the last group of the count is no digit.
         RowCase{"Jane Doe 1,234,5672 5.1%", Expected{"Jane Doe", 1234567, 5.1, ot::HOLDER_DIRECTOR_OFFICER}},
         RowCase{"Example Fund LP 40,644,72312 6.2%", Expected{"Example Fund LP", 40644723, 6.2, ot::HOLDER_5PCT}},
+        RowCase{"Class B Common 684,670 *", std::nullopt},  // a class line, not a holder
         RowCase{"Springfield, PA 19355", std::nullopt},  // an address, not a holder
         RowCase{"Based solely on a Schedule 13G filed with the SEC 1,000,000", std::nullopt},
         RowCase{"Holder " + std::string(70, 'x') + " 5,000", std::nullopt},  // longer than 70 bytes
@@ -468,6 +469,16 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "<tr><td rowspan=2><b>Dee Example</b></td><td>Common Stock</td><td>7,500</td><td>*</td></tr>"
                    "<tr><td>Series A Preferred</td><td>&#8212;</td><td>&#8212;</td></tr></table>",
          {{"Example Family Partners", 1250000, 12.5, F}, {"Dee Example", 7500, std::nullopt, D}}},
+        // The same under a header that names no owner: "Name" beside a
+        // class column is a holder table, its class lines no names.
+        {"a line per class under a plain \"Name\" header",
+         heading + "<p>The table below sets forth the beneficial ownership of our Class A and Class B Common "
+                   "Stock.</p><table><tr><td>Name</td><td>Title of Security</td><td>Number of Shares</td><td>"
+                   "Percent of Class</td></tr><tr><td rowspan=2>Fay Example</td><td>Class A Common</td><td>0</td>"
+                   "<td>0</td></tr><tr><td>Class B Common</td><td>2,147,309(1)(2)</td><td>*</td></tr><tr><td "
+                   "rowspan=2>Gil Example</td><td>Class A Common</td><td>54,032</td><td>*</td></tr><tr><td>Class "
+                   "B Common</td><td>684,670</td><td>*</td></tr></table>",
+         {{"Fay Example", 2147309, std::nullopt, D}, {"Gil Example", 54032, std::nullopt, D}}},
         // A holder the table prints is a holder, with 0 or a dash for shares.
         {"holders printed with 0 shares",
          heading + "<table><tr><td></td><td colspan=2>Common Stock</td><td colspan=2>Class B Common Stock</td>"
