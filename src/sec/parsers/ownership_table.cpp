@@ -558,11 +558,12 @@ std::optional<HolderColumns> holder_columns(std::span<const text::html::Column> 
     return h;
 }
 
-// A dash printed for a count ("—", "–", "-", "--"), perhaps with a mark
-// after it: the holder holds none.
+// A dash or "None" printed for a count ("—", "–", "-", "--"), perhaps with a
+// mark after it: the holder holds none.
 bool is_nil_cell(std::string_view cell) {
     const std::string_view v = text::without_marks_after_figure(cell);
-    return v == "\u2014" || v == "\u2013" || v == "-" || v == "--" || v == "\u2014\u2014";
+    return v == "\u2014" || v == "\u2013" || v == "-" || v == "--" || v == "\u2014\u2014" ||
+           text::ascii_lower(text::without_footnote_marks(cell)) == "none";
 }
 
 // The header is the rows above the first one holding a figure (a holder's
