@@ -93,9 +93,10 @@ constexpr std::size_t LONGEST_LINE_OF_HEADING = 2 * HEADING_LINE_BYTES;
 constexpr std::size_t SECTION_CAP_CHARS = 40000;
 
 // Words that keep a heading inside the section: its own sub-headings
-// ("Policy and Procedure for Review ...", "Transactions with Related Persons").
-constexpr std::array<std::string_view, 6> SECTION_HEADING_WORDS = {
-    "related", "transaction", "polic", "procedure", "review", "approval",
+// ("Policy and Procedure for Review ...", "Transactions with Related Persons",
+// "Relationships Involving Mr. Roe").
+constexpr std::array<std::string_view, 7> SECTION_HEADING_WORDS = {
+    "related", "relationship", "transaction", "polic", "procedure", "review", "approval",
 };
 
 bool inside_table(const text::html::Document& doc, std::size_t pos) { return text::html::table_at(doc, pos) != nullptr; }
