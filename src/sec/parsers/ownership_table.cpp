@@ -495,9 +495,15 @@ bool is_address_line(std::string_view line) {
            (end == 8 || line[end - 9] == ' ' || line[end - 9] == ',');
 }
 
+// True when the lines below the name in its cell give the holder's own
+// address; an address in care of the company ("c/o Example Corp.", as many a
+// table prints for each director) is none.
 bool cell_gives_address(const text::html::Document& doc, const text::html::Cell& cell) {
     const std::vector<std::string_view> lines = text::html::cell_lines(doc, cell);
-    return std::any_of(lines.begin() + (lines.empty() ? 0 : 1), lines.end(), is_address_line);
+    if (lines.size() < 2) return false;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (text::ascii_lower(lines[i].substr(0, 4)).starts_with("c/o")) return false;
+    return std::any_of(lines.begin() + 1, lines.end(), is_address_line);
 }
 
 // The holder's name from its cell: the first line, with the lines that carry
@@ -511,6 +517,7 @@ std::string read_name_cell(const text::html::Document& doc, const text::html::Ce
         if (i > 0) {
             const char first = lines[i][0];
             if (!(first >= 'a' && first <= 'z') && first != '(') break;
+            if (text::ascii_lower(lines[i].substr(0, 4)).starts_with("c/o")) break;  // an address in care of
             name.push_back(' ');
         }
         name.append(lines[i]);

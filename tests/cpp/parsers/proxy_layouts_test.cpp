@@ -142,6 +142,8 @@ John Q. Public .............    45,000         *
          {{"John Q. Example", 0, std::nullopt, D}, {"Mary Example", 0, std::nullopt, D}, {"All directors and executive officers as a group (9 persons)", 1234567, 4.1, G}}},
         {{"5% holders by label, addresses below, percent in words", R"F(<p>PRINCIPAL SHAREHOLDERS</p><table><tr><td>Name and Address of Beneficial Owner</td><td>Amount and Nature of Beneficial Ownership</td><td>Percent of Class</td></tr><tr><td><b><i>5% Shareholders</i></b></td><td></td><td></td></tr><tr><td>Dan Example<br>123 Example Road<br>Austin, TX 78701</td><td>2,750,000</td><td>11.0%</td></tr><tr><td><b><i>Directors and Executive Officers</i></b></td><td></td><td></td></tr><tr><td>Eli Example</td><td>18,000</td><td>less than 1%</td></tr></table>)F"},
          {{"Dan Example", 2750000, 11.0, F}, {"Eli Example", 18000, std::nullopt, D}}},
+        {{"every holder with an address below the name, the insiders' in care of the company", R"F(<p>Security Ownership of Certain Beneficial Owners and Management</p><table><tr><td>Name and Address of Beneficial Owner</td><td>Number of Shares Beneficially Owned</td><td>Percent of Class</td></tr><tr><td>Fern Example<br>c/o Example Therapeutics, Inc.<br>100 Main Street<br>Boston, MA 02110</td><td>640,000</td><td>4.2%</td></tr><tr><td>Glen Example<br>2200 Harbor Drive<br>San Diego, CA 92101-4456</td><td>1,900,000</td><td>12.4%</td></tr></table>)F"},
+         {{"Fern Example", 640000, 4.2, D}, {"Glen Example", 1900000, 12.4, F}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f.name);
