@@ -130,6 +130,13 @@ bool is_heading_line(std::string_view line) {
     return words >= 1 && words <= 14;
 }
 
+// Headings of the other matters of a proxy statement: in any case, one ends
+// the related-party section.
+constexpr std::array<std::string_view, 10> OTHER_MATTER_HEADINGS = {
+    "solicitation", "householding", "audit committee", "stockholder proposal", "shareholder proposal",
+    "annual report", "other matters", "compensation committee", "executive compensation", "equity compensation",
+};
+
 // True when a line has letters and none of them is an ASCII lower-case one.
 bool in_capitals(std::string_view line) {
     bool letters = false;
@@ -169,7 +176,7 @@ std::size_t heading_section_end(const text::html::Document& doc, std::string_vie
         bool own = false;
         for (std::string_view w : SECTION_HEADING_WORDS) own = own || lower_line.contains(w);
         if (own) continue;
-        if (!capitals || in_capitals(line)) return at;
+        if (!capitals || in_capitals(line) || text::contains_any(lower_line, OTHER_MATTER_HEADINGS)) return at;
         if (first_other == std::string_view::npos) first_other = at;
     }
     return first_other == std::string_view::npos ? cap : first_other;

@@ -335,6 +335,13 @@ TEST(RelatedPartySection, LongSectionUnderAHeadingInCapitals) {
          "<p><b>Proposal 2 &#8212; Ratification of Independent Auditors</b></p><p>Fees billed in 2024 were "
          "$3,100,000.</p>",
          {{2.7e6, "", "2024", ""}, {5e6, "director", "2024", ""}}},
+        // The heading of another matter of the proxy ends it in any case.
+        {"a mixed-case heading of another matter before the next in capitals",
+         "<p><b>CERTAIN RELATIONSHIPS AND RELATED TRANSACTIONS</b></p><p><b>Consulting Arrangement</b></p><p>In "
+         "2023, the Company paid $180,000 to a consulting firm owned by the spouse of a director.</p><p><b>"
+         "Solicitation of Proxies</b></p><p>We will pay Example Proxy Advisors a fee of $15,000 in 2024 for its "
+         "services.</p><p><b>AUDIT COMMITTEE REPORT</b></p>",
+         {{180000, "director", "2023", ""}}},
         // No heading in capitals within reach: a mixed-case heading of
         // another matter ends the section as it does under any heading.
         {"no heading in capitals after it",
