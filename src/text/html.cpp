@@ -628,7 +628,14 @@ private:
         // remember it, so many unclosed starts cost one search, not one each.
         for (const std::string_view unclosed : unclosed_)
             if (unclosed == lower_name) return after_tag;
-        std::size_t close = find_end_tag(in_, after_tag, lower_name);
+        // Likewise an end tag missing once is missing at every later start:
+        // a head without one, ended each time by a later body, must not send
+        // every head start on a search to the end of the input.
+        std::size_t close = std::string_view::npos;
+        if (std::find(no_end_tag_.begin(), no_end_tag_.end(), lower_name) == no_end_tag_.end()) {
+            close = find_end_tag(in_, after_tag, lower_name);
+            if (close == std::string_view::npos) no_end_tag_.push_back(classify_name(lower_name));
+        }
         if (close == std::string_view::npos && lower_name == "head") close = find_tag_start(after_tag, "body");
         if (close == std::string_view::npos) {
             unclosed_.push_back(classify_name(lower_name));
@@ -723,6 +730,7 @@ private:
     std::size_t link_begin_ = 0;
     std::vector<OpenTable> tables_;
     std::vector<std::string_view> unclosed_;  // names from TAG_NAMES, static
+    std::vector<std::string_view> no_end_tag_;  // names from TAG_NAMES, static
 };
 
 // ---- Contents entries -------------------------------------------------------------

@@ -119,6 +119,36 @@ TEST(HtmlTables, UnclosedAndDeepTablesStayBounded) {
     EXPECT_EQ(open.tables[0].rows, (std::vector<text::html::Row>{{"a", "b"}, {"c"}}));
 }
 
+// A head without an end tag ends at the next body, at each of its starts;
+// the end tag found missing once is not looked for again at every later
+// start, which made many such heads cost a search to the end each.
+TEST(HtmlVisibleText, HeadsWithoutEndTagEndAtEachBody) {
+    struct Case {
+        std::string html;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"<head><title>T</title><body><p>a</p>", "a"},
+        {"<head>T<body><p>a</p><head>U<body><p>b</p>", "a\nb"},
+        {"<HEAD>T<BODY><p>a</p><Head>U<Body><p>b</p>", "a\nb"},
+        // A later end tag still closes the first head, over the body between.
+        {"<head>T<body><p>a</p><head>U</head><p>b</p>", "b"},
+        // No body after the last head: the head's text is read.
+        {"<head>T<body><p>a</p><head>U", "a\nU"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(visible_text(c.html), c.text) << c.html;
+        EXPECT_EQ(parse(c.html).text, c.text) << c.html;
+    }
+    std::string many;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        many += "<head>h<body><p>a</p>";
+        expected += i == 0 ? "a" : "\na";
+    }
+    EXPECT_EQ(parse(many).text, expected);
+}
+
 const std::string_view PROPOSALS[] = {"election of directors"};
 
 TEST(HtmlSections, HeadingsPassOverContents) {
