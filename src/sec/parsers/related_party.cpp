@@ -481,14 +481,21 @@ std::optional<double> cell_amount(std::string_view cell) {
 // The amounts of a sentence that it states as paid or owed: the first one
 // that is no threshold, or every such one when the sentence gives one per
 // party. Each with its scale word applied.
+// Bytes from a dollar sign that hold its figure and the scale word after it,
+// however the figure is spaced.
+constexpr std::size_t AMOUNT_REACH = 256;
+
 std::vector<double> sentence_amounts(std::string_view sentence, std::string_view lower_sentence) {
     std::vector<double> out;
     const bool each = lower_sentence.contains(EACH_PARTY_WORD);
     for (std::size_t pos = sentence.find('$'); pos != std::string_view::npos; pos = sentence.find('$', pos + 1)) {
         if (is_threshold(lower_sentence, pos) || is_unit_amount(lower_sentence, pos)) continue;
-        const std::optional<std::string> mended = without_glued_mark(sentence, pos + 1);
-        const std::optional<double> amount =
-            amounts::read_scaled_dollar_amount(mended ? std::string_view(*mended).substr(pos) : sentence.substr(pos));
+        // Read from the amount's own stretch (its sign, the figure, the scale
+        // word after it): a mended copy of the whole sentence per amount grew
+        // with the sentence times its amounts.
+        const std::string_view stretch = sentence.substr(pos, text::window_end(sentence, pos, AMOUNT_REACH) - pos);
+        const std::optional<std::string> mended = without_glued_mark(stretch, 1);
+        const std::optional<double> amount = amounts::read_scaled_dollar_amount(mended ? std::string_view(*mended) : stretch);
         if (!amount) {
             if (out.empty() && !each) break;  // the first amount unreadable: the sentence states none
             continue;
@@ -523,14 +530,22 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
         std::vector<std::string_view> years;
         if (amounts.size() >= 2 && lower_sentence.contains(EACH_PARTY_WORD)) years = listed_years(sentence);
         if (years.size() != amounts.size()) years.clear();
+        // The relationship and the description are the sentence's, shared by
+        // its amounts: read per amount, a long sentence of many amounts cost
+        // its length each time.
+        std::optional<std::string_view> relationship;
+        std::string description;
         for (std::size_t i = 0; i < amounts.size(); ++i) {
             const double amount = amounts[i];
             if (amount < SMALLEST_AMOUNT) continue;
             RelatedPartyTransaction record;
-            record.relationship = std::string(relationship_of(lower_sentence));
+            if (!relationship) relationship = relationship_of(lower_sentence);
+            record.relationship = std::string(*relationship);
             record.year = std::string(years.empty() ? paragraph_year : years[i]);
             record.amount_usd = amount;
-            record.description = text::truncate_with_ellipsis(text::collapse_white_space(sentence), DESCRIPTION_CHARS);
+            if (description.empty())
+                description = text::truncate_with_ellipsis(text::collapse_white_space(sentence), DESCRIPTION_CHARS);
+            record.description = description;
             out.push_back(Found{offset + rel, std::move(record)});
         }
     }

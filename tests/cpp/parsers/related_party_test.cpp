@@ -372,6 +372,43 @@ TEST(RelatedPartySentences, GluedMarkInTheLastGroup) {
     for (const auto& c : cases) expect_records(rp::parse_transactions(c.doc), c.records, c.name);
 }
 
+// A sentence listing many amounts, one per party: each record gets the
+// sentence's relationship and description, and each amount its own figure
+// (a glued mark cut, a scale word applied), however far into the sentence it
+// stands. The sentence is read once for all its amounts, not once per amount.
+TEST(RelatedPartySentences, ManyAmountsOfOneSentence) {
+    const struct {
+        std::string name;
+        std::string amount;  // each amount as written, with the party's number
+        double first, second;
+    } cases[] = {
+        {"plain figures", "$10,00@", 10000, 10001},
+        {"glued marks", "$10,00@1", 10000, 10001},
+        {"scale words", "$1.@ million", 1e6, 1.1e6},
+        {"spaced signs", "$ 10,00@", 10000, 10001},
+    };
+    for (const auto& c : cases) {
+        std::string sentence = "In 2024 we paid the children of a director";
+        for (int i = 0; i < 40; ++i) {
+            std::string amount = c.amount;
+            amount.replace(amount.find('@'), 1, std::to_string(i % 10));
+            sentence += (i == 0 ? " " : " and ") + amount;
+        }
+        sentence += ", respectively.";
+        const auto got = rp::parse_transactions("<p>Item 13. Related Transactions</p><p>" + sentence + "</p><p>Item 14. Fees</p>");
+        ASSERT_EQ(got.size(), 30u) << c.name;
+        EXPECT_DOUBLE_EQ(*got[0].amount_usd, c.first) << c.name;
+        EXPECT_DOUBLE_EQ(*got[1].amount_usd, c.second) << c.name;
+        EXPECT_DOUBLE_EQ(*got[29].amount_usd, c.first + 9 * (c.second - c.first)) << c.name;
+        for (const auto& r : got) {
+            EXPECT_EQ(r.relationship, "director") << c.name;
+            EXPECT_EQ(r.year, "2024") << c.name;
+            EXPECT_EQ(r.description, got[0].description) << c.name;
+        }
+        EXPECT_TRUE(got[0].description.starts_with("In 2024 we paid the children of a director")) << c.name;
+    }
+}
+
 // An Item 13 excerpt of a 10-K in the shape EDGAR serves.
 constexpr std::string_view SAMPLE_10K = R"(<html><body>
 <div><b>PART III</b></div>
