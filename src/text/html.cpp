@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -780,7 +781,17 @@ std::string_view decode_reference(std::string_view s, std::size_t& consumed, cha
     return decode_named(s, consumed);
 }
 
+namespace {
+
+// Relaxed: a count, read by tests once the parses it counts are done.
+std::atomic<std::uint64_t> parsed_pages{0};
+
+}  // namespace
+
+std::uint64_t pages_parsed() { return parsed_pages.load(std::memory_order_relaxed); }
+
 Document parse(std::string_view document) {
+    parsed_pages.fetch_add(1, std::memory_order_relaxed);
     Document doc;
     Writer<true>(document, doc).run();
     // Tables take their place in the list when they open, so the list is
@@ -799,6 +810,7 @@ Document parse(std::string_view document) {
 }
 
 std::string visible_text(std::string_view document) {
+    parsed_pages.fetch_add(1, std::memory_order_relaxed);
     Document doc;
     Writer<false>(document, doc).run();
     return std::move(doc.text);

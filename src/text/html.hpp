@@ -95,6 +95,10 @@ Document parse(std::string_view document);
 // Only the visible text of parse() (no lower-case copy, tables or links).
 std::string visible_text(std::string_view document);
 
+// How many times this process has run parse() and visible_text(): a count
+// that tests read to see how often documents are parsed.
+std::uint64_t pages_parsed();
+
 // Decodes the character reference starting at `s[0] == '&'`: on success sets
 // `consumed` to the bytes it spans and returns its UTF-8 text; returns an empty
 // view (consumed = 0) when `s` holds no reference there. The view points into

@@ -180,19 +180,22 @@ bool is_schedule13_document_name(std::string_view name) {
     return name == STRUCTURED_DOCUMENT || is_text_document_name(name);
 }
 
+bool is_structured_document_name(std::string_view name) { return name == STRUCTURED_DOCUMENT; }
+
 // A structured document that cannot be read as a Schedule 13D/13G submission
 // (malformed, cut short, another form, no reporting person) is a parse error;
 // a text document without cover pages is passed over, as every text phase does.
-DocumentResult<ScheduleRecord> schedule_job(const fs::path& path, const ExtractFilter& filter) {
+DocumentResult<ScheduleRecord> schedule_job(const DocumentFile& doc, const ExtractFilter& filter) {
+    const fs::path& path = doc.path;
     std::optional<ScheduleRecord> record;
     if (path.filename().native() == STRUCTURED_DOCUMENT) {
-        auto bytes = read_whole_file(path);
+        auto bytes = read_whole_file(doc);
         if (!bytes) return DocumentResult<ScheduleRecord>::read_failure();
         auto submission = sc13_xml::parse_schedule13_xml(*bytes);
         if (!submission) return DocumentResult<ScheduleRecord>::read_failure();
         record.emplace(std::move(*submission));
     } else {
-        auto text = read_document_text(path);
+        auto text = read_document_text(doc);
         if (!text) return DocumentResult<ScheduleRecord>::read_failure();
         sc13d::Schedule13Document d = sc13d::parse_cover_pages(*text);
         if (d.cover_pages.empty()) return DocumentResult<ScheduleRecord>::nothing();
@@ -227,11 +230,15 @@ bool is_entity_filer(std::string_view type, std::string_view name) {
            has_entity_word(name, " Inc", "Incorporated") || has_entity_word(name, " Corp", "Corporation");
 }
 
+std::vector<fs::path> structured_schedule13_documents(const PhaseRun& run) {
+    return phase_documents(run, FORMS, is_structured_document_name);
+}
+
 std::expected<FormStats, SecError> extract_schedule13(const PhaseRun& run) {
     const auto docs = phase_documents(run, FORMS, is_schedule13_document_name);
     AccessionNumbering numbering(docs);
     return run_chunked<ScheduleRecord>(
-        docs, run, [&](const fs::path& p) { return schedule_job(p, run.filter); },
+        docs, run, [&](const DocumentFile& d) { return schedule_job(d, run.filter); },
         [&](const fs::path& p, DocumentResult<ScheduleRecord>& r, FormStats& s) {
             return consume_document<ScheduleRecord>(p, r, s, run, record_label(p, r), schedule_rows, &numbering);
         });

@@ -30,7 +30,7 @@ std::expected<FormStats, SecError> run_text_pass_with(const PhaseRun& run, std::
                                                  LabelOf&& label_of) {
     AccessionNumbering numbering(docs);
     return run_chunked<Record>(
-        docs, run, [&](const std::filesystem::path& p) { return text_document_job<Record>(p, run.filter, parse); },
+        docs, run, [&](const DocumentFile& d) { return text_document_job<Record>(d, run.filter, parse); },
         [&](const std::filesystem::path& p, DocumentResult<Record>& r, FormStats& s) {
             return consume_document<Record>(p, r, s, run, label_of(p), rows, &numbering);
         });
@@ -85,8 +85,9 @@ std::expected<std::array<FormStats, sizeof...(Records)>, SecError> run_page_pass
 
     // run_chunked hands the job the document of our own list, so its place
     // there gives the passes that list it.
-    auto job = [&](const std::filesystem::path& p) -> DocumentResult<Found> {
-        auto text = read_document_text(p);
+    auto job = [&](const DocumentFile& d) -> DocumentResult<Found> {
+        const std::filesystem::path& p = d.path;
+        auto text = read_document_text(d);
         if (!text) return DocumentResult<Found>::read_failure();
         const std::uint32_t member = merged.passes[static_cast<std::size_t>(&p - first)];
         const text::html::Document page = text::html::parse(*text);
