@@ -383,6 +383,7 @@ struct OpenTable {
     std::uint32_t colspan = 1;    // of the open cell
     std::uint32_t rowspan = 1;    // of the open cell
     std::vector<RowSpanCarry> carried;  // ordered by begin
+    std::size_t row_source = 0;         // where the open row begins in the input
 };
 
 template <bool Full>
@@ -586,8 +587,10 @@ private:
                     if (!tables_.empty()) close_table();
                 } else if (tables_.size() < MAX_TABLE_DEPTH) {
                     const std::size_t parent = tables_.empty() ? std::size_t(-1) : tables_.back().index;
-                    tables_.push_back(OpenTable{doc_.tables.size(), w_, {}, false, false, 0, {}, 0, 1, 1, {}});
-                    doc_.tables.emplace_back().parent = parent;
+                    tables_.push_back(OpenTable{doc_.tables.size(), w_, {}, false, false, 0, {}, 0, 1, 1, {}, p});
+                    Table& opened = doc_.tables.emplace_back();
+                    opened.parent = parent;
+                    opened.source_begin = p;
                 }
             }
             break;
@@ -596,7 +599,10 @@ private:
             if constexpr (Full) {
                 if (!tables_.empty()) {
                     close_row(tables_.back());
-                    if (!closing) tables_.back().in_row = true;
+                    if (!closing) {
+                        tables_.back().in_row = true;
+                        tables_.back().row_source = p;
+                    }
                 }
             }
             break;
@@ -607,6 +613,7 @@ private:
                     OpenTable& t = tables_.back();
                     close_cell(t);
                     if (!closing) {
+                        if (!t.in_row && t.row.empty()) t.row_source = p;  // a row without its <tr>
                         t.in_row = true;
                         t.in_cell = true;
                         t.cell_start = w_;
@@ -696,6 +703,7 @@ private:
         if (!t.row.empty()) {
             doc_.tables[t.index].rows.push_back(std::move(t.row));
             doc_.tables[t.index].cells.push_back(std::move(t.cells));
+            doc_.tables[t.index].row_sources.push_back(t.row_source);
         }
         t.row.clear();
         t.cells.clear();

@@ -60,6 +60,11 @@ struct Table {
     std::size_t parent = std::size_t(-1);  // index of the enclosing table, or -1
     // cells[r][c] is the place of rows[r][c].
     std::vector<std::vector<Cell>> cells;
+    // Where the table's start tag and each row (its <tr>, or its first cell)
+    // begin in the document given to parse(), for a reader that measures its
+    // window in the markup as written: row_sources[r] is the place of rows[r].
+    std::size_t source_begin = 0;
+    std::vector<std::size_t> row_sources;
 };
 
 struct Document {

@@ -51,6 +51,9 @@ struct PagePass {
     std::span<const std::filesystem::path> docs;
     std::optional<Record> (*parse)(const text::html::Document&);
     std::expected<void, SecError> (*rows)(const Record&, RowSink&);
+    // In place of `parse`, for a parser that also looks at the markup as
+    // written: given the page and the document text it was read from.
+    std::optional<Record> (*parse_with_source)(const text::html::Document&, std::string_view) = nullptr;
 };
 
 // The documents of several passes' lists, each once, in an order that keeps
@@ -91,12 +94,13 @@ std::expected<std::array<FormStats, sizeof...(Records)>, SecError> run_page_pass
         if (!text) return DocumentResult<Found>::read_failure();
         const std::uint32_t member = merged.passes[static_cast<std::size_t>(&p - first)];
         const text::html::Document page = text::html::parse(*text);
-        text.reset();
+        // The text is let go before the parsers run unless one of them reads it too.
+        if (!(passes.parse_with_source || ...)) text.reset();
         Found found;
         bool any = false;
         auto parse_one = [&]<std::size_t I>(std::integral_constant<std::size_t, I>, const auto& pass) {
             if (!(member >> I & 1u)) return;
-            if (auto r = pass.parse(page)) {
+            if (auto r = pass.parse_with_source ? pass.parse_with_source(page, *text) : pass.parse(page)) {
                 std::get<I>(found).kind = std::tuple_element_t<I, Found>::Kind::Found;
                 std::get<I>(found).record = std::move(*r);
                 any = true;

@@ -1082,18 +1082,26 @@ std::optional<UseOfProceedsItem> use_of_proceeds_of(const text::html::Document& 
 }
 
 std::vector<SellingStockholderRow> parse_selling_stockholders(std::string_view document) {
+    return selling_stockholders_of(text::html::parse(document), document);
+}
+
+// The tables whose start tag lies in the window of the markup that opens at
+// the first mention of selling holders, and of them the rows that begin in it:
+// the page is read once for every parser, and the window keeps its place in
+// the markup. A row the window's end cuts is read whole, never a cut number.
+std::vector<SellingStockholderRow> selling_stockholders_of(const text::html::Document& doc,
+                                                           std::string_view document) {
     const std::string lower = text::ascii_lower(document);
     std::size_t at = lower.find("selling stockholder");
     if (at == NPOS) at = lower.find("selling securityholder");
     if (at == NPOS) return {};
-    // This window may end only after the character its byte limit falls into.
-    const std::size_t end = text::ceil_char_boundary(document, at + std::min(STOCKHOLDER_WINDOW_BYTES, document.size() - at));
-    const text::html::Document page = text::html::parse(document.substr(at, end - at));
+    const std::size_t end = at + std::min(STOCKHOLDER_WINDOW_BYTES, document.size() - at);
 
     std::vector<SellingStockholderRow> result;
-    for (const text::html::Table& table : page.tables) {
-        for (const text::html::Row& cells : table.rows) {
-            if (auto out = holder_row(text::html::non_empty(cells))) {
+    for (const text::html::Table& table : doc.tables) {
+        if (table.source_begin < at || table.source_begin >= end) continue;
+        for (std::size_t r = 0; r < table.rows.size() && table.row_sources[r] < end; ++r) {
+            if (auto out = holder_row(text::html::non_empty(table.rows[r]))) {
                 result.push_back(std::move(*out));
                 if (result.size() == MAX_STOCKHOLDERS) return result;
             }

@@ -501,6 +501,21 @@ TEST(ParseSellingStockholders, RowsWithANameCellAndTwoCounts) {
     };
     for (const auto& c : cases) EXPECT_EQ(of::parse_selling_stockholders(c.document), c.rows) << c.name;
     EXPECT_EQ(of::parse_selling_stockholders(many).size(), 60u);
+
+    // The window opens at the first mention: a table that began before it (a
+    // contents table naming the section) is not read, a later one is.
+    const std::string contents = "<table><tr><td>Selling Stockholders</td><td>45</td></tr>" +
+                                 row({"Early Holder LLC", "800", "200"}) + "</table><p>x</p><table>" +
+                                 row({"Later Holder LLC", "900", "300"}) + "</table>";
+    EXPECT_EQ(of::parse_selling_stockholders(contents),
+              (std::vector<of::SellingStockholderRow>{{"Later Holder LLC", 900.0, 300.0, std::nullopt}}));
+    // A row that begins in the window and ends past it is read whole: its
+    // last count is 600,000, not the 600 the window's end would leave.
+    const std::string last = row({"Cut Holder LLC", "1,000", "600,000"});
+    const std::size_t at = header.find("SELLING");
+    const std::string cut = header + std::string(at + 30000 - header.size() - last.find("600,000") - 4, ' ') + last;
+    EXPECT_EQ(of::parse_selling_stockholders(cut),
+              (std::vector<of::SellingStockholderRow>{{"Cut Holder LLC", 1000.0, 600000.0, std::nullopt}}));
 }
 
 // A prospectus cover and its sections, as a short HTML document.
