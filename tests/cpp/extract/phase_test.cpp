@@ -541,3 +541,135 @@ TEST(ExtractPhase, DocumentFileIsReadThroughItsDescriptor) {
     EXPECT_EQ(::pread(fd, &c, 1, 0), 1);
     ::close(fd);
 }
+
+// The documents of several passes, each once, each list's order kept, with the
+// passes that list it.
+TEST(ExtractPhase, MergedPassDocuments) {
+    using List = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::vector<List> lists;
+        List docs;
+        std::vector<std::uint32_t> passes;
+    };
+    const std::vector<Case> cases = {
+        {"one_list", {{"a", "b"}}, {"a", "b"}, {1, 1}},
+        {"same_list_twice", {{"a", "b"}, {"a", "b"}}, {"a", "b"}, {3, 3}},
+        {"interleaved", {{"a", "c"}, {"b", "c", "d"}}, {"a", "b", "c", "d"}, {1, 2, 3, 2}},
+        {"part_of_the_other", {{"b", "d"}, {"a", "b", "c", "d", "e"}}, {"a", "b", "c", "d", "e"}, {2, 3, 2, 3, 2}},
+        {"disjoint", {{"a", "b"}, {"c"}}, {"a", "b", "c"}, {1, 1, 2}},
+        {"three_lists", {{"a", "c"}, {"a", "c"}, {"b", "c"}}, {"a", "b", "c"}, {3, 4, 7}},
+        {"empty_first", {{}, {"a"}}, {"a"}, {2}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::filesystem::path>> paths;
+        for (const List& l : c.lists) paths.emplace_back(l.begin(), l.end());
+        std::vector<std::span<const std::filesystem::path>> spans(paths.begin(), paths.end());
+        const ex::MergedDocuments m = ex::merge_pass_documents(spans);
+        EXPECT_EQ(m.docs, std::vector<std::filesystem::path>(c.docs.begin(), c.docs.end())) << c.name;
+        EXPECT_EQ(m.passes, c.passes) << c.name;
+    }
+}
+
+namespace {
+
+// Two page passes writing tables of their own: events from pages whose text
+// starts with "EVENT ", subsidiaries from pages holding "SUB ".
+std::optional<Event> event_of_page(const text::html::Document& page) { return parse_event(page.text); }
+
+std::optional<std::string> parse_subsidiary(std::string_view text) {
+    const std::size_t at = text.find("SUB ");
+    if (at == std::string_view::npos) return std::nullopt;
+    return std::string(text.substr(at + 4, text.find('\n', at) - at - 4));
+}
+std::optional<std::string> subsidiary_of_page(const text::html::Document& page) { return parse_subsidiary(page.text); }
+
+std::expected<void, sec::SecError> subsidiary_rows(const std::string& name, ex::RowSink& sink) {
+    const std::string nid = "sub-" + std::to_string(sink.first_number("sub", 1));
+    const std::array<std::string_view, 4> row = {nid, sink.issuer_cik(), name, ""};
+    return sink.info(ex::Table::Subsidiary, row);
+}
+
+}  // namespace
+
+// Passes run together over overlapping lists write what each writes alone, in
+// its own list's order and numbering, with its own counters; an unreadable
+// document counts in each pass that lists it.
+TEST(ExtractPhase, PagePassesWriteWhatSeparatePassesWrite) {
+    RawTier t;
+    std::string index = "accession_number,cik,form_type,filed_date,report_date,primary_document\n";
+    const std::string acc = "000000000521000001";
+    index += sec::dashed_accession(acc) + ",5,8-K,2021-01-01,,\n";
+    t.document("5", acc, "a.htm", "EVENT one\nSUB First Co");
+    t.document("5", acc, "b.htm", "SUB Second Co");
+    t.document("5", acc, "c.htm", "EVENT three");
+    t.document("5", acc, "d.htm", "\xFF");
+    t.document("5", acc, "e.htm", "SUB Fifth Co");
+    const auto index_path = t.dir.file("index.csv");
+    test_support::write_file(index_path, index);
+    const auto root = t.raw("filings") / "5" / acc;
+    const std::vector<std::filesystem::path> events = {root / "a.htm", root / "c.htm", root / "d.htm"};
+    const std::vector<std::filesystem::path> subsidiaries = {root / "a.htm", root / "b.htm", root / "d.htm",
+                                                             root / "e.htm"};
+    struct Output {
+        ex::FormStats events, subsidiaries;
+        std::string event_rows, subsidiary_rows;
+    };
+    auto output = [&](bool together) {
+        auto writers = ex::OutputWriters::open_all(t.wd);
+        EXPECT_TRUE(writers);
+        const ex::ExtractFilter filter;
+        ex::IdentitySets sets;
+        const ex::PhaseRun run{t.wd, filter, *writers, sets, STAMP, index_path, nullptr};
+        Output out;
+        if (together) {
+            auto r = ex::run_page_passes(run, "8-K", ex::PagePass<Event>{events, event_of_page, event_rows},
+                                         ex::PagePass<std::string>{subsidiaries, subsidiary_of_page, subsidiary_rows});
+            EXPECT_TRUE(r);
+            if (r) std::tie(out.events, out.subsidiaries) = std::pair((*r)[0], (*r)[1]);
+        } else {
+            auto a = ex::run_text_pass<Event>(run, events, parse_event, event_rows, "8-K");
+            auto b = ex::run_text_pass<std::string>(run, subsidiaries, parse_subsidiary, subsidiary_rows, "8-K");
+            EXPECT_TRUE(a && b);
+            if (a && b) std::tie(out.events, out.subsidiaries) = std::pair(*a, *b);
+        }
+        EXPECT_TRUE(writers->commit());
+        out.event_rows = t.read("corporate_event");
+        out.subsidiary_rows = t.read("subsidiary");
+        return out;
+    };
+    const Output alone = output(false), together = output(true);
+    EXPECT_EQ(together.event_rows, alone.event_rows);
+    EXPECT_EQ(together.subsidiary_rows, alone.subsidiary_rows);
+    EXPECT_NE(alone.subsidiary_rows.find("sub-2,5,Fifth Co,"), std::string::npos) << alone.subsidiary_rows;
+    for (const auto& [a, b] : {std::pair(alone.events, together.events), std::pair(alone.subsidiaries, together.subsidiaries)}) {
+        EXPECT_EQ(b.files_read, a.files_read);
+        EXPECT_EQ(b.parse_errors, a.parse_errors);
+        EXPECT_EQ(b.rows_written, a.rows_written);
+    }
+    EXPECT_EQ(together.events.files_read, 2u);
+    EXPECT_EQ(together.events.parse_errors, 1u);
+    EXPECT_EQ(together.subsidiaries.files_read, 3u);
+    EXPECT_EQ(together.subsidiaries.parse_errors, 1u);
+}
+
+// A document over the size limit is a parse error like any unreadable one,
+// and standard error names it with its size; the others are read as before.
+TEST(ExtractPhase, DocumentOverTheLimitNamedOnStandardError) {
+    RawTier t;
+    const std::string acc = "000000000521000001";
+    t.document("0005", acc, "big.htm", "EVENT sparse and too large");
+    t.document("0005", acc, "small.htm", "EVENT small");
+    const auto big = t.raw("filings") / "0005" / acc / "big.htm";
+    std::filesystem::resize_file(big, ex::MAX_DOCUMENT_FILE_BYTES + 1);  // sparse: no disk used
+    const std::string index =
+        "accession_number,cik,form_type,filed_date,report_date,primary_document\n"
+        "0000000005-21-000001,5,8-K,2021-01-01,,\n";
+    testing::internal::CaptureStderr();
+    const PhaseResult r = run_events(t, index);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.stats.parse_errors, 1u);
+    EXPECT_EQ(r.stats.files_read, 1u);
+    EXPECT_NE(err.find(big.string() + " (268435457 bytes)"), std::string::npos) << err;
+    EXPECT_EQ(err.find("small.htm"), std::string::npos) << err;
+}
