@@ -1091,9 +1091,8 @@ std::vector<SellingStockholderRow> parse_selling_stockholders(std::string_view d
 // the markup. A row the window's end cuts is read whole, never a cut number.
 std::vector<SellingStockholderRow> selling_stockholders_of(const text::html::Document& doc,
                                                            std::string_view document) {
-    const std::string lower = text::ascii_lower(document);
-    std::size_t at = lower.find("selling stockholder");
-    if (at == NPOS) at = lower.find("selling securityholder");
+    std::size_t at = text::ascii_ifind(document, "selling stockholder");
+    if (at == NPOS) at = text::ascii_ifind(document, "selling securityholder");
     if (at == NPOS) return {};
     const std::size_t end = at + std::min(STOCKHOLDER_WINDOW_BYTES, document.size() - at);
 
