@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <span>
+#include <unordered_map>
 
 namespace sec::parsers::offering {
 
@@ -27,6 +28,10 @@ constexpr std::size_t PROCEEDS_MIN_BYTES = 20;
 constexpr std::size_t NARRATIVE_CHARS = 400;
 constexpr std::size_t STOCKHOLDER_WINDOW_BYTES = 30000;
 constexpr std::size_t MAX_STOCKHOLDERS = 60;
+// The largest syndicates name a few dozen firms; a document that seems to name
+// more repeats itself, and every further firm would cost a comparison with each
+// one kept.
+constexpr std::size_t MAX_UNDERWRITERS = 250;
 constexpr double MIN_SHARES_OFFERED = 1000;
 constexpr double MIN_SHARE_CELL = 100;
 // The cover and the summary: where the offering states its own share count and price.
@@ -643,6 +648,7 @@ std::optional<OfferingTerms> offering_terms_of(const text::html::Document& doc) 
 namespace {
 
 bool is_firm_suffix(std::string_view token);
+std::string name_key(std::string_view name);
 constexpr std::size_t DISTRIBUTION_SECTION_BYTES = 20000;
 
 // How a row heads a syndicate table: it names the underwriters' column
@@ -690,8 +696,11 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc, s
                 continue;
         }
         std::vector<UnderwriterEntry> entries;
+        // One entry per firm: a row that names a firm again adds nothing, and
+        // a second count for it leaves its count unsure.
+        std::unordered_map<std::string, std::size_t> seen;
         bool firm = false;
-        for (++row; row < table.rows.size(); ++row) {
+        for (++row; row < table.rows.size() && entries.size() < MAX_UNDERWRITERS; ++row) {
             const text::html::Row cells = text::html::non_empty(table.rows[row]);
             if (cells.empty()) continue;
             const std::string first = text::ascii_lower(cells[0]);
@@ -703,6 +712,12 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc, s
                 std::string_view cell = text::trim(cells[i]);
                 const std::size_t run = text::numeric_prefix(cell).size();
                 if (run > 0 && run == cell.size()) entry.shares_underwritten = text::parse_decimal_ignoring(cell, ",");
+            }
+            const auto [it, added] = seen.emplace(name_key(entry.underwriter_name), entries.size());
+            if (!added) {
+                UnderwriterEntry& first_row = entries[it->second];
+                if (first_row.shares_underwritten != entry.shares_underwritten) first_row.shares_underwritten.reset();
+                continue;
             }
             entries.push_back(std::move(entry));
         }
@@ -748,6 +763,20 @@ constexpr std::array<std::string_view, 7> NOT_FIRMS = {
 };
 
 constexpr std::size_t MAX_NAME_WORDS = 10;
+
+// Nouns a legal form stands before as an attribute, not at the end of a
+// firm's name: the units of an Up-C or partnership structure ("Opco LLC
+// Interests", "Holdings L.P. Units") and the documents of an entity ("LLC
+// Agreement").
+constexpr std::array<std::string_view, 8> ATTRIBUTED_NOUNS = {
+    "Interests", "Interest", "Units", "Unit", "Agreement", "Shares", "Membership", "Common",
+};
+
+// True when `token` (perhaps closing a quotation or an aside) is one of ATTRIBUTED_NOUNS.
+bool is_attributed_noun(std::string_view token) {
+    while (!token.empty() && !text::is_ascii_alpha(token.back())) token.remove_suffix(1);
+    return std::find(ATTRIBUTED_NOUNS.begin(), ATTRIBUTED_NOUNS.end(), token) != ATTRIBUTED_NOUNS.end();
+}
 
 std::string_view strip_trailing(std::string_view token, std::string_view chars) {
     while (!token.empty() && chars.find(token.back()) != NPOS) token.remove_suffix(1);
@@ -861,6 +890,9 @@ void firms_of_paragraph(std::string_view paragraph, std::vector<std::string>& ou
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             if (!is_firm_suffix(tokens[i])) continue;
             if (i + 1 < tokens.size() && is_firm_suffix(tokens[i + 1])) continue;  // the name goes on
+            // "Opco LLC Interests": the legal form names a kind of units, no firm ends there.
+            if (i + 1 < tokens.size() && strip_trailing(tokens[i], ",;") == tokens[i] && is_attributed_noun(tokens[i + 1]))
+                continue;
             std::size_t first = i;
             bool words = false;  // a word other than a legal form seen
             while (first > 0 && i - first + 1 < MAX_NAME_WORDS) {
@@ -1049,6 +1081,7 @@ std::vector<UnderwriterEntry> underwriters_of(const text::html::Document& doc) {
     const std::size_t section = distribution_section(doc);
     std::vector<UnderwriterEntry> entries = syndicate_table(doc, section);
     for (const std::string& name : agent_firms(doc, section)) {
+        if (entries.size() >= MAX_UNDERWRITERS) break;
         const std::string lower = text::ascii_lower(name);
         if (text::contains_any(lower, NOT_FIRMS) || is_the_issuer(doc, name)) continue;
         add_firm(entries, name);

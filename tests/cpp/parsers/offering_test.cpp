@@ -335,6 +335,46 @@ TEST(ParseUnderwriters, SyndicateTableWithoutAnUnderwriterHeading) {
     for (const auto& c : cases) EXPECT_EQ(of::parse_underwriters(c.document), c.entries) << c.name;
 }
 
+// One row per firm named: a firm the cover, the text and the syndicate table
+// all name, or a table that names it twice, gives one entry; a second count
+// that differs leaves the count unsure. A document repeating its table
+// without end still gives each firm once.
+TEST(ParseUnderwriters, OneEntryPerFirm) {
+    struct Case {
+        std::string name, document;
+        std::vector<of::UnderwriterEntry> entries;
+    };
+    const std::string cover =
+        "<p>Prospectus</p><p>J.P. Morgan Securities LLC and Piper Sandler &amp; Co. are acting as joint book-running "
+        "managers.</p><p>UNDERWRITING</p>";
+    const std::vector<Case> cases = {
+        {"cover_text_and_table",
+         cover + "<p>J.P. Morgan Securities LLC is acting as representative of the underwriters.</p><table>"
+                 "<tr><td>Underwriter</td><td>Number of Shares</td></tr><tr><td>J.P. Morgan Securities LLC</td>"
+                 "<td>2,000,000</td></tr><tr><td>Piper Sandler &amp; Co.</td><td>1,250,000</td></tr>"
+                 "<tr><td>Total</td><td>3,250,000</td></tr></table>",
+         {{"J.P. Morgan Securities LLC", 2e6}, {"Piper Sandler & Co.", 1.25e6}}},
+        // The table continued on the next page repeats its rows under a
+        // repeated header; one count differs, so it is left out.
+        {"table_names_a_firm_twice",
+         cover + "<table><tr><th>Underwriters</th><th></th><th>Number of Shares</th></tr>"
+                 "<tr><td>J.P. Morgan Securities LLC</td><td></td><td>2,000,000</td></tr>"
+                 "<tr><td>Piper Sandler &amp; Co.</td><td></td><td>1,250,000</td></tr>"
+                 "<tr><td>J.P.&nbsp;Morgan Securities&nbsp;LLC</td><td></td><td>2,000,000</td></tr>"
+                 "<tr><td>Piper Sandler &amp; Co.<sup>(1)</sup></td><td></td><td>1,205,000</td></tr>"
+                 "<tr><td>Total</td><td></td><td>3,250,000</td></tr></table>",
+         {{"J.P. Morgan Securities LLC", 2e6}, {"Piper Sandler & Co.", std::nullopt}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(of::parse_underwriters(c.document), c.entries) << c.name;
+
+    std::string repeated = cover + "<table><tr><td>Underwriter</td><td>Number of Shares</td></tr>";
+    for (int i = 0; i < 20000; ++i)
+        repeated += "<tr><td>J.P. Morgan Securities LLC</td><td>2,000,000</td></tr><tr><td>Piper Sandler &amp; Co."
+                    "</td><td>1,250,000</td></tr>";
+    EXPECT_EQ(of::parse_underwriters(repeated + "</table>"),
+              (std::vector<of::UnderwriterEntry>{{"J.P. Morgan Securities LLC", 2e6}, {"Piper Sandler & Co.", 1.25e6}}));
+}
+
 // Firms named in the cover and the distribution section by their full legal
 // names; never the rows of a table of people, the issuer, other agents.
 TEST(ParseUnderwriters, AgentsAndManagersByTheirFullNames) {
@@ -385,6 +425,18 @@ TEST(ParseUnderwriters, AgentsAndManagersByTheirFullNames) {
          "agreement.</p><p>UNDERWRITING</p><p>Under the underwriting agreement, Opco LLC will be a party, and Example "
          "Holdings LLC will bear the expenses of the underwriters.</p>",
          {}},
+        // A legal form before the units of an Up-C structure names no firm,
+        // even in the sentence of the underwriters' option.
+        {"llc_interests_beside_the_underwriters_option",
+         "<p>Prospectus</p><p>We intend to use the net proceeds to purchase 14,555,925 common units "
+         "(\xE2\x80\x9cNewco LLC Interests\xE2\x80\x9d) of Example Power LLC (or 16,739,335 Newco LLC Interests if "
+         "the underwriters exercise in full their option to purchase additional shares).</p>",
+         {}},
+        {"lp_units_in_the_underwriting_section",
+         "<p>Prospectus Supplement</p><p>Underwriting</p><p>Sample Securities, LLC is acting as representative of the "
+         "underwriters.</p><p>On exercise of the option, 1,000,000 Example Holdings L.P. Units, as the underwriters "
+         "may elect, will be redeemed under the Example Holdings L.P. Agreement.</p>",
+         {"Sample Securities, LLC"}},
         {"roles_beside_subsidiaries_and_holders",
          "<p>Prospectus</p><p>Example Securities LLC is acting as sole book-running manager. Newco LLC, our subsidiary, "
          "will receive the proceeds.</p><p>UNDERWRITING</p><p>We have entered into an underwriting agreement with "
