@@ -69,16 +69,20 @@ struct PageCells {
 };
 
 PageCells page_cells(const sc13d::CoverPage& c) {
+    // A count whose reading conflicts with the aggregate is not known: an empty cell.
+    const auto count = [&](std::uint64_t value, sc13d::UnsureCount bit) {
+        return (c.unsure_counts & bit) ? std::string() : count_text(value);
+    };
     return {c.filer_name,
             c.type_of_reporting_person,
             c.citizenship,
             c.source_of_funds,
-            count_text(c.aggregate_amount),
+            count(c.aggregate_amount, sc13d::UNSURE_AGGREGATE),
             percent_text(c.percent_of_class),
-            count_text(c.sole_voting_power),
-            count_text(c.shared_voting_power),
-            count_text(c.sole_dispositive_power),
-            count_text(c.shared_dispositive_power)};
+            count(c.sole_voting_power, sc13d::UNSURE_SOLE_VOTING),
+            count(c.shared_voting_power, sc13d::UNSURE_SHARED_VOTING),
+            count(c.sole_dispositive_power, sc13d::UNSURE_SOLE_DISPOSITIVE),
+            count(c.shared_dispositive_power, sc13d::UNSURE_SHARED_DISPOSITIVE)};
 }
 
 // A share count the submission left out is an empty cell; fractional shares keep their fraction.

@@ -210,12 +210,24 @@ std::size_t past_caption_notes(std::string_view upper, std::size_t pos) {
     }
 }
 
+// Where the caption found at `at` begins in its line or cell: a caption is
+// found by its distinctive words, and the words before them on their line
+// ("Check if the aggregate amount ...", "CHECK BOX IF ...") belong to it, not
+// to the value of the row above, which would otherwise end with the row's
+// number and those words.
+std::size_t caption_start(std::string_view block, std::size_t at) {
+    std::size_t start = at;
+    while (start > 0 && (text::is_ascii_alpha(block[start - 1]) || block[start - 1] == ' ')) --start;
+    while (start < at && block[start] == ' ') ++start;
+    return start;
+}
+
 std::array<RowPlace, COVER_ROWS.size()> locate_rows(std::string_view block, std::string_view upper, bool is_13g) {
     std::array<RowPlace, COVER_ROWS.size()> places{};
     for (std::size_t i = 0; i < COVER_ROWS.size(); ++i) {
         const CoverRow& row = COVER_ROWS[i];
         if (const std::size_t at = upper.find(row.caption); at != NPOS) {
-            places[i] = {at, past_caption_notes(upper, at + row.caption.size()), NPOS};
+            places[i] = {caption_start(block, at), past_caption_notes(upper, at + row.caption.size()), NPOS};
             continue;
         }
         const std::uint8_t number = is_13g ? row.number_13g : row.number_13d;
@@ -333,6 +345,23 @@ std::string row_text(std::string_view block, const RowPlace& place) {
     return {};
 }
 
+// No power can exceed the aggregate. A blank or missing aggregate beside a
+// power is only unknown itself; an aggregate read below a power conflicts with
+// it, and neither reading is trusted.
+void mark_unsure_counts(CoverPage& page) {
+    const std::array<std::pair<std::uint64_t, UnsureCount>, 4> powers = {{
+        {page.sole_voting_power, UNSURE_SOLE_VOTING},
+        {page.shared_voting_power, UNSURE_SHARED_VOTING},
+        {page.sole_dispositive_power, UNSURE_SOLE_DISPOSITIVE},
+        {page.shared_dispositive_power, UNSURE_SHARED_DISPOSITIVE},
+    }};
+    for (const auto& [count, bit] : powers) {
+        if (count <= page.aggregate_amount) continue;
+        page.unsure_counts |= UNSURE_AGGREGATE;
+        if (page.aggregate_amount != 0) page.unsure_counts |= bit;
+    }
+}
+
 // `upper` is the block's upper-case copy with line and cell breaks as blanks,
 // so captions match across them ("PLACE OF<br>ORGANIZATION").
 CoverPage read_cover_page(std::string_view block, std::string_view upper, std::string name, bool is_13g) {
@@ -360,6 +389,7 @@ CoverPage read_cover_page(std::string_view block, std::string_view upper, std::s
         case Field::None: break;
         }
     }
+    mark_unsure_counts(page);
     return page;
 }
 

@@ -15,7 +15,7 @@ void PrintTo(const CoverPage& p, std::ostream* os) {
     *os << "{" << p.filer_name << " | agg " << p.aggregate_amount << " | pct " << p.percent_of_class << " | votes "
         << p.sole_voting_power << "/" << p.shared_voting_power << " | disp " << p.sole_dispositive_power << "/"
         << p.shared_dispositive_power << " | type " << p.type_of_reporting_person << " | cit " << p.citizenship
-        << " | src " << p.source_of_funds << "}";
+        << " | src " << p.source_of_funds << " | unsure " << int(p.unsure_counts) << "}";
 }
 }  // namespace sec::parsers::sc13d
 
@@ -50,15 +50,19 @@ TEST(ParseCoverPages, BlocksBetweenHeadingsGiveOnePagePerPerson) {
     counts.sole_voting_power = 1234567;
     counts.shared_voting_power = 12;
     counts.aggregate_amount = 0;  // overflow reads as no count
+    // Powers without an aggregate: the aggregate is not known (and no "0").
+    counts.unsure_counts = sc::UNSURE_AGGREGATE;
 
     CoverPage second_only = named("Iota Capital");
     second_only.sole_voting_power = 500;
+    second_only.unsure_counts = sc::UNSURE_AGGREGATE;
 
     CoverPage epsilon = named("Epsilon Partners (4) OO");
     epsilon.source_of_funds = "OO (2) x";
 
     CoverPage nbsp = named("Kappa Capital LLC");
     nbsp.sole_voting_power = 2500;
+    nbsp.unsure_counts = sc::UNSURE_AGGREGATE;
 
     const std::string zeta_tail = repeat("\xC3\xA9", 150);  // 2-byte characters across the 200-byte window
 
@@ -441,6 +445,7 @@ TEST(ParseCoverPages, CoverPageLayouts) {
     blanks.shared_voting_power = blanks.shared_dispositive_power = 500000;
     blanks.percent_of_class = 5.5;
     blanks.type_of_reporting_person = "IN";
+    blanks.unsure_counts = sc::UNSURE_AGGREGATE;  // its cell left blank beside shared powers
 
     const std::vector<LayoutCase> cases = {
         {"blank_cells_numbers_in_parentheses", blank_cells("(n)"), {blanks}},
@@ -575,6 +580,68 @@ TEST(ParseCoverPages, CoverPageLayouts) {
     for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
 }
 
+// A value left blank in the caption's own cell (`<td>Caption<br><br>&nbsp;</td>`)
+// is empty: the next row's number and the words before its distinctive
+// caption ("Check if the ...") are no value. The aggregate is what a person
+// owns in all: an aggregate read below a power conflicts with it and both are
+// unsure; a blank aggregate beside powers is unknown alone.
+TEST(ParseCoverPages, BlanksInTheCaptionsCellAndTheAggregateCheck) {
+    // Sentence-case captions with the row numbers in cells of their own.
+    const auto numbered_cells = [](std::string_view aggregate) {
+        const auto row = [](int n, std::string_view caption, std::string_view value) {
+            return "<tr><td>" + std::to_string(n) + "</td><td>" + std::string(caption) + "<br><br>" +
+                   std::string(value) + "</td></tr>\n";
+        };
+        return "<p>SCHEDULE 13D</p><table>" + row(1, "Names of Reporting Persons", "Example Capital LP") +
+               row(7, "Sole Voting Power", "&nbsp;") + row(8, "Shared Voting Power*", "2,000,000") +
+               row(9, "Sole Dispositive Power", "&nbsp;") + row(10, "Shared Dispositive Power*", "2,000,000") +
+               row(11, "Aggregate Amount Beneficially Owned by Each Reporting Person", aggregate) +
+               row(12, "Check if the Aggregate Amount in Row (11) Excludes Certain Shares", "&#9744;") +
+               row(13, "Percent of Class Represented by Amount in Row (11)", "5.5%") +
+               row(14, "Type of Reporting Person", "PN") + "</table>";
+    };
+    // Upper-case captions, the numbers in parentheses inside the caption's cell, paragraphs for lines.
+    const auto inline_numbers = [](std::string_view sole) {
+        const auto row = [](std::string_view caption, std::string_view value) {
+            return "<tr><td><p>" + std::string(caption) + "</p><p>" + std::string(value) + "</p></td></tr>\n";
+        };
+        return "<p>SCHEDULE 13G</p><table>" + row("(1) NAMES OF REPORTING PERSONS", "Example Advisors LLC") +
+               row("(5) SOLE VOTING POWER", sole) + row("(6) SHARED VOTING POWER", "&nbsp;") +
+               row("(7) SOLE DISPOSITIVE POWER", "750,000") + row("(8) SHARED DISPOSITIVE POWER", "&nbsp;") +
+               row("(9) AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON", "750,000") +
+               row("(10) CHECK BOX IF THE AGGREGATE AMOUNT IN ROW (9) EXCLUDES CERTAIN SHARES", "&nbsp;") +
+               row("(11) PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (9)", "6.0%") +
+               row("(12) TYPE OF REPORTING PERSON", "IA") + "</table>";
+    };
+    CoverPage capital = named("Example Capital LP");
+    capital.shared_voting_power = capital.shared_dispositive_power = capital.aggregate_amount = 2000000;
+    capital.percent_of_class = 5.5;
+    capital.type_of_reporting_person = "PN";
+    CoverPage capital_blank = capital;
+    capital_blank.aggregate_amount = 0;
+    capital_blank.unsure_counts = sc::UNSURE_AGGREGATE;
+    // "See Item 5" read as 5: below both shared powers, none of the three is trusted.
+    CoverPage capital_conflict = capital;
+    capital_conflict.aggregate_amount = 5;
+    capital_conflict.unsure_counts =
+        sc::UNSURE_AGGREGATE | sc::UNSURE_SHARED_VOTING | sc::UNSURE_SHARED_DISPOSITIVE;
+    CoverPage advisors = named("Example Advisors LLC");
+    advisors.sole_voting_power = advisors.sole_dispositive_power = advisors.aggregate_amount = 750000;
+    advisors.percent_of_class = 6.0;
+    advisors.type_of_reporting_person = "IA";
+    CoverPage advisors_blank = advisors;
+    advisors_blank.sole_voting_power = 0;
+
+    const std::vector<LayoutCase> cases = {
+        {"numbered_cells_all_read", numbered_cells("2,000,000"), {capital}},
+        {"numbered_cells_blank_aggregate", numbered_cells("&nbsp;"), {capital_blank}},
+        {"numbered_cells_aggregate_below_the_powers", numbered_cells("See Item 5"), {capital_conflict}},
+        {"inline_numbers_all_read", inline_numbers("750,000"), {advisors}},
+        {"inline_numbers_blank_sole_voting", inline_numbers("&nbsp;"), {advisors_blank}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
+}
+
 // A group filing gives one page per reporting person, however many there are.
 TEST(ParseCoverPages, SevenReportingPersonsGiveSevenPages) {
     std::string doc = "<p>SCHEDULE 13D</p>";
@@ -588,6 +655,7 @@ TEST(ParseCoverPages, SevenReportingPersonsGiveSevenPages) {
         CoverPage page = named(name);
         page.sole_voting_power = std::uint64_t(i) * 100;
         page.type_of_reporting_person = "OO";
+        page.unsure_counts = sc::UNSURE_AGGREGATE;  // no aggregate row
         expected.push_back(page);
     }
     doc += "<p>Item 4. Purpose of Transaction</p><p>Investment.</p><p>Item 5. Interest</p>";
