@@ -286,6 +286,29 @@ TEST(Schedule13Phase, StructuredSubmissionsGiveTheRowsOfACoverPage) {
     EXPECT_EQ(rows_with(t, "person"), std::vector<std::string>{"rp-ann-lee,Ann Lee,"});
 }
 
+// The class a structured cover names is the class of its rows; a paper cover,
+// or a structured one that names none, reports common stock.
+TEST(Schedule13Phase, StructuredCoverNamesTheClass) {
+    std::string titled = structured("13G", "SCHEDULE 13G", {ADVISER_13G}, "See row 9.");
+    titled.replace(titled.find("<s:formData>"), 12,
+                   "<s:formData><s:coverPageHeader><s:securitiesClassTitle>Subordinate Voting Shares, no par value"
+                   "</s:securitiesClassTitle></s:coverPageHeader>");
+    RawTier t;
+    lay_out(t, {{"0000000077", "000000007725000001", "primary_doc.xml", titled, "SCHEDULE 13G"},
+                {"0000000077", "000000007725000002", "primary_doc.xml",
+                 structured("13D", "SCHEDULE 13D", {FUND_13D}, "Investment."), "SCHEDULE 13D"}});
+    run_ok(t);
+    const std::string g = "0000000077-25-000001";
+    const std::string d = "0000000077-25-000002";
+    EXPECT_EQ(rows_with(t, "activist_filing", g + "-0-act,rp-contoso-advisers-llc,entity,Contoso Advisers LLC,77,,"
+                                                  "Subordinate Voting Shares,500000,")
+                  .size(),
+              1u);
+    EXPECT_EQ(rows_with(t, "holding", g + "-0-h,rp-contoso-advisers-llc,77,Subordinate Voting Shares,,500000,").size(), 1u);
+    EXPECT_EQ(rows_with(t, "activist_filing", ",77,,Common Stock,1250000.5,").size(), 1u);
+    EXPECT_EQ(rows_with(t, "holding", d + "-0-h,rp-harbor-point-partners-lp,77,Common Stock,").size(), 1u);
+}
+
 TEST(Schedule13Phase, UnusableStructuredDocumentsCountOnceAndLoseNothingElse) {
     const std::string good = structured("13D", "SCHEDULE 13D", {FUND_13D}, "Investment.");
     const std::string root = "<?xml version=\"1.0\"?>\n<s:edgarSubmission xmlns:s=\"http://www.sec.gov/edgar/schedule13D\">";
