@@ -576,7 +576,50 @@ private:
     std::string lower_;
 };
 
+// The exhibit number a document's heading names: the first "Exhibit" or
+// "EX-" followed by a number in its opening bytes ("Exhibit 21.1" gives
+// "21.1", "EXHIBIT NO. 2.1" gives "2.1"); empty when it names none.
+constexpr std::size_t EXHIBIT_HEADING_BYTES = 2000;
+
+std::string_view heading_exhibit_number(std::string_view lower) {
+    lower = lower.substr(0, std::min(lower.size(), EXHIBIT_HEADING_BYTES));
+    for (std::string_view word : {std::string_view("exhibit"), std::string_view("ex-")}) {
+        for (std::size_t at = lower.find(word); at != std::string_view::npos; at = lower.find(word, at + 1)) {
+            if (at > 0 && is_word_char(lower[at - 1])) continue;
+            std::size_t pos = at + word.size();
+            while (pos < lower.size() && (lower[pos] == ' ' || lower[pos] == ':' || lower[pos] == '#')) ++pos;
+            if (lower.substr(pos).starts_with("no.")) pos += 3;
+            while (pos < lower.size() && lower[pos] == ' ') ++pos;
+            const std::size_t first = pos;
+            while (pos < lower.size() && (text::is_ascii_digit(lower[pos]) ||
+                                          (lower[pos] == '.' && pos + 1 < lower.size() && text::is_ascii_digit(lower[pos + 1]))))
+                ++pos;
+            if (pos > first) return lower.substr(first, pos - first);
+        }
+    }
+    return {};
+}
+
+// Wording of an agreement (a merger, a purchase, a plan of reorganisation)
+// that no list of subsidiaries holds.
+constexpr std::array<std::string_view, 11> AGREEMENT_MARKERS = {
+    "agreement and plan of", "whereas", "now, therefore", "in witness whereof", "the parties hereto",
+    "hereinafter", "article i\n", "article i ", "section 1.01", "section 1.1 ", "entire agreement",
+};
+// Markers it takes to call a document an agreement: one could stand in a
+// subsidiary's name or a footnote.
+constexpr std::size_t AGREEMENT_MARKERS_NEEDED = 2;
+
 }  // namespace
+
+bool is_subsidiary_list(const text::html::Document& doc) {
+    if (const std::string_view number = heading_exhibit_number(doc.lower); !number.empty())
+        return number == "21" || number.starts_with("21.");
+    std::size_t markers = 0;
+    for (std::string_view marker : AGREEMENT_MARKERS)
+        if (doc.lower.find(marker) != std::string::npos && ++markers >= AGREEMENT_MARKERS_NEEDED) return false;
+    return true;
+}
 
 std::span<const std::string_view> jurisdictions() { return JURISDICTION_NAMES; }
 
@@ -585,6 +628,7 @@ bool is_jurisdiction(std::string_view text_part) { return is_folded_jurisdiction
 std::vector<SubsidiaryEntry> parse_subsidiaries(std::string_view document) { return subsidiaries_of(text::html::parse(document)); }
 
 std::vector<SubsidiaryEntry> subsidiaries_of(const text::html::Document& doc) {
+    if (!is_subsidiary_list(doc)) return {};
 
     // A list laid out as a table: every row with a name and another cell.
     const TitleMarks kept = title_marks(doc);

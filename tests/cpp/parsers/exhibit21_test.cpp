@@ -245,6 +245,40 @@ TEST(ParseSubsidiaries, FootnoteMarksLeaveTheName) {
     for (const Case& c : cases) EXPECT_EQ(ex::parse_subsidiaries(c.document), c.expected) << c.name;
 }
 
+// A file named like an Exhibit 21 attachment ("d123dex21.htm") may hold
+// Exhibit 2.1, an agreement: the number its heading names decides, else its
+// wording. A list without a heading, or with one naming Exhibit 21 in any
+// form, is a list.
+TEST(ParseSubsidiaries, WhatTheDocumentIs) {
+    struct Case {
+        std::string_view name;
+        std::string document;
+        bool is_list;
+    };
+    const std::string list = "<p>Fabrikam Holdings LLC, Delaware</p><p>Fabrikam Europe B.V., Netherlands</p>";
+    const std::string agreement =
+        "<p>AGREEMENT AND PLAN OF MERGER</p><p>by and among Fabrikam, Inc. and Merger Sub, Inc.</p>"
+        "<p>WHEREAS, the boards of directors have approved this Agreement;</p><p>ARTICLE I</p><p>THE MERGER</p>"
+        "<p>Merger Sub, Inc., Delaware</p>";
+    const Case cases[] = {
+        {"exhibit 21", "<p>EXHIBIT 21</p>" + list, true},
+        {"exhibit 21.1", "<p>Exhibit 21.1</p><p>Subsidiaries of the Registrant</p>" + list, true},
+        {"exhibit no. 21.01", "<p align=\"right\">Exhibit No.&nbsp;21.01</p>" + list, true},
+        {"ex-21 type line of a text filing", "<TYPE>EX-21\n" + list, true},
+        {"no heading", list, true},
+        {"one agreement word in a name", "<p>Whereas Capital Partners LP, Delaware</p>" + list, true},
+        {"exhibit 2.1 with a list-like line", "<p>Exhibit 2.1</p>" + list, false},
+        {"exhibit 10.21", "<p>EXHIBIT 10.21</p><p>Sample Lease Holdings LLC, Ohio</p>", false},
+        {"agreement by its wording", agreement, false},
+        {"ex-2.1 type line", "<TYPE>EX-2.1\n" + agreement, false},
+    };
+    for (const Case& c : cases) {
+        const auto page = text::html::parse(c.document);
+        EXPECT_EQ(ex::is_subsidiary_list(page), c.is_list) << c.name;
+        EXPECT_EQ(ex::parse_subsidiaries(c.document).empty(), !c.is_list) << c.name;
+    }
+}
+
 // The real attachments: every table row gives its subsidiary with the
 // jurisdiction of its own row; header rows and footnotes give nothing.
 TEST(ParseSubsidiariesRealData, RowsGiveNameAndJurisdiction) {
