@@ -273,6 +273,33 @@ text::html::Span sentence_around(std::string_view lower, std::size_t at) {
     return {begin, end};
 }
 
+// Words before an amount in a sentence on proceeds that make it another sum
+// than the proceeds themselves: money added to them, or the part of them a
+// blank-check company keeps outside its trust account.
+constexpr std::array<std::string_view, 11> NEIGHBOUR_LEADS = {
+    "together with", "in addition to", "along with", "combined with", "plus ", "not held", "not be held",
+    "not deposited", "held outside", "outside the trust", "outside of the trust",
+};
+// Words right after an amount that name it as such another sum ("$750 million
+// of borrowings", "$1,000,000 will be held outside the trust account").
+constexpr std::array<std::string_view, 12> NEIGHBOUR_TAILS = {
+    "of debt", "of new debt", "of indebtedness", "of borrowing", "in borrowing", "of term loan", "of notes",
+    "to be incurred", "we expect to incur", "held outside", "outside the trust", "outside of the trust",
+};
+constexpr std::size_t NEIGHBOUR_TAIL_BYTES = 50;
+
+// Where the amount written at `dollar` ends: its figure and a scale word.
+std::size_t amount_end(std::string_view lower, std::size_t dollar) {
+    std::size_t pos = dollar + 1;
+    while (pos < lower.size() && lower[pos] == ' ') ++pos;
+    while (pos < lower.size() && (text::is_ascii_digit(lower[pos]) || lower[pos] == ',' || lower[pos] == '.')) ++pos;
+    const std::size_t figure_end = pos;
+    while (pos < lower.size() && lower[pos] == ' ') ++pos;
+    for (std::string_view scale : {std::string_view("million"), std::string_view("billion")})
+        if (lower.substr(pos).starts_with(scale)) return pos + scale.size();
+    return figure_end;
+}
+
 // Amounts an estimate of this offering's proceeds states: the first sentence
 // that names `label`, an estimate verb and this offering, with a '$' after
 // the label and no threshold, cap or other matter before it. A sentence left
@@ -285,15 +312,27 @@ std::optional<double> estimated_proceeds(std::string_view plain, std::string_vie
         // "If the underwriters exercise their option in full, ... would be": another case than the offering's.
         if (find_phrase(lower.substr(sentence.begin, at - sentence.begin), "if ") != NPOS) continue;
         const std::size_t start = at + label.size();
-        const std::size_t dollar = lower.find('$', start);
-        if (dollar == NPOS || dollar >= sentence.end) continue;
-        // What the sentence says before its amount decides what the amount is
-        // ("... which we will use to repay our credit facility" after it does not).
-        const std::string_view lead = lower.substr(sentence.begin, dollar - sentence.begin);
-        if (text::contains_any(lead, NOT_THIS_OFFERING)) continue;
-        if (label == "gross proceeds" && text::contains_any(lead, GROSS_ONLY_EXCLUSIONS)) continue;
-        if (text::contains_any(lower.substr(start, dollar - start), THRESHOLD_WORDS)) continue;
-        return parse_scaled_amount(plain.substr(dollar, sentence.end - dollar));
+        // The sentence's amounts in turn: one it names as another sum (debt
+        // added to the proceeds, cash kept outside a trust account) is passed
+        // over for the next.
+        for (std::size_t from = start, dollar = lower.find('$', from); dollar != NPOS && dollar < sentence.end;
+             dollar = lower.find('$', from)) {
+            // What the sentence says before its amount decides what the amount is
+            // ("... which we will use to repay our credit facility" after it does not).
+            const std::string_view lead = lower.substr(sentence.begin, dollar - sentence.begin);
+            if (text::contains_any(lead, NOT_THIS_OFFERING)) break;
+            if (label == "gross proceeds" && text::contains_any(lead, GROSS_ONLY_EXCLUSIONS)) break;
+            if (text::contains_any(lower.substr(start, dollar - start), THRESHOLD_WORDS)) break;
+            const std::size_t end = amount_end(lower, dollar);
+            std::string_view tail = lower.substr(end, std::min(NEIGHBOUR_TAIL_BYTES, sentence.end - std::min(end, sentence.end)));
+            tail = tail.substr(0, tail.find('$'));
+            if (text::contains_any(lower.substr(from, dollar - from), NEIGHBOUR_LEADS) ||
+                text::contains_any(tail, NEIGHBOUR_TAILS)) {
+                from = end;
+                continue;
+            }
+            return parse_scaled_amount(plain.substr(dollar, sentence.end - dollar));
+        }
     }
     return std::nullopt;
 }
@@ -557,9 +596,13 @@ std::optional<SellingStockholderRow> holder_row(const text::html::Row& row) {
         if (is_name_cell(name_text)) break;
     }
     if (name == row.size()) return std::nullopt;
+    // A figure whose percent sign stands in the next cell is a percentage
+    // ("12.5 | %", "100 | %" under a grouped "Number | Percent" header).
     std::vector<double> values;
-    for (const std::string& cell : row)
-        if (auto v = share_cell_value(cell)) values.push_back(*v);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i + 1 < row.size() && text::trim(row[i + 1]).starts_with("%")) continue;
+        if (auto v = share_cell_value(row[i])) values.push_back(*v);
+    }
     if (values.size() < 2) return std::nullopt;
     SellingStockholderRow out;
     out.holder_name = std::string(name_text);

@@ -217,7 +217,28 @@ TEST(ParseOfferingTerms, TheOfferingsOwnTerms) {
          "in an amount up to $75,000, and the gross proceeds will be used as described.</p>" + pricing_table +
              "<p>We estimate that our net proceeds from this offering will be approximately $3.4 million.</p>",
          terms("shelf", 3325000.0, 0.65, 3931722.0, 3.4e6)},
-        // The option's case stated before the base estimate is not the estimate.
+        // An amount beside the proceeds in their sentence is no estimate of them:
+        // debt added to them, the part a blank-check company keeps outside its trust.
+        {"borrowings_together_with_the_proceeds",
+         "<p>Prospectus</p><p>We are offering 40,000,000 shares of our common stock.</p><p>We estimate that the net "
+         "proceeds to us from this offering, together with $750.0 million of borrowings under our new term loan "
+         "facility, will be approximately $1.1 billion.</p>",
+         terms("", 4e7, {}, {}, 1.1e9)},
+        {"debt_we_expect_to_incur",
+         "<p>Prospectus</p><p>We are offering 8,000,000 shares of our common stock.</p><p>We expect to use the net "
+         "proceeds from this offering and $300 million of debt we expect to incur to fund the acquisition.</p>",
+         terms("", 8e6, {}, {}, {})},
+        {"cash_held_outside_the_trust",
+         "<p>Prospectus</p><p>We are offering 20,000,000 units.</p><p>Of the net proceeds of this offering, "
+         "$2,000,000 will be held outside the trust account to pay our expenses.</p><p>We estimate that the net "
+         "proceeds of this offering will be $201,500,000, of which $200,000,000 will be deposited into the trust "
+         "account.</p>",
+         terms("", 2e7, {}, {}, 2.015e8)},
+        {"proceeds_not_held_in_the_trust",
+         "<p>Prospectus</p><p>We are offering 15,000,000 units.</p><p>We expect that the net proceeds of this "
+         "offering not held in the trust account will be $1,250,000.</p>",
+         terms("", 1.5e7, {}, {}, {})},
+        // The option's case stated before the base estimate is not the estimate.        // The option's case stated before the base estimate is not the estimate.
         {"option_case_before_the_estimate",
          "<p>Prospectus</p><p>We are offering 1,000,000 shares of common stock at $10.00 per share.</p><p>If the "
          "underwriters exercise their option to purchase additional shares in full, we estimate that the net proceeds "
@@ -550,6 +571,22 @@ TEST(ParseSellingStockholders, RowsWithANameCellAndTwoCounts) {
                                         row({"Omega Partners LP", "800", "200"}),
          {{"Omega Partners LP", 800.0, 200.0, std::nullopt}}},
         {"beyond_30000_bytes", header + std::string(30000, ' ') + row({"Late Holder LLC", "800", "200"}), {}},
+        // One holder under a grouped header ("Number | Percent" before and after),
+        // the percent sign in a cell of its own: the percentage is no count.
+        {"one_holder_grouped_header_percent_sign_apart",
+         "<p>SELLING STOCKHOLDER</p><table>" +
+             row({"", "Shares Beneficially Owned Prior to the Offering", "Number of Shares Being Offered",
+                  "Shares Beneficially Owned After the Offering"}) +
+             row({"Name of Selling Stockholder", "Number", "Percent", "", "Number", "Percent"}) +
+             row({"Harbor Light Holdings, L.P.<sup>(1)</sup>", "4,500,000", "100", "%", "4,500,000", "\xE2\x80\x94",
+                  "\xE2\x80\x94"}),
+         {{"Harbor Light Holdings, L.P.", 4.5e6, 4.5e6, std::nullopt}}},
+        {"one_holder_percent_sign_in_spacer_cells",
+         "<p>Selling Securityholder</p><table>" +
+             row({"Selling Securityholder", "Shares Owned", "%", "Shares Offered", "Shares Owned", "%"}) +
+             row({"Pine Ridge Capital Fund LP", "2,400,000", "", "100", "&nbsp;%", "1,200,000", "1,200,000", "",
+                  "50", "%"}),
+         {{"Pine Ridge Capital Fund LP", 2.4e6, 1.2e6, 1.2e6}}},
     };
     for (const auto& c : cases) EXPECT_EQ(of::parse_selling_stockholders(c.document), c.rows) << c.name;
     EXPECT_EQ(of::parse_selling_stockholders(many).size(), 60u);
