@@ -78,7 +78,7 @@ PageCells page_cells(const sc13d::CoverPage& c) {
             c.citizenship,
             c.source_of_funds,
             count(c.aggregate_amount, sc13d::UNSURE_AGGREGATE),
-            percent_text(c.percent_of_class),
+            (c.unsure_counts & sc13d::UNSURE_PERCENT) ? std::string() : percent_text(c.percent_of_class),
             count(c.sole_voting_power, sc13d::UNSURE_SOLE_VOTING),
             count(c.shared_voting_power, sc13d::UNSURE_SHARED_VOTING),
             count(c.sole_dispositive_power, sc13d::UNSURE_SOLE_DISPOSITIVE),

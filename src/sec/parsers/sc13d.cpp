@@ -304,9 +304,13 @@ std::uint64_t row_count(std::string_view value) {
     return text::parse_unsigned(digits).value_or(0);
 }
 
+// Words that make a percent a bound, not the figure ("Less than 1%", "<0.1%").
+constexpr std::array<std::string_view, 4> PERCENT_BOUNDS = {"LESS THAN", "<", "UNDER", "BELOW"};
+
 // The first run of digits and '.' followed by '%', blanks between allowed:
-// plain-text covers often set the sign apart ("5.2 %").
-double row_percent(std::string_view value) {
+// plain-text covers often set the sign apart ("5.2 %"). Nothing when the
+// figure is a bound.
+std::optional<double> row_percent(std::string_view value) {
     value = value.substr(0, text::advance_chars(value, 0, ROW_READ_CHARS));
     for (std::size_t pct = value.find('%'); pct != NPOS; pct = value.find('%', pct + 1)) {
         std::size_t stop = pct;
@@ -314,6 +318,9 @@ double row_percent(std::string_view value) {
         std::size_t begin = stop;
         while (begin > 0 && (text::is_ascii_digit(value[begin - 1]) || value[begin - 1] == '.')) --begin;
         if (begin == stop) continue;
+        const std::string before = text::ascii_upper(text::trim_end(value.substr(0, begin)));
+        for (std::string_view bound : PERCENT_BOUNDS)
+            if (before.ends_with(bound)) return std::nullopt;
         return text::parse_decimal(value.substr(begin, stop - begin)).value_or(0.0);
     }
     return 0.0;
@@ -384,7 +391,10 @@ CoverPage read_cover_page(std::string_view block, std::string_view upper, std::s
         case Field::SoleDispositive: page.sole_dispositive_power = row_count(value); break;
         case Field::SharedDispositive: page.shared_dispositive_power = row_count(value); break;
         case Field::Aggregate: page.aggregate_amount = row_count(value); break;
-        case Field::Percent: page.percent_of_class = row_percent(value); break;
+        case Field::Percent:
+            if (const auto percent = row_percent(value)) page.percent_of_class = *percent;
+            else page.unsure_counts |= UNSURE_PERCENT;
+            break;
         case Field::Type: page.type_of_reporting_person = row_text(block, place); break;
         case Field::None: break;
         }
