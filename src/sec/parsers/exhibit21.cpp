@@ -258,6 +258,27 @@ constexpr int LONGEST_PLACE_WORDS = 4;
 // parentheses at its end ("Acme Holdings, LLC (Delaware)"), after a dash or a
 // colon, or as the opening of a described form after a comma ("Acme LLC, a
 // Delaware limited liability company"); nothing when it does none of these.
+// The place a described form opens at `at` ("a Delaware limited liability
+// company", "an Ohio corporation"): the end of the longest run of its first
+// words that is a jurisdiction, or npos.
+std::size_t described_place_end(std::string_view line, std::string_view lower, std::size_t at) {
+    std::size_t best = std::string_view::npos;
+    std::size_t end = at;
+    for (int words = 0; words < LONGEST_PLACE_WORDS; ++words) {
+        end = line.find(' ', end + 1);
+        if (end == std::string_view::npos) break;
+        if (is_folded_jurisdiction(lower.substr(at, end - at))) best = end;
+    }
+    return best;
+}
+
+// After "a " or "an " at `at`: where the words after the article begin, or npos.
+std::size_t after_article(std::string_view lower, std::size_t at) {
+    if (lower.substr(at).starts_with("a ")) return at + 2;
+    if (lower.substr(at).starts_with("an ")) return at + 3;
+    return std::string_view::npos;
+}
+
 std::optional<SubsidiaryEntry> split_marked_place(std::string_view line, std::string_view lower) {
     if (line.ends_with(")")) {
         const std::size_t open = line.rfind('(');
@@ -265,6 +286,15 @@ std::optional<SubsidiaryEntry> split_marked_place(std::string_view line, std::st
             is_place(lower.substr(open + 1, line.size() - open - 2)) && !text::trim(line.substr(0, open)).empty())
             return SubsidiaryEntry{std::string(text::trim(line.substr(0, open))),
                                    std::string(text::trim(line.substr(open + 1, line.size() - open - 2)))};
+        // "Acme Trust II (a Connecticut statutory trust)": the described form's place.
+        if (open != std::string_view::npos && open > 0 && !text::trim(line.substr(0, open)).empty()) {
+            if (const std::size_t at = after_article(lower, open + 1); at != std::string_view::npos) {
+                const std::size_t end = described_place_end(line, lower, at);
+                if (end != std::string_view::npos)
+                    return SubsidiaryEntry{std::string(text::trim(line.substr(0, open))),
+                                           std::string(text::trim(line.substr(at, end - at)))};
+            }
+        }
     }
     for (std::string_view sep : PLACE_SEPARATORS) {
         const std::size_t at = line.rfind(sep);
@@ -274,18 +304,10 @@ std::optional<SubsidiaryEntry> split_marked_place(std::string_view line, std::st
             return SubsidiaryEntry{std::string(text::trim(line.substr(0, at))), std::string(text::trim(rest))};
     }
     for (std::size_t comma = line.find(", a"); comma != std::string_view::npos; comma = line.find(", a", comma + 1)) {
-        std::size_t at = comma + 2;
-        if (lower.substr(at).starts_with("a ")) at += 2;
-        else if (lower.substr(at).starts_with("an ")) at += 3;
-        else continue;
+        const std::size_t at = after_article(lower, comma + 2);
+        if (at == std::string_view::npos) continue;
         // The longest run of words there that is a place, with the form's words after it.
-        std::size_t best = std::string_view::npos;
-        std::size_t end = at;
-        for (int words = 0; words < LONGEST_PLACE_WORDS; ++words) {
-            end = line.find(' ', end + 1);
-            if (end == std::string_view::npos) break;
-            if (is_folded_jurisdiction(lower.substr(at, end - at))) best = end;
-        }
+        const std::size_t best = described_place_end(line, lower, at);
         if (best != std::string_view::npos)
             return SubsidiaryEntry{std::string(text::trim(line.substr(0, comma))),
                                    std::string(text::trim(line.substr(at, best - at)))};

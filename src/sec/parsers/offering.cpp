@@ -722,6 +722,30 @@ bool names_a_firm(std::string_view cell) {
     return tokens.size() >= 2 && is_firm_suffix(tokens.back());
 }
 
+// The count a row prints: its first cell of figures only after the name.
+std::optional<double> row_count_cell(const text::html::Row& cells) {
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        const std::string_view cell = text::trim(cells[i]);
+        const std::size_t run = text::numeric_prefix(cell).size();
+        if (run > 0 && run == cell.size()) return text::parse_decimal_ignoring(cell, ",");
+    }
+    return std::nullopt;
+}
+
+// The table's counts add up to its printed total; when they do not, a count
+// was misread (a shifted column, a glued mark) and none is trusted.
+void check_against_total(std::vector<UnderwriterEntry>& entries, const text::html::Row& total_row) {
+    const std::optional<double> total = row_count_cell(total_row);
+    if (!total || entries.empty()) return;
+    double sum = 0;
+    for (const UnderwriterEntry& e : entries) {
+        if (!e.shares_underwritten) return;  // a count left blank: nothing to check
+        sum += *e.shares_underwritten;
+    }
+    if (sum == *total) return;
+    for (UnderwriterEntry& e : entries) e.shares_underwritten.reset();
+}
+
 // Every row of the first syndicate table, up to its total: the bank as written
 // and the count its row gives. A table without an "Underwriter" header counts
 // only in the distribution section (starting at `section`, NPOS when there is
@@ -746,16 +770,15 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc, s
         for (++row; row < table.rows.size() && entries.size() < MAX_UNDERWRITERS; ++row) {
             const text::html::Row cells = text::html::non_empty(table.rows[row]);
             if (cells.empty()) continue;
-            const std::string first = text::ascii_lower(cells[0]);
-            if (first.starts_with("total")) break;
+            const std::string first = text::ascii_lower(text::trim(cells[0]));
+            if (first.starts_with("total")) {
+                check_against_total(entries, cells);
+                break;
+            }
             if (std::none_of(cells[0].begin(), cells[0].end(), [](char c) { return text::is_ascii_alpha(c); })) continue;
             UnderwriterEntry entry{std::string(text::without_footnote_marks(cells[0])), std::nullopt};
             firm = firm || names_a_firm(entry.underwriter_name);
-            for (std::size_t i = 1; i < cells.size() && !entry.shares_underwritten; ++i) {
-                std::string_view cell = text::trim(cells[i]);
-                const std::size_t run = text::numeric_prefix(cell).size();
-                if (run > 0 && run == cell.size()) entry.shares_underwritten = text::parse_decimal_ignoring(cell, ",");
-            }
+            entry.shares_underwritten = row_count_cell(cells);
             const auto [it, added] = seen.emplace(name_key(entry.underwriter_name), entries.size());
             if (!added) {
                 UnderwriterEntry& first_row = entries[it->second];

@@ -396,6 +396,50 @@ TEST(ParseUnderwriters, OneEntryPerFirm) {
               (std::vector<of::UnderwriterEntry>{{"J.P. Morgan Securities LLC", 2e6}, {"Piper Sandler & Co.", 1.25e6}}));
 }
 
+// Syndicate tables of other filer agents: a notes offering whose amounts
+// follow a "$" cell, an equity table with marks after names and an indented
+// total. The counts add up to the printed total; when they do not, a count
+// was misread and none is given.
+constexpr std::string_view NOTES_SYNDICATE = R"DOC(<p>PROSPECTUS SUPPLEMENT</p><p>$500,000,000 4.750% Senior Notes due 2034</p>
+<p>UNDERWRITING</p><p>Subject to the terms and conditions of the underwriting agreement, the underwriters named below, for whom Example Securities LLC and Sample Capital Markets, LLC are acting as representatives, have severally agreed to purchase the principal amount of notes set forth opposite their names.</p>
+<table><tr><td><b>Underwriters</b></td><td></td><td><b>Principal Amount of Notes</b></td></tr>
+<tr><td>Example Securities LLC</td><td>$</td><td>175,000,000</td></tr>
+<tr><td>Sample Capital Markets, LLC</td><td></td><td>175,000,000</td></tr>
+<tr><td>Contoso Bank Securities Inc.</td><td></td><td>75,000,000</td></tr>
+<tr><td>Fabrikam &amp; Co. Incorporated</td><td></td><td>75,000,000</td></tr>
+<tr><td><b>Total</b></td><td>$</td><td>500,000,000</td></tr></table>
+)DOC";
+constexpr std::string_view EQUITY_SYNDICATE = R"DOC(<p>PROSPECTUS</p><p>UNDERWRITING</p><p>Example Brothers Inc. and Sample Stanley &amp; Co. Incorporated are acting as joint book-running managers of the offering and as representatives of the underwriters named below.</p>
+<table><tr><td><font size="1"><b>Underwriter</b></font></td><td><font size="1"><b>Number of Shares</b></font></td></tr>
+<tr><td>Example Brothers Inc.<sup>(1)</sup></td><td>3,600,000</td></tr>
+<tr><td>Sample Stanley &amp; Co. Incorporated</td><td>2,400,000</td></tr>
+<tr><td>Northwind Securities Corporation</td><td>1,200,000</td></tr>
+<tr><td>Contoso &amp; Company, L.P.</td><td>800,000</td></tr>
+<tr><td>&nbsp;&nbsp;&nbsp;&nbsp;Total</td><td>8,000,000</td></tr></table>
+)DOC";
+
+TEST(ParseUnderwriters, SyndicateTablesAddUpToTheirTotal) {
+    using Entries = std::vector<of::UnderwriterEntry>;
+    std::string shifted(EQUITY_SYNDICATE);
+    shifted.replace(shifted.find("<td>800,000</td>"), 16, "<td>880,000</td>");
+    const struct {
+        std::string_view name;
+        std::string document;
+        Entries entries;
+    } cases[] = {
+        {"notes", std::string(NOTES_SYNDICATE),
+         Entries{{"Example Securities LLC", 1.75e8}, {"Sample Capital Markets, LLC", 1.75e8},
+                 {"Contoso Bank Securities Inc.", 7.5e7}, {"Fabrikam & Co. Incorporated", 7.5e7}}},
+        {"equity", std::string(EQUITY_SYNDICATE),
+         Entries{{"Example Brothers Inc.", 3.6e6}, {"Sample Stanley & Co. Incorporated", 2.4e6},
+                 {"Northwind Securities Corporation", 1.2e6}, {"Contoso & Company, L.P.", 8e5}}},
+        {"counts_off_their_total", shifted,
+         Entries{{"Example Brothers Inc.", std::nullopt}, {"Sample Stanley & Co. Incorporated", std::nullopt},
+                 {"Northwind Securities Corporation", std::nullopt}, {"Contoso & Company, L.P.", std::nullopt}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(of::parse_underwriters(c.document), c.entries) << c.name;
+}
+
 // Firms named in the cover and the distribution section by their full legal
 // names; never the rows of a table of people, the issuer, other agents.
 TEST(ParseUnderwriters, AgentsAndManagersByTheirFullNames) {
