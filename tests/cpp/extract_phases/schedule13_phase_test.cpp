@@ -309,6 +309,26 @@ TEST(Schedule13Phase, StructuredCoverNamesTheClass) {
     EXPECT_EQ(rows_with(t, "holding", d + "-0-h,rp-harbor-point-partners-lp,77,Common Stock,").size(), 1u);
 }
 
+// Values a paper cover does not make known are empty cells, never a number:
+// an aggregate below a power leaves both empty, a percent given as a bound
+// leaves the percent empty; the holding row's shares follow the aggregate.
+TEST(Schedule13Phase, UnknownCoverValuesAreEmptyCells) {
+    RawTier t;
+    const std::string doc = "<html><body><p>SCHEDULE 13D</p>\n" +
+                            cover("Meridian Value Partners, L.P.", "WC", "Delaware", "2,400,000", "0",
+                                  "See Item 5", "Less than 1%", "PN") +
+                            "</body></html>";
+    lay_out(t, {{"0000000077", "000000007724000009", "sc13d.htm", doc, "SC 13D"}});
+    run_ok(t);
+    const std::string acc = "0000000077-24-000009";
+    EXPECT_EQ(rows_with(t, "activist_filing",
+                        acc + "-0-act,rp-meridian-value-partners-lp,entity,\"Meridian Value Partners, L.P.\",77,,"
+                              "Common Stock,,,,0,,0,PN,Delaware,")
+                  .size(),
+              1u);
+    EXPECT_EQ(rows_with(t, "holding", acc + "-0-h,rp-meridian-value-partners-lp,77,Common Stock,,,,,0,").size(), 1u);
+}
+
 TEST(Schedule13Phase, UnusableStructuredDocumentsCountOnceAndLoseNothingElse) {
     const std::string good = structured("13D", "SCHEDULE 13D", {FUND_13D}, "Investment.");
     const std::string root = "<?xml version=\"1.0\"?>\n<s:edgarSubmission xmlns:s=\"http://www.sec.gov/edgar/schedule13D\">";
