@@ -186,6 +186,9 @@ BENCHMARK(BM_SodirRowCountLongLine)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kM
 
 enum class Filing {
     HolderTable, UnderwritingLine, ProceedsLine, RelatedPartyLine,
+    // A cover naming firms as underwriters beside a syndicate table whose
+    // rows name them again and again: one entry per firm, not per row.
+    SyndicateRows,
     // Proxy shapes: item headings, shareholder-proposal parts, pay-ratio
     // words, run-in fee labels and holder lines per share class, each on
     // every line.
@@ -228,6 +231,14 @@ std::string make_filing(Filing kind, std::size_t bytes) {
         case Filing::UnderwritingLine:
             doc += "<p>" + bench_util::repeat_to("underwriting ", bytes) + "</p>\n";
             break;
+        case Filing::SyndicateRows: {
+            doc += "<p>Example Securities LLC and Sample Capital Markets, LLC are acting as representatives of the "
+                   "underwriters.</p>\n<p>UNDERWRITING</p>\n<table><tr><td>Underwriter</td><td>Number of Shares</td></tr>\n";
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<tr><td>" + letter_name(i % 50) + " Securities LLC</td><td>1,000</td></tr>\n";
+            doc += "</table>\n";
+            break;
+        }
         case Filing::ProceedsLine:
             doc += "<p>" + bench_util::repeat_to("use of proceeds ", bytes) + "</p>\n";
             break;
@@ -319,6 +330,8 @@ BENCHMARK_CAPTURE(BM_FilingParsers, proxy_holder_table, proxy_parsers, Filing::H
 BENCHMARK_CAPTURE(BM_FilingParsers, annual_report_holder_table, annual_report_parsers, Filing::HolderTable)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, offering_underwriting_line, offering_parsers, Filing::UnderwritingLine)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, offering_syndicate_rows, offering_parsers, Filing::SyndicateRows)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, offering_proceeds_line, offering_parsers, Filing::ProceedsLine)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
