@@ -130,7 +130,7 @@ TEST(EarningsRelease, ReadsFiguresPeriodAndDate) {
          "Our Software segment revenue was $30.2 million. Revenue for the quarter reached $88.5 million." + TAIL,
          Figures{88.5e6, none, none, none, "", ""}},
         {"eps_a_share", "Net earnings were $12.4 million, or $0.31 a share. Revenue of $1" + TAIL,
-         Figures{1, 12.4e6, none, 0.31, "", ""}},
+         Figures{1, 12.4e6, 0.31, 0.31, "", ""}},
     };
     for (const auto& c : cases) {
         const auto got = er::parse_earnings_release(c.document);
@@ -387,7 +387,7 @@ TEST(EarningsRelease, StatementAndProseReadTheReportedPeriod) {
          "arnings were $12.4 million, or $0.31 a share, compared with $10.1 million a year ago. Our Software s"
          "egment revenue was $30.2 million. Total revenues were $88.5 million.</p><p>Outlook: for the first qu"
          "arter of 2026 we expect revenue of $90 million to $95 million.</p>",
-         Figures{88.5e6, 12.4e6, none, 0.31, "June 30, 2025", "second quarter"}},
+         Figures{88.5e6, 12.4e6, 0.31, 0.31, "June 30, 2025", "second quarter"}},
         {"millions_total_net_sales", millions, Figures{119575e6, 33916e6, 2.19, 2.18, "December 30, 2023", "first quarter"}},
         {"profit_sales_and_revenues", profit, Figures{13589e6, 1537e6, 2.88, 2.86, "March 31, 2022", "first quarter"}},
         {"net_loss_row_and_parentheses", loss, Figures{52e6, -7.25e6, -0.31, -0.31, "June 30, 2024", ""}},
