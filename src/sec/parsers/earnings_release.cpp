@@ -892,6 +892,8 @@ std::optional<double> find_per_share(std::string_view text, std::string_view low
     return std::nullopt;
 }
 
+std::string period_end_of(const text::html::Document& doc) { return period_end_date(doc.text, doc.lower); }
+
 std::optional<EarningsRelease> parse_earnings_release(std::string_view document) { return earnings_release_of(text::html::parse(document)); }
 
 std::optional<EarningsRelease> earnings_release_of(const text::html::Document& doc) {

@@ -60,6 +60,11 @@ std::optional<EarningsRelease> parse_earnings_release(std::string_view document)
 // The same over a page the HTML text layer has already read.
 std::optional<EarningsRelease> earnings_release_of(const text::html::Document& doc);
 
+// The date the period a page reports on ended (the quarter's before the
+// year's, the latest of them), as written; empty when none. For a report body
+// that names the period its release leaves out.
+std::string period_end_of(const text::html::Document& doc);
+
 // The first dollar amount within 140 bytes after an occurrence of a label,
 // trying the labels in order and each label at every occurrence. `lower` is
 // the ASCII-lowered copy of `text`.
