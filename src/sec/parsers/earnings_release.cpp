@@ -357,6 +357,7 @@ constexpr std::array<std::string_view, 10> NET_INCOME_ROWS = {
     "net (loss) income", "net (loss) earnings", "net loss", "net (loss)", "net loss and comprehensive loss",
 };
 constexpr std::string_view ATTRIBUTABLE = "net income attributable to";
+constexpr std::string_view EARNINGS_ATTRIBUTABLE = "net earnings attributable to";
 
 // The first cell of a row as a label: lower case, no footnote marks (also a
 // bare trailing "1" or "2"), no colon.
@@ -388,7 +389,8 @@ std::size_t net_income_rank(std::string_view label) {
     const std::size_t rank = rank_of(label, NET_INCOME_ROWS);
     if (rank < NET_INCOME_ROWS.size()) return rank;
     // "Net income attributable to Example Corp.", not to its minority owners.
-    if (label.starts_with(ATTRIBUTABLE) && !label.contains("noncontrolling") && !label.contains("non-controlling"))
+    if ((label.starts_with(ATTRIBUTABLE) || label.starts_with(EARNINGS_ATTRIBUTABLE)) &&
+        !label.contains("noncontrolling") && !label.contains("non-controlling"))
         return NET_INCOME_ROWS.size();
     return NET_INCOME_ROWS.size() + 1;
 }
@@ -419,7 +421,7 @@ struct Statement {
 
 bool names_per_share(std::string_view label) {
     return label.contains("per share") || label.contains("per common share") || label.contains("per diluted share") ||
-           label.contains("per basic share");
+           label.contains("per basic share") || label.ends_with(" eps") || label.starts_with("eps");
 }
 
 // Per-share rows of one table: "Basic"/"Diluted" under a per-share heading,
@@ -752,11 +754,13 @@ std::string period_end_date(std::string_view text, std::string_view lower) {
             }
         }
     }
-    if (latest) return std::string(text.substr(latest->begin, latest->end - latest->begin));
+    // A date broken over lines (a wrapped line, a header cell over the
+    // year's) is written on one.
+    if (latest) return text::collapse_white_space(text.substr(latest->begin, latest->end - latest->begin));
     // Any other "ended <date>".
     for (std::size_t at = lower.find(PERIOD_KEYWORD); at != std::string_view::npos; at = lower.find(PERIOD_KEYWORD, at + 1)) {
         const std::size_t pos = skip_white_space(text, at + PERIOD_KEYWORD.size(), text.size());
-        if (auto d = read_date_at(text, pos)) return std::string(text.substr(d->begin, d->end - d->begin));
+        if (auto d = read_date_at(text, pos)) return text::collapse_white_space(text.substr(d->begin, d->end - d->begin));
     }
     return {};
 }
@@ -792,7 +796,7 @@ bool names_ended_period(std::string_view lower, std::size_t end) {
 
 // The period the release reports: the first phrase in list order that names
 // a period which ended, else the first the text uses outside an outlook.
-std::string_view fiscal_period(std::string_view lower) {
+std::string_view fiscal_period_as_written(std::string_view lower) {
     for (std::string_view p : EARNINGS_PHRASES.periods)
         for (std::size_t at = lower.find(p); at != std::string_view::npos; at = lower.find(p, at + 1))
             if (names_ended_period(lower, at + p.size()) && !in_outlook_sentence(lower, at, p.size())) return p;
@@ -800,6 +804,17 @@ std::string_view fiscal_period(std::string_view lower) {
         for (std::size_t at = lower.find(p); at != std::string_view::npos; at = lower.find(p, at + 1))
             if (!in_outlook_sentence(lower, at, p.size())) return p;
     return {};
+}
+
+// "Fourth-Quarter" and "Full-Year" are the same phrases as written apart.
+std::string_view fiscal_period(std::string_view lower) {
+    if (const std::string_view p = fiscal_period_as_written(lower); !p.empty()) return p;
+    if (!lower.contains("-quarter") && !lower.contains("full-year")) return {};
+    std::string apart(lower);
+    for (std::size_t at = apart.find('-'); at != std::string::npos; at = apart.find('-', at + 1))
+        if (apart.compare(at + 1, 7, "quarter") == 0 || (at >= 4 && apart.compare(at - 4, 9, "full-year") == 0))
+            apart[at] = ' ';
+    return fiscal_period_as_written(apart);  // a phrase of the static list
 }
 
 // "net loss ... was $45.2 million, or $0.88 per share": the result's own
@@ -829,6 +844,22 @@ std::optional<double> result_per_share(std::string_view text, std::string_view l
 // "$0.31 a share": per-share earnings without saying which; read as diluted
 // when nothing else names them.
 constexpr std::array<std::string_view, 1> A_SHARE = {" a share"};
+// Per-share results that name neither basic nor diluted: read as both when
+// the release never names them, outside an outlook.
+constexpr std::array<std::string_view, 5> PER_SHARE_RESULTS = {
+    "net loss per share", "net income per share", "net earnings per share", "loss per share", "earnings per share"};
+
+std::optional<double> unqualified_per_share(std::string_view text, std::string_view lower) {
+    for (std::string_view label : PER_SHARE_RESULTS)
+        for (std::size_t at = lower.find(label); at != std::string_view::npos; at = lower.find(label, at + 1)) {
+            if (in_outlook_sentence(lower, at, label.size()) || in_adjusted_clause(lower, at)) continue;
+            if (auto v = per_share_near(text, lower, at, label.size())) {
+                if (*v > 0 && speaks_of_loss(lower, at + label.size())) v = -*v;
+                return v;
+            }
+        }
+    return std::nullopt;
+}
 
 // "reported full-year earnings of $1.57 billion": a release that never says
 // net income names its result "earnings". Only a total with its scale word
@@ -945,6 +976,7 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
         // One figure stated with the result is basic and diluted alike; a
         // loss's is printed without sign.
         if (!v) v = result_per_share(text, lower);
+        if (!v && !names_kind) v = unqualified_per_share(text, lower);
         if (v && *v > 0 && release.net_income && *release.net_income < 0) v = -*v;
         release.eps_diluted = v;
         if (!names_kind) release.eps_basic = v;

@@ -31,16 +31,18 @@ struct EarningsRelease {
 struct EarningsPhrases {
     std::array<std::string_view, 6> revenue;
     std::array<std::string_view, 3> net_income;
-    std::array<std::string_view, 3> diluted;
-    std::array<std::string_view, 3> basic;
+    std::array<std::string_view, 7> diluted;
+    std::array<std::string_view, 7> basic;
     std::array<std::string_view, 6> periods;
 };
 
 inline constexpr EarningsPhrases EARNINGS_PHRASES = {
     .revenue = {"total net sales", "total revenue", "sales and revenues", "net revenue", "net sales", "revenue"},
     .net_income = {"net income", "net earnings", "net loss"},
-    .diluted = {"per diluted share", "diluted earnings per share", "per share on a diluted basis"},
-    .basic = {"per basic share", "basic earnings per share", "per share on a basic basis"},
+    .diluted = {"per diluted share", "diluted earnings per share", "per share on a diluted basis",
+                "per diluted common share", "per share (diluted)", "per share diluted", "diluted eps"},
+    .basic = {"per basic share", "basic earnings per share", "per share on a basic basis", "per basic common share",
+              "per share (basic)", "per share basic", "basic eps"},
     .periods = {"first quarter", "second quarter", "third quarter", "fourth quarter", "full year", "fiscal year"},
 };
 
