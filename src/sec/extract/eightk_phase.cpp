@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "sec/extract/documents.hpp"
@@ -80,16 +82,22 @@ std::optional<parsers::earnings_release::EarningsRelease> parse_earnings(const t
         if (!reports_results(own)) return std::nullopt;
         return release;
     }
-    std::vector<std::filesystem::path> siblings;
+    // The body is a filing's short document: the smallest are read first, and
+    // only a few, so a filing of many exhibits costs no more than a few reads each.
+    constexpr std::size_t MAX_SIBLINGS = 8;
+    std::vector<std::pair<std::uintmax_t, std::filesystem::path>> siblings;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
         const std::filesystem::path& p = it->path();
         if (p.filename() == path.filename() || !is_text_document_name(p.filename().native())) continue;
-        if (it->is_regular_file(ec)) siblings.push_back(p);
+        std::error_code size_ec;
+        const std::uintmax_t size = it->file_size(size_ec);
+        if (!size_ec && it->is_regular_file(size_ec) && size <= MAX_DOCUMENT_FILE_BYTES) siblings.emplace_back(size, p);
     }
     std::sort(siblings.begin(), siblings.end());
+    if (siblings.size() > MAX_SIBLINGS) siblings.resize(MAX_SIBLINGS);
     bool other_report = false;
-    for (const std::filesystem::path& p : siblings) {
+    for (const auto& [size, p] : siblings) {
         const auto text = read_document_text(p);
         if (!text) continue;
         const text::html::Document body = text::html::parse(*text);

@@ -668,3 +668,28 @@ TEST(EarningsRelease, CommonLayouts) {
     };
     for (const auto& c : cases) expect_release(c);
 }
+
+// Releases of the labelled filings, read where the real documents are: the
+// quarter reported over the outlook's, a plain-text statement's total over a
+// segment's prose, and a release that says "earnings" and "a share".
+TEST(EarningsRelease, LabelledRealReleases) {
+    const auto dir = realdata_dir() / "sec" / "labeled" / "8k";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real data at " << dir;
+    const std::vector<std::pair<std::string, Figures>> cases = {
+        {"nvda-2026-q4-earnings/q4fy26pr.htm",
+         Figures{68127e6, 42960e6, 1.77, 1.76, "January 25, 2026", "fourth quarter"}},
+        {"sears-2004-q2-earnings/e18506ex_99.txt", Figures{8781e6, 53e6, 0.25, 0.24, "July 3, 2004", "second quarter"}},
+        // The period end is printed only in the report body (the phase reads it there).
+        {"southern-2007-q4-earnings/x9901.htm", Figures{3.15e9, 1.57e9, 2.12, 2.12, "", "fourth quarter"}},
+    };
+    for (const auto& [file, want] : cases) {
+        const auto got = er::parse_earnings_release(read_file(dir / file));
+        ASSERT_TRUE(got.has_value()) << file;
+        expect_same(got->revenue, want.revenue, file + " revenue");
+        expect_same(got->net_income, want.net_income, file + " net_income");
+        expect_same(got->eps_basic, want.eps_basic, file + " eps_basic");
+        expect_same(got->eps_diluted, want.eps_diluted, file + " eps_diluted");
+        EXPECT_EQ(got->period_end_date, want.period_end_date) << file;
+        EXPECT_EQ(got->fiscal_period, want.fiscal_period) << file;
+    }
+}
