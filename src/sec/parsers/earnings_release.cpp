@@ -365,7 +365,7 @@ std::string row_label(std::string_view cell) {
     std::string label = text::ascii_lower(text::without_footnote_marks(cell));
     // "Net income/ (loss)", "Earnings/(loss) per share": the slash joins the pair.
     for (std::size_t at = label.find("/ ("); at != std::string::npos; at = label.find("/ (", at)) label.erase(at, 1);
-    for (std::size_t at = label.find("/("); at != std::string::npos; at = label.find("/(", at)) label.replace(at, 1, " ");
+    for (std::size_t at = label.find("/("); at != std::string::npos; at = label.find("/(", at)) label[at] = ' ';
     for (;;) {
         std::string_view v = text::trim(label);
         if (v.ends_with(':')) v.remove_suffix(1);
