@@ -42,6 +42,42 @@ std::size_t skip_white_space(std::string_view s, std::size_t pos, std::size_t en
     return pos;
 }
 
+// The clause that ends at `at`: back to the last sentence stop (a period
+// before a blank, a semicolon, a line end), at most 240 bytes.
+std::string_view clause_before(std::string_view lower, std::size_t at) {
+    constexpr std::size_t REACH = 240;
+    const std::size_t from = at > REACH ? at - REACH : 0;
+    for (std::size_t i = at; i > from; --i) {
+        const char c = lower[i - 1];
+        if (c == ';' || c == '\n' || (c == '.' && i < lower.size() && (lower[i] == ' ' || lower[i] == '\n')))
+            return lower.substr(i, at - i);
+    }
+    return lower.substr(from, at - from);
+}
+
+// Words that make a figure an adjusted (non-GAAP) one; the release's own
+// result is the GAAP figure.
+constexpr std::array<std::string_view, 6> ADJUSTED_WORDS = {"adjusted", "non-gaap", "non gaap", "excluding",
+                                                           "pro forma", "before special items"};
+
+bool in_adjusted_clause(std::string_view lower, std::size_t at) {
+    return text::contains_any(clause_before(lower, at), ADJUSTED_WORDS);
+}
+
+// Words just before a figure that make it the one compared with: "from
+// $(1.80) to $(0.42)", "compared with $0.40", "up from $1.10".
+constexpr std::array<std::string_view, 5> COMPARED_WORDS = {"from", "compared with", "compared to", "versus", "vs."};
+
+bool is_compared_figure(std::string_view lower, std::size_t dollar) {
+    const std::string_view before = text::trim_end(clause_before(lower, dollar));
+    std::string_view tail = before;
+    if (tail.ends_with('(')) tail = text::trim_end(tail.substr(0, tail.size() - 1));
+    for (std::string_view w : COMPARED_WORDS)
+        if (tail.ends_with(w) && (tail.size() == w.size() || !text::is_ascii_alpha(tail[tail.size() - w.size() - 1])))
+            return true;
+    return false;
+}
+
 struct LabeledAmount {
     double value;
     std::size_t label;  // index of the label that gave it
@@ -145,7 +181,7 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t at = lower.find(labels[i]); at != std::string_view::npos; at = lower.find(labels[i], at + 1)) {
             if (names_per_share_figure(lower, at + labels[i].size())) continue;
-            if (of_a_segment(lower, at)) continue;
+            if (of_a_segment(lower, at) || in_adjusted_clause(lower, at)) continue;
             const std::size_t end = text::ceil_char_boundary(text, at + labels[i].size() + AMOUNT_REACH);
             const std::size_t dollar = text.substr(0, end).find('$', at);
             if (dollar == std::string_view::npos) continue;
@@ -182,42 +218,6 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
         }
     }
     return std::nullopt;
-}
-
-// The clause that ends at `at`: back to the last sentence stop (a period
-// before a blank, a semicolon, a line end), at most 240 bytes.
-std::string_view clause_before(std::string_view lower, std::size_t at) {
-    constexpr std::size_t REACH = 240;
-    const std::size_t from = at > REACH ? at - REACH : 0;
-    for (std::size_t i = at; i > from; --i) {
-        const char c = lower[i - 1];
-        if (c == ';' || c == '\n' || (c == '.' && i < lower.size() && (lower[i] == ' ' || lower[i] == '\n')))
-            return lower.substr(i, at - i);
-    }
-    return lower.substr(from, at - from);
-}
-
-// Words that make a figure an adjusted (non-GAAP) one; the release's own
-// result is the GAAP figure.
-constexpr std::array<std::string_view, 6> ADJUSTED_WORDS = {"adjusted", "non-gaap", "non gaap", "excluding",
-                                                           "pro forma", "before special items"};
-
-bool in_adjusted_clause(std::string_view lower, std::size_t at) {
-    return text::contains_any(clause_before(lower, at), ADJUSTED_WORDS);
-}
-
-// Words just before a figure that make it the one compared with: "from
-// $(1.80) to $(0.42)", "compared with $0.40", "up from $1.10".
-constexpr std::array<std::string_view, 5> COMPARED_WORDS = {"from", "compared with", "compared to", "versus", "vs."};
-
-bool is_compared_figure(std::string_view lower, std::size_t dollar) {
-    const std::string_view before = text::trim_end(clause_before(lower, dollar));
-    std::string_view tail = before;
-    if (tail.ends_with('(')) tail = text::trim_end(tail.substr(0, tail.size() - 1));
-    for (std::string_view w : COMPARED_WORDS)
-        if (tail.ends_with(w) && (tail.size() == w.size() || !text::is_ascii_alpha(tail[tail.size() - w.size() - 1])))
-            return true;
-    return false;
 }
 
 // The per-share amount nearest the label at `at`, within reach either side.

@@ -31,8 +31,8 @@ struct EarningsRelease {
 struct EarningsPhrases {
     std::array<std::string_view, 6> revenue;
     std::array<std::string_view, 3> net_income;
-    std::array<std::string_view, 7> diluted;
-    std::array<std::string_view, 7> basic;
+    std::array<std::string_view, 10> diluted;
+    std::array<std::string_view, 10> basic;
     std::array<std::string_view, 6> periods;
 };
 
@@ -40,9 +40,11 @@ inline constexpr EarningsPhrases EARNINGS_PHRASES = {
     .revenue = {"total net sales", "total revenue", "sales and revenues", "net revenue", "net sales", "revenue"},
     .net_income = {"net income", "net earnings", "net loss"},
     .diluted = {"per diluted share", "diluted earnings per share", "per share on a diluted basis",
-                "per diluted common share", "per share (diluted)", "per share diluted", "diluted eps"},
+                "per diluted common share", "per share (diluted)", "per share diluted", "diluted eps",
+                "diluted net income per share", "diluted net loss per share", "diluted net earnings per share"},
     .basic = {"per basic share", "basic earnings per share", "per share on a basic basis", "per basic common share",
-              "per share (basic)", "per share basic", "basic eps"},
+              "per share (basic)", "per share basic", "basic eps", "basic net income per share",
+              "basic net loss per share", "basic net earnings per share"},
     .periods = {"first quarter", "second quarter", "third quarter", "fourth quarter", "full year", "fiscal year"},
 };
 

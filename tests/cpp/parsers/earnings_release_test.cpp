@@ -527,6 +527,10 @@ TEST(EarningsRelease, ReadsTheGaapResultOfTheReportedPeriod) {
          "excluding special items, net income of $0.9 billion, or $1.50 per diluted share.\nExcluding special items, "
          "earnings were $1.50 per diluted share in the prior quarter. Total operating revenues were $5.3 billion.",
          Figures{5.3e9, 1.3e9, none, 2.15, "", "fourth quarter"}},
+        {"adjusted_net_income_beside_a_loss",
+         "<p>EXAMPLE HEALTH REPORTS SECOND QUARTER 2022 RESULTS</p><p>Second quarter revenue of $3.8 billion; net "
+         "loss of $95 million, or $(0.33) per share; adjusted net income of $120 million, or $0.41 per share.</p>",
+         Figures{3.8e9, -95e6, -0.33, -0.33, "", "second quarter"}},
         // A comparison's "from" figure is the prior period's.
         {"loss_per_share_from_to",
          "<p>Example Therapeutics Reports Fourth Quarter 2023 Results</p><p>Revenue was $12.4 million for the quarter. "
@@ -665,6 +669,34 @@ TEST(EarningsRelease, CommonLayouts) {
          "</p><table><tr><td>Net loss per share (basic and diluted)</td><td>$</td><td>(0.11</td><td>)</td></tr>"
          "</table>",
          Figures{88.1e6, -4.2e6, -0.11, -0.11, "June 30, 2012", "fourth quarter"}},
+        {"diluted_net_income_per_share_prose",
+         "<p>Example Networks Reports Q3 Fiscal 2024 Results</p><p>Revenue was $150.2 million. GAAP net income was "
+         "$10.4 million. Diluted net income per share was $0.21, compared with $0.18 in the third quarter of fiscal "
+         "2023.</p>",
+         Figures{150.2e6, 10.4e6, none, 0.21, "", "third quarter"}},
+        {"highlights_table_eps_diluted_in_parentheses",
+         "<p>Example Tools Reports Third Quarter 2015 Results</p><table><tr><td>($ in millions, except per share)"
+         "</td><td>Q3 2015</td><td>Q3 2014</td></tr><tr><td>Revenues</td><td>$ 512.3</td><td>$ 498.0</td></tr><tr>"
+         "<td>Net income</td><td>$ 40.2</td><td>$ 35.1</td></tr><tr><td>EPS (diluted)</td><td>$ 0.88</td><td>$ 0.77"
+         "</td></tr></table>",
+         Figures{512.3e6, 40.2e6, none, 0.88, "", "third quarter"}},
+        {"plain_text_bank_whole_dollars",
+         "EXAMPLE BANCSHARES REPORTS EARNINGS FOR THE QUARTER ENDED JUNE 30, 2006\n\nExample Bancshares, Inc. "
+         "reported net income of $3,412,000 for the quarter\nended June 30, 2006, or $.58 per diluted share, compared "
+         "to $3,101,000, or\n$.53 per diluted share, for the same quarter of 2005. Total revenue was\n$14,250,000.\n",
+         Figures{14.25e6, 3.412e6, none, 0.58, "June 30, 2006", ""}},
+        {"outlook_range_after_results",
+         "<p>Example Motors Reports Fiscal 2019 Fourth Quarter Results</p><p>Net sales for the fourth quarter of "
+         "fiscal 2019 were $2.05 billion. Net earnings were $98.6 million, or $1.71 per diluted share. The Company "
+         "expects first quarter fiscal 2020 net sales of $1.9 billion to $2.0 billion and diluted earnings per share "
+         "of $1.20 to $1.30.</p>",
+         Figures{2.05e9, 98.6e6, none, 1.71, "", "fourth quarter"}},
+        {"dividend_payable_after_results",
+         "<p>Example Restaurants Announces First Quarter 2012 Results</p><p>Total revenues increased 6.1% to $310.4 "
+         "million. Net income was $12.0 million, or $0.50 per diluted share, compared to net income of $9.4 million, "
+         "or $0.39 per diluted share, in the first quarter of 2011. The Board declared a quarterly dividend of $0.18 "
+         "per share payable on May 1, 2012.</p>",
+         Figures{310.4e6, 12e6, none, 0.5, "", "first quarter"}},
     };
     for (const auto& c : cases) expect_release(c);
 }
