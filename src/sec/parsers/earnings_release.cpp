@@ -864,12 +864,52 @@ std::optional<double> unqualified_per_share(std::string_view text, std::string_v
 // "reported full-year earnings of $1.57 billion": a release that never says
 // net income names its result "earnings". Only a total with its scale word
 // counts (not "earnings of $0.25 per share"), and not an adjusted figure, a
-// segment's or the one compared with.
-std::optional<double> earnings_of(std::string_view text, std::string_view lower) {
+// segment's or the one compared with. The result of the period the release
+// reports ("fourth quarter earnings of $188.4 million") wins over another
+// period's; with it comes its own per-share figure, ", or 25 cents a share".
+// "fourth-quarter" for "fourth quarter", "full-year" for "full year".
+std::string hyphenated(std::string_view phrase) {
+    std::string out(phrase);
+    if (const std::size_t blank = out.find(' '); blank != std::string::npos) out[blank] = '-';
+    return out;
+}
+
+struct EarningsOf {
+    double value;
+    std::optional<double> per_share;
+};
+
+// ", or $2.12 a share", ", or 25 cents per share" right after a result.
+std::optional<double> per_share_after(std::string_view text, std::string_view lower, std::size_t pos) {
+    constexpr std::string_view LEAD = ", or ";
+    if (!lower.substr(pos).starts_with(LEAD)) return std::nullopt;
+    pos += LEAD.size();
+    const bool dollar = pos < lower.size() && lower[pos] == '$';
+    if (dollar) ++pos;
+    const std::size_t digits = pos;
+    while (pos < lower.size() && (text::is_ascii_digit(lower[pos]) || lower[pos] == '.')) ++pos;
+    const std::string_view figure = text.substr(digits, pos - digits);
+    std::string_view rest = lower.substr(pos);
+    if (!dollar) {
+        if (!rest.starts_with(" cents")) return std::nullopt;
+        rest.remove_prefix(6);
+    }
+    if (!rest.starts_with(" a share") && !rest.starts_with(" per share")) return std::nullopt;
+    if (rest.starts_with(" per share on")) return std::nullopt;
+    const std::optional<double> v = text::parse_decimal(figure);
+    if (!v || (dollar && figure.find('.') == std::string_view::npos)) return std::nullopt;
+    const double per_share = dollar ? *v : text::decimal_product(*v, 0.01);
+    if (per_share >= PER_SHARE_LIMIT) return std::nullopt;
+    return per_share;
+}
+
+std::optional<EarningsOf> earnings_of(std::string_view text, std::string_view lower, std::string_view period) {
     constexpr std::string_view LABEL = "earnings of $";
     constexpr std::array<std::string_view, 4> OTHER = {"segment", "compared", "prior", "per share"};
+    std::optional<EarningsOf> first;
     for (std::size_t at = lower.find(LABEL); at != std::string_view::npos; at = lower.find(LABEL, at + 1)) {
-        if (in_adjusted_clause(lower, at) || text::contains_any(clause_before(lower, at), OTHER)) continue;
+        const std::string_view clause = clause_before(lower, at);
+        if (in_adjusted_clause(lower, at) || text::contains_any(clause, OTHER)) continue;
         const std::size_t dollar = at + LABEL.size() - 1;
         std::size_t end = 0;
         bool negative = false;
@@ -878,9 +918,15 @@ std::optional<double> earnings_of(std::string_view text, std::string_view lower)
         if (!value || negative) continue;
         const double scale = scale_after(text, lower, end, reach);
         if (scale == 0) continue;
-        return text::decimal_product(*value, scale);
+        // Past the scale word.
+        std::size_t after = skip_white_space(lower, end, lower.size());
+        for (std::string_view word : {std::string_view("billion"), std::string_view("million")})
+            if (lower.substr(after).starts_with(word)) after += word.size();
+        const EarningsOf found{text::decimal_product(*value, scale), per_share_after(text, lower, after)};
+        if (!period.empty() && (clause.contains(period) || clause.contains(hyphenated(period)))) return found;
+        if (!first) first = found;
     }
-    return std::nullopt;
+    return first;
 }
 
 // The checks per-share figures carry: diluted earnings are never further from
@@ -951,7 +997,14 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
             release.net_income = loss && income->value != 0 ? -income->value : income->value;
         }
     }
-    if (!release.net_income) release.net_income = earnings_of(text, lower);
+    release.fiscal_period = fiscal_period(lower);
+    std::optional<double> result_share;  // the per-share figure the "earnings of" result comes with
+    if (!release.net_income) {
+        if (const auto earnings = earnings_of(text, lower, release.fiscal_period)) {
+            release.net_income = earnings->value;
+            result_share = earnings->per_share;
+        }
+    }
     // The statement's per-share rows are the GAAP figures of the period; the
     // prose is read where the statement prints none.
     release.eps_diluted = statement.eps_diluted;
@@ -972,7 +1025,8 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
     // A release that never says basic or diluted prints one figure for both.
     const bool names_kind = lower.contains("diluted") || lower.contains("basic");
     if (!release.eps_diluted && !release.eps_basic) {
-        std::optional<double> v = find_per_share(text, lower, A_SHARE);
+        std::optional<double> v = result_share;
+        if (!v) v = find_per_share(text, lower, A_SHARE);
         // One figure stated with the result is basic and diluted alike; a
         // loss's is printed without sign.
         if (!v) v = result_per_share(text, lower);
@@ -980,14 +1034,13 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
         if (v && *v > 0 && release.net_income && *release.net_income < 0) v = -*v;
         release.eps_diluted = v;
         if (!names_kind) release.eps_basic = v;
-        else if (v && !find_per_share(text, lower, A_SHARE)) release.eps_basic = v;
+        else if (v && !result_share && !find_per_share(text, lower, A_SHARE)) release.eps_basic = v;
     }
     check_per_share(release);
     if (!release.revenue && !release.net_income && !release.eps_diluted) return std::nullopt;
 
     release.period_end_date = period_end_date(text, lower);
 
-    release.fiscal_period = fiscal_period(lower);
     return release;
 }
 

@@ -585,11 +585,18 @@ TEST(EarningsRelease, ReadsTheGaapResultOfTheReportedPeriod) {
          "reported full-year 2006 earnings of $1.57 billion, or $2.12 a share. Reported earnings for 2005 were $1.59 "
          "billion, or $2.14 per share.</p><p>Fourth quarter revenues were $3.15 billion.</p>",
          Figures{3.15e9, 1.57e9, 2.12, 2.12, "", "fourth quarter"}},
+        // The reported quarter's result and its per-share figure in cents.
+        {"earnings_of_the_quarter_in_cents",
+         "<p>Example Utility today reported full-year 2006 earnings of $1.57 billion, or $2.12 a share.</p><p>"
+         "Example Utility also reported solid fourth quarter earnings of $188.4 million, or 25 cents a share. This "
+         "compared with reported earnings of $158.9 million, or 21 cents per share, in the fourth quarter of 2005."
+         "</p><p>Fourth quarter revenues were $3.15 billion.</p>",
+         Figures{3.15e9, 188.4e6, 0.25, 0.25, "", "fourth quarter"}},
         {"earnings_of_cents_a_share",
          "Example Railroad posted second-quarter earnings of $45.3 million, or 61 cents a share, compared with "
          "earnings of $40.1 million, or 55 cents per share, a year earlier. Operating revenue rose to $410.0 million. Adjusted earnings of "
          "$50.0 million excluded a gain.",
-         Figures{410e6, 45.3e6, none, none, "", "second quarter"}},
+         Figures{410e6, 45.3e6, 0.61, 0.61, "", "second quarter"}},
         {"earnings_of_per_share_is_no_total",
          "Example Mills reported earnings of $0.45 per share for the quarter. Net sales were $212.0 million.",
          Figures{212e6, none, none, none, "", ""}},
@@ -712,7 +719,8 @@ TEST(EarningsRelease, LabelledRealReleases) {
          Figures{68127e6, 42960e6, 1.77, 1.76, "January 25, 2026", "fourth quarter"}},
         {"sears-2004-q2-earnings/e18506ex_99.txt", Figures{8781e6, 53e6, 0.25, 0.24, "July 3, 2004", "second quarter"}},
         // The period end is printed only in the report body (the phase reads it there).
-        {"southern-2007-q4-earnings/x9901.htm", Figures{3.15e9, 1.57e9, 2.12, 2.12, "", "fourth quarter"}},
+        // The fourth quarter's result, "earnings of $188.4 million, or 25 cents a share", over the year's.
+        {"southern-2007-q4-earnings/x9901.htm", Figures{3.15e9, 188.4e6, 0.25, 0.25, "", "fourth quarter"}},
     };
     for (const auto& [file, want] : cases) {
         const auto got = er::parse_earnings_release(read_file(dir / file));
