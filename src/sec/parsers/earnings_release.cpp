@@ -515,19 +515,17 @@ bool read_statement_table(const text::html::Table& table, std::optional<double>&
     return revenue && income;
 }
 
-// The figures of a statement table at its unit (1 when none is stated).
-Statement statement_of(const text::html::Table& table, double unit) {
+// The figures of a statement table whose revenue and net-income rows gave
+// `revenue` and `income`, at its unit (1 when none is stated).
+Statement statement_of(const text::html::Table& table, double revenue, double income, bool loss_label, double unit) {
     Statement st;
-    std::optional<double> revenue, income;
-    bool loss_label = false;
-    if (!read_statement_table(table, revenue, income, loss_label)) return st;
     read_per_share(table, st);
     // Without a stated unit the figures' scale is unknown: the text's own
     // amounts ("$412.7 million") are read instead.
     if (unit == 1) return st;
-    st.revenue = text::decimal_product(*revenue, unit);
+    st.revenue = text::decimal_product(revenue, unit);
     // Figures of a loss line are printed without sign.
-    st.net_income = text::decimal_product(loss_label && *income > 0 ? -*income : *income, unit);
+    st.net_income = text::decimal_product(loss_label && income > 0 ? -income : income, unit);
     return st;
 }
 
@@ -693,7 +691,7 @@ Statement read_statement(const text::html::Document& doc) {
         std::optional<double> revenue, income;
         bool loss_label = false;
         if (!read_statement_table(table, revenue, income, loss_label)) continue;
-        return statement_of(table,
+        return statement_of(table, *revenue, *income, loss_label,
                             text::html::table_unit(doc, table, std::min(table.span.end, table.span.begin + HEAD_BYTES)));
     }
     for (const text::html::Table& table : text_tables(doc.text)) {
@@ -701,7 +699,8 @@ Statement read_statement(const text::html::Document& doc) {
         bool loss_label = false;
         std::size_t revenue_row = 0;
         if (!read_statement_table(table, revenue, income, loss_label, &revenue_row)) continue;
-        return statement_of(table, text_table_unit(doc, table.cells[revenue_row][0].text.begin));
+        return statement_of(table, *revenue, *income, loss_label,
+                            text_table_unit(doc, table.cells[revenue_row][0].text.begin));
     }
     return {};
 }

@@ -50,16 +50,18 @@ inline constexpr EarningsPhrases EARNINGS_PHRASES = {
 
 // Nothing unless the text speaks of revenue or net sales and of net income,
 // net loss or per-share figures, and yields at least revenue, net income or
-// diluted earnings per share. Revenue and net income come from the statement
-// of operations (the first table with a total-revenue row and a net-income
-// row: its first figure column, at its stated unit), else from the labels
-// above, every occurrence tried, an outlook range passed over and the later
-// figure of "from $X to $Y" taken; a label that opens a per-share figure
-// ("net income per diluted share") gives no amount. Per-share figures come
-// from the labels (an amount with a scale word is no per-share figure), then
-// from a phrase naming basic and diluted at once, else from the statement's
-// per-share rows. The period end is the latest date
-// that a period is said to have ended on.
+// diluted earnings per share. Revenue, net income and per-share figures come
+// from the statement of operations (the first table with a total-revenue row
+// and a net-income row: its first figure column, at its stated unit; a
+// plain-text statement's lines read as such a table), else from the labels
+// above, every occurrence tried, an outlook range, an adjusted (non-GAAP)
+// figure, a segment's and a dividend's passed over, the later figure of
+// "from $X to $Y" taken; a label that opens a per-share figure ("net income
+// per diluted share") gives no amount, and "earnings of $X million" is the
+// result of a release that never says net income. Per-share figures that
+// contradict each other (diluted further from zero than basic) or the result's
+// sign are left out. The period end is the latest date that a period is said
+// to have ended on; the period is the one that ended, not an outlook's.
 std::optional<EarningsRelease> parse_earnings_release(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::optional<EarningsRelease> earnings_release_of(const text::html::Document& doc);
