@@ -795,13 +795,28 @@ bool names_ended_period(std::string_view lower, std::size_t end) {
 
 // The period the release reports: the first phrase in list order that names
 // a period which ended, else the first the text uses outside an outlook.
+// Where the two words of a period phrase stand at `at` with any white space
+// between them (a plain text wraps "second\nquarter"): the end of the
+// phrase, or 0.
+std::size_t phrase_end_at(std::string_view lower, std::size_t at, std::string_view phrase) {
+    const std::size_t blank = phrase.find(' ');
+    const std::size_t second = skip_white_space(lower, at + blank, lower.size());
+    if (second == at + blank) return 0;
+    const std::string_view word = phrase.substr(blank + 1);
+    return lower.substr(second).starts_with(word) ? second + word.size() : 0;
+}
+
 std::string_view fiscal_period_as_written(std::string_view lower) {
-    for (std::string_view p : EARNINGS_PHRASES.periods)
-        for (std::size_t at = lower.find(p); at != std::string_view::npos; at = lower.find(p, at + 1))
-            if (names_ended_period(lower, at + p.size()) && !in_outlook_sentence(lower, at, p.size())) return p;
-    for (std::string_view p : EARNINGS_PHRASES.periods)
-        for (std::size_t at = lower.find(p); at != std::string_view::npos; at = lower.find(p, at + 1))
-            if (!in_outlook_sentence(lower, at, p.size())) return p;
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::string_view p : EARNINGS_PHRASES.periods) {
+            const std::string_view first_word = p.substr(0, p.find(' '));
+            for (std::size_t at = lower.find(first_word); at != std::string_view::npos;
+                 at = lower.find(first_word, at + 1)) {
+                const std::size_t end = phrase_end_at(lower, at, p);
+                if (end == 0 || in_outlook_sentence(lower, at, end - at)) continue;
+                if (pass == 1 || names_ended_period(lower, end)) return p;
+            }
+        }
     return {};
 }
 

@@ -569,6 +569,10 @@ TEST(EarningsRelease, ReadsTheGaapResultOfTheReportedPeriod) {
          "standard on share-based payment. Revenue was $45.1 million for the third quarter ended September 30, 2005,\n"
          "and net income was $5.2 million.\n",
          Figures{45.1e6, 5.2e6, none, none, "September 30, 2005", "third quarter"}},
+        {"quarter_reported_wrapped_over_lines",
+         "EXAMPLE STEEL REPORTS RESULTS\nThe mill restarted in the first quarter of 2005 after the outage.\nNet sales "
+         "were $210.4 million and net income was $9.8 million for the third\nquarter ended October 1, 2005.\n",
+         Figures{210.4e6, 9.8e6, none, none, "October 1, 2005", "third quarter"}},
         {"hyphenated_quarter",
          "<p>Example Pharma Inc. Reports Fourth-Quarter and Full-Year 2022 Results</p><p>Fourth-quarter 2022 revenues "
          "of $24.3 billion. Reported diluted EPS of $0.87 and Adjusted diluted EPS of $1.14.</p><p>Net income "
