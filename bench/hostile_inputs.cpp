@@ -14,8 +14,10 @@
 #include "bench_util.hpp"
 #include "sec/company_facts.hpp"
 #include "sec/parsers/earnings_release.hpp"
+#include "sec/parsers/eightk.hpp"
 #include "sec/parsers/exhibit21.hpp"
 #include "sec/parsers/offering.hpp"
+#include "sec/parsers/officer_change.hpp"
 #include "sec/parsers/ownership_table.hpp"
 #include "sec/parsers/proxy_governance.hpp"
 #include "sec/parsers/related_party.hpp"
@@ -190,6 +192,14 @@ enum class Filing {
     // words, run-in fee labels and holder lines per share class, each on
     // every line.
     ItemHeadings, HolderProposalParts, RatioWords, FeeLabels, ShareClassLines,
+    // A related-party section under a heading in capitals with a mixed-case
+    // sub-heading on every other line (it runs on to a heading in capitals
+    // that never comes), and holder lines per class under "Title of
+    // Security" whose first class line counts 0.
+    CapitalsSubHeadings, ZeroFirstClassLines,
+    // A current report that repeats another item's heading before each Item
+    // 5.02 and a person after it: many other-item ranges, many people.
+    OtherItemMentions,
 };
 
 // A letter name for `n` ("Holder Bcd"): digits in a name would read as
@@ -250,6 +260,24 @@ std::string make_filing(Filing kind, std::size_t bytes) {
                        std::to_string(10 + i) + "</td></tr>\n<tr><td>Class B</td><td>7</td></tr>\n";
             doc += "</table>\n";
             break;
+        case Filing::CapitalsSubHeadings:
+            doc += "<p>CERTAIN RELATIONSHIPS AND RELATED PERSON TRANSACTIONS</p>\n" +
+                   bench_util::repeat_to("<p>Arrangements With Mr. Example</p>\n<p>In 2024 we paid him $250,000.</p>\n",
+                                         bytes);
+            break;
+        case Filing::ZeroFirstClassLines:
+            doc += "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n<table>"
+                   "<tr><td>Name of Beneficial Owner</td><td>Title of Security</td><td>Number of Shares</td></tr>\n";
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<tr><td rowspan=2>" + letter_name(i) + "</td><td>Class A Common</td><td>0</td></tr>\n"
+                       "<tr><td>Class B Common</td><td>" + std::to_string(10 + i) + "</td></tr>\n";
+            doc += "</table>\n";
+            break;
+        case Filing::OtherItemMentions:
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<p>Item 8.01 Other Events</p>\n<p>Item 5.02 Departure of Directors</p>\n<p>Mr. " +
+                       letter_name(i).substr(7) + " Example resigned as Treasurer.</p>\n";
+            break;
     }
     return doc + "</body></html>\n";
 }
@@ -274,6 +302,11 @@ std::size_t offering_parsers(std::string_view d) {
     namespace p = sec::parsers::offering;
     return p::parse_offering_terms(d).has_value() + p::parse_underwriters(d).size() +
            p::parse_use_of_proceeds(d).has_value() + p::parse_selling_stockholders(d).size();
+}
+
+std::size_t current_report_parsers(std::string_view d) {
+    namespace p = sec::parsers;
+    return p::eightk::parse_items(d).size() + p::officer_change::parse_officer_changes(d).size();
 }
 
 void BM_FilingParsers(benchmark::State& state, std::size_t (*parsers)(std::string_view), Filing kind) {
@@ -304,6 +337,13 @@ BENCHMARK_CAPTURE(BM_FilingParsers, proxy_ratio_words, proxy_parsers, Filing::Ra
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_fee_labels, proxy_parsers, Filing::FeeLabels)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_share_class_lines, proxy_parsers, Filing::ShareClassLines)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_capitals_sub_headings, proxy_parsers, Filing::CapitalsSubHeadings)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_zero_first_class_lines, proxy_parsers, Filing::ZeroFirstClassLines)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, current_report_other_item_mentions, current_report_parsers,
+                  Filing::OtherItemMentions)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Earnings-release shapes: a plain-text statement of many figure lines with
