@@ -2,7 +2,8 @@
 // distinct company-facts names, very long XML tokens, HTML tags full of quoted
 // values, Sodir CSV files of one long line, and filings that push the text
 // parsers' section finding (a holder table of distinct rows, a heading phrase
-// many times over on one long line). Linear readers take about four times as
+// many times over on one long line, earnings-release statement lines and
+// result phrases). Linear readers take about four times as
 // long for each fourfold size; compare the rows.
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "bench_util.hpp"
 #include "sec/company_facts.hpp"
+#include "sec/parsers/earnings_release.hpp"
 #include "sec/parsers/eightk.hpp"
 #include "sec/parsers/exhibit21.hpp"
 #include "sec/parsers/offering.hpp"
@@ -355,6 +357,36 @@ BENCHMARK_CAPTURE(BM_FilingParsers, proxy_zero_first_class_lines, proxy_parsers,
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, current_report_other_item_mentions, current_report_parsers,
                   Filing::OtherItemMentions)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Earnings-release shapes: a plain-text statement of many figure lines with
+// wrapped labels, and result phrases ("earnings of $", ", or $", "per diluted
+// share", "net loss per share") on every line with no figure they accept.
+enum class Release { StatementLines, ResultPhrases };
+
+std::string make_release(Release kind, std::size_t bytes) {
+    std::string doc = "Example Corp reports fourth quarter results; revenue and net income.\n";
+    if (kind == Release::StatementLines)
+        return doc + bench_util::repeat_to("Cost of sales, buying and\n occupancy   6,282   6,402   $ (11,903)\n"
+                                           "Basic\n  Earnings per share   $ 0.25   $ 1.04\n",
+                                           bytes);
+    return doc + bench_util::repeat_to("adjusted earnings of $ per diluted share, or $x per share from $( net loss "
+                                       "per share compared with $ fourth-quarter ended\n",
+                                       bytes);
+}
+
+void BM_EarningsRelease(benchmark::State& state, Release kind) {
+    const std::string& doc = bench_util::cached_document(kind, static_cast<std::size_t>(state.range(0)), make_release);
+    std::size_t found = 0;
+    bench_util::parse_throughput(state, doc, [&](const std::string& d) {
+        return found = sec::parsers::earnings_release::parse_earnings_release(d).has_value();
+    });
+    state.counters["found"] = double(found);
+}
+
+BENCHMARK_CAPTURE(BM_EarningsRelease, statement_lines, Release::StatementLines)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_EarningsRelease, result_phrases, Release::ResultPhrases)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
