@@ -262,15 +262,21 @@ bool ends_in_abbreviation(std::string_view s) {
 bool is_title_continuation(std::string_view line, std::string_view title) {
     constexpr std::size_t LONGEST = 60;
     constexpr std::array<std::string_view, 9> JOINING = {"of", "and", "the", "for", "to", "on", "in", "a", "our"};
+    // Sub-headings that open a proposal's section ("Nominees", "Overview").
+    constexpr std::array<std::string_view, 8> SUB_HEADINGS = {"overview", "nominees", "background", "general",
+                                                              "introduction", "summary", "proposal", "recommendation"};
     if (line.empty() || line.size() > LONGEST) return false;
     if (line.find_first_of(".:;0123456789$%") != std::string_view::npos) return false;
+    const std::string folded = text::ascii_lower(line);
+    if (std::find(SUB_HEADINGS.begin(), SUB_HEADINGS.end(), folded) != SUB_HEADINGS.end()) return false;
     bool lower_letter = false;
     for (std::string_view w : text::split_white_space(line)) {
         if (!text::is_ascii_upper(w[0]) && std::find(JOINING.begin(), JOINING.end(), w) == JOINING.end()) return false;
         lower_letter = lower_letter || std::any_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     }
+    // A title in capitals goes on in capitals, one in mixed case in mixed case.
     const bool title_lower = std::any_of(title.begin(), title.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    return lower_letter || !title_lower;
+    return lower_letter == title_lower;
 }
 
 // The proposal's title on its heading's line: after the number and the
@@ -338,50 +344,88 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
     return whole;
 }
 
-// The board's recommendation nearest after a proposal's heading: the first
-// "recommend" of its section whose clause says how to vote.
-// Whether a clause names a proposal other than `number` ("FOR Proposals 1
-// and 2 and AGAINST Proposal 3"): its verdicts are then read per number from
-// the list, not as one for this proposal.
-bool names_other_proposal(std::string_view clause_lower, std::string_view number) {
-    for (std::size_t p = clause_lower.find("proposal"); p != std::string_view::npos; p = clause_lower.find("proposal", p + 8)) {
-        std::size_t q = p + 8;
-        if (q < clause_lower.size() && clause_lower[q] == 's') ++q;
-        for (;;) {
-            while (q < clause_lower.size() && (clause_lower[q] == ' ' || clause_lower[q] == ',')) ++q;
-            if (clause_lower.substr(q, 4) == "and ") q += 4;
-            std::size_t e = q;
-            while (e < clause_lower.size() && text::is_ascii_digit(clause_lower[e])) ++e;
-            if (e == q) break;
-            if (clause_lower.substr(q, e - q) != number) return true;
-            q = e;
+// The numbers a mention of proposals lists from `pos` on (just past
+// "proposal"): "s 2 and 3", " no. 4", " six", "s one, two and three". Each
+// number is 1 to 20; the list ends at the first word that is none.
+std::vector<unsigned> listed_numbers(std::string_view lower, std::size_t pos) {
+    std::vector<unsigned> numbers;
+    if (pos < lower.size() && lower[pos] == 's') ++pos;
+    constexpr std::size_t MAX_LISTED = MAX_PROPOSAL_NUMBER;
+    while (numbers.size() < MAX_LISTED) {
+        std::size_t q = pos;
+        while (q < lower.size() && (lower[q] == ' ' || lower[q] == ',')) ++q;
+        if (!numbers.empty()) {
+            for (const std::string_view joint : {std::string_view("and "), std::string_view("or ")})
+                if (lower.substr(q, joint.size()) == joint) q += joint.size();
         }
+        for (const std::string_view marker : {std::string_view("no. "), std::string_view("no "), std::string_view("number ")})
+            if (lower.substr(q, marker.size()) == marker) q += marker.size();
+        std::size_t e = q;
+        unsigned n = 0;
+        if (q < lower.size() && text::is_ascii_digit(lower[q])) {
+            while (e < lower.size() && e - q < 3 && text::is_ascii_digit(lower[e])) ++e;
+            if (e < lower.size() && (text::is_ascii_alpha(lower[e]) || text::is_ascii_digit(lower[e]))) break;
+            std::from_chars(lower.data() + q, lower.data() + e, n);
+        } else {
+            while (e < lower.size() && e - q < 6 && text::is_ascii_alpha(lower[e])) ++e;
+            if (e < lower.size() && text::is_ascii_alpha(lower[e])) break;
+            const std::string_view word = lower.substr(q, e - q);
+            for (const NumberWord& w : PROPOSAL_NUMBER_WORDS)
+                if (w.word == word) std::from_chars(w.digits.data(), w.digits.data() + w.digits.size(), n);
+        }
+        if (n < 1 || n > MAX_PROPOSAL_NUMBER) break;
+        numbers.push_back(n);
+        pos = e;
     }
+    return numbers;
+}
+
+// Whether a clause names a proposal other than `number` ("FOR Proposals 1
+// and 2 and AGAINST Proposal Three"): its verdicts are then read per number
+// from the list, not as one for this proposal.
+bool names_other_proposal(std::string_view clause_lower, std::string_view number) {
+    if (number.empty()) return false;
+    unsigned own = 0;
+    std::from_chars(number.data(), number.data() + number.size(), own);
+    for (std::size_t p = clause_lower.find("proposal"); p != std::string_view::npos; p = clause_lower.find("proposal", p + 8))
+        for (const unsigned n : listed_numbers(clause_lower, p + 8))
+            if (n != own) return true;
     return false;
 }
 
-std::string board_recommendation(std::string_view block, std::string_view number) {
+// Whether `word` stands at `p` of `s` as a word of its own; quotes around it
+// ("AGAINST") are no letters and leave it whole.
+bool word_at(std::string_view s, std::size_t p, std::size_t length) {
+    return (p == 0 || !text::is_ascii_alpha(s[p - 1])) && (p + length >= s.size() || !text::is_ascii_alpha(s[p + length]));
+}
+
+// The board's recommendation nearest after a proposal's heading: the first
+// "recommend" of its section whose clause says how to vote. A verdict in
+// small letters counts only after the vote it speaks of ("recommends that
+// you vote for"), so a clause on another matter ("adopt the recommendations
+// for disclosure") is none; one in capitals ("recommends FOR") counts as it
+// stands. `block` is the section's text, `block_lower` its folded copy.
+std::string board_recommendation(std::string_view block, std::string_view block_lower, std::string_view number) {
     constexpr std::string_view WORD = "recommend";
     constexpr std::size_t CLAUSE = 120;
-    for (std::size_t at = block.find(WORD); at != std::string_view::npos; at = block.find(WORD, at + WORD.size())) {
-        std::string_view clause = block.substr(at + WORD.size(), CLAUSE);
+    for (std::size_t at = block_lower.find(WORD); at != std::string_view::npos; at = block_lower.find(WORD, at + WORD.size())) {
+        std::string_view clause = block_lower.substr(at + WORD.size(), CLAUSE);
         clause = clause.substr(0, clause.find(". "));
         if (names_other_proposal(clause, number)) continue;
-        // The first of the two words standing as a word of its own decides;
-        // quotes around it ("AGAINST") are no letters and leave it whole.
+        const std::string_view original = block.substr(at + WORD.size(), clause.size());
+        const std::size_t vote = clause.find("vot");
         std::size_t best = std::string_view::npos;
         std::string verdict;
         for (const auto& [w, v] : {std::pair<std::string_view, std::string_view>{"against", "AGAINST"}, {"for", "FOR"}}) {
             for (std::size_t p = clause.find(w); p != std::string_view::npos; p = clause.find(w, p + 1)) {
-                const bool start_ok = p == 0 || !text::is_ascii_alpha(clause[p - 1]);
-                const bool end_ok = p + w.size() >= clause.size() || !text::is_ascii_alpha(clause[p + w.size()]);
-                if (start_ok && end_ok) {
-                    if (p < best) {
-                        best = p;
-                        verdict = v;
-                    }
-                    break;
+                if (!word_at(clause, p, w.size())) continue;
+                const bool capitals = original.substr(p, w.size()) == v;
+                if (!capitals && (vote == std::string_view::npos || vote > p)) continue;
+                if (p < best) {
+                    best = p;
+                    verdict = v;
                 }
+                break;
             }
         }
         if (!verdict.empty()) return verdict;
@@ -429,15 +473,7 @@ std::string capital_recommendation(std::string_view text, std::string_view lower
         std::string_view clause = text.substr(at, std::min(CLAUSE, to - at));
         clause = clause.substr(0, clause.find(". "));
         // A clause naming another proposal's number speaks of that one.
-        const std::string_view clause_lower = lower.substr(at, clause.size());
-        bool other = false;
-        for (std::size_t p = clause_lower.find("proposal "); p != std::string_view::npos && !other;
-             p = clause_lower.find("proposal ", p + 1)) {
-            std::size_t e = p + 9;
-            while (e < clause_lower.size() && text::is_ascii_digit(clause_lower[e])) ++e;
-            other = e > p + 9 && clause_lower.substr(p + 9, e - p - 9) != number;
-        }
-        if (other) continue;
+        if (names_other_proposal(lower.substr(at, clause.size()), number)) continue;
         // The first capital verdict in the clause.
         const std::size_t f = clause.find("FOR"), a = clause.find("AGAINST");
         for (const std::size_t p : {std::min(f, a), std::max(f, a)}) {
@@ -458,24 +494,8 @@ std::array<std::string, MAX_PROPOSAL_NUMBER + 1> summary_verdicts(std::string_vi
     std::array<std::string, MAX_PROPOSAL_NUMBER + 1> out;
     constexpr std::string_view WORD = "proposal";
     for (std::size_t o = lower.find(WORD); o != std::string_view::npos; o = lower.find(WORD, o + WORD.size())) {
-        std::size_t p = o + WORD.size();
-        if (p < lower.size() && lower[p] == 's') ++p;
-        // The numbers of the list: "2", "2 and 3", "4, 5, 6, and 7".
-        std::vector<unsigned> numbers;
-        for (;;) {
-            std::size_t q = p;
-            while (q < lower.size() && (lower[q] == ' ' || lower[q] == ',')) ++q;
-            if (!numbers.empty() && lower.substr(q, 4) == "and ") q += 4;
-            if (!numbers.empty() && lower.substr(q, 3) == "or ") q += 3;
-            std::size_t e = q;
-            while (e < lower.size() && e - q < 3 && text::is_ascii_digit(lower[e])) ++e;
-            if (e == q || (e < lower.size() && (text::is_ascii_alpha(lower[e]) || text::is_ascii_digit(lower[e])))) break;
-            unsigned n = 0;
-            std::from_chars(lower.data() + q, lower.data() + e, n);
-            if (n < 1 || n > MAX_PROPOSAL_NUMBER) break;
-            numbers.push_back(n);
-            p = e;
-        }
+        // The numbers of the list: "2", "2 and 3", "4, 5, 6, and 7", "Six".
+        const std::vector<unsigned> numbers = listed_numbers(lower, o + WORD.size());
         if (numbers.empty()) continue;
         // The verdict before the list, in the same sentence and line.
         std::size_t b = o > VERDICT_REACH ? o - VERDICT_REACH : 0;
@@ -497,6 +517,7 @@ struct ProposalMention {
     std::string number;
     bool heading;            // it starts its line and is no contents entry
     bool starts_line;        // it starts its line
+    bool item = false;       // "Item 1" rather than "Proposal 1"
 };
 
 constexpr std::string_view ITEM_WORD = "item ";
@@ -721,9 +742,22 @@ std::vector<std::size_t> vote_word_offsets(std::string_view lower) {
     return out;
 }
 
-bool asks_for_vote(const std::vector<std::size_t>& vote_words, std::size_t at) {
-    const auto next = std::lower_bound(vote_words.begin(), vote_words.end(), at);
-    return next != vote_words.end() && *next - at < VOTE_REACH;
+// Whether one of the sorted offsets lies in [at, end).
+bool asks_for_vote(const std::vector<std::size_t>& offsets, std::size_t at, std::size_t end) {
+    const auto next = std::lower_bound(offsets.begin(), offsets.end(), at);
+    return next != offsets.end() && *next < end;
+}
+
+// Where the board recommends how to vote ("The Board recommends that
+// stockholders vote FOR each of the nominees"), in order.
+std::vector<std::size_t> board_vote_offsets(std::string_view text, std::string_view lower) {
+    constexpr std::string_view WORD = "recommend";
+    std::vector<std::size_t> out;
+    for (std::size_t at = lower.find(WORD); at != std::string_view::npos; at = lower.find(WORD, at + WORD.size())) {
+        const std::size_t end = text::window_end(lower, at, 120);
+        if (!board_recommendation(text.substr(at, end - at), lower.substr(at, end - at), "").empty()) out.push_back(at);
+    }
+    return out;
 }
 
 // ---- Pay ratio sentences --------------------------------------------------------
@@ -1054,7 +1088,9 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
     // ("Item 1", "ITEM 2 \u2013"): then only as a heading whose section asks
     // for a vote, since a proxy cites items of other forms in prose.
     std::vector<ProposalMention> mentions;
+    std::vector<std::size_t> section_starts;
     std::optional<std::vector<std::size_t>> vote_words;
+    std::optional<std::vector<std::size_t>> board_votes;
     for (const std::string_view keyword : {PROPOSAL_WORD, ITEM_WORD}) {
         const bool item = keyword == ITEM_WORD;
         for (std::size_t o = lower.find(keyword); o != std::string_view::npos; o = lower.find(keyword, o + keyword.size())) {
@@ -1074,19 +1110,33 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             const std::size_t number_end = start + lead + number->size();
             bool heading = at_line_start && !text::html::is_contents_entry(doc, {o, number_end}) &&
                            !is_summary_row(lower, ls, text::html::line_end(lower, o, LINE_REACH));
+            // Any numbered heading ends the section of the heading before it.
+            if (at_line_start && text::is_ascii_digit(text[start + lead])) section_starts.push_back(o);
             if (item) {
-                // "Item 5.02", "Item 402": a number that runs on is no item heading.
+                // "Item 5.02", "Item 402", "Item 1A": a number that runs on is no item heading.
                 if (number_end < text.size() && (text[number_end] == '.' || text[number_end] == ',') &&
                     number_end + 1 < text.size() && text::is_ascii_digit(text[number_end + 1]))
                     continue;
+                if (number_end < text.size() && text::is_ascii_alpha(text[number_end])) continue;
                 if (!heading) continue;
-                if (!vote_words) vote_words = vote_word_offsets(lower);
-                if (!asks_for_vote(*vote_words, o)) continue;
             }
-            mentions.push_back(ProposalMention{o, start, std::move(*number), heading, at_line_start});
+            mentions.push_back(ProposalMention{o, start, std::move(*number), heading, at_line_start, item});
         }
     }
     std::sort(mentions.begin(), mentions.end(), [](const ProposalMention& x, const ProposalMention& y) { return x.at < y.at; });
+    std::sort(section_starts.begin(), section_starts.end());
+    // An item heading is a proposal's when its own section, up to the next
+    // numbered heading, asks for a vote: near its start in any words, or
+    // past a section of nominees pages long in the board's recommendation.
+    std::erase_if(mentions, [&](const ProposalMention& m) {
+        if (!m.item) return false;
+        const auto next = std::upper_bound(section_starts.begin(), section_starts.end(), m.at);
+        const std::size_t section_end = next == section_starts.end() ? lower.size() : *next;
+        if (!vote_words) vote_words = vote_word_offsets(lower);
+        if (asks_for_vote(*vote_words, m.at, std::min(section_end, saturating_add(m.at, VOTE_REACH)))) return false;
+        if (!board_votes) board_votes = board_vote_offsets(text, lower);
+        return !asks_for_vote(*board_votes, m.at, std::min(section_end, saturating_add(m.at, PROPOSAL_SECTION_MAX)));
+    });
 
     struct Chosen {
         const ProposalMention* mention;
@@ -1152,7 +1202,9 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
         const std::string_view line = lower.substr(mention.at, text::html::line_end(lower, mention.at, LINE_REACH) - mention.at);
         unsigned n = 0;
         std::from_chars(mention.number.data(), mention.number.data() + mention.number.size(), n);
-        if (n <= MAX_PROPOSAL_NUMBER && (line.contains("shareholder proposal") || line.contains("stockholder proposal")))
+        // So does a line listing it in the shareholders' part of the notice.
+        if (n <= MAX_PROPOSAL_NUMBER && (line.contains("shareholder proposal") || line.contains("stockholder proposal") ||
+                                         in_holder_part(parts, mention.at)))
             holder_line[n] = true;
     }
     std::optional<std::array<std::string, MAX_PROPOSAL_NUMBER + 1>> summaries;
@@ -1172,7 +1224,7 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
         ProxyProposal p;
         p.proposal_number = m.number;
         p.description = chosen[i].description;
-        p.board_recommendation = board_recommendation(block, m.number);
+        p.board_recommendation = board_recommendation(text.substr(m.at, block.size()), block, m.number);
         if (p.board_recommendation.empty()) {
             // Pages of text may stand between the heading and the verdict.
             std::size_t section_end = text::window_end(lower, m.at, PROPOSAL_SECTION_MAX);
