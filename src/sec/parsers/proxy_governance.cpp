@@ -66,6 +66,21 @@ bool is_plausible_ratio(const std::optional<double>& v) {
     return v && *v >= MIN_RATIO && *v <= MAX_RATIO && !(*v >= 1900 && *v <= 2100);
 }
 
+// Words that make a ratio another one than the pay ratio ("an exchange
+// ratio of 1:25", "a 25:1 exchange ratio", "a 1-for-10 reverse split").
+constexpr std::array<std::string_view, 4> OTHER_RATIO_WORDS = {"exchange", "split", "conversion", "merger"};
+constexpr std::size_t OTHER_RATIO_REACH = 30;
+
+// Whether the ratio written at lower[begin, end) is such another ratio: one
+// of those words stands just before it, or after it in the same clause.
+bool is_other_ratio(std::string_view lower, std::size_t begin, std::size_t end) {
+    const std::size_t b = begin > OTHER_RATIO_REACH ? begin - OTHER_RATIO_REACH : 0;
+    if (text::contains_any(lower.substr(b, begin - b), OTHER_RATIO_WORDS)) return true;
+    std::string_view after = lower.substr(end, std::min(OTHER_RATIO_REACH, lower.size() - end));
+    after = after.substr(0, std::min(after.find(". "), after.find(';')));
+    return text::contains_any(after, OTHER_RATIO_WORDS);
+}
+
 // A ratio printed the other way round ("1-to-474", "1:474", "1 to 474"):
 // the number after the separator, unless it counts years, months or a share.
 std::optional<double> reversed_ratio(std::string_view text, std::string_view lower, std::size_t m, std::size_t end,
@@ -91,7 +106,7 @@ std::optional<double> reversed_ratio(std::string_view text, std::string_view low
                 next.starts_with("percent") || next.starts_with("%"))
                 continue;
             const std::optional<double> v = text::parse_decimal_ignoring(number, ",");
-            if (is_plausible_ratio(v)) {
+            if (is_plausible_ratio(v) && !is_other_ratio(lower, p, after)) {
                 at = p;
                 return v;
             }
@@ -105,13 +120,31 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
     // The next occurrence of each separator at or after the window start. Window
     // starts only grow, so each is searched again only once passed: a text full
     // of words like "corporation" costs one pass per separator, not one per word.
-    std::array<std::size_t, PAY_RATIO_SEPARATORS.size()> next{};
-    for (std::size_t k = 0; k < next.size(); ++k) next[k] = lower.find(PAY_RATIO_SEPARATORS[k], from);
+    // The separators of the table, then a hyphen or an en dash before the
+    // one ("approximately 296-1"), which must end the figure ("10-10" is none).
+    constexpr std::size_t DASHES = 2;
+    std::array<std::string_view, PAY_RATIO_SEPARATORS.size() + DASHES> separators{};
+    std::copy(PAY_RATIO_SEPARATORS.begin(), PAY_RATIO_SEPARATORS.end(), separators.begin());
+    separators[PAY_RATIO_SEPARATORS.size()] = "-1";
+    separators[PAY_RATIO_SEPARATORS.size() + 1] = "\u20131";
+    std::array<std::size_t, separators.size()> next{};
+    for (std::size_t k = 0; k < next.size(); ++k) next[k] = lower.find(separators[k], from);
     for (std::size_t m = lower.find("ratio", from); m != std::string_view::npos; m = lower.find("ratio", m + 5)) {
         const std::size_t end = text::window_end(text, m, RATIO_WINDOW);
         for (std::size_t k = 0; k < next.size(); ++k) {
-            const std::string_view sep = PAY_RATIO_SEPARATORS[k];
-            if (next[k] < m) next[k] = lower.find(sep, m);
+            const std::string_view sep = separators[k];
+            const bool dash = k >= PAY_RATIO_SEPARATORS.size();
+            // Passed occurrences are searched again from the window's start;
+            // a dash that does not end a figure is passed over for the next.
+            for (;;) {
+                if (next[k] < m) next[k] = lower.find(sep, m);
+                if (!dash || next[k] == std::string_view::npos) break;
+                const std::size_t after = next[k] + sep.size();
+                if (after >= lower.size() || !(text::is_ascii_digit(lower[after]) || text::is_ascii_alpha(lower[after]) ||
+                                               lower[after] == '%' || lower[after] == ','))
+                    break;
+                next[k] = lower.find(sep, next[k] + 1);
+            }
             if (next[k] == std::string_view::npos || next[k] + sep.size() > end) continue;
             // A separator ending in a word ("to one") ends there ("to one's" is none).
             if (text::is_ascii_alpha(sep.back()) && next[k] + sep.size() < lower.size() &&
@@ -120,13 +153,18 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
             const std::size_t number_end = next[k];
             std::size_t number_start = number_end;
             while (number_start > m && is_ratio_char(text[number_start - 1])) --number_start;
+            // "296-1" stands after a blank, not inside a code ("A-10-1").
+            if (dash && number_start > 0 && text[number_start - 1] != ' ')
+                continue;
             const std::optional<double> v =
                 text::parse_decimal_ignoring(text.substr(number_start, number_end - number_start), ",");
-            if (is_plausible_ratio(v)) {
+            if (is_plausible_ratio(v) && !is_other_ratio(lower, number_start, number_end + sep.size())) {
                 at = number_start;
                 return v;
             }
         }
+        // "an exchange ratio of 1:25": no pay ratio stands after the word.
+        if (is_other_ratio(lower, m, m)) continue;
         // The reversed form only after the word "ratio" itself, near a
         // mention of the median it compares.
         const bool word = m == 0 || !text::is_ascii_alpha(lower[m - 1]);
@@ -950,8 +988,10 @@ std::optional<double> median_in_section(const text::html::Document& doc, std::si
     return std::nullopt;
 }
 
-// The latest year (2010-2099) a text names, or 0.
-int latest_year(std::string_view area) {
+// The latest year (`lowest` to 2099) a text names, or 0. A prose window
+// counts from 2010; a table's header naming its years' columns from 2000.
+constexpr int LOWEST_HEADER_YEAR = 2000;
+int latest_year(std::string_view area, int lowest = 2010) {
     int best = 0;
     for (std::size_t p = 0; p + 4 <= area.size(); ++p) {
         if (!text::is_ascii_digit(area[p]) || (p > 0 && text::is_ascii_digit(area[p - 1]))) continue;
@@ -961,7 +1001,7 @@ int latest_year(std::string_view area) {
             continue;
         int year = 0;
         std::from_chars(area.data() + p, area.data() + p + 4, year);
-        if (year >= 2010 && year <= 2099) best = std::max(best, year);
+        if (year >= lowest && year <= 2099) best = std::max(best, year);
     }
     return best;
 }
@@ -1018,6 +1058,17 @@ std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc) {
     }
     if (!out.ceo_total_comp) out.ceo_total_comp = ceo_amount_near(doc, "our ceo", from);
     if (!out.ceo_total_comp) out.ceo_total_comp = ceo_amount_near(doc, "chief executive officer", from);
+    // The ratio is the CEO's total over the median's pay, give or take its
+    // rounding: when the printed amounts say otherwise, one of the three was
+    // misread, and the ratio and the CEO's total (the less certain readings)
+    // are left empty.
+    if (out.ratio && out.ceo_total_comp && out.median_employee_comp && *out.median_employee_comp > 0) {
+        const double quotient = *out.ceo_total_comp / *out.median_employee_comp;
+        if (std::abs(quotient - *out.ratio) > std::max(1.0, *out.ratio * 0.02)) {
+            out.ratio.reset();
+            out.ceo_total_comp.reset();
+        }
+    }
     // The year the pay covers: a year the sentence stating the ratio names
     // (not one it compares with); else a fiscal year named in the sentence
     // stating the median's pay, else the first one the section names outside
@@ -1251,10 +1302,62 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
 
 namespace {
 
-struct FeeRow {
-    std::string_view label;
-    std::string_view alternative;
-};
+// A figure whose last thousands group has more than three digits carries a
+// footnote mark glued to it ("40,644,7231" is 40,644,723 and mark 1): the
+// grouping proves it, so the extra digits are cut. Anything else is kept.
+std::string_view without_glued_mark(std::string_view figure) {
+    figure = text::trim(figure);
+    const std::size_t last = figure.rfind(',');
+    if (last == std::string_view::npos) return figure;
+    std::size_t e = last + 1;
+    while (e < figure.size() && text::is_ascii_digit(figure[e])) ++e;
+    if (e != figure.size() || e - last - 1 <= 3 || e - last - 1 > 5) return figure;
+    // Every group before it holds three digits, the first one to three.
+    std::size_t group = 0;
+    bool first = true;
+    for (std::size_t i = 0; i < last; ++i) {
+        const char c = figure[i];
+        if (text::is_ascii_digit(c)) {
+            ++group;
+        } else if (c == ',') {
+            if (group == 0 || group > 3 || (!first && group != 3)) return figure;
+            first = false;
+            group = 0;
+        } else if (group > 0) {
+            return figure;  // "$" or "(" only before the digits
+        }
+    }
+    if (group == 0 || group > 3 || (!first && group != 3)) return figure;
+    return figure.substr(0, last + 4);
+}
+
+// The amount of a fee table's cell: marks after the figure dropped, a glued
+// mark cut.
+std::optional<double> fee_figure(std::string_view cell) {
+    return amounts::read_cell_amount(without_glued_mark(text::without_marks_after_figure(cell)));
+}
+
+// The kinds of rows of a fee table.
+enum class FeeKind : std::uint8_t { Audit, Related, Tax, Other, Total };
+
+// The kind a row's label names: "Audit Fees", "Audit", "Audit services",
+// "Audit-Related Fees", "Tax", "All Other Fees", "Total"; a subtotal of some
+// kinds ("Total audit and audit-related fees") is none.
+std::optional<FeeKind> fee_kind(std::string_view cell) {
+    std::string lower = text::ascii_lower(text::without_footnote_marks(cell));
+    while (!lower.empty() && (lower.back() == ':' || lower.back() == ' ' || text::is_ascii_digit(lower.back())))
+        lower.pop_back();
+    const auto is = [&](std::initializer_list<std::string_view> starts) {
+        return std::any_of(starts.begin(), starts.end(), [&](std::string_view w) { return lower.starts_with(w); });
+    };
+    if (is({"audit-related", "audit related"})) return FeeKind::Related;
+    if (is({"audit fees", "audit services", "audit fee"}) || lower == "audit") return FeeKind::Audit;
+    if (is({"tax fees", "tax services", "tax-related", "tax related"}) || lower == "tax") return FeeKind::Tax;
+    if (is({"all other", "other fees", "other services"}) || lower == "other") return FeeKind::Other;
+    if (lower.starts_with("total") && !lower.contains("audit") && !lower.contains("tax") && !lower.contains("other"))
+        return FeeKind::Total;
+    return std::nullopt;
+}
 
 // How a fee table is read: the rows above the first fee row are its header;
 // the figures come from the column of the latest year its header names
@@ -1275,7 +1378,7 @@ FeeTable read_fee_table(const text::html::Document& doc, const text::html::Table
     f.columns = text::html::header_columns(table, first_fee_row);
     int best = 0;
     for (std::size_t i = 0; i < f.columns.size(); ++i) {
-        const int y = latest_year(f.columns[i].header);
+        const int y = latest_year(f.columns[i].header, LOWEST_HEADER_YEAR);
         if (y == 0) continue;
         if (y > best) {
             best = y;
@@ -1289,15 +1392,13 @@ FeeTable read_fee_table(const text::html::Document& doc, const text::html::Table
     return f;
 }
 
-// The row of the fee table whose first cell starts with `label` or `alternative`.
-std::optional<std::size_t> fee_row(const text::html::Table& table, std::string_view label,
-                                   std::string_view alternative = {}) {
+// The first row of the fee table whose label (its first non-empty cell) names `kind`.
+std::optional<std::size_t> fee_row(const text::html::Table& table, FeeKind kind) {
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const text::html::Row& row = table.rows[r];
         const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
         if (first == row.end()) continue;
-        const std::string cell = text::ascii_lower(text::trim(*first));
-        if (cell.starts_with(label) || (!alternative.empty() && cell.starts_with(alternative))) return r;
+        if (fee_kind(*first) == kind) return r;
     }
     return std::nullopt;
 }
@@ -1327,8 +1428,7 @@ std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row) {
         }
         std::vector<double> figures;
         for (auto c = first; c != row.end(); ++c)
-            if (auto v = amounts::read_cell_amount(text::without_marks_after_figure(*c)))
-                figures.push_back(text::decimal_product(*v, f.unit));
+            if (auto v = fee_figure(*c)) figures.push_back(text::decimal_product(*v, f.unit));
         if (figures.empty()) continue;
         const std::size_t k = f.year_columns == figures.size() ? f.year_rank : 0;
         return figures[k];
@@ -1336,9 +1436,9 @@ std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row) {
     return std::nullopt;
 }
 
-std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, std::string_view alternative = {}) {
+std::optional<double> fee_row_value(const FeeTable& f, FeeKind kind) {
     const text::html::Table& table = *f.table;
-    const std::optional<std::size_t> r = fee_row(table, label, alternative);
+    const std::optional<std::size_t> r = fee_row(table, kind);
     if (!r) return std::nullopt;
     const text::html::Row& row = table.rows[*r];
     const auto is_dash = [](std::string_view t) { return t == "-" || t == "\u2014" || t == "\u2013"; };
@@ -1348,7 +1448,7 @@ std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, s
         std::vector<std::optional<double>> figures;
         for (std::size_t i = 1; i < row.size(); ++i) {
             const std::string_view t = text::without_marks_after_figure(row[i]);
-            if (auto v = amounts::read_cell_amount(t)) figures.push_back(text::decimal_product(*v, f.unit));
+            if (auto v = fee_figure(row[i])) figures.push_back(text::decimal_product(*v, f.unit));
             else if (is_dash(t)) figures.push_back(std::nullopt);  // a dash holds a place, no fee
         }
         if (figures.size() == f.year_columns) return figures[f.year_rank];
@@ -1367,7 +1467,7 @@ std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, s
         any = true;
         if (!under.empty() && under[i] != f.year_column) continue;
         const std::string_view t = text::without_marks_after_figure(row[i]);
-        if (auto v = amounts::read_cell_amount(t)) return text::decimal_product(*v, f.unit);
+        if (auto v = fee_figure(row[i])) return text::decimal_product(*v, f.unit);
         // A dash under the year's column: no fee of that kind.
         if (!under.empty() && is_dash(t)) return std::nullopt;
     }
@@ -1380,7 +1480,7 @@ std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, s
 // A fee table with the years as rows and one column per kind of fee
 // ("Fiscal Year | Audit Fees | Audit-Related Fees | Tax Fees | ..."): the
 // fees of the latest year's row, each from its own column.
-bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out) {
+bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out, std::size_t& anchor) {
     constexpr std::string_view AUDIT[] = {"audit fees"};
     constexpr std::string_view NOT_AUDIT[] = {"related", "non-audit", "non audit"};
     constexpr std::string_view RELATED[] = {"audit-related", "audit related"};
@@ -1411,7 +1511,7 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out) {
             const text::html::Row& row = table.rows[r];
             const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
             if (first == row.end()) continue;
-            if (const int y = latest_year(*first); y > best) {
+            if (const int y = latest_year(*first, LOWEST_HEADER_YEAR); y > best) {
                 best = y;
                 year_row = r;
             }
@@ -1424,8 +1524,7 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out) {
             const text::html::Row& row = table.rows[year_row];
             for (std::size_t i = 0; i < row.size() && i < under.size(); ++i)
                 if (under[i] == *column)
-                    if (auto v = amounts::read_cell_amount(text::without_marks_after_figure(row[i])))
-                        return text::decimal_product(*v, unit);
+                    if (auto v = fee_figure(row[i])) return text::decimal_product(*v, unit);
             return std::nullopt;
         };
         const std::optional<double> fees = value_in(audit);
@@ -1435,9 +1534,44 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out) {
         out.tax_fees = value_in(text::html::find_column(columns, TAX));
         out.other_fees = value_in(text::html::find_column(columns, OTHER));
         out.fiscal_year = std::to_string(best);
+        anchor = table.span.begin;
         return true;
     }
     return false;
+}
+
+// Words naming a kind of fee other than the audit fee.
+constexpr std::array<std::string_view, 4> OTHER_KINDS = {"audit-related", "audit related", "tax", "other fees"};
+
+// The auditor: the firm named nearest the fees (the fee section names the
+// firm that billed them; a director's biography elsewhere may name another),
+// else the firm named most often; a firm's full name ("Deloitte & Touche")
+// over its short one when both are written.
+std::string auditor_near(std::string_view text, std::size_t anchor) {
+    constexpr std::size_t FIRM_REACH = 8000;
+    std::size_t best = std::string_view::npos, best_distance = std::string_view::npos;
+    std::size_t most = std::string_view::npos, most_count = 0;
+    for (std::size_t k = 0; k < AUDIT_FIRMS.size(); ++k) {
+        std::size_t count = 0;
+        for (std::size_t p = text.find(AUDIT_FIRMS[k]); p != std::string_view::npos; p = text.find(AUDIT_FIRMS[k], p + 1)) {
+            ++count;
+            const std::size_t distance = p > anchor ? p - anchor : anchor - p;
+            if (distance <= FIRM_REACH && distance < best_distance) {
+                best = k;
+                best_distance = distance;
+            }
+        }
+        if (count > most_count) {
+            most = k;
+            most_count = count;
+        }
+    }
+    const std::size_t chosen = best != std::string_view::npos ? best : most;
+    if (chosen == std::string_view::npos) return "";
+    for (const std::string_view longer : AUDIT_FIRMS)
+        if (longer.size() > AUDIT_FIRMS[chosen].size() && longer.starts_with(AUDIT_FIRMS[chosen]) && text.contains(longer))
+            return std::string(longer);
+    return std::string(AUDIT_FIRMS[chosen]);
 }
 
 // The labels of the kinds of fees in prose.
@@ -1471,7 +1605,6 @@ std::optional<double> fee_in_long_sentence(std::string_view text, std::string_vi
     const std::size_t dollar = text.substr(0, stop).find('$', at);
     if (dollar == std::string_view::npos) return std::nullopt;
     const std::string_view between = lower.substr(at + 10, dollar - at - 10);
-    constexpr std::array<std::string_view, 4> OTHER_KINDS = {"audit-related", "audit related", "tax", "other fees"};
     if (text::contains_any(between, OTHER_KINDS)) return std::nullopt;
     return dollar_amount(text, dollar, stop - dollar, Scale::Applied);
 }
@@ -1488,22 +1621,37 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
 
     AuditFees out;
     bool found = false;
-    // The fee table: a row labelled "Audit Fees" with its figure in the row.
+    // The fee table: a row labelled "Audit Fees" (or "Audit" beside rows of
+    // other kinds) with its figure in the row.
+    std::size_t anchor = first_at;
     for (const text::html::Table& table : doc.tables) {
-        const std::optional<std::size_t> audit_row = fee_row(table, "audit fees");
+        const std::optional<std::size_t> audit_row = fee_row(table, FeeKind::Audit);
         if (!audit_row) continue;
+        const std::string label = text::ascii_lower(text::html::non_empty(table.rows[*audit_row]).front());
+        if (!label.starts_with("audit fees") && !fee_row(table, FeeKind::Related) && !fee_row(table, FeeKind::Tax))
+            continue;
         const FeeTable f = read_fee_table(doc, table, *audit_row);
-        const std::optional<double> fees = fee_row_value(f, "audit fees");
+        const std::optional<double> fees = fee_row_value(f, FeeKind::Audit);
         if (!fees || *fees < MIN_AUDIT_FEES) continue;
         out.audit_fees = *fees;
-        out.audit_related_fees = fee_row_value(f, "audit-related fees", "audit related fees");
-        out.tax_fees = fee_row_value(f, "tax fees");
-        out.other_fees = fee_row_value(f, "all other fees", "other fees");
+        out.audit_related_fees = fee_row_value(f, FeeKind::Related);
+        out.tax_fees = fee_row_value(f, FeeKind::Tax);
+        out.other_fees = fee_row_value(f, FeeKind::Other);
         out.fiscal_year = f.year;
+        // The parts of the year add up to its printed total; when they do
+        // not, a figure was misread (a shifted column, a mark read as a
+        // digit) and none of them is sure.
+        if (const std::optional<double> total = fee_row_value(f, FeeKind::Total); total && *total > 0) {
+            double sum = out.audit_fees;
+            for (const std::optional<double>& part : {out.audit_related_fees, out.tax_fees, out.other_fees})
+                if (part) sum += *part;
+            if (std::abs(sum - *total) > std::max(f.unit, *total * 0.002)) return std::nullopt;
+        }
+        anchor = table.span.begin;
         found = true;
         break;
     }
-    if (!found) found = read_fees_by_year_rows(doc, out);
+    if (!found) found = read_fees_by_year_rows(doc, out, anchor);
     if (!found) {
         // The fees in prose: the first "audit fees" with a figure in reach that
         // is no contents entry; the other fees after it.
@@ -1511,6 +1659,11 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
         for (std::size_t c = first_at; c != std::string_view::npos; c = lower.find("audit fees", c + 1)) {
             if (text::html::is_contents_entry(doc, {c, c + 10})) continue;
             std::optional<double> fees = dollar_amount(text, c, FEE_WINDOW, Scale::Applied);
+            // An amount after a sentence naming another kind of fee ("tax
+            // services, for which it billed $85,000") is that kind's.
+            if (const std::size_t dollar = text.substr(0, text::window_end(text, c, FEE_WINDOW)).find('$', c);
+                fees && dollar != std::string_view::npos && text::contains_any(lower.substr(c + 10, dollar - c - 10), OTHER_KINDS))
+                continue;
             if (!fees) fees = fee_in_long_sentence(text, lower, c);
             if (!fees || *fees < MIN_AUDIT_FEES) continue;
             out.audit_fees = *fees;
@@ -1518,6 +1671,7 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
             break;
         }
         if (at == std::string_view::npos) return std::nullopt;
+        anchor = at;
         // Each kind's figure stands before the next kind's label: "There were
         // no audit-related fees. Tax Fees. $56,000" gives no audit-related fee.
         const auto kind_fee = [&](std::string_view phrase) -> std::optional<double> {
@@ -1545,12 +1699,7 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
         const std::size_t length = text::ceil_char_boundary(text, from + AUDIT_YEAR_WINDOW) - from;
         out.fiscal_year = find_year_in_window(text, from, length).value_or("");
     }
-    for (std::string_view firm : AUDIT_FIRMS) {
-        if (text.contains(firm)) {
-            out.auditor_name = std::string(firm);
-            break;
-        }
-    }
+    out.auditor_name = auditor_near(text, anchor);
     return out;
 }
 
