@@ -766,6 +766,84 @@ std::array<NoticeItem, MAX_PROPOSAL_NUMBER + 1> notice_items(std::string_view te
     return out;
 }
 
+// A row of a summary table of the matters to be voted on.
+struct SummaryRow {
+    std::size_t at;  // where the row's text begins
+    unsigned number;
+    std::string title;
+    std::string verdict;  // "FOR", "AGAINST" or empty ("1 YEAR")
+};
+
+// The rows of the summary tables of the matters to be voted on: a header
+// naming the matter ("Proposal", "Item", "Matter") and the board's
+// recommendation; each row its number (alone or before the title), its
+// title and a verdict. The first row of each number counts.
+std::vector<SummaryRow> summary_table_rows(const text::html::Document& doc) {
+    constexpr std::string_view MATTER[] = {"proposal", "item", "matter"};
+    constexpr std::string_view RECOMMEND[] = {"recommend"};
+    constexpr std::string_view NOT_MATTER[] = {"recommend", "page", "required"};
+    constexpr std::string_view TITLE[] = {"description", "title"};
+    constexpr std::size_t HEADER_ROWS = 3;
+    std::vector<SummaryRow> out;
+    std::array<bool, MAX_PROPOSAL_NUMBER + 1> seen{};
+    for (const text::html::Table& table : doc.tables) {
+        // Only a table whose first rows name both (cheap to test first).
+        bool named = false;
+        for (std::size_t r = 0; r < table.rows.size() && r < HEADER_ROWS && !named; ++r)
+            for (const std::string& cell : table.rows[r])
+                if (text::ascii_lower(cell).contains("recommend")) named = true;
+        if (!named) continue;
+        for (std::size_t header = 0; header < table.rows.size() && header < HEADER_ROWS; ++header) {
+            const std::vector<text::html::Column> columns = text::html::header_columns(table, header + 1);
+            const std::optional<std::size_t> verdict_column = text::html::find_column(columns, RECOMMEND);
+            const std::optional<std::size_t> matter_column = text::html::find_column(columns, MATTER, NOT_MATTER);
+            if (!verdict_column || !matter_column) continue;
+            const std::optional<std::size_t> title_column = text::html::find_column(columns, TITLE, NOT_MATTER);
+            for (std::size_t r = header + 1; r < table.rows.size(); ++r) {
+                const text::html::Row& row = table.rows[r];
+                const std::vector<std::size_t> under = text::html::column_of_cells(table, r, columns);
+                std::string_view matter, title, verdict;
+                for (std::size_t c = 0; c < row.size() && c < under.size(); ++c) {
+                    if (under[c] == *matter_column && matter.empty()) matter = text::trim(row[c]);
+                    else if (title_column && under[c] == *title_column && title.empty()) title = text::trim(row[c]);
+                    else if (under[c] == *verdict_column && verdict.empty()) verdict = text::trim(row[c]);
+                }
+                // "1", "1.", "Proposal 1", "Item No. 1", "1. Election of Directors".
+                const std::string folded = text::ascii_lower(matter);
+                std::size_t p = 0;
+                for (const std::string_view word : {std::string_view("proposal "), std::string_view("item ")})
+                    if (folded.starts_with(word)) p = word.size();
+                for (const std::string_view marker : {std::string_view("no. "), std::string_view("no ")})
+                    if (std::string_view(folded).substr(p).starts_with(marker)) p += marker.size();
+                std::size_t e = p;
+                while (e < matter.size() && text::is_ascii_digit(matter[e])) ++e;
+                unsigned number = 0;
+                if (e == p || e - p > 2 || std::from_chars(matter.data() + p, matter.data() + e, number).ec != std::errc{} ||
+                    number < 1 || number > MAX_PROPOSAL_NUMBER || seen[number])
+                    continue;
+                if (e < matter.size() && (text::is_ascii_alpha(matter[e]) || text::is_ascii_digit(matter[e]))) continue;
+                if (title.empty()) title = matter.substr(skip_proposal_punct(matter, e, false));
+                title = text::trim(title.substr(0, text::floor_char_boundary(title, std::min(title.size(), DESCRIPTION_BYTES))));
+                // A verdict in quotes ("FOR") or followed by its scope ("FOR each nominee").
+                std::size_t v = 0;
+                while (v < verdict.size() && !text::is_ascii_alpha(verdict[v]) && !text::is_ascii_digit(verdict[v])) ++v;
+                const std::string lead = text::ascii_lower(verdict.substr(v, 8));
+                const auto letters = std::count_if(title.begin(), title.end(), [](char ch) { return text::is_ascii_alpha(ch); });
+                if (letters <= 3 || verdict.empty() || is_no_title(title)) continue;
+                seen[number] = true;
+                const text::html::Cell& first = table.cells[r].front();
+                SummaryRow out_row{first.text.begin, number, std::string(title), ""};
+                if (lead.starts_with("for") && (lead.size() == 3 || !text::is_ascii_alpha(lead[3]))) out_row.verdict = "FOR";
+                else if (lead.starts_with("against")) out_row.verdict = "AGAINST";
+                out.push_back(std::move(out_row));
+            }
+            break;
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const SummaryRow& a, const SummaryRow& b) { return a.at < b.at; });
+    return out;
+}
+
 // Whether the section after a heading at `at` asks for a vote: a
 // recommendation or the votes needed.
 // `vote_words` holds, in order, where the text speaks of the vote.
@@ -1242,6 +1320,20 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             chosen.push_back(Chosen{&m, std::move(description)});
         }
     }
+    // Numbers printed only in a summary table of the matters to be voted on
+    // ("1. Election of Directors | FOR each nominee | 8"): the row gives the
+    // title and the verdict.
+    const std::vector<SummaryRow> rows = summary_table_rows(doc);
+    std::vector<ProposalMention> row_mentions;
+    row_mentions.reserve(rows.size());
+    std::vector<std::string> row_verdicts(MAX_PROPOSAL_NUMBER + 1);
+    for (const SummaryRow& row : rows) {
+        if (used[row.number]) continue;
+        used[row.number] = true;
+        row_verdicts[row.number] = row.verdict;
+        row_mentions.push_back(ProposalMention{row.at, row.at, std::to_string(row.number), false, true});
+        chosen.push_back(Chosen{&row_mentions.back(), row.title});
+    }
     std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.mention->at < b.mention->at; });
 
     const std::vector<text::html::Span> parts = holder_parts(doc);
@@ -1275,21 +1367,21 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
         ProxyProposal p;
         p.proposal_number = m.number;
         p.description = chosen[i].description;
-        p.board_recommendation = board_recommendation(text.substr(m.at, block.size()), block, m.number);
-        if (p.board_recommendation.empty()) {
+        unsigned number_value = 0;
+        std::from_chars(m.number.data(), m.number.data() + m.number.size(), number_value);
+        const bool from_row = !row_mentions.empty() && &m >= &row_mentions.front() && &m <= &row_mentions.back();
+        if (from_row) p.board_recommendation = row_verdicts[number_value];
+        else p.board_recommendation = board_recommendation(text.substr(m.at, block.size()), block, m.number);
+        if (p.board_recommendation.empty() && !from_row) {
             // Pages of text may stand between the heading and the verdict.
             std::size_t section_end = text::window_end(lower, m.at, PROPOSAL_SECTION_MAX);
             if (i + 1 < chosen.size()) section_end = std::min(section_end, chosen[i + 1].mention->at);
             if (section_end > block_end) p.board_recommendation = capital_recommendation(text, lower, block_end, section_end, m.number);
         }
-        if (p.board_recommendation.empty()) {
+        if (p.board_recommendation.empty() && !from_row) {
             if (!summaries) summaries = summary_verdicts(text, lower);
-            unsigned n = 0;
-            std::from_chars(m.number.data(), m.number.data() + m.number.size(), n);
-            if (n <= MAX_PROPOSAL_NUMBER) p.board_recommendation = (*summaries)[n];
+            if (number_value <= MAX_PROPOSAL_NUMBER) p.board_recommendation = (*summaries)[number_value];
         }
-        unsigned number_value = 0;
-        std::from_chars(m.number.data(), m.number.data() + m.number.size(), number_value);
         const bool by_holder = heading.contains("shareholder proposal") || heading.contains("stockholder proposal") ||
                                (number_value <= MAX_PROPOSAL_NUMBER && holder_line[number_value]) ||
                                banner_above(lower, m.at) || in_holder_part(parts, m.at) ||
