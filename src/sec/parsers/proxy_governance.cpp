@@ -466,6 +466,9 @@ std::string board_recommendation(std::string_view block, std::string_view block_
                 break;
             }
         }
+        // A vote on how often to vote ("for a frequency of every ONE YEAR")
+        // is neither for nor against.
+        if (verdict == "FOR" && clause.substr(best, 40).contains("year")) return "";
         if (!verdict.empty()) return verdict;
     }
     return "";
@@ -1062,6 +1065,33 @@ std::optional<double> median_in_section(const text::html::Document& doc, std::si
         const std::string_view sentence = lower.substr(s.begin, s.end - s.begin);
         if (!sentence.contains("compensation") || sentence.contains("taxable")) continue;
         if (auto v = first_dollar_amount(doc.text, m, s.end - m)) return v;
+        // "... 150x the $60,000 annual total compensation of our median
+        // employee": the amount nearest before the word, when no mention of
+        // the CEO stands between them.
+        const std::size_t dollar = doc.text.substr(s.begin, m - s.begin).rfind('$');
+        if (dollar == std::string_view::npos) continue;
+        const std::string_view between = lower.substr(s.begin + dollar, m - s.begin - dollar);
+        if (between.contains("ceo") || between.contains("chief executive")) continue;
+        if (auto v = first_dollar_amount(doc.text, s.begin + dollar, m - s.begin - dollar)) return v;
+    }
+    return std::nullopt;
+}
+
+// The median employee's pay after a mention of the median employee, read
+// before any mention of the CEO (whose pay may follow in the next sentence).
+std::optional<double> median_amount_near(const text::html::Document& doc, std::size_t from) {
+    constexpr std::string_view PHRASE = "median employee";
+    const std::string_view lower = doc.lower;
+    for (const std::size_t start : {from, std::size_t(0)}) {
+        for (std::size_t at = lower.find(PHRASE, start); at != std::string_view::npos; at = lower.find(PHRASE, at + 1)) {
+            if (text::html::is_contents_entry(doc, {at, at + PHRASE.size()})) continue;
+            const std::string_view reach = lower.substr(0, text::window_end(lower, at, COMP_WINDOW));
+            std::size_t window = reach.size() - at;
+            for (const std::string_view ceo : {std::string_view("ceo"), std::string_view("chief executive")})
+                if (const std::size_t c = reach.find(ceo, at); c != std::string_view::npos) window = std::min(window, c - at);
+            if (auto v = first_dollar_amount(doc.text, at, window)) return v;
+        }
+        if (start == 0) break;
     }
     return std::nullopt;
 }
@@ -1122,7 +1152,7 @@ std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc) {
     const std::size_t section_end = std::min(lower.size(), saturating_add(from, PAY_RATIO_SECTION));
     if (!out.ratio && section) out.ratio = times_ratio(text, lower, from, section_end, ratio_at);
     if (section) out.median_employee_comp = median_in_section(doc, from, section_end);
-    if (!out.median_employee_comp) out.median_employee_comp = amount_near(doc, "median employee", COMP_WINDOW, from);
+    if (!out.median_employee_comp) out.median_employee_comp = median_amount_near(doc, from);
     if (!out.median_employee_comp && !out.ratio) return std::nullopt;
     // The CEO's total is the one the ratio is computed from: among the
     // amounts the disclosure states, the one that is the ratio times the

@@ -349,3 +349,87 @@ TEST(ProxyGovernanceLayouts, YearComparedFrom) {
 }
 
 }  // namespace
+
+namespace {
+
+// Further fragments of common layouts, one table per parser.
+TEST(ProxyGovernanceLayouts, MoreProposalLayouts) {
+    const std::vector<ProposalCase> cases = {
+        {"a plain-text filing of 2005, centred headings",
+         "<pre>\n                              PROPOSAL NO. 1\n\n                          ELECTION OF DIRECTORS\n\n"
+         "     The Board of Directors recommends a vote FOR each of the nominees listed below.\n\n"
+         "                              PROPOSAL NO. 2\n\n              APPROVAL OF THE 2005 STOCK OPTION PLAN\n\n"
+         "     The Board of Directors recommends a vote FOR approval of the Plan.\n</pre>",
+         {{"1", "ELECTION OF DIRECTORS", "FOR", "company"}, {"2", "APPROVAL OF THE 2005 STOCK OPTION PLAN", "FOR", "company"}}},
+        {"a heading in a one-cell table, the verdict in a box beside",
+         "<table><tr><td><p><b>PROPOSAL 2</b></p></td><td><p><b>ADVISORY VOTE TO APPROVE NAMED EXECUTIVE OFFICER "
+         "COMPENSATION</b></p></td></tr></table><table><tr><td><p>&#10003; The Board unanimously recommends a "
+         "vote &#8220;FOR&#8221; this proposal.</p></td></tr></table>",
+         {{"2", "ADVISORY VOTE TO APPROVE NAMED EXECUTIVE OFFICER COMPENSATION", "FOR", "company"}}},
+        {"the frequency of say-on-pay votes has no FOR or AGAINST",
+         "<p>Proposal 3 &#8212; Advisory Vote on the Frequency of Future Say-on-Pay Votes</p><p>The Board "
+         "recommends that you vote for a frequency of every ONE YEAR.</p><p>Proposal 4 &#8212; Ratification of "
+         "Auditors</p><p>The Board recommends that you vote for ratification.</p>",
+         {{"3", "Advisory Vote on the Frequency of Future Say-on-Pay Votes", "", "company"},
+          {"4", "Ratification of Auditors", "FOR", "company"}}},
+        {"\"Proposal Number Two\", Workiva spans",
+         "<div><span style=\"font-weight:700\">Proposal Number Two: </span><span style=\"font-weight:700\">"
+         "Approval of an Amendment to Declassify the Board</span></div><div><span>Our Board recommends that "
+         "shareholders vote FOR Proposal Number Two.</span></div>",
+         {{"2", "Approval of an Amendment to Declassify the Board", "FOR", "company"}}},
+        {"a management proposal recommended against nothing, a shareholder one against",
+         "<p><b>Item 4 &#8212; Shareholder Proposal Requesting an Independent Chair</b></p><p>The affirmative vote "
+         "of a majority of votes cast is required.</p><p><b>THE BOARD RECOMMENDS A VOTE AGAINST ITEM 4.</b></p>",
+         {{"4", "Shareholder Proposal Requesting an Independent Chair", "AGAINST", "shareholder"}}},
+    };
+    for (const ProposalCase& c : cases) EXPECT_EQ(pg::parse_proposals(c.html), c.expected) << c.name;
+}
+
+TEST(ProxyGovernanceLayouts, MoreFeeLayouts) {
+    const std::vector<FeeCase> cases = {
+        {"a plain-text filing of 2005 (no year before 2010 is read from prose)",
+         "<pre>\n     AUDIT FEES.  The aggregate fees billed by Ernst &amp; Young LLP for the audit of the\nCompany's "
+         "annual financial statements for 2005 were $845,000.\n\n     TAX FEES.  Fees for tax services were "
+         "$52,500.\n</pre>",
+         pg::AuditFees{"", "Ernst & Young", 845000, std::nullopt, 52500, std::nullopt}},
+        {"fees with glued marks in a Donnelley table, \"$\" cells, a total that adds up",
+         "<p>The following table presents fees for services rendered by Deloitte &amp; Touche LLP:</p><table><tr>"
+         "<td></td><td colspan=\"2\">2025</td><td colspan=\"2\">2024</td></tr><tr><td>Audit fees<sup>(1)</sup></td>"
+         "<td>$</td><td>5,120,000</td><td>$</td><td>4,870,000</td></tr><tr><td>Audit-related fees<sup>(2)</sup>"
+         "</td><td></td><td>310,000</td><td></td><td>295,000</td></tr><tr><td>Tax fees<sup>(3)</sup></td><td></td>"
+         "<td>88,000</td><td></td><td>91,000</td></tr><tr><td>All other fees</td><td></td><td>&#8212;</td><td></td>"
+         "<td>&#8212;</td></tr><tr><td>Total</td><td>$</td><td>5,518,000</td><td>$</td><td>5,256,000</td></tr>"
+         "</table><p>Jane Example, a director, was a partner of KPMG LLP until 2015.</p>",
+         pg::AuditFees{"2025", "Deloitte & Touche", 5120000, 310000, 88000, std::nullopt}},
+        {"the auditor named only in the ratification proposal, once more than a biography's firm",
+         "<p>Proposal 3: Ratification of BDO USA, P.C.</p><p>The Audit Committee appointed BDO USA, P.C. for "
+         "2025.</p><p>Tom Example was an audit partner at Ernst &amp; Young LLP.</p>" + std::string(9000, 'x') +
+             "<p>Audit Fees</p><table><tr><td></td><td>2024</td></tr><tr><td>Audit Fees</td><td>$ 690,000</td></tr>"
+             "<tr><td>Tax Fees</td><td>40,000</td></tr></table>",
+         pg::AuditFees{"2024", "BDO USA", 690000, std::nullopt, 40000, std::nullopt}},
+    };
+    for (const FeeCase& c : cases) EXPECT_EQ(pg::parse_audit_fees(c.html), c.expected) << c.name;
+}
+
+TEST(ProxyGovernanceLayouts, MorePayRatioLayouts) {
+    const std::vector<RatioCase> cases = {
+        {"the first year of the rule, 2018, figures after the ratio",
+         "<p>CEO PAY RATIO</p><p>For 2017, the ratio of the annual total compensation of our CEO to the median of "
+         "the annual total compensation of all our employees was 154 to 1. The median employee&#8217;s annual "
+         "total compensation was $72,000, and our CEO&#8217;s was $11,088,000.</p>",
+         pg::CeoPayRatio{"2017", 11088000, 72000, 154}},
+        {"a summary table with the ratio in its own cell",
+         "<p>2024 CEO Pay Ratio</p><table><tr><td>CEO annual total compensation</td><td>$</td><td>18,360,000"
+         "</td></tr><tr><td>Median employee annual total compensation</td><td>$</td><td>61,200</td></tr><tr><td>"
+         "Ratio of CEO to median employee pay</td><td></td><td>300:1</td></tr></table>",
+         pg::CeoPayRatio{"2024", 18360000, 61200, 300}},
+        {"\"150x\" and a split the year before",
+         "<p>Pay Ratio</p><p>After our 2-for-1 stock split in 2023, we re-identified our median employee. For "
+         "2024, our CEO&#8217;s annual total compensation of $9,000,000 was approximately 150x the $60,000 "
+         "annual total compensation of our median employee.</p>",
+         pg::CeoPayRatio{"2024", 9000000, 60000, 150}},
+    };
+    for (const RatioCase& c : cases) EXPECT_EQ(pg::parse_ceo_pay_ratio(c.html), c.expected) << c.name;
+}
+
+}  // namespace
