@@ -681,11 +681,19 @@ std::vector<text::html::Span> holder_parts(const text::html::Document& doc) {
         }
     }
     std::sort(parts.begin(), parts.end(), [](const text::html::Span& a, const text::html::Span& b) { return a.begin < b.begin; });
-    return parts;
+    // Overlapping parts made one, so a lookup is one binary search.
+    std::vector<text::html::Span> merged;
+    for (const text::html::Span& part : parts) {
+        if (!merged.empty() && part.begin <= merged.back().end) merged.back().end = std::max(merged.back().end, part.end);
+        else merged.push_back(part);
+    }
+    return merged;
 }
 
 bool in_holder_part(const std::vector<text::html::Span>& parts, std::size_t at) {
-    return std::any_of(parts.begin(), parts.end(), [&](const text::html::Span& p) { return p.begin <= at && at < p.end; });
+    const auto after = std::upper_bound(parts.begin(), parts.end(), at,
+                                        [](std::size_t pos, const text::html::Span& p) { return pos < p.begin; });
+    return after != parts.begin() && at < std::prev(after)->end;
 }
 
 // Whether the line right above a proposal's heading is a banner naming it a
