@@ -188,25 +188,6 @@ std::optional<double> dollar_amount(std::string_view text, std::size_t start, st
     return amounts::read_scaled_dollar_amount(*window);
 }
 
-// The amount after the first occurrence of `phrase` at or after `from` that
-// is no contents entry and has a '$' amount in reach.
-std::optional<double> amount_after(const text::html::Document& doc, std::string_view phrase, std::size_t window,
-                                   std::size_t from = 0, Scale scale = Scale::Ignored) {
-    const std::string_view lower = doc.lower;
-    for (std::size_t at = lower.find(phrase, from); at != std::string_view::npos; at = lower.find(phrase, at + 1)) {
-        if (text::html::is_contents_entry(doc, {at, at + phrase.size()})) continue;
-        if (auto v = dollar_amount(doc.text, at, window, scale)) return v;
-    }
-    return std::nullopt;
-}
-
-// The same, trying the section from `from` first and then the whole text.
-std::optional<double> amount_near(const text::html::Document& doc, std::string_view phrase, std::size_t window,
-                                  std::size_t from, Scale scale = Scale::Ignored) {
-    if (auto v = amount_after(doc, phrase, window, from, scale)) return v;
-    return from == 0 ? std::nullopt : amount_after(doc, phrase, window, 0, scale);
-}
-
 // Words before a mention of the CEO that leave the CEO out of what the
 // sentence speaks of ("all employees other than our CEO").
 constexpr std::array<std::string_view, 3> CEO_EXCLUSIONS = {"other than", "excluding", "except"};
