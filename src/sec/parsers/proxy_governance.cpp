@@ -1504,8 +1504,8 @@ FeeTable read_fee_table(const text::html::Document& doc, const text::html::Table
 }
 
 // The first row of the fee table whose label (its first non-empty cell) names `kind`.
-std::optional<std::size_t> fee_row(const text::html::Table& table, FeeKind kind) {
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+std::optional<std::size_t> fee_row(const text::html::Table& table, FeeKind kind, std::size_t from = 0) {
+    for (std::size_t r = from; r < table.rows.size(); ++r) {
         const text::html::Row& row = table.rows[r];
         const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
         if (first == row.end()) continue;
@@ -1547,9 +1547,9 @@ std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row) {
     return std::nullopt;
 }
 
-std::optional<double> fee_row_value(const FeeTable& f, FeeKind kind) {
+std::optional<double> fee_row_value(const FeeTable& f, FeeKind kind, std::size_t from = 0) {
     const text::html::Table& table = *f.table;
-    const std::optional<std::size_t> r = fee_row(table, kind);
+    const std::optional<std::size_t> r = fee_row(table, kind, from);
     if (!r) return std::nullopt;
     const text::html::Row& row = table.rows[*r];
     const auto is_dash = [](std::string_view t) { return t == "-" || t == "\u2014" || t == "\u2013"; };
@@ -1586,6 +1586,26 @@ std::optional<double> fee_row_value(const FeeTable& f, FeeKind kind) {
     // ...): the fee is the unlabelled subtotal line under the parts.
     if (!any) return subtotal_under(f, *r);
     return std::nullopt;
+}
+
+// The total the parts of a fee table add up to: the figure of the first
+// "Total" row after the audit fee's, when every row between them that has a
+// figure is one of the four kinds read (a row of another kind, such as "Tax
+// compliance" beside "Tax planning", or the parts of a subtotal, leaves
+// nothing to check against).
+std::optional<double> checkable_total(const FeeTable& f, std::size_t audit_row) {
+    const text::html::Table& table = *f.table;
+    const std::optional<std::size_t> total_row = fee_row(table, FeeKind::Total, audit_row + 1);
+    if (!total_row) return std::nullopt;
+    for (std::size_t r = audit_row; r < *total_row; ++r) {
+        const text::html::Row& row = table.rows[r];
+        const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+        if (first == row.end()) continue;
+        const bool figures = std::any_of(std::next(first), row.end(), [](const std::string& c) { return fee_figure(c).has_value(); });
+        if ((figures || fee_figure(*first)) && !fee_kind(*first)) return std::nullopt;
+        if (r == audit_row && !figures) return std::nullopt;  // the audit fee is a subtotal of parts
+    }
+    return fee_row_value(f, FeeKind::Total, *total_row);
 }
 
 // A fee table with the years as rows and one column per kind of fee
@@ -1752,7 +1772,7 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
         // The parts of the year add up to its printed total; when they do
         // not, a figure was misread (a shifted column, a mark read as a
         // digit) and none of them is sure.
-        if (const std::optional<double> total = fee_row_value(f, FeeKind::Total); total && *total > 0) {
+        if (const std::optional<double> total = checkable_total(f, *audit_row); total && *total > 0) {
             double sum = out.audit_fees;
             for (const std::optional<double>& part : {out.audit_related_fees, out.tax_fees, out.other_fees})
                 if (part) sum += *part;

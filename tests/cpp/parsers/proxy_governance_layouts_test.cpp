@@ -271,6 +271,12 @@ TEST(ProxyGovernanceLayouts, FeePartsAddUpToTheTotal) {
          "</tr><tr><td>Tax Fees</td><td>27,000</td><td>25,000</td></tr><tr><td>Total Fees Billed</td><td>"
          "$982,000</td><td>$945,000</td></tr></table>",
          pg::AuditFees{"2024", "Crowe", 910000, 45000, 27000, std::nullopt}},
+        {"rows of kinds not read leave nothing to check against",
+         "<p>Fees of KPMG LLP</p><table><tr><td></td><td>2024</td><td>2023</td></tr><tr><td>Audit fees</td><td>"
+         "$1,000,000</td><td>$950,000</td></tr><tr><td>Audit-related fees</td><td>50,000</td><td>45,000</td></tr>"
+         "<tr><td>Tax compliance</td><td>30,000</td><td>28,000</td></tr><tr><td>Tax planning and advice</td><td>"
+         "12,000</td><td>10,000</td></tr><tr><td>Total</td><td>$1,092,000</td><td>$1,033,000</td></tr></table>",
+         pg::AuditFees{"2024", "KPMG", 1000000, 50000, std::nullopt, std::nullopt}},
     };
     for (const FeeCase& c : cases) EXPECT_EQ(pg::parse_audit_fees(c.html), c.expected) << c.name;
 }
