@@ -1533,7 +1533,10 @@ std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row) {
         if (first == row.end()) continue;
         const std::string_view t = text::without_marks_after_figure(*first);
         const bool unlabelled = amounts::read_cell_amount(t) || text::trim(*first) == "$";
-        if (!unlabelled) {
+        // "Total audit fees" under the parts is their subtotal too.
+        const std::string label = text::ascii_lower(text::trim(*first));
+        const bool audit_total = label.starts_with("total") && label.contains("audit") && !label.contains("related");
+        if (!unlabelled && !audit_total) {
             if (is_fee_label(*first)) return std::nullopt;
             continue;  // one of the parts
         }

@@ -249,6 +249,29 @@ TEST(ProxyGovernanceLayouts, FeeTablesWithShortLabels) {
     for (const FeeCase& c : cases) EXPECT_EQ(pg::parse_audit_fees(c.html), c.expected) << c.name;
 }
 
+// The audit fee of a table that lists its parts is the table's total of
+// them, not a part the prose names.
+TEST(ProxyGovernanceLayouts, AuditFeeFromTheTablesTotalOfItsParts) {
+    const std::vector<FeeCase> cases = {
+        {"\"Total audit fees\" under the parts",
+         "<p>Audit fees include $220,000 for statutory audits of our subsidiaries.</p><p>Fees billed by Ernst &amp; "
+         "Young LLP:</p><table><tr><td></td><td>2024</td><td>2023</td></tr><tr><td>Audit Fees:</td><td></td><td>"
+         "</td></tr><tr><td>Annual audit and quarterly reviews</td><td>$1,450,000</td><td>$1,390,000</td></tr><tr>"
+         "<td>Statutory audits</td><td>220,000</td><td>210,000</td></tr><tr><td>Total audit fees</td><td>"
+         "1,670,000</td><td>1,600,000</td></tr><tr><td>Audit-Related Fees</td><td>80,000</td><td>75,000</td></tr>"
+         "<tr><td>Tax Fees</td><td>35,000</td><td>30,000</td></tr></table>",
+         pg::AuditFees{"2024", "Ernst & Young", 1670000, 80000, 35000, std::nullopt}},
+        {"an unlabelled subtotal in thousands, the prose naming a part first",
+         "<p>Audit Fees. Audit fees for 2025 include $1.1 million for the audit of internal control.</p><p>"
+         "Fees billed by PricewaterhouseCoopers LLP (in thousands):</p><table><tr><td></td><td>2025</td><td>2024"
+         "</td></tr><tr><td>Audit Fees</td></tr><tr><td>Consolidated audit</td><td>6,200</td><td>5,900</td></tr>"
+         "<tr><td>Statutory audits</td><td>1,300</td><td>1,250</td></tr><tr><td></td><td>7,500</td><td>7,150</td>"
+         "</tr><tr><td>Tax Fees</td><td>410</td><td>380</td></tr></table>",
+         pg::AuditFees{"2025", "PricewaterhouseCoopers", 7500000, std::nullopt, 410000, std::nullopt}},
+    };
+    for (const FeeCase& c : cases) EXPECT_EQ(pg::parse_audit_fees(c.html), c.expected) << c.name;
+}
+
 // The parts of a year add up to its printed total: a figure with a glued
 // mark is read without it; a year whose parts do not add up gives no fees.
 TEST(ProxyGovernanceLayouts, FeePartsAddUpToTheTotal) {
