@@ -839,7 +839,10 @@ std::vector<SummaryRow> summary_table_rows(const text::html::Document& doc) {
 // Whether the section after a heading at `at` asks for a vote: a
 // recommendation or the votes needed.
 // `vote_words` holds, in order, where the text speaks of the vote.
-constexpr std::array<std::string_view, 4> VOTE_WORDS = {"recommend", "vote for", "votes cast", "affirmative vote"};
+// The bare word "recommend" is none: a legal proceedings item speaks of
+// "the advice and recommendation" of advisers.
+constexpr std::array<std::string_view, 5> VOTE_WORDS = {"vote for", "votes cast", "affirmative vote", "vote required",
+                                                        "required vote"};
 constexpr std::size_t VOTE_REACH = 2500;
 
 std::vector<std::size_t> vote_word_offsets(std::string_view lower) {

@@ -79,6 +79,11 @@ TEST(ProxyGovernanceLayouts, ItemHeadingsBehindNomineeSections) {
              "<p>PROPOSAL 3 &#8212; RATIFICATION OF AUDITORS</p><p>The Board recommends that stockholders vote FOR "
              "Proposal 3.</p>",
          {{"3", "RATIFICATION OF AUDITORS", "FOR", "company"}}},
+        {"an annual report's legal proceedings speak of an adviser's recommendation",
+         "<p>ITEM 3: LEGAL PROCEEDINGS</p><p>Investors bought units between 2005 and 2007 at the advice and "
+         "recommendation of their personal financial advisors, and filed a complaint.</p><p>ITEM 4: MINE SAFETY "
+         "DISCLOSURES</p><p>Not applicable.</p>",
+         {}},
     };
     for (const ProposalCase& c : cases) EXPECT_EQ(pg::parse_proposals(c.html), c.expected) << c.name;
 }
