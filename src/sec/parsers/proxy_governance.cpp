@@ -370,6 +370,7 @@ std::vector<unsigned> listed_numbers(std::string_view lower, std::size_t pos) {
     std::vector<unsigned> numbers;
     if (pos < lower.size() && lower[pos] == 's') ++pos;
     constexpr std::size_t MAX_LISTED = MAX_PROPOSAL_NUMBER;
+    bool range = false;
     while (numbers.size() < MAX_LISTED) {
         std::size_t q = pos;
         while (q < lower.size() && (lower[q] == ' ' || lower[q] == ',')) ++q;
@@ -393,8 +394,17 @@ std::vector<unsigned> listed_numbers(std::string_view lower, std::size_t pos) {
                 if (w.word == word) std::from_chars(w.digits.data(), w.digits.data() + w.digits.size(), n);
         }
         if (n < 1 || n > MAX_PROPOSAL_NUMBER) break;
+        // A range ("Proposals 1 through 4", "One to Five") lists those between.
+        if (!numbers.empty() && range && n > numbers.back())
+            for (unsigned k = numbers.back() + 1; k < n && numbers.size() < MAX_LISTED; ++k) numbers.push_back(k);
         numbers.push_back(n);
         pos = e;
+        range = false;
+        for (const std::string_view joint : {std::string_view(" through "), std::string_view(" to ")})
+            if (lower.substr(pos, joint.size()) == joint) {
+                pos += joint.size() - 1;
+                range = true;
+            }
     }
     return numbers;
 }

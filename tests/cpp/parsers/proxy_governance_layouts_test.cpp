@@ -115,6 +115,14 @@ TEST(ProxyGovernanceLayouts, VerdictsForNumbersInWords) {
          "change is overdue.</p>",
          {{"4", "APPROVAL OF THE EMPLOYEE STOCK PURCHASE PLAN", "FOR", "company"},
           {"5", "STOCKHOLDER PROPOSAL ON WRITTEN CONSENT", "AGAINST", "shareholder"}}},
+        {"a range of numbers in words, digits in the headings",
+         "<p>The Board recommends a vote FOR Proposals One through Three and AGAINST Proposal Four.</p>"
+         "<p>Proposal 1 &#8212; Election of Directors</p><p>Proposal 2 &#8212; Say on Pay</p><p>Proposal 3 "
+         "&#8212; Ratification of Auditors</p><p>Proposal 4 &#8212; Shareholder Proposal on Proxy Access</p>",
+         {{"1", "Election of Directors", "FOR", "company"},
+          {"2", "Say on Pay", "FOR", "company"},
+          {"3", "Ratification of Auditors", "FOR", "company"},
+          {"4", "Shareholder Proposal on Proxy Access", "AGAINST", "shareholder"}}},
     };
     for (const ProposalCase& c : cases) EXPECT_EQ(pg::parse_proposals(c.html), c.expected) << c.name;
 }
