@@ -550,6 +550,7 @@ struct ProposalMention {
     bool heading;            // it starts its line and is no contents entry
     bool starts_line;        // it starts its line
     bool item = false;       // "Item 1" rather than "Proposal 1"
+    bool table_row = false;  // a row of a summary table of the matters, no heading
 };
 
 constexpr std::string_view ITEM_WORD = "item ";
@@ -1363,7 +1364,7 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
         if (used[row.number]) continue;
         used[row.number] = true;
         row_verdicts[row.number] = row.verdict;
-        row_mentions.push_back(ProposalMention{row.at, row.at, std::to_string(row.number), false, true});
+        row_mentions.push_back(ProposalMention{row.at, row.at, std::to_string(row.number), false, true, false, true});
         chosen.push_back(Chosen{&row_mentions.back(), row.title});
     }
     std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.mention->at < b.mention->at; });
@@ -1401,7 +1402,7 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
         p.description = chosen[i].description;
         unsigned number_value = 0;
         std::from_chars(m.number.data(), m.number.data() + m.number.size(), number_value);
-        const bool from_row = !row_mentions.empty() && &m >= &row_mentions.front() && &m <= &row_mentions.back();
+        const bool from_row = m.table_row;
         if (from_row) p.board_recommendation = row_verdicts[number_value];
         else p.board_recommendation = board_recommendation(text.substr(m.at, block.size()), block, m.number);
         if (p.board_recommendation.empty() && !from_row) {
