@@ -288,8 +288,17 @@ bool is_title_continuation(std::string_view line, std::string_view title) {
     if (line.find_first_of(".:;0123456789$%") != std::string_view::npos) return false;
     const std::string folded = text::ascii_lower(line);
     if (std::find(SUB_HEADINGS.begin(), SUB_HEADINGS.end(), folded) != SUB_HEADINGS.end()) return false;
+    // A single word goes on a title only when the title visibly runs on
+    // ("... of the" / "Plan"); otherwise it is a caption or a sub-heading.
+    const auto words = text::split_white_space(line);
+    if (words.size() == 1) {
+        const auto title_words = text::split_white_space(title);
+        if (title_words.empty()) return false;
+        const std::string last = text::ascii_lower(title_words.back());
+        if (std::find(JOINING.begin(), JOINING.end(), last) == JOINING.end()) return false;
+    }
     bool lower_letter = false;
-    for (std::string_view w : text::split_white_space(line)) {
+    for (std::string_view w : words) {
         if (!text::is_ascii_upper(w[0]) && std::find(JOINING.begin(), JOINING.end(), w) == JOINING.end()) return false;
         lower_letter = lower_letter || std::any_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     }

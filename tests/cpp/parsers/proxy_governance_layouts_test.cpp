@@ -414,6 +414,12 @@ TEST(ProxyGovernanceLayouts, MoreProposalLayouts) {
          "Auditors</p><p>The Board recommends that you vote for ratification.</p>",
          {{"3", "Advisory Vote on the Frequency of Future Say-on-Pay Votes", "", "company"},
           {"4", "Ratification of Auditors", "FOR", "company"}}},
+        {"a caption beside the heading is no part of the title; a title running on is",
+         "<p>Proposal 4 &#8212; Equal Voting Rights for Each Share</p><p>Shareholder</p><p>Rights</p><p>The Board "
+         "recommends a vote AGAINST Proposal 4.</p><p>Proposal 5 &#8212; Approval of the Amendment of the</p><p>"
+         "Plan</p><p>The Board recommends a vote FOR Proposal 5.</p>",
+         {{"4", "Equal Voting Rights for Each Share", "AGAINST", "company"},
+          {"5", "Approval of the Amendment of the Plan", "FOR", "company"}}},
         {"\"Proposal Number Two\", Workiva spans",
          "<div><span style=\"font-weight:700\">Proposal Number Two: </span><span style=\"font-weight:700\">"
          "Approval of an Amendment to Declassify the Board</span></div><div><span>Our Board recommends that "
