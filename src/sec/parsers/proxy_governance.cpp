@@ -278,7 +278,7 @@ bool ends_in_abbreviation(std::string_view s) {
 // Whether `line` reads as the second line of a broken title: short, no
 // sentence, no figures, every word capitalised but for small joining words,
 // and not all capitals under a title that is not.
-bool is_title_continuation(std::string_view line, std::string_view title) {
+bool is_title_continuation(std::string_view line, std::string_view title, std::string_view after) {
     constexpr std::size_t LONGEST = 60;
     constexpr std::array<std::string_view, 9> JOINING = {"of", "and", "the", "for", "to", "on", "in", "a", "our"};
     // Sub-headings that open a proposal's section ("Nominees", "Overview").
@@ -288,10 +288,11 @@ bool is_title_continuation(std::string_view line, std::string_view title) {
     if (line.find_first_of(".:;0123456789$%") != std::string_view::npos) return false;
     const std::string folded = text::ascii_lower(line);
     if (std::find(SUB_HEADINGS.begin(), SUB_HEADINGS.end(), folded) != SUB_HEADINGS.end()) return false;
-    // A single word goes on a title only when the title visibly runs on
-    // ("... of the" / "Plan"); otherwise it is a caption or a sub-heading.
+    // A single word over another short line ("Shareholder" / "Rights") is a
+    // caption beside the heading, unless the title visibly runs on ("... of
+    // the" / "Plan").
     const auto words = text::split_white_space(line);
-    if (words.size() == 1) {
+    if (words.size() == 1 && text::split_white_space(after).size() <= 2 && !after.contains('.')) {
         const auto title_words = text::split_white_space(title);
         if (title_words.empty()) return false;
         const std::string last = text::ascii_lower(title_words.back());
@@ -364,7 +365,10 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
     if (!whole.empty() && end == rest.size() && title_end < text.size() && text[title_end] == '\n') {
         const std::size_t next_end = text::html::line_end(text, title_end + 1, LINE_REACH);
         const std::string_view next = text::trim(text.substr(title_end + 1, next_end - title_end - 1));
-        if (is_title_continuation(next, whole) && whole.size() + 1 + next.size() <= DESCRIPTION_BYTES) {
+        const std::size_t after_end = next_end < text.size() ? text::html::line_end(text, next_end + 1, LINE_REACH) : next_end;
+        const std::string_view after =
+            next_end < text.size() ? text::trim(text.substr(next_end + 1, after_end - next_end - 1)) : std::string_view{};
+        if (is_title_continuation(next, whole, after) && whole.size() + 1 + next.size() <= DESCRIPTION_BYTES) {
             whole.push_back(' ');
             whole.append(next);
         }

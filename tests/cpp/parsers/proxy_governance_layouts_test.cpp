@@ -420,6 +420,10 @@ TEST(ProxyGovernanceLayouts, MoreProposalLayouts) {
          "Plan</p><p>The Board recommends a vote FOR Proposal 5.</p>",
          {{"4", "Equal Voting Rights for Each Share", "AGAINST", "company"},
           {"5", "Approval of the Amendment of the Plan", "FOR", "company"}}},
+        {"a title broken before its last word, the section's sentence after it",
+         "<p>Proposal 3</p><p>Ratification of the Selection of Independent</p><p>Auditors</p><p>The firm of "
+         "Example LLP has been selected by the Audit Committee.</p><p>The Board recommends a vote FOR.</p>",
+         {{"3", "Ratification of the Selection of Independent Auditors", "FOR", "company"}}},
         {"\"Proposal Number Two\", Workiva spans",
          "<div><span style=\"font-weight:700\">Proposal Number Two: </span><span style=\"font-weight:700\">"
          "Approval of an Amendment to Declassify the Board</span></div><div><span>Our Board recommends that "
