@@ -66,19 +66,26 @@ bool is_plausible_ratio(const std::optional<double>& v) {
     return v && *v >= MIN_RATIO && *v <= MAX_RATIO && !(*v >= 1900 && *v <= 2100);
 }
 
-// Words that make a ratio another one than the pay ratio ("an exchange
-// ratio of 1:25", "a 25:1 exchange ratio", "a 1-for-10 reverse split").
-constexpr std::array<std::string_view, 4> OTHER_RATIO_WORDS = {"exchange", "split", "conversion", "merger"};
+// A ratio that is another one than the pay ratio: named so just before its
+// number ("an exchange ratio of 1:25") or right after it ("a 25:1 exchange
+// ratio", "a 1:10 reverse split"). A merger or a split merely mentioned in
+// the sentence ("Following the merger, our pay ratio was 150 to 1") is no
+// such name.
+constexpr std::array<std::string_view, 4> OTHER_RATIO_NAMES = {"exchange ratio", "conversion ratio", "split ratio",
+                                                               "exchange rate"};
+constexpr std::array<std::string_view, 5> OTHER_RATIO_AFTER = {"exchange", "conversion", "split", "stock split",
+                                                               "reverse"};
 constexpr std::size_t OTHER_RATIO_REACH = 30;
 
-// Whether the ratio written at lower[begin, end) is such another ratio: one
-// of those words stands just before it, or after it in the same clause.
+// Whether the ratio written at lower[begin, end) is such another ratio.
 bool is_other_ratio(std::string_view lower, std::size_t begin, std::size_t end) {
     const std::size_t b = begin > OTHER_RATIO_REACH ? begin - OTHER_RATIO_REACH : 0;
-    if (text::contains_any(lower.substr(b, begin - b), OTHER_RATIO_WORDS)) return true;
-    std::string_view after = lower.substr(end, std::min(OTHER_RATIO_REACH, lower.size() - end));
-    after = after.substr(0, std::min(after.find(". "), after.find(';')));
-    return text::contains_any(after, OTHER_RATIO_WORDS);
+    if (text::contains_any(lower.substr(b, begin - b), OTHER_RATIO_NAMES)) return true;
+    std::size_t a = end;
+    while (a < lower.size() && (lower[a] == ' ' || lower[a] == ')')) ++a;
+    const std::string_view after = lower.substr(a, std::min<std::size_t>(12, lower.size() - a));
+    return std::any_of(OTHER_RATIO_AFTER.begin(), OTHER_RATIO_AFTER.end(),
+                       [&](std::string_view w) { return after.starts_with(w); });
 }
 
 // A ratio printed the other way round ("1-to-474", "1:474", "1 to 474"):
@@ -164,7 +171,7 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
             }
         }
         // "an exchange ratio of 1:25": no pay ratio stands after the word.
-        if (is_other_ratio(lower, m, m)) continue;
+        if (is_other_ratio(lower, m + 5, m + 5)) continue;
         // The reversed form only after the word "ratio" itself, near a
         // mention of the median it compares.
         const bool word = m == 0 || !text::is_ascii_alpha(lower[m - 1]);

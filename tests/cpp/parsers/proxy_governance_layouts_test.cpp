@@ -353,6 +353,10 @@ TEST(ProxyGovernanceLayouts, PayRatiosBesideOtherRatios) {
          "earned annual total compensation of $52,000.</p><p>Our CEO&#8217;s annual total compensation was "
          "$9,880,000.</p><p>The resulting ratio is about 190 to 1.</p>",
          pg::CeoPayRatio{"2024", 9880000, 52000, 190}},
+        {"a merger named in the pay ratio's own sentence",
+         "<p>Pay Ratio</p><p>For 2024, the annual total compensation of our median employee was $70,000 and that "
+         "of our CEO was $9,800,000. Following the merger, our pay ratio was 140 to 1.</p>",
+         pg::CeoPayRatio{"2024", 9800000, 70000, 140}},
         {"\"approximately 296-1\"",
          "<p>Pay Ratio</p><p>For 2024, the annual total compensation of our median employee was $45,000, and "
          "our CEO&#8217;s was $13,320,000. The ratio of these amounts was approximately 296-1.</p>",
