@@ -193,6 +193,11 @@ enum class Filing {
     // ratios with dashes beside exchange ratios, and short fee tables with
     // totals, each filling the document.
     VotingMattersRows, VerdictLists, DashRatios, FeeTablesWithTotals,
+    // A related-party section under a heading in capitals with a mixed-case
+    // sub-heading on every other line (it runs on to a heading in capitals
+    // that never comes), and holder lines per class under "Title of
+    // Security" whose first class line counts 0.
+    CapitalsSubHeadings, ZeroFirstClassLines,
 };
 
 // A letter name for `n` ("Holder Bcd"): digits in a name would read as
@@ -273,6 +278,19 @@ std::string make_filing(Filing kind, std::size_t bytes) {
                                          "<tr><td>Total</td><td>105</td></tr></table>\n",
                                          bytes);
             break;
+        case Filing::CapitalsSubHeadings:
+            doc += "<p>CERTAIN RELATIONSHIPS AND RELATED PERSON TRANSACTIONS</p>\n" +
+                   bench_util::repeat_to("<p>Arrangements With Mr. Example</p>\n<p>In 2024 we paid him $250,000.</p>\n",
+                                         bytes);
+            break;
+        case Filing::ZeroFirstClassLines:
+            doc += "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n<table>"
+                   "<tr><td>Name of Beneficial Owner</td><td>Title of Security</td><td>Number of Shares</td></tr>\n";
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<tr><td rowspan=2>" + letter_name(i) + "</td><td>Class A Common</td><td>0</td></tr>\n"
+                       "<tr><td>Class B Common</td><td>" + std::to_string(10 + i) + "</td></tr>\n";
+            doc += "</table>\n";
+            break;
     }
     return doc + "</body></html>\n";
 }
@@ -335,6 +353,10 @@ BENCHMARK_CAPTURE(BM_FilingParsers, proxy_verdict_lists, proxy_parsers, Filing::
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_dash_ratios, proxy_parsers, Filing::DashRatios)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_fee_tables_with_totals, proxy_parsers, Filing::FeeTablesWithTotals)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_capitals_sub_headings, proxy_parsers, Filing::CapitalsSubHeadings)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_zero_first_class_lines, proxy_parsers, Filing::ZeroFirstClassLines)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

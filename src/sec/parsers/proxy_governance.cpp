@@ -1447,39 +1447,12 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
 
 namespace {
 
-// A figure whose last thousands group has more than three digits carries a
-// footnote mark glued to it ("40,644,7231" is 40,644,723 and mark 1): the
-// grouping proves it, so the extra digits are cut. Anything else is kept.
-std::string_view without_glued_mark(std::string_view figure) {
-    figure = text::trim(figure);
-    const std::size_t last = figure.rfind(',');
-    if (last == std::string_view::npos) return figure;
-    std::size_t e = last + 1;
-    while (e < figure.size() && text::is_ascii_digit(figure[e])) ++e;
-    if (e != figure.size() || e - last - 1 <= 3 || e - last - 1 > 5) return figure;
-    // Every group before it holds three digits, the first one to three.
-    std::size_t group = 0;
-    bool first = true;
-    for (std::size_t i = 0; i < last; ++i) {
-        const char c = figure[i];
-        if (text::is_ascii_digit(c)) {
-            ++group;
-        } else if (c == ',') {
-            if (group == 0 || group > 3 || (!first && group != 3)) return figure;
-            first = false;
-            group = 0;
-        } else if (group > 0) {
-            return figure;  // "$" or "(" only before the digits
-        }
-    }
-    if (group == 0 || group > 3 || (!first && group != 3)) return figure;
-    return figure.substr(0, last + 4);
-}
-
 // The amount of a fee table's cell: marks after the figure dropped, a glued
 // mark cut.
 std::optional<double> fee_figure(std::string_view cell) {
-    return amounts::read_cell_amount(without_glued_mark(text::without_marks_after_figure(cell)));
+    std::string_view figure = text::trim(text::without_marks_after_figure(cell));
+    if (figure.starts_with('$')) figure = text::trim(figure.substr(1));
+    return amounts::read_cell_amount(text::without_glued_group_mark(figure));
 }
 
 // The kinds of rows of a fee table.
