@@ -195,6 +195,11 @@ enum class Filing {
     // words, run-in fee labels and holder lines per share class, each on
     // every line.
     ItemHeadings, HolderProposalParts, RatioWords, FeeLabels, ShareClassLines,
+    // Governance shapes: one summary table of matters with a row per line,
+    // verdict sentences listing numbers in words under item headings, pay
+    // ratios with dashes beside exchange ratios, and short fee tables with
+    // totals, each filling the document.
+    VotingMattersRows, VerdictLists, DashRatios, FeeTablesWithTotals,
     // A related-party section under a heading in capitals with a mixed-case
     // sub-heading on every other line (it runs on to a heading in capitals
     // that never comes), and holder lines per class under "Title of
@@ -270,6 +275,26 @@ std::string make_filing(Filing kind, std::size_t bytes) {
                 doc += "<tr><td>" + letter_name(i) + "</td><td></td></tr>\n<tr><td>Class A</td><td>" +
                        std::to_string(10 + i) + "</td></tr>\n<tr><td>Class B</td><td>7</td></tr>\n";
             doc += "</table>\n";
+            break;
+        case Filing::VotingMattersRows:
+            doc += "<table><tr><td>Proposal</td><td>Board Recommendation</td><td>Page</td></tr>\n";
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<tr><td>" + std::to_string(1 + i % 40) + ". Election of Directors</td><td>FOR</td><td>" +
+                       std::to_string(i) + "</td></tr>\n";
+            doc += "</table>\n";
+            break;
+        case Filing::VerdictLists:
+            doc += bench_util::repeat_to("<p>Item 1</p>\n<p>Nominees</p>\n<p>The Board recommends a vote FOR Proposals "
+                                         "One, Two and Three and AGAINST Proposal No. Six.</p>\n",
+                                         bytes);
+            break;
+        case Filing::DashRatios:
+            doc += "<p>Pay Ratio</p>\n<p>" + bench_util::repeat_to("ratio median 296-1 10-10 1:25 exchange ", bytes) + "</p>\n";
+            break;
+        case Filing::FeeTablesWithTotals:
+            doc += bench_util::repeat_to("<table><tr><td>Audit</td><td>100</td></tr><tr><td>Tax</td><td>5</td></tr>"
+                                         "<tr><td>Total</td><td>105</td></tr></table>\n",
+                                         bytes);
             break;
         case Filing::CapitalsSubHeadings:
             doc += "<p>CERTAIN RELATIONSHIPS AND RELATED PERSON TRANSACTIONS</p>\n" +
@@ -350,6 +375,14 @@ BENCHMARK_CAPTURE(BM_FilingParsers, proxy_ratio_words, proxy_parsers, Filing::Ra
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_fee_labels, proxy_parsers, Filing::FeeLabels)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_share_class_lines, proxy_parsers, Filing::ShareClassLines)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_voting_matters_rows, proxy_parsers, Filing::VotingMattersRows)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_verdict_lists, proxy_parsers, Filing::VerdictLists)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_dash_ratios, proxy_parsers, Filing::DashRatios)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_fee_tables_with_totals, proxy_parsers, Filing::FeeTablesWithTotals)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_capitals_sub_headings, proxy_parsers, Filing::CapitalsSubHeadings)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
