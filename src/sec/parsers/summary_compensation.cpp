@@ -118,7 +118,9 @@ std::size_t title_comma(std::string_view cell) {
         std::string_view word = after.front();
         if (word.ends_with(',')) word.remove_suffix(1);
         word = text::without_footnote_marks(word);
-        if (std::find(NAME_SUFFIXES.begin(), NAME_SUFFIXES.end(), word) == NAME_SUFFIXES.end()) return comma;
+        if (std::none_of(NAME_SUFFIXES.begin(), NAME_SUFFIXES.end(),
+                         [&](std::string_view suffix) { return text::ascii_iequals(word, suffix); }))
+            return comma;
     }
     return std::string_view::npos;
 }
@@ -169,7 +171,10 @@ bool is_footnote_mark(std::string_view t) {
 std::optional<double> read_amount(std::string_view t) {
     if (t.empty()) return std::nullopt;
     t = text::without_marks_after_figure(t);
-    if (is_dash(t)) return 0.0;
+    // A dash for zero, also after a currency sign in the same cell ("$ –").
+    std::string_view bare = t;
+    if (bare.starts_with('$')) bare = text::trim(bare.substr(1));
+    if (is_dash(bare)) return 0.0;
     if (is_footnote_mark(t)) return std::nullopt;
     std::string number;
     for (std::size_t pos = 0; pos < t.size();) {
@@ -284,6 +289,19 @@ std::vector<std::optional<Field>> column_fields(std::span<const text::html::Colu
     }
     if (!salary || !total) fields.clear();
     return fields;
+}
+
+// A header that names a total but no salary is some other table of pay (a
+// fund's directors' fees "from the Company" and "from the Fund Complex",
+// directors' fees earned in cash): none of its figures is a salary.
+bool names_total_without_salary(std::span<const text::html::Column> cols) {
+    bool salary = false, total = false;
+    for (const text::html::Column& c : cols) {
+        const std::optional<Field> f = field_of(c.header);
+        salary = salary || f == SALARY;
+        total = total || f == TOTAL;
+    }
+    return total && !salary;
 }
 
 void set_field(CompensationRow& row, Field f, double v) {
@@ -416,6 +434,7 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
                 break;
             }
     const std::vector<text::html::Column> cols = text::html::header_columns(*table, header_rows);
+    if (names_total_without_salary(cols)) return out;
     const std::vector<std::optional<Field>> fields = column_fields(cols);
     std::vector<Field> ordered;  // the amount columns left to right
     for (const auto& f : fields)

@@ -187,6 +187,89 @@ TEST(ProxyLayouts, SummaryCompensation) {
     for (const Case& c : cases) EXPECT_EQ(sc::parse_summary_compensation(c.f.html), c.expected) << c.f.name;
 }
 
+// Families of pay-table layouts, each in at least two shapes, and fragments of
+// other filer agents' tables. A row's figures add up to its total; a row whose
+// figures cannot be read so that they do is left out rather than written wrong.
+TEST(ProxyLayouts, SummaryCompensationFamilies) {
+    using A = std::optional<double>;
+    constexpr A N = std::nullopt;
+    const auto row = [](std::string name, std::string year, std::string title, std::vector<A> a) {
+        return sc::CompensationRow{std::move(name), std::move(year), std::move(title), a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]};
+    };
+    struct Case { Fragment f; std::vector<sc::CompensationRow> expected; };
+    const std::string head7 = "<p>SUMMARY COMPENSATION TABLE</p><table><tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td><td>Bonus ($)</td><td>Stock Awards ($)</td><td>All Other Compensation ($)</td><td>Total ($)</td></tr>";
+    const std::vector<Case> cases = {
+        // Names that carry initials.
+        {{"initials: a first initial, the title under it", head7 + R"F(<tr><td>Ann Example<br>Chief Executive Officer</td><td>2024</td><td>900,000</td><td>&#8212;</td><td>4,000,000</td><td>30,000</td><td>4,930,000</td></tr><tr><td>A. Example<br>Chief Financial Officer</td><td>2024</td><td>500,000</td><td>50,000</td><td>1,000,000</td><td>12,000</td><td>1,562,000</td></tr><tr><td></td><td>2023</td><td>480,000</td><td>&#8212;</td><td>900,000</td><td>11,000</td><td>1,391,000</td></tr></table>)F"},
+         {row("Ann Example", "2024", "Chief Executive Officer", {900000, 0, 4000000, N, N, N, 30000, 4930000}),
+          row("A. Example", "2024", "Chief Financial Officer", {500000, 50000, 1000000, N, N, N, 12000, 1562000}),
+          row("A. Example", "2023", "Chief Financial Officer", {480000, 0, 900000, N, N, N, 11000, 1391000})}},
+        {{"initials: capitals with a suffix, the position in its own column", R"F(<p>Summary Compensation Table</p><table><tr><th>Name</th><th>Principal Position</th><th>Year</th><th>Salary</th><th>Bonus</th><th>Total</th></tr><tr><td>R. B. EXAMPLE, JR.</td><td>President</td><td>2022</td><td>$ 410,000</td><td>$ 90,000</td><td>$ 500,000</td></tr><tr><td>C. D. ROE</td><td>Treasurer</td><td>2022</td><td>$ 210,000</td><td>$ &#8211;</td><td>$ 210,000</td></tr></table>)F"},
+         {row("R. B. EXAMPLE, JR.", "2022", "President", {410000, 90000, N, N, N, N, N, 500000}),
+          row("C. D. ROE", "2022", "Treasurer", {210000, 0, N, N, N, N, N, 210000})}},
+        // Marks glued to a name: a new person all the same.
+        {{"glued marks: digits after the name", head7 + R"F(<tr><td>Ben Example</td><td>2024</td><td>700,000</td><td>&#8212;</td><td>2,000,000</td><td>20,000</td><td>2,720,000</td></tr><tr><td></td><td>2023</td><td>680,000</td><td>&#8212;</td><td>1,900,000</td><td>19,000</td><td>2,599,000</td></tr><tr><td>Jane Roe11</td><td>2024</td><td>400,000</td><td>25,000</td><td>800,000</td><td>9,000</td><td>1,234,000</td></tr><tr><td></td><td>2023</td><td>390,000</td><td>&#8212;</td><td>700,000</td><td>8,000</td><td>1,098,000</td></tr></table>)F"},
+         {row("Ben Example", "2024", "", {700000, 0, 2000000, N, N, N, 20000, 2720000}),
+          row("Ben Example", "2023", "", {680000, 0, 1900000, N, N, N, 19000, 2599000}),
+          row("Jane Roe", "2024", "", {400000, 25000, 800000, N, N, N, 9000, 1234000}),
+          row("Jane Roe", "2023", "", {390000, 0, 700000, N, N, N, 8000, 1098000})}},
+        {{"glued marks: several in parentheses, in capitals, on the title too", head7 + R"F(<tr><td>BEN EXAMPLE12, Chief Executive Officer</td><td>2024</td><td>700,000</td><td>&#8212;</td><td>2,000,000</td><td>20,000</td><td>2,720,000</td></tr><tr><td>Jane Roe(1)(2)<br>Executive Vice President(3)</td><td>2024</td><td>400,000</td><td>25,000</td><td>800,000</td><td>9,000</td><td>1,234,000</td></tr><tr><td></td><td>2023</td><td>390,000</td><td>&#8212;</td><td>700,000</td><td>8,000</td><td>1,098,000</td></tr></table>)F"},
+         {row("BEN EXAMPLE", "2024", "Chief Executive Officer", {700000, 0, 2000000, N, N, N, 20000, 2720000}),
+          row("Jane Roe", "2024", "Executive Vice President", {400000, 25000, 800000, N, N, N, 9000, 1234000}),
+          row("Jane Roe", "2023", "Executive Vice President", {390000, 0, 700000, N, N, N, 8000, 1098000})}},
+        // The title on a row of its own under the name.
+        {{"title row: one year, a blank row after", head7 + R"F(<tr><td>Eve M. Example</td><td>2019</td><td>374,731</td><td>100,000</td><td>1,712,312</td><td>8,804</td><td>2,195,847</td></tr><tr><td>Chief Financial Officer and Chief Strategy Officer</td><td></td><td></td><td></td><td></td><td></td><td></td></tr><tr><td>&#160;</td></tr><tr><td>Rob J. Example</td><td>2019</td><td>700,000</td><td>700,000</td><td>3,495,107</td><td>8,231</td><td>4,903,338</td></tr><tr><td>Chief Legal Officer and Secretary</td><td>2018</td><td>680,769</td><td>925,000</td><td>1,295,223</td><td>5,788</td><td>2,906,780</td></tr></table>)F"},
+         {row("Eve M. Example", "2019", "Chief Financial Officer and Chief Strategy Officer", {374731, 100000, 1712312, N, N, N, 8804, 2195847}),
+          row("Rob J. Example", "2019", "Chief Legal Officer and Secretary", {700000, 700000, 3495107, N, N, N, 8231, 4903338}),
+          row("Rob J. Example", "2018", "Chief Legal Officer and Secretary", {680769, 925000, 1295223, N, N, N, 5788, 2906780})}},
+        {{"title row: between the years, a group caption is no title", head7 + R"F(<tr><td colspan="7">Current Executive Officers</td></tr><tr><td>Sam Example</td><td>2024</td><td>$</td><td>600,000</td><td>$</td><td>&#8212;</td><td>$</td><td>1,500,000</td><td>$</td><td>15,000</td><td>$</td><td>2,115,000</td></tr><tr><td>President and Chief Operating Officer</td></tr><tr><td></td><td>2023</td><td>$</td><td>575,000</td><td>$</td><td>&#8212;</td><td>$</td><td>1,400,000</td><td>$</td><td>14,000</td><td>$</td><td>1,989,000</td></tr><tr><td colspan="7">Former Executive Officers</td></tr><tr><td>Tia Example</td><td>2024</td><td>$</td><td>300,000</td><td>$</td><td>&#8212;</td><td>$</td><td>&#8212;</td><td>$</td><td>500,000</td><td>$</td><td>800,000</td></tr></table>)F"},
+         {row("Sam Example", "2024", "President and Chief Operating Officer", {600000, 0, 1500000, N, N, N, 15000, 2115000}),
+          row("Sam Example", "2023", "President and Chief Operating Officer", {575000, 0, 1400000, N, N, N, 14000, 1989000}),
+          row("Tia Example", "2024", "", {300000, 0, 0, N, N, N, 500000, 800000})}},
+        // An investment company's directors' pay: fees from the fund and the
+        // complex, no executive's salary, no year rows. Nothing of it is a
+        // summary compensation record.
+        {{"fund directors: aggregate compensation from the company", R"F(<p>Compensation of Directors</p><p>The following table sets forth the aggregate compensation paid to the Directors for the fiscal year ended December 31, 2024. The Company does not pay salary to its officers.</p><table><tr><td>Name of Director</td><td>Aggregate Compensation from the Company</td><td>Pension or Retirement Benefits Accrued as Part of Company Expenses</td><td>Total Compensation from the Company and Fund Complex Paid to Directors(1)</td></tr><tr><td colspan="4">Independent Directors</td></tr><tr><td>Jane Example</td><td>$42,000</td><td>None</td><td>$315,000 (32)</td></tr><tr><td>John Roe</td><td>$38,500</td><td>None</td><td>$290,000 (32)</td></tr></table>)F"},
+         {}},
+        {{"fund directors: a sentence naming the summary compensation table, a year column", R"F(<p>Executive Compensation</p><p>Our executive officers are employees of the Adviser and receive no salary or bonus from the Company; accordingly no Summary Compensation Table is included.</p><p>Director Compensation</p><table><tr><td>Name</td><td>Fiscal Year</td><td>Aggregate Compensation from the Company</td><td>Total Compensation from the Fund Complex</td></tr><tr><td>Jane Example</td><td>2024</td><td>$42,000</td><td>$315,000</td></tr><tr><td>John Roe</td><td>2024</td><td>$38,500</td><td>$290,000</td></tr></table>)F"},
+         {}},
+        {{"fund directors: the table's own note names salary", R"F(<p>No Summary Compensation Table is presented: the officers of the Fund receive no compensation from it.</p><table><tr><td>Name of Director</td><td>Year</td><td>Aggregate Compensation from the Fund</td><td>Pension or Retirement Benefits Accrued</td><td>Total Compensation from Fund and Fund Complex</td></tr><tr><td>Jane Example, Trustee</td><td>2023</td><td>$12,000</td><td>$ &#8212;</td><td>$150,000</td></tr><tr><td colspan="5">(1) The Fund pays no salary to any Trustee or officer.</td></tr></table>)F"},
+         {}},
+        // Marks in spans raised by their style, glued to figures and names.
+        {{"span marks raised by top, a small font", head7 + R"F(<tr><td><span style="font-size:9pt">Kai Example</span><span style="color:#000000;font-family:'Avenir Next LT Pro',sans-serif;font-size:5.85pt;font-weight:400;line-height:120%;position:relative;top:-3.15pt;vertical-align:baseline">(1)</span><br>President and CEO</td><td>2025</td><td>450,000</td><td>&#8212;</td><td>8,844,624<span style="font-size:5.85pt;position:relative;top:-3.15pt;vertical-align:baseline">2</span></td><td>582</td><td>9,295,206</td></tr></table>)F"},
+         {row("Kai Example", "2025", "President and CEO", {450000, 0, 8844624, N, N, N, 582, 9295206})}},
+        {{"span marks raised by bottom, glued to the total and the name", head7 + R"F(<tr><td>Lou Example<span style=" position:relative; bottom:3.25pt;font-size:6pt;">11</span></td><td>2024</td><td>1,700,000</td><td>&#8212;</td><td>20,645,446</td><td>897,680</td><td>23,243,126<span style=" position:relative; bottom:3.25pt;font-size:6pt;">4</span></td></tr><tr><td>Mia Example</td><td>2024</td><td>528,263</td><td>1,250,000</td><td>9,356,007</td><td>451,095</td><td>11,585,365</td></tr></table>)F"},
+         {row("Lou Example", "2024", "", {1700000, 0, 20645446, N, N, N, 897680, 23243126}),
+          row("Mia Example", "2024", "", {528263, 1250000, 9356007, N, N, N, 451095, 11585365})}},
+        // Marks in plain text: glued to a grouped figure, or in a cell of their own.
+        {{"plain marks: a glued digit shows in a group of four", head7 + R"F(<tr><td>Ned Example</td><td>2024</td><td>$1,000,000</td><td>&#8212;</td><td>$38,811,3062</td><td>$833,228</td><td>$40,644,5341</td></tr></table>)F"},
+         {row("Ned Example", "2024", "", {1000000, 0, 38811306, N, N, N, 833228, 40644534})}},
+        {{"plain marks: a digit in its own cell after a figure", R"F(<p>Summary Compensation Table</p><table><tr><td>Name and Principal Position</td><td>Year</td><td colspan="2">Salary ($)</td><td colspan="2">Bonus ($)</td><td colspan="2">Stock Awards ($)</td><td colspan="2">Total ($)</td></tr><tr><td>Ora Example</td><td>2024</td><td>500,000</td><td>1</td><td>&#8212;</td><td></td><td>1,000,000</td><td>2</td><td>1,500,000</td><td></td></tr><tr><td></td><td>2023</td><td>480,000</td><td></td><td>20,000</td><td>3</td><td>900,000</td><td></td><td>1,400,000</td><td></td></tr></table>)F"},
+         {row("Ora Example", "2024", "", {500000, 0, 1000000, N, N, N, N, 1500000}),
+          row("Ora Example", "2023", "", {480000, 20000, 900000, N, N, N, N, 1400000})}},
+        // Fragments of other filer agents' tables, 2005-2026.
+        {{"2006 format: option awards before stock, pension and deferred earnings", R"F(<p align="center"><b>SUMMARY COMPENSATION TABLE</b></p><table><tr><td><b>Name and Principal Position</b></td><td><b>Year</b></td><td><b>Salary</b></td><td><b>Bonus</b></td><td><b>Option Awards</b></td><td><b>Stock Awards</b></td><td><b>Change in Pension Value and Nonqualified Deferred Compensation Earnings</b></td><td><b>All Other Compensation</b></td><td><b>Total</b></td></tr><tr><td>Paul Example, Chairman and CEO</td><td>2006</td><td>$625,000</td><td>$300,000</td><td>$410,500</td><td>$212,000</td><td>$48,200</td><td>$31,450</td><td>$1,627,150</td></tr></table>)F"},
+         {row("Paul Example", "2006", "Chairman and CEO", {625000, 300000, 212000, 410500, N, 48200, 31450, 1627150})}},
+        {{"header over two rows, years with marks, hyphens for zero", R"F(<p>2012 SUMMARY COMPENSATION TABLE</p><table><tr><td></td><td></td><td></td><td></td><td>Stock</td><td>Option</td><td>Non-Equity Incentive Plan</td><td>All Other</td><td></td></tr><tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td><td>Bonus ($)</td><td>Awards ($)</td><td>Awards ($)</td><td>Compensation ($)</td><td>Compensation ($)</td><td>Total ($)</td></tr><tr><td>Quinn Example<br>Chief Executive Officer</td><td>2012(1)</td><td>350,000</td><td>-</td><td>120,000</td><td>-</td><td>75,000</td><td>6,500</td><td>551,500</td></tr><tr><td></td><td>2011 *</td><td>200,000</td><td>25,000</td><td>-</td><td>80,000</td><td>-</td><td>-</td><td>305,000</td></tr></table>)F"},
+         {row("Quinn Example", "2012", "Chief Executive Officer", {350000, 0, 120000, 0, 75000, N, 6500, 551500}),
+          row("Quinn Example", "2011", "Chief Executive Officer", {200000, 25000, 0, 80000, 0, N, 0, 305000})}},
+        {{"a rowspan name over three years, figures spread over $ cells", R"F(<p>Summary Compensation Table</p><table><tr><th>Name and Principal Position</th><th>Year</th><th colspan="2">Salary<br>($)</th><th colspan="2">Stock<br>Awards<br>($)</th><th colspan="2">Non-Equity<br>Incentive Plan<br>Compensation<br>($)</th><th colspan="2">Total<br>($)</th></tr><tr><td rowspan="3">Rae Example<br>Chief Executive Officer</td><td>2025</td><td>$</td><td>1,000,000</td><td>$</td><td>7,000,000</td><td>$</td><td>1,800,000</td><td>$</td><td>9,800,000</td></tr><tr><td>2024</td><td>$</td><td>950,000</td><td>$</td><td>6,500,000</td><td>$</td><td>1,500,000</td><td>$</td><td>8,950,000</td></tr><tr><td>2023</td><td>$</td><td>900,000</td><td>$</td><td>6,000,000</td><td>$</td><td>&#8212;</td><td>$</td><td>6,900,000</td></tr></table>)F"},
+         {row("Rae Example", "2025", "Chief Executive Officer", {1000000, N, 7000000, N, 1800000, N, N, 9800000}),
+          row("Rae Example", "2024", "Chief Executive Officer", {950000, N, 6500000, N, 1500000, N, N, 8950000}),
+          row("Rae Example", "2023", "Chief Executive Officer", {900000, N, 6000000, N, 0, N, N, 6900000})}},
+        {{"\"Base Salary\", \"Total Compensation\", an en dash", R"F(<p>SUMMARY COMPENSATION TABLE</p><table><tr><td>Named Executive Officer</td><td>Fiscal Year</td><td>Base Salary ($)</td><td>Bonus ($)</td><td>Stock Awards ($)</td><td>All Other Compensation ($)</td><td>Total Compensation ($)</td></tr><tr><td>Sue Example, Chief Financial Officer</td><td>2021</td><td>315,000</td><td>&#8211;</td><td>140,000</td><td>9,870</td><td>464,870</td></tr></table>)F"},
+         {row("Sue Example", "2021", "Chief Financial Officer", {315000, 0, 140000, N, N, N, 9870, 464870})}},
+        {{"figures that do not add up under any reading are left out", head7 + R"F(<tr><td>Tom Example</td><td>2024</td><td>600,000</td><td>&#8212;</td><td>1,000,000</td><td>10,000</td><td>1,610,000</td></tr><tr><td></td><td>2023</td><td>590,000</td><td>&#8212;</td><td>900,000</td><td>9,000</td><td>2,499,000</td></tr></table>)F"},
+         {row("Tom Example", "2024", "", {600000, 0, 1000000, N, N, N, 10000, 1610000})}},
+        {{"pre-2006 table: no total, options counted in shares", R"F(<p>SUMMARY COMPENSATION TABLE</p><table><tr><td></td><td></td><td colspan="3">Annual Compensation</td><td colspan="2">Long-Term Compensation Awards</td><td></td></tr><tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td><td>Bonus ($)</td><td>Other Annual Compensation ($)</td><td>Restricted Stock Awards ($)</td><td>Securities Underlying Options (#)</td><td>All Other Compensation ($)</td></tr><tr><td>Uma Example, President</td><td>2005</td><td>420,000</td><td>150,000</td><td>&#8212;</td><td>&#8212;</td><td>60,000</td><td>12,300</td></tr></table><p>Total compensation is discussed above.</p>)F"},
+         {}},
+        {{"a fiscal year written in the year cell with a 52-week note, a suffix name", R"F(<p>Summary Compensation Table</p><table><tr><td>Name and Principal Position</td><td>Fiscal Year</td><td>Salary ($)</td><td>Bonus ($)</td><td>Option Awards ($)</td><td>Total ($)</td></tr><tr><td>Vic Example, III<br>Chief Executive Officer and Director</td><td>2010&#8224;</td><td>$ 275,000</td><td>$ 50,000</td><td>$ 19,250</td><td>$ 344,250</td></tr><tr><td>Wes Example<br>Former Chief Financial Officer</td><td>2010</td><td>$ 98,077(2)</td><td>$ &#8212;</td><td>$ &#8212;</td><td>$ 98,077</td></tr></table>)F"},
+         {row("Vic Example, III", "2010", "Chief Executive Officer and Director", {275000, 50000, N, 19250, N, N, N, 344250}),
+          row("Wes Example", "2010", "Former Chief Financial Officer", {98077, 0, N, 0, N, N, N, 98077})}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sc::parse_summary_compensation(c.f.html), c.expected) << c.f.name;
+}
+
 TEST(ProxyLayouts, RelatedParties) {
     struct Expected {
         double amount;
