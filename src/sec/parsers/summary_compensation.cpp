@@ -366,50 +366,55 @@ void clear_amounts(CompensationRow& r) {
 // marks in cells of their own. False, with no amount set, when no reading
 // holds: a wrong number is worse than none.
 bool fill_amounts(CompensationRow& row, std::span<const Figure> all, const TableColumns& t) {
-    std::vector<Figure> figures(all.begin(), all.end());
+    const std::vector<Figure> every(all.begin(), all.end());
+    std::vector<Figure> unmarked = every;
+    std::erase_if(unmarked, [](const Figure& f) { return f.mark_like; });
     const std::vector<std::size_t> under = text::html::column_of_cells(t.table, t.row, t.cols);
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) {
-            const std::size_t before = figures.size();
-            std::erase_if(figures, [](const Figure& f) { return f.mark_like; });
-            if (figures.size() == before || figures.empty()) break;
-        }
-        const std::size_t n = figures.size();
-        if (!t.ordered.empty() && n == t.ordered.size()) {
-            // One figure per named column: read in order.
-            clear_amounts(row);
-            for (std::size_t i = 0; i < n; ++i) set_field(row, t.ordered[i], figures[i].value);
-            if (adds_up(row)) return true;
-        }
-        if (!t.ordered.empty()) {
-            // Each figure under its own column; a second one under the same
-            // column is no figure of it.
-            clear_amounts(row);
-            for (const Figure& f : figures) {
-                const std::size_t c = f.cell < under.size() ? under[f.cell] : std::size_t(-1);
-                if (c < t.fields.size() && t.fields[c]) set_field(row, *t.fields[c], f.value);
+    // The header's columns are tried first, with and without the bare
+    // marks, before the readings that know no columns.
+    for (const bool by_columns : {true, false}) {
+        for (const bool drop_marks : {false, true}) {
+            if (drop_marks && (unmarked.size() == every.size() || unmarked.empty())) continue;
+            const std::vector<Figure>& figures = drop_marks ? unmarked : every;
+            const std::size_t n = figures.size();
+            if (by_columns) {
+                if (t.ordered.empty()) continue;
+                if (n == t.ordered.size()) {
+                    // One figure per named column: read in order.
+                    clear_amounts(row);
+                    for (std::size_t i = 0; i < n; ++i) set_field(row, t.ordered[i], figures[i].value);
+                    if (adds_up(row)) return true;
+                }
+                // Each figure under its own column; a second one under the
+                // same column is no figure of it.
+                clear_amounts(row);
+                for (const Figure& f : figures) {
+                    const std::size_t c = f.cell < under.size() ? under[f.cell] : std::size_t(-1);
+                    if (c < t.fields.size() && t.fields[c]) set_field(row, *t.fields[c], f.value);
+                }
+                if (adds_up(row)) return true;
+                continue;
             }
-            if (adds_up(row)) return true;
-        }
-        clear_amounts(row);
-        if (n == FULL_AMOUNT_COUNT) {
-            for (std::size_t i = 0; i < n; ++i) set_field(row, Field(i), figures[i].value);
-            if (adds_up(row)) return true;
             clear_amounts(row);
-        }
-        // Salary first and total last: the figures between them add up to
-        // the total with the salary; a lone pair only needs the total to be
-        // no smaller.
-        double parts = 0;
-        for (std::size_t i = 0; i + 1 < n; ++i) parts += figures[i].value;
-        const double total = figures.back().value;
-        // Once figures were set aside as marks, only a sum can confirm.
-        const bool holds = n <= 2 ? pass == 0 && total + 1 >= figures.front().value
-                                  : std::abs(parts - total) <= double(n - 1);
-        if (holds) {
-            row.salary = figures.front().value;
-            row.total = total;
-            return true;
+            if (n == FULL_AMOUNT_COUNT) {
+                for (std::size_t i = 0; i < n; ++i) set_field(row, Field(i), figures[i].value);
+                if (adds_up(row)) return true;
+                clear_amounts(row);
+            }
+            // Salary first and total last: the figures between them add up
+            // to the total with the salary; a lone pair only needs the total
+            // to be no smaller. Once figures were set aside as marks, only a
+            // sum can confirm.
+            double parts = 0;
+            for (std::size_t i = 0; i + 1 < n; ++i) parts += figures[i].value;
+            const double total = figures.back().value;
+            const bool holds = n <= 2 ? !drop_marks && total + 1 >= figures.front().value
+                                      : std::abs(parts - total) <= double(n - 1);
+            if (holds) {
+                row.salary = figures.front().value;
+                row.total = total;
+                return true;
+            }
         }
     }
     clear_amounts(row);
