@@ -450,6 +450,8 @@ bool raises_as_mark(std::string_view attributes) {
         style = style.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
     }
     style = style.substr(0, LONGEST_STYLE);
+    // Most styles raise nothing: only one naming a raise is read further.
+    if (!style.contains("top") && !style.contains("bottom") && !style.contains("super")) return false;
     bool super = false, top_align = false, relative = false, offset_up = false, small = false;
     while (!style.empty()) {
         const std::size_t semi = style.find(';');

@@ -356,4 +356,30 @@ TEST(SummaryCompensationRealData, NoTableNoRows) {
     }
 }
 
+// Every labelled real proxy statement: the records of its pay table add up to
+// their totals, and the table of each one that prints it is read.
+TEST(SummaryCompensationRealData, LabelledProxyRowsAddUp) {
+    const std::filesystem::path root = realdata_dir() / "sec" / "labeled" / "def14a";
+    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "real documents not present";
+    std::size_t proxies_with_rows = 0;
+    for (const auto& folder : std::filesystem::directory_iterator(root)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            if (entry.path().filename() == "expect.json") continue;
+            SCOPED_TRACE(entry.path().string());
+            const std::vector<sc::CompensationRow> rows = sc::parse_summary_compensation(read_file(entry.path()));
+            if (!rows.empty()) ++proxies_with_rows;
+            for (const sc::CompensationRow& r : rows) {
+                ASSERT_TRUE(r.salary && r.total) << r.person_name;
+                double sum = 0;
+                for (const auto& part : {r.salary, r.bonus, r.stock_awards, r.option_awards, r.non_equity_incentive,
+                                         r.pension_change, r.other_compensation})
+                    sum += part.value_or(0);
+                EXPECT_NEAR(sum, *r.total, 8.0) << r.person_name << " " << r.fiscal_year;
+            }
+        }
+    }
+    // All but the fund's filing index page print a pay table.
+    EXPECT_GE(proxies_with_rows, 8u);
+}
+
 }  // namespace
