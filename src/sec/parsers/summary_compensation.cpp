@@ -251,9 +251,16 @@ bool is_title_text(std::string_view cell) {
 
 // A row of its own holding only an officer's title, not a caption over a group
 // of executives ("Former Executive Officers") or a column header.
+// A note in a row of the table ("(1) Mr. Roe served as Chief Executive Officer
+// until ...") is no title either: a title is a few words, no sentence.
+constexpr std::size_t MOST_TITLE_WORDS = 14;
+
 bool is_title_row(std::string_view cell) {
     if (is_header_text(cell) || !is_title_text(cell)) return false;
-    for (std::string_view w : text::split_white_space(cell)) {
+    if (cell.empty() || !text::is_ascii_alpha(cell.front()) || cell.contains(". ")) return false;
+    const std::vector<std::string_view> words = text::split_white_space(cell);
+    if (words.size() > MOST_TITLE_WORDS) return false;
+    for (std::string_view w : words) {
         while (!w.empty() && (w.back() == ',' || w.back() == '.' || w.back() == ':')) w.remove_suffix(1);
         if (w == "Officers" || w == "Executives" || w == "Directors" || w == "OFFICERS" || w == "EXECUTIVES") return false;
     }
