@@ -236,6 +236,11 @@ enum class Filing {
     // words, run-in fee labels and holder lines per share class, each on
     // every line.
     ItemHeadings, HolderProposalParts, RatioWords, FeeLabels, ShareClassLines,
+    // A related-party section under a heading in capitals with a mixed-case
+    // sub-heading on every other line (it runs on to a heading in capitals
+    // that never comes), and holder lines per class under "Title of
+    // Security" whose first class line counts 0.
+    CapitalsSubHeadings, ZeroFirstClassLines,
 };
 
 // A letter name for `n` ("Holder Bcd"): digits in a name would read as
@@ -296,6 +301,19 @@ std::string make_filing(Filing kind, std::size_t bytes) {
                        std::to_string(10 + i) + "</td></tr>\n<tr><td>Class B</td><td>7</td></tr>\n";
             doc += "</table>\n";
             break;
+        case Filing::CapitalsSubHeadings:
+            doc += "<p>CERTAIN RELATIONSHIPS AND RELATED PERSON TRANSACTIONS</p>\n" +
+                   bench_util::repeat_to("<p>Arrangements With Mr. Example</p>\n<p>In 2024 we paid him $250,000.</p>\n",
+                                         bytes);
+            break;
+        case Filing::ZeroFirstClassLines:
+            doc += "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n<table>"
+                   "<tr><td>Name of Beneficial Owner</td><td>Title of Security</td><td>Number of Shares</td></tr>\n";
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<tr><td rowspan=2>" + letter_name(i) + "</td><td>Class A Common</td><td>0</td></tr>\n"
+                       "<tr><td>Class B Common</td><td>" + std::to_string(10 + i) + "</td></tr>\n";
+            doc += "</table>\n";
+            break;
     }
     return doc + "</body></html>\n";
 }
@@ -350,6 +368,10 @@ BENCHMARK_CAPTURE(BM_FilingParsers, proxy_ratio_words, proxy_parsers, Filing::Ra
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_fee_labels, proxy_parsers, Filing::FeeLabels)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_share_class_lines, proxy_parsers, Filing::ShareClassLines)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_capitals_sub_headings, proxy_parsers, Filing::CapitalsSubHeadings)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_zero_first_class_lines, proxy_parsers, Filing::ZeroFirstClassLines)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
