@@ -451,7 +451,12 @@ bool raises_as_mark(std::string_view attributes) {
     }
     style = style.substr(0, LONGEST_STYLE);
     // Most styles raise nothing: only one naming a raise is read further.
-    if (!style.contains("top") && !style.contains("bottom") && !style.contains("super")) return false;
+    const auto names = [&](std::string_view word) {
+        for (std::size_t i = 0; i + word.size() <= style.size(); ++i)
+            if (ascii_lower(style[i]) == word[0] && ascii_iequals(style.substr(i, word.size()), word)) return true;
+        return false;
+    };
+    if (!names("top") && !names("bottom") && !names("super")) return false;
     bool super = false, top_align = false, relative = false, offset_up = false, small = false;
     while (!style.empty()) {
         const std::size_t semi = style.find(';');

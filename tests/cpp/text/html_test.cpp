@@ -98,6 +98,13 @@ TEST(HtmlVisibleText, RaisedFootnoteMarksAreDropped) {
         // A raised element holding a block or cell end is read as text.
         {"<table><tr><td>A<sup>1</td><td>2</sup></td></tr></table>", "A1\t2"},
         {"<p>Roe (1)</p>", "Roe (1)"},
+        // Attribute and property names in any case, single quotes, blanks around values.
+        {"<P>Total<FONT STYLE='FONT-SIZE: 7pt; VERTICAL-ALIGN: TOP'>(2)</FONT></P>", "Total"},
+        {"<p>Total<span style = \"vertical-align : super\">a</span></p>", "Total"},
+        // A raised element never closed, or holding more than a mark, stays text.
+        {"<p>A<sup>1", "A1"},
+        {"<p>A<span style=\"font-size:6pt;top:-2pt;position:relative\">12345678901234567</span></p>",
+         "A12345678901234567"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(visible_text(c.html), c.text) << c.html;
