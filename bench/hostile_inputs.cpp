@@ -157,6 +157,54 @@ BENCHMARK_CAPTURE(BM_HtmlQuotedValues, double_quotes, Quotes::Double)
 BENCHMARK_CAPTURE(BM_HtmlQuotedValues, single_quotes, Quotes::Single)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+enum class Raised { ManyMarks, UnclosedNestedSpans, LongStyle, WidePayRow };
+
+// Footnote marks set raised, as the text layer reads and drops them: many
+// marks after figures, a raised span whose nested spans never close, one span
+// whose style runs on for megabytes, and a pay table whose one row holds a
+// figure and a bare mark in every other cell.
+std::string make_raised(Raised kind, std::size_t bytes) {
+    std::string doc = "<p>before</p>";
+    switch (kind) {
+        case Raised::ManyMarks:
+            doc += bench_util::repeat_to(
+                "<p>1,204,331<span style=\"font-size:5.85pt;position:relative;top:-3.15pt\">2</span> and "
+                "Jane Roe<sup>(1)</sup></p>\n",
+                bytes);
+            break;
+        case Raised::UnclosedNestedSpans:
+            doc += "<p><span style=\"font-size:6pt;vertical-align:super\">" +
+                   bench_util::repeat_to("<span style=\"font-size:6pt;top:-3pt;position:relative\">1", bytes);
+            break;
+        case Raised::LongStyle:
+            doc += "<p>x<span style=\"" + bench_util::repeat_to("top:-3pt;bottom:3pt;", bytes) + "\">1</span></p>";
+            break;
+        case Raised::WidePayRow:
+            doc += "<p>Summary Compensation Table</p><table><tr><td>Name</td><td>Year</td><td>Salary</td>"
+                   "<td>Bonus</td><td>Total</td></tr><tr><td>Jane Roe</td><td>2024</td>" +
+                   bench_util::repeat_to("<td>1,000</td><td>1</td>", bytes) + "</tr></table>";
+            break;
+    }
+    return doc + "<p>after</p>";
+}
+
+void BM_HtmlRaisedMarks(benchmark::State& state, Raised kind) {
+    const std::string& doc =
+        bench_util::cached_document(kind, static_cast<std::size_t>(state.range(0)), make_raised);
+    bench_util::parse_throughput(state, doc, [](const std::string& d) {
+        return text::html::parse(d).text.size() + sec::parsers::summary_compensation::parse_summary_compensation(d).size();
+    });
+}
+
+BENCHMARK_CAPTURE(BM_HtmlRaisedMarks, many_marks, Raised::ManyMarks)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_HtmlRaisedMarks, unclosed_nested_spans, Raised::UnclosedNestedSpans)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_HtmlRaisedMarks, long_style, Raised::LongStyle)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_HtmlRaisedMarks, wide_pay_row, Raised::WidePayRow)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 enum class Lines { OneLongLine };
 
 std::string make_long_line(Lines, std::size_t bytes) {
