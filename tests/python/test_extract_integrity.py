@@ -200,21 +200,21 @@ def test_a_write_failure_is_an_oserror_naming_the_file(tmp_path):
     assert not (processed / "holding.csv").exists()
 
 
-@pytest.mark.parametrize("layout, error", [
-    ("processed_is_a_file", NotADirectoryError),
-    ("workdir_below_a_file", NotADirectoryError),
-])
-def test_layout_failures_are_the_errnos_own_oserror(tmp_path, layout, error):
+@pytest.mark.parametrize("layout", ["processed_is_a_file", "processed_is_a_dangling_link", "workdir_below_a_file"])
+def test_layout_failures_are_the_errnos_own_oserror_naming_the_folder(tmp_path, layout):
     raw_tier(tmp_path)
+    workdir, named = tmp_path, tmp_path / "processed"
     if layout == "processed_is_a_file":
         (tmp_path / "processed").write_text("not a folder")
-        workdir = tmp_path
+    elif layout == "processed_is_a_dangling_link":
+        (tmp_path / "processed").symlink_to(tmp_path / "nowhere")
     else:
         (tmp_path / "file").write_text("x")
-        workdir = tmp_path / "file" / "w"
-    with pytest.raises(error) as caught:
+        workdir = named = tmp_path / "file" / "w"
+    with pytest.raises(OSError) as caught:
         sec.extract_all_py(str(workdir))
-    assert caught.value.filename == str(workdir)
+    assert type(caught.value) in (NotADirectoryError, FileExistsError), caught.value
+    assert caught.value.filename == str(named)
 
 
 @pytest.mark.realdata

@@ -29,6 +29,10 @@ TEST(SecWorkdir, EnsureLayoutFailsBelowARegularFile) {
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().code);
     EXPECT_EQ(r.error().folder, t.path() / "w/raw/index");
+    write_file(t.path() / "file", "x");
+    auto below = sec::SecWorkdir{t.path() / "file" / "w"}.ensure_layout();
+    ASSERT_FALSE(below);
+    EXPECT_EQ(below.error().folder, t.path() / "file" / "w");
 }
 
 // Whatever stands at processed/ in place of a folder, the failure names it.
