@@ -241,3 +241,25 @@ def test_no_id_repeats_over_the_labelled_corpus(labelled_extraction):
             checked += 1
     assert repeats == {}
     assert checked > 300
+
+
+def test_the_dispatch_plan_completes_a_commit_a_kill_left(tmp_path):
+    workdir = raw_tier(tmp_path, companies=2, document=False)
+    sec.extract_all_py(workdir)
+    processed = tmp_path / "processed"
+    # A run killed among its renames: its filing index still under the
+    # temporary name, its commit record standing.
+    index = (processed / "filing_index.csv").read_text()
+    temp = processed / "filing_index.csv.k3x9q0a2.vxtmp"
+    temp.write_text(index + "0000000009-21-000001,9,8-K,2021-03-01,,d.htm\n")
+    (processed / ".vxcommit").write_text(f"vxcommit 1\nwrite {temp.name}\nend\n")
+    plan = sec.prepare_dispatch_plan_py(workdir, year_lo=2021, year_hi=2021)
+    assert any((9, "0000000009-21-000001", "d.htm") in entries for entries in plan.values()), plan
+    assert not (processed / ".vxcommit").exists() and not temp.exists()
+    # A record naming a file outside processed/ is refused, naming the record.
+    (tmp_path / "precious.txt").write_text("keep")
+    (processed / ".vxcommit").write_text("vxcommit 1\ndelete ../precious.txt\nend\n")
+    with pytest.raises(OSError) as caught:
+        sec.prepare_dispatch_plan_py(workdir, year_lo=2021, year_hi=2021)
+    assert caught.value.filename == str(processed / ".vxcommit")
+    assert (tmp_path / "precious.txt").read_text() == "keep"
