@@ -733,6 +733,8 @@ TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
             mount.emplace(std::move(*made));
         }
         fs::create_directories(wd / "processed");
+        // Another owner and group where this test may give them (as root).
+        const bool owned = ::chown((wd / "processed").c_str(), 4321, 100) == 0;
         ::chmod((wd / "processed").c_str(), 02750);
         std::vector<std::string> args = {"extract", wd.string(), "1", std::string(STAMP)};
         args.insert(args.end(), c.extra_args.begin(), c.extra_args.end());
@@ -749,6 +751,7 @@ TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
                 struct stat st {};
                 ASSERT_EQ(::stat((wd / "processed").c_str(), &st), 0);
                 EXPECT_EQ(st.st_mode & 07777, 02750u) << "kill at step " << n;
+                if (owned) EXPECT_TRUE(st.st_uid == 4321 && st.st_gid == 100) << "kill at step " << n;
                 for (const fs::path& folder : {wd, wd / "processed"})
                     for (const auto& e : fs::directory_iterator(folder))
                         EXPECT_FALSE(core::is_temp_name(e.path().filename().string())) << e.path();

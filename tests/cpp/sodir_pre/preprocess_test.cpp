@@ -265,6 +265,8 @@ TEST(Preprocess, KillAtAnyFileStepLeavesOneWholeSet) {
             mount.emplace(std::move(*made));
         }
         fs::create_directories(csv);
+        // Another owner and group where this test may give them (as root).
+        const bool owned = ::chown(csv.c_str(), 4321, 100) == 0;
         ::chmod(csv.c_str(), 02750);
         call = {"preprocess", csv.string()};
         call.insert(call.end(), args.begin(), args.end());
@@ -279,6 +281,7 @@ TEST(Preprocess, KillAtAnyFileStepLeavesOneWholeSet) {
                 struct stat st {};
                 ASSERT_EQ(::stat(csv.c_str(), &st), 0);
                 EXPECT_EQ(st.st_mode & 07777, 02750u) << "kill at step " << n;
+                if (owned) EXPECT_TRUE(st.st_uid == 4321 && st.st_gid == 100) << "kill at step " << n;
                 for (const auto& e : fs::directory_iterator(csv))
                     EXPECT_FALSE(core::is_temp_name(e.path().filename().string())) << e.path();
                 for (const auto& e : fs::directory_iterator(csv.parent_path()))
