@@ -38,6 +38,8 @@ PyObject* summary_dict(const ex::ExtractSummary& s) {
         .set("total_rows", py_int(total_rows))
         .set("submission_parse_errors", py_int(s.submission_parse_errors))
         .set("distinct_sic_codes", py_int(s.distinct_sic_codes))
+        .set("companies_without_submissions", py_int(s.companies_without_submissions))
+        .set("refused_document_names", py_int(s.refused_document_names))
         .set("total_ms", py_int128(s.total_ms))
         .set("identity_ms", py_int128(s.identity_ms))
         .set("companies", py_int(s.companies))

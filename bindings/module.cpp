@@ -83,7 +83,10 @@ constexpr std::span<const Param> NO_PARAMS{};
     "Items whose fetch failed are counted in the result's `failed`\n"         \
     "attribute, not in the tuple, and each is named on stderr. `progress`\n"  \
     "is None or a callable given each event dict; an exception it raises\n"  \
-    "stops the batch and is raised from the call."
+    "stops the batch and is raised from the call. A batch whose every item\n" \
+    "fails on the network raises RuntimeError, and so does one whose items\n" \
+    "find their host unreachable (name not resolved, connection refused)\n"  \
+    "three times in a row: the items after those are not tried."
 
 const FunctionDef DISK_GRAPH_FUNCTIONS[] = {
     {"commit_marker", GRAPH_DIR_PARAMS,
@@ -132,14 +135,17 @@ const FunctionDef SEC_FUNCTIONS[] = {
      "skipped)" BATCH_COUNTS_NOTE,
      sec::fetch_company_submissions_batch},
     {"extract_all_py", EXTRACT_PARAMS,
-     "Single feature-extraction entry point. Calls `run_all` which\n"
-     "dispatches every form-specific extractor in turn and emits the\n"
-     "info-row CSVs in `processed/` (insider_transaction, holding, role,\n"
-     "corporate_event, subsidiary, ...). Identity tables (company,\n"
-     "person, security, institutional_manager) populate as a side-effect.\n"
+     "Single feature-extraction entry point. Runs every form-specific\n"
+     "extractor in turn and writes the info-row CSVs in `processed/`\n"
+     "(insider_transaction, holding, role, corporate_event, subsidiary,\n"
+     "...). Identity tables (company, person, security,\n"
+     "institutional_manager) populate as a side-effect.\n"
      "\n"
-     "Returns a flat dict: total_rows, the identity counts (companies,\n"
-     "people, securities, managers), timings, and per form kind a dict of\n"
+     "Returns a dict: total_rows, the submissions counts\n"
+     "(submission_parse_errors, companies_without_submissions,\n"
+     "refused_document_names; each such document or company is also named\n"
+     "on stderr), the identity counts (companies, people, securities,\n"
+     "managers), timings, and under each form kind's key a nested dict of\n"
      "files_read, parse_errors, rows_written and duration_ms.\n"
      "\n"
      "`form_types` are EDGAR form types compared exactly; one that no step\n"
@@ -228,7 +234,7 @@ const FunctionDef WIKIDATA_FUNCTIONS[] = {
      "needed. Returns `(dump_path, remote_last_modified_iso)`.\n"
      "\n"
      "The fetch blocks the calling thread, on which it runs through the\n"
-     "shared `DatasetClient`; the GIL is released for the entire download,\n"
+     "module's one HTTP client; the GIL is released for the entire download,\n"
      "so other Python threads keep running while it blocks. The progress\n"
      "lines on stderr need no GIL and keep appearing; the Python exception\n"
      "is built only after the GIL is re-taken.",

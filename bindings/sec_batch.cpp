@@ -93,6 +93,11 @@ PyObject* complete_event(const ProgressPhase& p, std::chrono::steady_clock::dura
     return d.take();
 }
 
+// Items in a row whose every retry found the same host unreachable (name not
+// resolved, connection refused) before the batch gives up: offline, each item
+// would otherwise spend its whole back-off for nothing.
+constexpr std::size_t UNREACHABLE_IN_A_ROW = 3;
+
 PyTypeObject* BATCH_COUNTS = nullptr;
 
 // (downloaded, skipped) as a tuple, so that callers unpack two values; the
@@ -151,6 +156,8 @@ PyObject* run_batch(const std::string& workdir, const std::string& user_agent, c
     bool interrupted = false, callable_raised = false;
     std::size_t unreachable = 0;  // items that failed on transport: nothing answered
     std::optional<::sec::SecError> last_unreachable;
+    std::size_t host_down_run = 0;  // the latest items in a row that found one host unreachable
+    bool host_down = false;
     std::exception_ptr escaped;
     PyThreadState* thread = PyEval_SaveThread();
     for (std::size_t i = 0; i < n_items; ++i) {
@@ -162,8 +169,15 @@ PyObject* run_batch(const std::string& workdir, const std::string& user_agent, c
                 report_failed(phase, name(i), result.error());
                 if (result.error().kind == ::sec::SecError::Kind::Http) {
                     ++unreachable;
+                    const std::string& host = result.error().unreachable_host;
+                    const bool same = last_unreachable && last_unreachable->unreachable_host == host;
+                    host_down_run = host.empty() ? 0 : same ? host_down_run + 1 : 1;
                     last_unreachable = result.error();
+                } else {
+                    host_down_run = 0;
                 }
+            } else {
+                host_down_run = 0;
             }
         } catch (...) {
             escaped = std::current_exception();
@@ -186,6 +200,10 @@ PyObject* run_batch(const std::string& workdir, const std::string& user_agent, c
         if (!result) ++counts.failed;
         else if (*result > 0) counts.downloaded += *result;
         else ++counts.skipped;
+        if (host_down_run >= UNREACHABLE_IN_A_ROW && i + 1 < n_items) {
+            host_down = true;
+            break;
+        }
     }
     PyEval_RestoreThread(thread);
 
@@ -194,6 +212,12 @@ PyObject* run_batch(const std::string& workdir, const std::string& user_agent, c
     if (callable_raised) return callable_stopped(interrupt);
     // Counts alone cannot tell "nothing could be reached" from "all was there".
     if (n_items > 0 && unreachable == n_items) return sec_error_to_pyerr(std::move(*last_unreachable));
+    if (host_down) {
+        ::sec::SecError e = std::move(*last_unreachable);
+        e.text = core::format("{} (batch stopped: {} items in a row could not reach {})", e.text, host_down_run,
+                              e.unreachable_host);
+        return sec_error_to_pyerr(std::move(e));
+    }
     if (PyErr_CheckSignals() != 0) {
         PyErr_Clear();
     } else if (progress) {

@@ -4,6 +4,7 @@
 
 #include "bindings/bodies.hpp"
 #include "bindings/errors.hpp"
+#include "core/format.hpp"
 #include "sec/dispatch/plan.hpp"
 #include "sec/extract/run.hpp"
 
@@ -35,6 +36,9 @@ PyObject* prepare_dispatch_plan_py(Args& a) {
     std::uint16_t year_hi = 0;
     if (!a.text("workdir", workdir) || !a.opt_list_u64("companies", companies) || !a.u16("year_lo", year_lo) || !a.u16("year_hi", year_hi))
         return nullptr;
+    // An inverted range keeps no filing: a plan of nothing would read as "all fetched".
+    if (year_lo > year_hi)
+        return a.refuse("year_hi", core::format("year_lo {} is after year_hi {}", year_lo, year_hi));
 
     ::sec::dispatch::PlanFilter filter;
     if (companies) filter.companies = std::span<const std::uint64_t>(*companies);

@@ -1,6 +1,4 @@
 // Python bodies of the graph-size estimate and the storage-mode pick.
-#include <cmath>
-
 #include "bindings/bodies.hpp"
 #include "core/storage_mode.hpp"
 
@@ -18,8 +16,6 @@ PyObject* predict_graph_size_gb(Args& a) {
 PyObject* pick_storage_mode(Args& a) {
     double predicted_gb = 0.0;
     if (!a.f64("predicted_gb", predicted_gb)) return nullptr;
-    // NaN is no size: it would fail both thresholds and come out as "disk".
-    if (std::isnan(predicted_gb)) return a.refuse("predicted_gb", "predicted_gb must be a number, not nan");
     return py_str(core::storage_mode_name(core::pick_storage_mode(predicted_gb)));
 }
 

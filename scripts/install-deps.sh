@@ -14,7 +14,7 @@ APT_PACKAGES=(
   libhowardhinnant-date-dev libicu-dev libtbb-dev libssl-dev libgeos-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
-PIP_PACKAGES=("scikit-build-core>=0.10" "cmake>=3.26" "ninja" "pytest")
+PIP_PACKAGES=("scikit-build-core>=0.10" "cmake>=3.26" "ninja" "pytest" "mypy")
 
 SUDO=""
 [ "$(id -u)" = 0 ] || SUDO=sudo
@@ -38,7 +38,7 @@ fi
 
 if ! "$VENV/bin/python" - <<'PY' 2>/dev/null
 import importlib.metadata as m, sys
-need = {"scikit-build-core": (0, 10), "cmake": (3, 26), "ninja": (0,), "pytest": (0,)}
+need = {"scikit-build-core": (0, 10), "cmake": (3, 26), "ninja": (0,), "pytest": (0,), "mypy": (0,)}
 for name, low in need.items():
     v = tuple(int(x) for x in m.version(name).split(".")[:2] if x.isdigit())
     if v < low:

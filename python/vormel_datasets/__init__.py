@@ -22,12 +22,6 @@ re-exports its four submodules:
 
 Every function blocks the calling thread; long network work releases the GIL.
 """
-from .vormel_datasets import (  # noqa: F401
-    __version__,
-    _disk_graph,
-    _sec_internal,
-    _sodir_internal,
-    _wikidata_internal,
-)
+from .vormel_datasets import *  # noqa: F401,F403  (the native module's __all__: the version and the submodules)
 
 __all__ = ["__version__", "_disk_graph", "_sec_internal", "_sodir_internal", "_wikidata_internal"]

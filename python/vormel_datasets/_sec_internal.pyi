@@ -2,7 +2,24 @@
 from collections.abc import Callable, Sequence
 from typing import Any, TypedDict, type_check_only
 
-__all__: list[str]
+__all__ = [
+    "fetch_raw",
+    "fetch_form4_batch",
+    "fetch_13f_batch",
+    "fetch_filing_batch",
+    "fetch_exhibit21_batch",
+    "fetch_company_facts_batch",
+    "fetch_company_submissions_batch",
+    "extract_all_py",
+    "predict_graph_size_gb",
+    "pick_storage_mode",
+    "graph_dir",
+    "graph_exists",
+    "resolve_fetch_buckets_py",
+    "parse_tickers_json_py",
+    "all_buckets_py",
+    "prepare_dispatch_plan_py",
+]
 
 # A batch function's progress callable receives {"kind": "start", "phase", "label",
 # "unit", "total"}, {"kind": "update", "phase", "current"} and
@@ -41,6 +58,8 @@ ExtractSummary = TypedDict(
         "total_rows": int,
         "submission_parse_errors": int,
         "distinct_sic_codes": int,
+        "companies_without_submissions": int,
+        "refused_document_names": int,
         "total_ms": int,
         "identity_ms": int,
         "companies": int,

@@ -1,7 +1,15 @@
 """The Sodir datasets: blueprints, the cache refresh and its derived tables."""
 from typing import TypedDict, type_check_only
 
-__all__: list[str]
+__all__ = [
+    "refresh",
+    "merge_blueprint",
+    "datasets_for_blueprint",
+    "graph_dir",
+    "graph_exists",
+    "disk_graph_age_days",
+    "enhancement_version",
+]
 
 @type_check_only
 class RefreshReport(TypedDict):

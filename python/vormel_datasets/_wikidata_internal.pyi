@@ -1,6 +1,10 @@
 """The Wikidata truthy dump and the load/build/rebuild decision of graphs cached from it."""
 
-__all__: list[str]
+__all__ = [
+    "ensure_dump",
+    "remote_last_modified",
+    "decide_cache_freshness",
+]
 
 def ensure_dump(workdir: str, *, cooldown_days: int = 31, verbose: bool = True) -> tuple[str, str | None]: ...
 def remote_last_modified() -> str | None: ...

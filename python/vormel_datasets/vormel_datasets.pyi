@@ -5,4 +5,10 @@ from vormel_datasets import _sodir_internal as _sodir_internal
 from vormel_datasets import _wikidata_internal as _wikidata_internal
 
 __version__: str
-__all__: list[str]
+__all__ = [
+    "__version__",
+    "_disk_graph",
+    "_sec_internal",
+    "_sodir_internal",
+    "_wikidata_internal",
+]

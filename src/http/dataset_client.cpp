@@ -56,6 +56,15 @@ void global_init_once() {
 }
 
 // State of one transfer, reached from libcurl's callbacks.
+// The host part of an absolute URL ("https://user@host:443/path" gives "host").
+std::string host_of(std::string_view url) {
+    if (const std::size_t scheme = url.find("://"); scheme != std::string_view::npos) url.remove_prefix(scheme + 3);
+    url = url.substr(0, url.find_first_of("/?#"));
+    if (const std::size_t at = url.rfind('@'); at != std::string_view::npos) url.remove_prefix(at + 1);
+    if (url.starts_with('[')) return std::string(url.substr(0, url.find(']') + 1));
+    return std::string(url.substr(0, url.find(':')));
+}
+
 struct Transfer {
     ResponseHead head;
     const HeadSink* on_head = nullptr;
@@ -248,18 +257,18 @@ Agent::~Agent() {
     if (impl_->share) curl_share_cleanup(impl_->share);
 }
 
-std::expected<ResponseHead, std::string> Agent::request(std::string_view method, const std::string& url,
-                                                        std::span<const Header> request_headers,
-                                                        const BodySink& sink) const {
+std::expected<ResponseHead, HttpError> Agent::request(std::string_view method, const std::string& url,
+                                                      std::span<const Header> request_headers,
+                                                      const BodySink& sink) const {
     static const HeadSink no_head;
     return request(method, url, request_headers, no_head, sink);
 }
 
-std::expected<ResponseHead, std::string> Agent::request(std::string_view method, const std::string& url,
-                                                        std::span<const Header> request_headers,
-                                                        const HeadSink& on_head, const BodySink& sink) const {
+std::expected<ResponseHead, HttpError> Agent::request(std::string_view method, const std::string& url,
+                                                      std::span<const Header> request_headers,
+                                                      const HeadSink& on_head, const BodySink& sink) const {
     CURL* h = impl_->acquire();
-    if (!h) return std::unexpected(std::string("cannot create a transfer handle"));
+    if (!h) return std::unexpected(HttpError::transport("cannot create a transfer handle"));
 
     Transfer t;
     t.on_head = &on_head;
@@ -306,19 +315,21 @@ std::expected<ResponseHead, std::string> Agent::request(std::string_view method,
     impl_->release(h);
     curl_slist_free_all(headers);
 
-    if (t.stopped) return std::unexpected(std::string(STOPPED_TEXT));
+    if (t.stopped) return std::unexpected(HttpError::transport(std::string(STOPPED_TEXT)));
     if (status > 0) t.head.status = static_cast<std::uint16_t>(std::clamp(status, 0L, 65535L));
     // A refusal is a refusal whatever happened to the body we were dropping anyway.
     if (t.head.status >= 400) return std::move(t.head);
     if (rc != CURLE_OK) {
-        if (!t.failure.empty()) return std::unexpected(std::move(t.failure));
-        if (t.aborted_by_caller) return std::unexpected(std::string("transfer aborted by the receiver"));
-        std::string text = errbuf[0] != '\0' ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
-        return std::unexpected(std::move(text));
+        if (!t.failure.empty()) return std::unexpected(HttpError::transport(std::move(t.failure)));
+        if (t.aborted_by_caller) return std::unexpected(HttpError::transport("transfer aborted by the receiver"));
+        HttpError e = HttpError::transport(errbuf[0] != '\0' ? std::string(errbuf) : std::string(curl_easy_strerror(rc)));
+        if (rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY || rc == CURLE_COULDNT_CONNECT)
+            e.unreachable_host = host_of(url);
+        return std::unexpected(std::move(e));
     }
     if (t.gzip && !t.gzip->complete())
-        return std::unexpected(std::string("gzip body ends before its trailer: transfer cut short"));
-    if (!t.head_seen && !deliver_head(t)) return std::unexpected(std::string("transfer aborted by the receiver"));
+        return std::unexpected(HttpError::transport("gzip body ends before its trailer: transfer cut short"));
+    if (!t.head_seen && !deliver_head(t)) return std::unexpected(HttpError::transport("transfer aborted by the receiver"));
     return std::move(t.head);
 }
 
@@ -400,7 +411,7 @@ std::expected<std::string, HttpError> DatasetClient::get_with_retry(const std::s
         if (too_large)
             return std::unexpected(HttpError::transport(
                 core::format("response body from {} larger than {} bytes", url, MAX_BODY_BYTES)));
-        if (!res) return std::unexpected(HttpError::transport(std::move(res.error())));
+        if (!res) return std::unexpected(std::move(res.error()));
         if (res->status >= 400) return std::unexpected(HttpError::status_error(res->status, url));
         return {};
     });
@@ -559,7 +570,7 @@ std::expected<FetchOutcome, HttpError> DatasetClient::fetch_to_file(const std::s
         if (too_large)
             return std::unexpected(
                 HttpError::transport(core::format("download from {} larger than {} bytes", url, MAX_DOWNLOAD_BYTES)));
-        if (!res) return std::unexpected(HttpError::transport(std::move(res.error())));
+        if (!res) return std::unexpected(std::move(res.error()));
         if (res->status >= 400) return std::unexpected(HttpError::status_error(res->status, url));
         if (!tmp.finish()) {
             io_failed = true;

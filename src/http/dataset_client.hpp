@@ -59,15 +59,15 @@ public:
 
     // One request, no pacing and no retry. A status of 400 or more is returned as a
     // response (callers decide); a transport failure (incl. a body cut short against
-    // Content-Length) is the error text. A sink that is absent discards the body.
-    std::expected<ResponseHead, std::string> request(std::string_view method, const std::string& url,
-                                                     std::span<const Header> request_headers,
-                                                     const BodySink& sink) const;
+    // Content-Length) is a Transport error. A sink that is absent discards the body.
+    std::expected<ResponseHead, HttpError> request(std::string_view method, const std::string& url,
+                                                   std::span<const Header> request_headers,
+                                                   const BodySink& sink) const;
     // Same, with a hook that decides what to do with the body before it arrives.
     // Neither hook is called for a status of 400 or more (that body is discarded).
-    std::expected<ResponseHead, std::string> request(std::string_view method, const std::string& url,
-                                                     std::span<const Header> request_headers,
-                                                     const HeadSink& on_head, const BodySink& sink) const;
+    std::expected<ResponseHead, HttpError> request(std::string_view method, const std::string& url,
+                                                   std::span<const Header> request_headers,
+                                                   const HeadSink& on_head, const BodySink& sink) const;
 
 private:
     struct Impl;

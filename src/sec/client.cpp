@@ -51,7 +51,11 @@ SecError SecClient::map_http_error(http::HttpError error) const {
         if (error.status == 429 || (error.status >= 500 && error.status <= 599))
             return SecError::rate_limited(max_retries);
         return SecError::bad_response(error.status, std::move(error.text));
-    case http::HttpError::Kind::Transport: return SecError::http(std::move(error.text));
+    case http::HttpError::Kind::Transport: {
+        SecError e = SecError::http(std::move(error.text));
+        e.unreachable_host = std::move(error.unreachable_host);
+        return e;
+    }
     case http::HttpError::Kind::Io: return SecError::io(std::move(error.text));
     }
     return SecError::http(std::move(error.text));

@@ -19,20 +19,21 @@ struct SecError {
     std::string text;          // Io: system description; Http/Decode/Zip/Malformed: payload; BadResponse: URL
     int os_errno = 0;          // Io from a system call on a known file: its errno
     std::string path;          // ... and that file
+    std::string unreachable_host;  // Http: the host whose name did not resolve or that refused the connection
 
-    static SecError io(std::string description) { return {Kind::Io, 0, std::move(description), 0, {}}; }
+    static SecError io(std::string description) { return {Kind::Io, 0, std::move(description), 0, {}, {}}; }
     static SecError io(const std::error_code& ec) { return io(ec.message()); }
     // A failed system call on `file`.
     static SecError io_at(const std::error_code& ec, const std::filesystem::path& file) {
-        return {Kind::Io, 0, ec.message(), ec.value(), file.string()};
+        return {Kind::Io, 0, ec.message(), ec.value(), file.string(), {}};
     }
-    static SecError http(std::string text) { return {Kind::Http, 0, std::move(text), 0, {}}; }
-    static SecError rate_limited(std::uint64_t retries) { return {Kind::RateLimited, retries, {}, 0, {}}; }
-    static SecError bad_response(std::uint16_t status, std::string url) { return {Kind::BadResponse, status, std::move(url), 0, {}}; }
-    static SecError decode(std::string text) { return {Kind::Decode, 0, std::move(text), 0, {}}; }
-    static SecError zip(std::string text) { return {Kind::Zip, 0, std::move(text), 0, {}}; }
-    static SecError malformed(std::string text) { return {Kind::Malformed, 0, std::move(text), 0, {}}; }
-    static SecError missing_user_agent() { return {Kind::MissingUserAgent, 0, {}, 0, {}}; }
+    static SecError http(std::string text) { return {Kind::Http, 0, std::move(text), 0, {}, {}}; }
+    static SecError rate_limited(std::uint64_t retries) { return {Kind::RateLimited, retries, {}, 0, {}, {}}; }
+    static SecError bad_response(std::uint16_t status, std::string url) { return {Kind::BadResponse, status, std::move(url), 0, {}, {}}; }
+    static SecError decode(std::string text) { return {Kind::Decode, 0, std::move(text), 0, {}, {}}; }
+    static SecError zip(std::string text) { return {Kind::Zip, 0, std::move(text), 0, {}, {}}; }
+    static SecError malformed(std::string text) { return {Kind::Malformed, 0, std::move(text), 0, {}, {}}; }
+    static SecError missing_user_agent() { return {Kind::MissingUserAgent, 0, {}, 0, {}, {}}; }
 
     std::string render() const;
 };

@@ -173,7 +173,7 @@ std::optional<std::uint64_t> parse_content_length(std::string_view text) {
 
 std::expected<RemoteInfo, WikidataError> head_remote(const http::DatasetClient& client, const std::string& url) {
     auto res = client.agent().request("HEAD", url, {}, http::BodySink{});
-    if (!res) return std::unexpected(WikidataError::http(std::move(res.error())));
+    if (!res) return std::unexpected(WikidataError::http(std::move(res.error().text)));
     if (res->status >= 400) return std::unexpected(WikidataError::bad_response(res->status, url));
     RemoteInfo info;
     if (auto lm = res->header("Last-Modified")) {
@@ -259,7 +259,7 @@ std::expected<void, WikidataError> download_with_resume(const http::DatasetClien
     if (!res) {
         // Keep every byte that arrived, for the next resume.
         if (file.is_open() && !file.flush()) return std::unexpected(WikidataError::io_at(file.error(), partial));
-        return std::unexpected(WikidataError::http(std::move(res.error())));
+        return std::unexpected(WikidataError::http(std::move(res.error().text)));
     }
     if (res->status >= 400) {
         // A range starting at the end: the partial file already holds the whole dump.

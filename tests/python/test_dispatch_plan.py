@@ -48,7 +48,6 @@ INDEX = HEADER + (
         ),
         (dict(companies=[], year_lo=2021, year_hi=2021),
          {"form4": [(320, "0000320193-21-000010", "wf-form4.xml")], "form13f": [(77, "0001-21-9", "")]}),
-        (dict(companies=None, year_lo=2021, year_hi=2020), {}),
         (dict(companies=[999], year_lo=1993, year_hi=2030), {}),
     ],
 )
@@ -86,11 +85,15 @@ def test_unopenable_index_raises_oserror(tmp_path):
         (dict(companies=[-1], year_lo=2020, year_hi=2021), OverflowError),
         (dict(year_lo=2020), TypeError),
         (dict(year_lo=70000, year_hi=2021), OverflowError),
+        # An inverted range would plan nothing, as if every filing were fetched.
+        (dict(year_lo=2022, year_hi=2021), ValueError),
     ],
 )
 def test_argument_errors(tmp_path, kwargs, error):
-    with pytest.raises(error):
+    with pytest.raises(error) as info:
         sec.prepare_dispatch_plan_py(str(tmp_path), **kwargs)
+    if error is ValueError:
+        assert str(info.value) == "year_lo 2022 is after year_hi 2021"
 
 
 def test_path_must_be_str(tmp_path):

@@ -1,6 +1,8 @@
 """extract_all_py: argument conversion, the summary dict and its key order,
 the skip rule, and Ctrl-C leaving the previous tables as they were."""
 import _thread
+import csv
+import json
 import sys
 import threading
 import time
@@ -16,7 +18,8 @@ HAS_NOTES = sys.version_info >= (3, 11)
 
 FORM_KEYS = ["form3", "form4", "form5", "form144", "form13f", "schedule13", "def14a", "eightk", "ten_k",
              "ten_q", "s1", "s3", "s4", "prospectus", "formd", "npx", "xbrl"]
-TOP_KEYS = ["extracted_at", "total_rows", "submission_parse_errors", "distinct_sic_codes", "total_ms",
+TOP_KEYS = ["extracted_at", "total_rows", "submission_parse_errors", "distinct_sic_codes",
+            "companies_without_submissions", "refused_document_names", "total_ms",
             "identity_ms", "companies", "people", "securities", "managers"] + FORM_KEYS
 
 
@@ -149,6 +152,43 @@ def test_per_company_submissions_stand_in_for_the_archive(tmp_path, cik_list):
         # Archive order is 10 then 2; the per-company files are read by CIK.
         rows = [sorted((w / "processed" / table).read_text().splitlines()) for w in (with_archive, loose)]
         assert rows[1] == rows[0], table
+
+
+def loose_submissions(tmp_path, documents):
+    """raw/submissions/CIK{n:010}.json for each (file cik, document text); no archive."""
+    subs = tmp_path / "raw" / "submissions"
+    subs.mkdir(parents=True)
+    for file_cik, text in documents:
+        (subs / f"CIK{file_cik:010d}.json").write_text(text)
+    return str(tmp_path)
+
+
+def test_submission_documents_that_cannot_be_trusted_are_named_and_counted(tmp_path, capfd):
+    named_doc = json.loads(submission(2, "Beta", "1000", [("0000000002-20-000001", "8-K", "2020-05-05"),
+                                                          ("0000000002-20-000002", "4", "2020-06-05"),
+                                                          ("0000000002-20-000003", "4", "2020-07-05")]))
+    named_doc["filings"]["recent"]["primaryDocument"] = ["ok.htm", "a\x00b.htm", "x\ty.xml"]
+    workdir = loose_submissions(tmp_path, [
+        (2, json.dumps(named_doc)),
+        (5, submission(6, "Gamma", "2000", [("0000000006-21-000001", "10-K", "2021-02-01")])),  # another company's
+    ])
+    result = sec.extract_all_py(workdir, cik_list=[2, 5, 7])
+    err = capfd.readouterr().err
+    # The document filed under 5 holds company 6: one named parse error, no rows for either.
+    assert result["submission_parse_errors"] == 1
+    assert "CIK0000000005.json: holds cik 6, not the 5 of its name; not read" in err
+    # 7 has no document anywhere: left out, named and counted rather than silently missing.
+    assert result["companies_without_submissions"] == 1
+    assert "vormel-sec: submissions: cik 7: no CIK0000000007.json in " in err
+    # Control characters never reach the index: the filings stay, their document names empty.
+    assert result["refused_document_names"] == 2
+    assert err.count("primary document name holds a control character; written empty") == 2
+    with open(tmp_path / "processed" / "filing_index.csv", newline="") as f:
+        rows = list(csv.DictReader(f))
+    assert [(r["accession_number"], r["cik"], r["primary_document"]) for r in rows] == [
+        ("0000000002-20-000001", "2", "ok.htm"), ("0000000002-20-000002", "2", ""), ("0000000002-20-000003", "2", "")]
+    companies = (tmp_path / "processed" / "company.csv").read_text().splitlines()
+    assert [line.split(",")[0] for line in companies[1:]] == ["2"]
 
 
 def test_ctrl_c_keeps_previous_tables(tmp_path):

@@ -185,6 +185,18 @@ def test_batch_where_nothing_answers_raises(tmp_path):
     assert err.count("vormel-sec: company_facts: failed cik 320: ") == 1, err
 
 
+def test_batch_stops_once_items_in_a_row_find_the_host_unreachable(tmp_path):
+    # Offline, each item would spend its whole back-off (7 s) for nothing: after
+    # three items in a row could not connect, the rest are not tried.
+    out, err = run_child(f"outcome(lambda: sec.fetch_company_submissions_batch({str(tmp_path)!r}, user_agent=UA,"
+                         " ciks=[320, 321, 322, 323, 324, 325]))", closed_port(), tmp_path)
+    assert out.startswith("RuntimeError ") and "http error: " in out, (out, err)
+    assert "(batch stopped: 3 items in a row could not reach data.sec.gov)" in out, out
+    failed = [l for l in err.splitlines() if l.startswith("vormel-sec: submissions: failed cik ")]
+    assert [l.split(":")[2] for l in failed] == [" failed cik 320", " failed cik 321", " failed cik 322"], err
+    assert files_under(tmp_path) == []
+
+
 def test_batch_with_some_items_present_returns_counts_and_reports_failures(tmp_path):
     present = tmp_path / "raw/financials/companyfacts_CIK0000000320.json"
     present.parent.mkdir(parents=True)

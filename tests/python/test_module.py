@@ -140,7 +140,7 @@ def test_predict_graph_size_gb(args, kwargs, expected):
 
 @pytest.mark.parametrize("gb, mode", [
     (3.999, "memory"), (4.0, "mapped"), (15.99, "mapped"), (16.0, "disk"),
-    (math.inf, "disk"), (-1.0, "memory"), (0, "memory"),
+    (math.inf, "disk"), (math.nan, "disk"), (-math.inf, "memory"), (-1.0, "memory"), (0, "memory"),
 ])
 def test_pick_storage_mode(gb, mode):
     assert sec.pick_storage_mode(gb) == mode

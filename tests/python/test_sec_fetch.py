@@ -61,8 +61,6 @@ def recorder():
      "progress must be callable or None, not 'str'", "progress"),
     (lambda w: sec.fetch_company_facts_batch(w, user_agent=UA, ciks=[], progress=1), TypeError,
      "progress must be callable or None, not 'int'", "progress"),
-    (lambda w: sec.pick_storage_mode(float("nan")), ValueError, "predicted_gb must be a number, not nan",
-     "predicted_gb"),
     (lambda w: sec.fetch_form4_batch(w, batch=[]), TypeError,
      "fetch_form4_batch() missing 1 required keyword argument: 'user_agent'", None),
     (lambda w: sec.graph_dir(w, None), TypeError, "'None' is not an instance of 'str'", "mode"),

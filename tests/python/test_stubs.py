@@ -55,6 +55,49 @@ def test_stubs_match_the_module(module):
         assert stubs[name].returns is not None, f"{name} has no return annotation"
 
 
+def stub_all(name):
+    """The names a stub file's `__all__` lists (None when it only declares it)."""
+    tree = ast.parse((PACKAGE_DIR / f"{name}.pyi").read_text())
+    for node in tree.body:
+        if isinstance(node, ast.Assign) and any(isinstance(t, ast.Name) and t.id == "__all__" for t in node.targets):
+            return ast.literal_eval(node.value)
+    return None
+
+
+@pytest.mark.parametrize("module", SUBMODULES + [native], ids=lambda m: m.__name__)
+def test_stub_all_lists_the_runtime_names(module):
+    assert stub_all(module.__name__.rpartition(".")[2]) == module.__all__
+
+
+# One use of each submodule's functions after a star import of it alone (two of
+# them share the names graph_dir and graph_exists with other signatures).
+STAR_IMPORT_USES = {
+    "_disk_graph": ["present: bool = exists('g')", "marker: str | None = commit_marker('g')"],
+    "_sec_internal": ["mode: str = pick_storage_mode(predict_graph_size_gb(10, 0))",
+                      "plan = prepare_dispatch_plan_py('w', year_lo=2020, year_hi=2021)",
+                      "built: bool = graph_exists('w', 'disk')"],
+    "_sodir_internal": ["version: int = enhancement_version()", "built: bool = graph_exists('w')"],
+    "_wikidata_internal": ["action, reason = decide_cache_freshness(force_rebuild=False, graph_meta_path='a',"
+                           " source_meta_path='b', cooldown_days=7)",
+                           "when: str | None = remote_last_modified()"],
+}
+
+
+def test_star_imports_type_check_strictly(tmp_path):
+    """A star import of the package or of a submodule defines its names for a type checker too."""
+    import mypy.api as mypy  # a test requirement (scripts/install-deps.sh installs it)
+    programs = [tmp_path / "package.py"]
+    programs[0].write_text("from vormel_datasets import *\nprint(__version__, _sec_internal.__name__)\n")
+    for name, uses in STAR_IMPORT_USES.items():
+        program = tmp_path / f"uses{name}.py"
+        program.write_text("\n".join([f"from vormel_datasets.{name} import *"] + uses) + "\n")
+        programs.append(program)
+    for program in programs:
+        out, err, status = mypy.run(["--strict", "--no-incremental", "--cache-dir", str(tmp_path / "cache"),
+                                     str(program)])
+        assert status == 0, program.name + ": " + out + err
+
+
 def test_stub_files_are_installed():
     assert (PACKAGE_DIR / "py.typed").is_file()
     native = ast.parse((PACKAGE_DIR / "vormel_datasets.pyi").read_text())
@@ -79,7 +122,7 @@ def test_package_and_submodules_are_documented():
 # ---- help names only what exists ------------------------------------------------------------
 
 # Native routines the help may name although Python cannot reach them.
-NATIVE_NAMES = {"run_all"}
+NATIVE_NAMES: set[str] = set()
 
 
 def functions():
@@ -129,6 +172,10 @@ def test_help_names_only_what_exists(sec_names):
             name, _, args = token.partition("(")
             if name.startswith("vormel_datasets."):
                 if importlib.util.find_spec(name) is None:
+                    wrong.append((where, token))
+                continue
+            if re.fullmatch(r"[A-Z][a-z0-9]+(?:[A-Z][a-z0-9]+)+", name):
+                if name not in known:  # a class of the native code, which Python never sees
                     wrong.append((where, token))
                 continue
             if not re.fullmatch(r"_[A-Za-z0-9_*<>]*|[a-z][a-z0-9_*]*", name):

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <set>
@@ -28,6 +29,8 @@ struct Source {
     enum class Kind : unsigned char { None, Loose, Entry, Unreadable } kind = Kind::None;
     fs::path loose;
     ZipEntryData entry;
+    std::string label;                     // the file or entry, as the error lines name it
+    std::optional<std::uint64_t> name_cik;  // the CIK its name gives, when it gives one
 
     // The result of reading an archive entry: its bytes, or the mark that it
     // could not be read.
@@ -46,7 +49,13 @@ struct Source {
 struct Parsed {
     enum class Kind : unsigned char { Skip, Error, Record } kind = Kind::Skip;
     std::optional<CompanySubmission> record;
+    std::string complaint;  // why an Error was refused, when there is more to say than the count
 };
+
+void say(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
 
 Parsed parse_source(Source& src) {
     Parsed out;
@@ -71,6 +80,17 @@ Parsed parse_source(Source& src) {
     if (!parsed) {
         out.kind = Parsed::Kind::Error;
         return out;
+    }
+    // Looked up under one company's name, a document about another would put
+    // that company's filings under the CIK asked for, or drop them unseen.
+    if (src.name_cik && !parsed->cik.empty()) {
+        const auto inner = parse_cik(parsed->cik);
+        if (!inner || *inner != *src.name_cik) {
+            out.kind = Parsed::Kind::Error;
+            out.complaint = core::format("vormel-sec: submissions: {}: holds cik {}, not the {} of its name; not read\n",
+                                         src.label, parsed->cik, *src.name_cik);
+            return out;
+        }
     }
     out.kind = Parsed::Kind::Record;
     out.record = std::move(*parsed);
@@ -117,15 +137,18 @@ using PrepareChunk = std::function<std::expected<bool, SecError>(std::vector<Sou
 // are still written in chunk order, and at most three chunks are alive.
 std::expected<void, SecError> index_chunks(const PrepareChunk& prepare, const ExtractFilter& filter,
                                            OutputWriters& writers, IdentitySets& sets, csv::Writer& index,
-                                           SicMap& sic, std::uint64_t& errors, const StopCheck* stop) {
+                                           SicMap& sic, std::uint64_t& errors, std::uint64_t& refused_names,
+                                           const StopCheck* stop) {
     std::vector<Source> next, current;
     std::vector<Parsed> parsed, previous;
     bool have_previous = false;
     auto consume = [&](std::vector<Parsed>& done) -> std::expected<void, SecError> {
         for (Parsed& p : done) {
             if (p.kind == Parsed::Kind::Error) ++errors;
+            if (!p.complaint.empty()) say(p.complaint);
             if (p.kind != Parsed::Kind::Record) continue;
-            if (auto r = index_company_submission(*p.record, filter, writers, sets, index, sic); !r) return r;
+            if (auto r = index_company_submission(*p.record, filter, writers, sets, index, sic, &refused_names); !r)
+                return r;
         }
         done.clear();
         return {};
@@ -149,6 +172,13 @@ std::expected<void, SecError> index_chunks(const PrepareChunk& prepare, const Ex
     }
     if (have_previous) return consume(previous);
     return {};
+}
+
+bool has_control_character(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
 }
 
 // The CIK in a file name made of `prefix`, a number and `suffix`.
@@ -189,7 +219,8 @@ std::vector<std::uint64_t> loose_submission_ciks(const SecWorkdir& workdir) {
 
 std::expected<void, SecError> index_company_submission(const CompanySubmission& s, const ExtractFilter& filter,
                                                        OutputWriters& writers, IdentitySets& sets,
-                                                       csv::Writer& index, SicMap& sic) {
+                                                       csv::Writer& index, SicMap& sic,
+                                                       std::uint64_t* refused_names) {
     if (s.cik.empty() || s.name.empty()) return {};
     if (filter.ciks && !filter.ciks->contains(parse_cik(s.cik).value_or(0))) return {};
 
@@ -210,8 +241,15 @@ std::expected<void, SecError> index_company_submission(const CompanySubmission& 
         if (!filter.form_matches(form)) continue;
         const std::string_view filed = cell(recent.filing_date, i);
         if (!filter.year_matches(filed)) continue;
+        std::string_view document = cell(recent.primary_document, i);
+        if (has_control_character(document)) {
+            say(core::format("vormel-sec: submissions: cik {} accession {}: primary document name holds a control "
+                             "character; written empty\n", cik, accession));
+            if (refused_names) ++*refused_names;
+            document = {};
+        }
         const std::array<std::string_view, 6> row = {
-            accession, cik, form, filed, cell(recent.report_date, i), cell(recent.primary_document, i),
+            accession, cik, form, filed, cell(recent.report_date, i), document,
         };
         if (auto r = index.write_record(std::span<const std::string_view>(row)); !r)
             return std::unexpected(write_error("filing_index.csv row", r.error(), index.file()));
@@ -239,7 +277,7 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
     auto created = csv::Writer::create(index_path, options);
     if (!created)
         return std::unexpected(write_error("filing_index.csv open", created.error(), index_path.parent_path()));
-    FilingIndexOutcome out{0, 0, {}, std::move(*created)};
+    FilingIndexOutcome out{0, 0, 0, 0, {}, std::move(*created)};
     if (auto h = write_filing_index_header(out.index); !h)
         return std::unexpected(write_error("filing_index.csv header", h.error(), out.index.file()));
 
@@ -261,18 +299,29 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
         for (; position < end; ++position) {
             Source& src = sources.emplace_back();
             const std::string name = core::format("CIK{}.json", cik10(ciks[position]));
+            src.name_cik = ciks[position];
             fs::path loose = workdir.submissions_json(ciks[position]);
             if (is_present(loose)) {
                 src.kind = Source::Kind::Loose;
+                src.label = loose.string();
                 src.loose = std::move(loose);
                 continue;
             }
-            if (!have_archive) continue;  // no document for this CIK: passed over uncounted
-            auto a = archive.get();
-            if (!a) return std::unexpected(std::move(a.error()));
-            auto at = (*a)->find(name);
-            if (!at) continue;  // no document for this CIK: passed over uncounted
-            src.take((*a)->read(*at, MAX_DOCUMENT_FILE_BYTES));
+            std::optional<std::uint64_t> at;
+            if (have_archive) {
+                auto a = archive.get();
+                if (!a) return std::unexpected(std::move(a.error()));
+                at = (*a)->find(name);
+            }
+            if (!at) {
+                // A company asked for and silently missing reads as one with no filings.
+                say(core::format("vormel-sec: submissions: cik {}: no {} in {}{}; company left out\n", ciks[position],
+                                 name, loose.parent_path().string(), have_archive ? " nor in the bulk archive" : ""));
+                ++out.companies_without_submissions;
+                continue;
+            }
+            src.label = core::format("{} in {}", name, zip_path.string());
+            src.take((*archive.get())->read(*at, MAX_DOCUMENT_FILE_BYTES));
         }
         return !sources.empty();
     };
@@ -290,13 +339,16 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
                 continue;
             }
             if (!name->starts_with("CIK") || !name->ends_with(".json")) continue;
+            src.name_cik = cik_in_name(*name, "CIK", ".json");
+            src.label = core::format("{} in {}", *name, zip_path.string());
             src.take((*a)->read(position, MAX_DOCUMENT_FILE_BYTES));
         }
         return !sources.empty();
     };
     if (!ciks.empty() || walk_archive) {
         const PrepareChunk prepare = walk_archive ? PrepareChunk(by_entry) : PrepareChunk(by_cik);
-        if (auto r = index_chunks(prepare, filter, writers, sets, out.index, out.sic, out.submission_parse_errors, stop);
+        if (auto r = index_chunks(prepare, filter, writers, sets, out.index, out.sic, out.submission_parse_errors,
+                                  out.refused_document_names, stop);
             !r)
             return std::unexpected(std::move(r.error()));
     }

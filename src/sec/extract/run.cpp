@@ -129,6 +129,8 @@ std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const
     if (!index) return std::unexpected(std::move(index.error()));
     summary.submission_parse_errors = index->submission_parse_errors;
     summary.distinct_sic_codes = index->distinct_sic_codes;
+    summary.companies_without_submissions = index->companies_without_submissions;
+    summary.refused_document_names = index->refused_document_names;
     auto sic = write_sic_table(workdir, index->sic);
     if (!sic) return std::unexpected(std::move(sic.error()));
     index->sic.clear();

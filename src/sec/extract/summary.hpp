@@ -26,6 +26,8 @@ struct ExtractSummary {
         prospectus, formd, npx, xbrl;
     std::uint64_t submission_parse_errors = 0;
     std::uint64_t distinct_sic_codes = 0;
+    std::uint64_t companies_without_submissions = 0;  // asked for, but no submissions document anywhere
+    std::uint64_t refused_document_names = 0;         // index cells left empty for a control character
     std::string extracted_at;
 };
 

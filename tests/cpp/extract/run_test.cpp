@@ -231,13 +231,17 @@ TEST(ExtractRun, FilingIndexWalk) {
          [](const RawTier& t) { t.archive({{"notes.json", "not json"}, {entry_name(30), submission_json(GAMMA)}}); },
          {}, 1, 0},
         {"empty_cik_set", three_companies, empty_set, 0, 0},
-        // The loose file for CIK 2 holds another company's submissions.
+        // The loose file for CIK 2 holds another company's submissions: not read,
+        // and counted (and named) so that the missing company does not go unseen.
         {"loose_file_of_another_cik",
          [](const RawTier& t) {
              three_companies(t);
              t.loose(entry_name(2), submission_json(ALPHA));
          },
-         only_2, 0, 0},
+         only_2, 0, 1},
+        // The same in the archive, walked whole.
+        {"entry_of_another_cik", [](const RawTier& t) { t.archive({{entry_name(31), submission_json(GAMMA)}}); }, {}, 0,
+         1},
     };
     for (const Case& c : cases) {
         RawTier t;

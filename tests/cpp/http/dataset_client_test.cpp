@@ -143,6 +143,8 @@ TEST(Retry, ConnectionRefusedIsTriedMaxRetriesPlusOneTimes) {
 
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, http::HttpError::Kind::Transport);
+    // A refused connection names its host, so a loop over many requests can stop.
+    EXPECT_EQ(r.error().unreachable_host, "127.0.0.1");
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3);
     EXPECT_NE(err.find("vormel-datasets: http transport error: "), std::string::npos);
     EXPECT_NE(err.find("(attempt 1/4); backing off 1ms\n"), std::string::npos);
@@ -171,6 +173,7 @@ TEST(Retry, TruncatedBodyIsATransportFailure) {
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, http::HttpError::Kind::Transport);
+    EXPECT_EQ(r.error().unreachable_host, "");  // the host answered: a later request may fare better
     EXPECT_EQ(srv.connections(), 2);
     EXPECT_NE(err.find("(attempt 1/2)"), std::string::npos);
 }
@@ -356,7 +359,7 @@ TEST(Agent, RawRequestReportsHeadsAndPassesHeaders) {
     const std::vector<http::Header> hdrs = {{"Range", "bytes=2-"}};
 
     auto head = client.agent().request("HEAD", srv.url("/r"), hdrs, {});
-    ASSERT_TRUE(head) << head.error();
+    ASSERT_TRUE(head) << head.error().render();
     EXPECT_EQ(head->status, 200);
     EXPECT_EQ(head->header("last-modified").value_or(""), "Wed, 01 May 2024 12:00:00 GMT");
     EXPECT_EQ(head->header("x-seen-range").value_or(""), "bytes=2-");
