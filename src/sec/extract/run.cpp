@@ -96,6 +96,9 @@ std::expected<void, SecError> settle_processed(const fs::path& processed) {
 }
 
 std::expected<void, SecError> settle_processed_if_free(const SecWorkdir& workdir) {
+    // Locked only when there is a record to complete, so a reader never makes
+    // an extraction starting at the same moment fail on the lock.
+    if (!core::commit_pending(workdir.root / "processed")) return {};
     auto lock = core::lock_folder(workdir.root / "processed");
     if (!lock) return {};  // no folder yet, or an extraction holds it and completes its own commit
     return settle_processed(lock->path);

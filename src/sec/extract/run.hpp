@@ -26,9 +26,10 @@ std::expected<core::FolderLock, SecError> lock_processed(const SecWorkdir& workd
 // naming the file.
 std::expected<void, SecError> settle_processed(const std::filesystem::path& processed);
 
-// For a reader of processed/ (the dispatch plan): settles it when no
-// extraction holds it; while one does, or when there is no folder, nothing
-// is done. The failures of settle_processed.
+// For a reader of processed/ (the dispatch plan): completes a commit record
+// that stands there when no extraction holds the folder; while one does (it
+// completes its own), or when there is no record, nothing is done. The
+// failures of settle_processed.
 std::expected<void, SecError> settle_processed_if_free(const SecWorkdir& workdir);
 
 // Holds processed/ locked for the whole call (a second run on the workdir
