@@ -2,7 +2,8 @@
 // distinct company-facts names, very long XML tokens, HTML tags full of quoted
 // values, Sodir CSV files of one long line, and filings that push the text
 // parsers' section finding (a holder table of distinct rows, a heading phrase
-// many times over on one long line). Linear readers take about four times as
+// many times over on one long line, earnings-release statement lines and
+// result phrases). Linear readers take about four times as
 // long for each fourfold size; compare the rows.
 #include <unistd.h>
 
@@ -12,8 +13,11 @@
 
 #include "bench_util.hpp"
 #include "sec/company_facts.hpp"
+#include "sec/parsers/earnings_release.hpp"
+#include "sec/parsers/eightk.hpp"
 #include "sec/parsers/exhibit21.hpp"
 #include "sec/parsers/offering.hpp"
+#include "sec/parsers/officer_change.hpp"
 #include "sec/parsers/ownership_table.hpp"
 #include "sec/parsers/proxy_governance.hpp"
 #include "sec/parsers/related_party.hpp"
@@ -184,10 +188,21 @@ BENCHMARK(BM_SodirRowCountLongLine)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kM
 
 enum class Filing {
     HolderTable, UnderwritingLine, ProceedsLine, RelatedPartyLine,
+    // A cover naming firms as underwriters beside a syndicate table whose
+    // rows name them again and again: one entry per firm, not per row.
+    SyndicateRows,
     // Proxy shapes: item headings, shareholder-proposal parts, pay-ratio
     // words, run-in fee labels and holder lines per share class, each on
     // every line.
     ItemHeadings, HolderProposalParts, RatioWords, FeeLabels, ShareClassLines,
+    // A related-party section under a heading in capitals with a mixed-case
+    // sub-heading on every other line (it runs on to a heading in capitals
+    // that never comes), and holder lines per class under "Title of
+    // Security" whose first class line counts 0.
+    CapitalsSubHeadings, ZeroFirstClassLines,
+    // A current report that repeats another item's heading before each Item
+    // 5.02 and a person after it: many other-item ranges, many people.
+    OtherItemMentions,
 };
 
 // A letter name for `n` ("Holder Bcd"): digits in a name would read as
@@ -218,6 +233,14 @@ std::string make_filing(Filing kind, std::size_t bytes) {
         case Filing::UnderwritingLine:
             doc += "<p>" + bench_util::repeat_to("underwriting ", bytes) + "</p>\n";
             break;
+        case Filing::SyndicateRows: {
+            doc += "<p>Example Securities LLC and Sample Capital Markets, LLC are acting as representatives of the "
+                   "underwriters.</p>\n<p>UNDERWRITING</p>\n<table><tr><td>Underwriter</td><td>Number of Shares</td></tr>\n";
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<tr><td>" + letter_name(i % 50) + " Securities LLC</td><td>1,000</td></tr>\n";
+            doc += "</table>\n";
+            break;
+        }
         case Filing::ProceedsLine:
             doc += "<p>" + bench_util::repeat_to("use of proceeds ", bytes) + "</p>\n";
             break;
@@ -248,6 +271,24 @@ std::string make_filing(Filing kind, std::size_t bytes) {
                        std::to_string(10 + i) + "</td></tr>\n<tr><td>Class B</td><td>7</td></tr>\n";
             doc += "</table>\n";
             break;
+        case Filing::CapitalsSubHeadings:
+            doc += "<p>CERTAIN RELATIONSHIPS AND RELATED PERSON TRANSACTIONS</p>\n" +
+                   bench_util::repeat_to("<p>Arrangements With Mr. Example</p>\n<p>In 2024 we paid him $250,000.</p>\n",
+                                         bytes);
+            break;
+        case Filing::ZeroFirstClassLines:
+            doc += "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n<table>"
+                   "<tr><td>Name of Beneficial Owner</td><td>Title of Security</td><td>Number of Shares</td></tr>\n";
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<tr><td rowspan=2>" + letter_name(i) + "</td><td>Class A Common</td><td>0</td></tr>\n"
+                       "<tr><td>Class B Common</td><td>" + std::to_string(10 + i) + "</td></tr>\n";
+            doc += "</table>\n";
+            break;
+        case Filing::OtherItemMentions:
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<p>Item 8.01 Other Events</p>\n<p>Item 5.02 Departure of Directors</p>\n<p>Mr. " +
+                       letter_name(i).substr(7) + " Example resigned as Treasurer.</p>\n";
+            break;
     }
     return doc + "</body></html>\n";
 }
@@ -274,6 +315,11 @@ std::size_t offering_parsers(std::string_view d) {
            p::parse_use_of_proceeds(d).has_value() + p::parse_selling_stockholders(d).size();
 }
 
+std::size_t current_report_parsers(std::string_view d) {
+    namespace p = sec::parsers;
+    return p::eightk::parse_items(d).size() + p::officer_change::parse_officer_changes(d).size();
+}
+
 void BM_FilingParsers(benchmark::State& state, std::size_t (*parsers)(std::string_view), Filing kind) {
     const std::string& doc = bench_util::cached_document(kind, static_cast<std::size_t>(state.range(0)), make_filing);
     std::size_t rows = 0;
@@ -286,6 +332,8 @@ BENCHMARK_CAPTURE(BM_FilingParsers, proxy_holder_table, proxy_parsers, Filing::H
 BENCHMARK_CAPTURE(BM_FilingParsers, annual_report_holder_table, annual_report_parsers, Filing::HolderTable)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, offering_underwriting_line, offering_parsers, Filing::UnderwritingLine)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, offering_syndicate_rows, offering_parsers, Filing::SyndicateRows)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, offering_proceeds_line, offering_parsers, Filing::ProceedsLine)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -302,6 +350,43 @@ BENCHMARK_CAPTURE(BM_FilingParsers, proxy_ratio_words, proxy_parsers, Filing::Ra
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_fee_labels, proxy_parsers, Filing::FeeLabels)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_share_class_lines, proxy_parsers, Filing::ShareClassLines)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_capitals_sub_headings, proxy_parsers, Filing::CapitalsSubHeadings)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_zero_first_class_lines, proxy_parsers, Filing::ZeroFirstClassLines)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, current_report_other_item_mentions, current_report_parsers,
+                  Filing::OtherItemMentions)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Earnings-release shapes: a plain-text statement of many figure lines with
+// wrapped labels, and result phrases ("earnings of $", ", or $", "per diluted
+// share", "net loss per share") on every line with no figure they accept.
+enum class Release { StatementLines, ResultPhrases };
+
+std::string make_release(Release kind, std::size_t bytes) {
+    std::string doc = "Example Corp reports fourth quarter results; revenue and net income.\n";
+    if (kind == Release::StatementLines)
+        return doc + bench_util::repeat_to("Cost of sales, buying and\n occupancy   6,282   6,402   $ (11,903)\n"
+                                           "Basic\n  Earnings per share   $ 0.25   $ 1.04\n",
+                                           bytes);
+    return doc + bench_util::repeat_to("adjusted earnings of $ per diluted share, or $x per share from $( net loss "
+                                       "per share compared with $ fourth-quarter ended\n",
+                                       bytes);
+}
+
+void BM_EarningsRelease(benchmark::State& state, Release kind) {
+    const std::string& doc = bench_util::cached_document(kind, static_cast<std::size_t>(state.range(0)), make_release);
+    std::size_t found = 0;
+    bench_util::parse_throughput(state, doc, [&](const std::string& d) {
+        return found = sec::parsers::earnings_release::parse_earnings_release(d).has_value();
+    });
+    state.counters["found"] = double(found);
+}
+
+BENCHMARK_CAPTURE(BM_EarningsRelease, statement_lines, Release::StatementLines)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_EarningsRelease, result_phrases, Release::ResultPhrases)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -114,7 +114,9 @@ void BM_labeled_summary_compensation(benchmark::State& s) { run_labeled(s, sc::p
 void BM_labeled_ceo_pay_ratio(benchmark::State& s) { run_labeled(s, pg::parse_ceo_pay_ratio); }
 void BM_labeled_proposals(benchmark::State& s) { run_labeled(s, pg::parse_proposals); }
 void BM_labeled_audit_fees(benchmark::State& s) { run_labeled(s, pg::parse_audit_fees); }
+void BM_labeled_related_party(benchmark::State& s) { run_labeled(s, sec::parsers::related_party::parse_transactions); }
 BENCHMARK(BM_labeled_ownership_table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_labeled_related_party)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_labeled_summary_compensation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_labeled_ceo_pay_ratio)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_labeled_proposals)->Unit(benchmark::kMillisecond);

@@ -109,6 +109,32 @@ std::string_view numeric_prefix(std::string_view s) {
     return s.substr(0, i);
 }
 
+std::string_view without_glued_group_mark(std::string_view figure) {
+    const std::size_t first_comma = figure.find(',');
+    if (first_comma == std::string_view::npos || first_comma == 0 || first_comma > 3) return figure;
+    if (digit_run_length(figure) != first_comma) return figure;
+    std::size_t pos = first_comma;
+    while (pos < figure.size() && figure[pos] == ',') {
+        const std::size_t group = digit_run_length(figure, pos + 1);
+        const std::size_t end = pos + 1 + group;
+        const bool last = end >= figure.size() || figure[end] != ',';
+        if (!last) {
+            if (group != 3) return figure;
+            pos = end;
+            continue;
+        }
+        // The last group: three digits is a well-formed figure; four or five
+        // carry a glued mark of one or two digits. A fraction after it stays
+        // only when the group is well formed.
+        if (group == 4 || group == 5) {
+            if (end < figure.size() && figure[end] == '.') return figure;
+            return figure.substr(0, pos + 4);
+        }
+        return figure;
+    }
+    return figure;
+}
+
 std::size_t digit_run_length(std::string_view s, std::size_t pos) {
     std::size_t end = pos;
     while (end < s.size() && is_ascii_digit(s[end])) ++end;

@@ -24,6 +24,82 @@ constexpr std::size_t LONGEST_TITLE = 200;
 
 bool is_break(char32_t c) { return c == U'.' || text::is_white_space(c); }
 
+struct ItemTitle {
+    std::string_view code;
+    std::string_view title;
+};
+
+// The titles Form 8-K gives its items, to tell a heading wrapped onto a
+// second block ("... Appointment" / "of Certain Officers; ...") from the
+// paragraph after it.
+constexpr std::array ITEM_TITLES = {
+    ItemTitle{"1.01", "Entry into a Material Definitive Agreement"},
+    ItemTitle{"1.02", "Termination of a Material Definitive Agreement"},
+    ItemTitle{"1.03", "Bankruptcy or Receivership"},
+    ItemTitle{"1.04", "Mine Safety - Reporting of Shutdowns and Patterns of Violations"},
+    ItemTitle{"1.05", "Material Cybersecurity Incidents"},
+    ItemTitle{"2.01", "Completion of Acquisition or Disposition of Assets"},
+    ItemTitle{"2.02", "Results of Operations and Financial Condition"},
+    ItemTitle{"2.03", "Creation of a Direct Financial Obligation or an Obligation under an Off-Balance Sheet "
+                      "Arrangement of a Registrant"},
+    ItemTitle{"2.04", "Triggering Events That Accelerate or Increase a Direct Financial Obligation or an "
+                      "Obligation under an Off-Balance Sheet Arrangement"},
+    ItemTitle{"2.05", "Costs Associated with Exit or Disposal Activities"},
+    ItemTitle{"2.06", "Material Impairments"},
+    ItemTitle{"3.01", "Notice of Delisting or Failure to Satisfy a Continued Listing Rule or Standard; Transfer of "
+                      "Listing"},
+    ItemTitle{"3.02", "Unregistered Sales of Equity Securities"},
+    ItemTitle{"3.03", "Material Modification to Rights of Security Holders"},
+    ItemTitle{"4.01", "Changes in Registrant's Certifying Accountant"},
+    ItemTitle{"4.02", "Non-Reliance on Previously Issued Financial Statements or a Related Audit Report or "
+                      "Completed Interim Review"},
+    ItemTitle{"5.01", "Changes in Control of Registrant"},
+    ItemTitle{"5.02", "Departure of Directors or Certain Officers; Election of Directors; Appointment of Certain "
+                      "Officers; Compensatory Arrangements of Certain Officers"},
+    ItemTitle{"5.03", "Amendments to Articles of Incorporation or Bylaws; Change in Fiscal Year"},
+    ItemTitle{"5.04", "Temporary Suspension of Trading Under Registrant's Employee Benefit Plans"},
+    ItemTitle{"5.05", "Amendments to the Registrant's Code of Ethics, or Waiver of a Provision of the Code of "
+                      "Ethics"},
+    ItemTitle{"5.06", "Change in Shell Company Status"},
+    ItemTitle{"5.07", "Submission of Matters to a Vote of Security Holders"},
+    ItemTitle{"5.08", "Shareholder Director Nominations"},
+    ItemTitle{"6.01", "ABS Informational and Computational Material"},
+    ItemTitle{"6.02", "Change of Servicer or Trustee"},
+    ItemTitle{"6.03", "Change in Credit Enhancement or Other External Support"},
+    ItemTitle{"6.04", "Failure to Make a Required Distribution"},
+    ItemTitle{"6.05", "Securities Act Updating Disclosure"},
+    ItemTitle{"7.01", "Regulation FD Disclosure"},
+    ItemTitle{"8.01", "Other Events"},
+    ItemTitle{"9.01", "Financial Statements and Exhibits"},
+};
+
+// The letters and digits of `s`, lower-cased: titles compared whatever their
+// case, spacing, punctuation or apostrophes.
+std::string letters_of(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (const char c : s)
+        if (text::is_ascii_alpha(c) || text::is_ascii_digit(c)) out.push_back(text::ascii_lower(c));
+    return out;
+}
+
+std::string official_letters(std::string_view code) {
+    const auto it = std::find_if(ITEM_TITLES.begin(), ITEM_TITLES.end(),
+                                 [&](const ItemTitle& t) { return t.code == code; });
+    return it == ITEM_TITLES.end() ? std::string() : letters_of(it->title);
+}
+
+// True when `next` carries on the heading `title` of item `code`: the two
+// together are the start of the item's own title, `next` adding to it.
+bool continues_title(std::string_view code, std::string_view title, std::string_view next) {
+    const std::string official = official_letters(code);
+    if (official.empty()) return false;
+    const std::string head = letters_of(title);
+    const std::string tail = letters_of(next);
+    if (head.empty() || tail.empty() || head.size() >= official.size()) return false;
+    return official.starts_with(head) && std::string_view(official).substr(head.size()).starts_with(tail);
+}
+
 bool is_separator(char c) { return c == ' ' || c == '\n' || c == '\t'; }
 
 // The code written at `pos` ("5.02", "5 02"): one digit, '.' or one separator,
@@ -76,7 +152,7 @@ std::size_t skip_marker(std::string_view t, std::size_t pos) {
 // The title of a heading whose code ends at `pos`: the rest of the heading's
 // block, or the next block when the code stands alone ("Item 8.01." above
 // "Other Events"). It must begin with a capital letter.
-std::optional<std::string_view> read_title(const text::html::Document& doc, std::size_t pos) {
+std::optional<std::string> read_title(const text::html::Document& doc, std::string_view code, std::size_t pos) {
     const std::string_view t = doc.text;
     pos = skip_marker(t, pos);
     // Looked at no further than a title can reach, so many headings on one
@@ -96,6 +172,30 @@ std::optional<std::string_view> read_title(const text::html::Document& doc, std:
             break;
         }
     }
+    // A heading wrapped onto a second block: the next block goes on in lower
+    // case ("... Appointment" / "of Certain Officers; ..."), after a
+    // semicolon or comma ("... Election of Directors;" / "Appointment of
+    // Principal Officers."), or carries on the item's own title ("Entry into
+    // a Material Definitive" / "Agreement.").
+    std::string joined;
+    if (title.size() == end - pos && end < t.size() && t[end] == '\n' && title.size() < LONGEST_TITLE) {
+        const std::string_view head = text::trim(title);
+        const std::size_t next_begin = end + 1;
+        const std::size_t next_end = text::html::line_end(t, next_begin, 2 * LONGEST_TITLE);
+        std::string_view next = text::trim(t.substr(next_begin, next_end - next_begin));
+        while (!next.empty() && next.front() == '\t') next = text::trim(next.substr(1));
+        // A whole title is no wrapped one, and a sub-paragraph marker ("e)
+        // Compensatory ...") starts a block of its own.
+        const bool ends_open = !head.empty() && head.back() != '.' && head.back() != ':' &&
+                               letters_of(head) != official_letters(code);
+        const bool lower_word = !next.empty() && next.front() >= 'a' && next.front() <= 'z' &&
+                                !(next.size() > 1 && (next[1] == ')' || next[1] == '.'));
+        if (ends_open && !next.empty() && head.size() + next.size() < LONGEST_TITLE &&
+            (lower_word || head.back() == ';' || head.back() == ',' || continues_title(code, head, next))) {
+            joined = std::string(head) + " " + std::string(next);
+            title = joined;
+        }
+    }
     if (title.size() > LONGEST_TITLE) {
         // ". " after a lower-case letter ends a sentence; "U.S. Bank" does not.
         for (std::size_t i = 1; i + 1 < title.size(); ++i) {
@@ -109,7 +209,7 @@ std::optional<std::string_view> read_title(const text::html::Document& doc, std:
     title = text::trim(title);
     while (!title.empty() && (title.back() == '.' || title.back() == ':')) title = text::trim(title.substr(0, title.size() - 1));
     if (title.empty()) return std::nullopt;
-    return title;
+    return std::string(title);
 }
 
 // A contents line carries its page number after the title.
@@ -155,7 +255,7 @@ std::vector<CorporateEvent> items_of(const text::html::Document& doc) {
     };
     std::vector<Found> found;
     const auto add = [&](std::string code, std::size_t heading, std::size_t code_end) {
-        const auto title = read_title(doc, code_end);
+        const auto title = read_title(doc, code, code_end);
         // A heading without a capitalised title does not use up its code.
         if (!title) return;
         const bool contents = text::html::is_contents_entry(doc, {heading, code_end});

@@ -152,6 +152,14 @@ struct Mention {
     // Officer"), which is this person's and no one else's.
     std::size_t title_begin = 0;
     std::size_t title_end = 0;
+    // For one succeeded in a post, the successor's name as written ("House"
+    // in "Ms. House succeeds John Doe as ..."): the change takes effect when
+    // the successor's does.
+    std::string successor = {};
+    // Where the verb of a mention found through its verb stands: a list of
+    // subjects ("Ann Roe and Bob Poe, each a director, notified ...") can put
+    // the first name far before the sentence's change.
+    std::size_t verb_at = 0;
 };
 
 // "<full name>, our Chief Financial Officer": the name that holds the title
@@ -303,20 +311,30 @@ constexpr std::array<std::string_view, 16> VERB_AUXILIARIES = {
 };
 constexpr std::size_t MAX_AUXILIARIES = 4;
 
+// What must follow a verb's person for the verb to tell a change.
+enum class Then : std::uint8_t {
+    Anything,
+    As,     // "succeeds Jane Doe as Chief Financial Officer": the post she leaves
+    Title,  // "became the Company's Chief Executive Officer": an officer title
+    AsOrTo, // "the promotion of Amy Roe to Chief Operating Officer": the post taken
+};
+
 struct ChangeVerb {
     std::string_view phrase;       // lower case, matched at a word start
     std::string_view change_type;  // as in OFFICER_CHANGE_TYPES; empty: the stem of the sentence tells
     bool object;                   // the name follows ("appointed Jane Doe"), else it precedes
+    Then then = Then::Anything;    // for a subject, what follows the verb; for an object, what follows the name
 };
 
 // A subject that is appointed or elected is so in the passive ("Jane Doe was
 // appointed"); "Jane Doe appointed" is someone acting, not changed. One who
 // succeeds another does so from now on ("will succeed"), not in the past.
+// A verb that must be followed by a title says itself what the change is.
 bool needs_passive(const ChangeVerb& v) {
-    return v.change_type == "appointment" || v.change_type == "election";
+    return (v.change_type == "appointment" || v.change_type == "election") && v.then != Then::Title;
 }
 
-constexpr std::array<ChangeVerb, 27> CHANGE_VERBS = {{
+constexpr std::array<ChangeVerb, 38> CHANGE_VERBS = {{
     {"resign", "resignation", false},
     {"decided to retire", "departure", false},
     {"retire", "retirement", false},
@@ -332,14 +350,35 @@ constexpr std::array<ChangeVerb, 27> CHANGE_VERBS = {{
     {"named ", "appointment", true},
     {"promoted", "appointment", false},
     {"promoted ", "appointment", true},
+    // A noun of the change with its person: "announced the promotion of Amy
+    // Roe to ...", "approved the appointment of Jane Doe as ...".
+    {"appointment of ", "appointment", true, Then::AsOrTo},
+    {"promotion of ", "appointment", true, Then::AsOrTo},
+    {"election of ", "election", true, Then::AsOrTo},
+    {"resignation of ", "resignation", true},
+    {"retirement of ", "retirement", true},
     {"succeed", "appointment", false},
+    // The one succeeded as a post leaves it: "Ms. Roe succeeds John Doe as
+    // Chief Financial Officer".
+    {"succeeds ", "departure", true, Then::As},
+    {"succeeded ", "departure", true, Then::As},
+    {"will succeed ", "departure", true, Then::As},
+    {"to succeed ", "departure", true, Then::As},
+    // Taking a post without the word appointed: "Jane Roe will serve as the
+    // Company's acting General Counsel", "John Doe became Chief Executive
+    // Officer".
+    {"will serve as", "appointment", false, Then::Title},
+    {"became", "appointment", false, Then::Title},
+    {"will become", "appointment", false, Then::Title},
+    // Moving from a post to another leaves the first: "Jane Doe will
+    // transition from Chief Operating Officer to Vice Chair".
+    {"transition", "departure", false},
     // A person telling the company of a change ("Jane Doe notified the Board
-    // of her intention to retire"): the change is the one her sentence names.
-    {"notified the", "", false},
-    {"notified us", "", false},
-    {"informed the", "", false},
-    {"informed us", "", false},
-    {"advised the", "", false},
+    // of her intention to retire", "notified Example Holdings, Inc. (the
+    // "Company") that ..."): the change is the one her sentence names.
+    {"notified", "", false},
+    {"informed", "", false},
+    {"advised", "", false},
     {"tendered his", "", false},
     {"tendered her", "", false},
     {"submitted his", "", false},
@@ -368,16 +407,29 @@ std::optional<std::pair<std::size_t, std::string>> subject_of(std::string_view t
         w = word_before(t, end, start);
     }
     if (w.empty() || (passive && skipped == 0)) return std::nullopt;
-    // An appositive between commas ("Jane Doe, our Treasurer, will resign").
-    if (w.ends_with(',')) {
-        constexpr std::size_t APPOSITIVE_BYTES = 100;
-        const std::size_t lo = start > APPOSITIVE_BYTES ? start - APPOSITIVE_BYTES : 0;
-        const std::size_t comma = t.substr(0, start).rfind(',');
-        if (comma == std::string_view::npos || comma < lo || t.substr(comma, start - comma).contains('\n')) return std::nullopt;
-        end = comma;
-    }
     std::size_t begin = 0;
-    const std::vector<std::string_view> words = name_words_before(t, end, begin, w.ends_with(','));
+    std::vector<std::string_view> words;
+    if (w.ends_with(',')) {
+        // An appositive between commas ("Jane Doe, our Treasurer, will
+        // resign"), itself holding commas ("Jane Doe, Example's Executive
+        // Vice President, Deputy General Counsel and Assistant Secretary,
+        // will serve as"): the nearest comma that a name ends.
+        constexpr std::size_t APPOSITIVE_BYTES = 160;
+        const std::size_t lo = start > APPOSITIVE_BYTES ? start - APPOSITIVE_BYTES : 0;
+        // The name itself set off by commas ("its Chief Executive Officer,
+        // Mark Doe, has been appointed"), else an appositive after it.
+        words = name_words_before(t, start + w.size() - 1, begin, true);
+        for (std::size_t comma = start; words.size() < 2;) {
+            // Looked for no further back than the appositive can reach.
+            const std::size_t found = t.substr(lo, comma - lo).rfind(',');
+            if (found == std::string_view::npos) return std::nullopt;
+            comma = lo + found;
+            if (t.substr(comma, start - comma).contains('\n')) return std::nullopt;
+            words = name_words_before(t, comma, begin, true);
+        }
+    } else {
+        words = name_words_before(t, end, begin);
+    }
     if (words.size() < 2) return std::nullopt;
     // After an honorific the name is the honorific reader's.
     std::size_t before = 0;
@@ -385,8 +437,22 @@ std::optional<std::pair<std::size_t, std::string>> subject_of(std::string_view t
     return std::pair{begin, join_words(words)};
 }
 
-// "appointed Jane Doe as ...": the name right after the verb ending at `at`.
-std::optional<std::pair<std::size_t, std::string>> object_of(std::string_view t, std::size_t at) {
+// "appointed Jane Doe as ...": the name right after the verb ending at `at`,
+// and where it starts. With `honorific`, also a surname after one ("succeeds
+// Mr. Doe as").
+std::optional<std::pair<std::size_t, std::string>> object_of(std::string_view t, std::size_t at,
+                                                             bool honorific = false) {
+    if (honorific)
+        for (const std::string_view h : HONORIFICS)
+            if (t.substr(at).starts_with(h) && t.substr(at + h.size()).starts_with(" ")) {
+                const std::size_t pos = at + h.size() + 1;
+                std::size_t end = pos;
+                while (end < t.size() && t[end] != ' ' && t[end] != '\n' && t[end] != '\t' && end - pos < 64) ++end;
+                std::string_view w = t.substr(pos, end - pos);
+                if (w.ends_with(',')) w.remove_suffix(1);
+                if (!is_name_word(w) || w.size() < 2 || w.back() == '.') return std::nullopt;
+                return std::pair{pos, std::string(w)};
+            }
     std::vector<std::string_view> words;
     std::size_t pos = at;
     while (words.size() < MAX_FULL_NAME_WORDS && pos < t.size()) {
@@ -536,8 +602,14 @@ bool successors_turn(std::string_view lower, std::size_t at, std::string_view st
     constexpr std::size_t REACH = 30;
     constexpr std::size_t AFTER = 20;
     const std::size_t from = at > REACH ? at - REACH : 0;
-    return lower.substr(from, at - from).contains("successor") ||
-           lower.substr(at, stem.size() + AFTER).contains("successor");
+    if (lower.substr(from, at - from).contains("successor") || lower.substr(at, stem.size() + AFTER).contains("successor"))
+        return true;
+    // "no arrangements or understandings ... pursuant to which Ms. Roe was
+    // elected": the standard statement names the way of choosing, not the
+    // change (which the notice calls an appointment).
+    constexpr std::size_t BOILERPLATE_REACH = 60;
+    const std::size_t lo = at > BOILERPLATE_REACH ? at - BOILERPLATE_REACH : 0;
+    return lower.substr(lo, at - lo).contains("pursuant to which");
 }
 
 // `windows` sorted by start; overlapping ones are searched once.
@@ -573,11 +645,14 @@ void find_stems(std::string_view lower, std::vector<std::pair<std::size_t, std::
 // to table order; none when the range holds no stem outside the name.
 struct Clause;
 bool owned_elsewhere(const Clause& clause, std::size_t at);
-bool nearer_to_other(const Clause& clause, std::size_t at, std::size_t size, const Mention& m);
+bool nearer_to_other(const Clause& clause, std::size_t at, std::size_t size, const Mention& m, std::size_t lo,
+                     std::size_t hi);
 
+// [outer_lo, outer_hi) is the sentence (or window) before the clause cut it.
 const ChangeStem* nearest_stem(const Places& places, std::size_t lo, std::size_t hi, const Mention& m,
-                               const Clause& clause) {
+                               const Clause& clause, std::size_t outer_lo, std::size_t outer_hi) {
     const ChangeStem* best = nullptr;
+    const ChangeStem* said_how = nullptr;
     std::size_t best_distance = std::string_view::npos;
     for (std::size_t i = 0; i < OFFICER_CHANGE_TYPES.size(); ++i) {
         const ChangeStem& s = OFFICER_CHANGE_TYPES[i];
@@ -587,14 +662,19 @@ const ChangeStem* nearest_stem(const Places& places, std::size_t lo, std::size_t
             const std::size_t abs = *it;
             if (abs < m.end && abs + s.stem.size() > m.begin) continue;  // inside the name itself
             if (owned_elsewhere(clause, abs)) continue;
-            if (nearer_to_other(clause, abs, s.stem.size(), m)) continue;
+            if (nearer_to_other(clause, abs, s.stem.size(), m, outer_lo, outer_hi)) continue;
             const std::size_t d = distance(abs, s.stem.size(), m.begin, m.end);
             if (d < best_distance) {
                 best = &s;
                 best_distance = d;
             }
+            if (s.change_type == "retirement" || s.change_type == "resignation") said_how = &s;
         }
     }
+    // "will not stand for re-election ... and will retire from the Board":
+    // declining another term is how the person leaves; the retirement or
+    // resignation the clause names is the change.
+    if (best && said_how && best->stem.starts_with("not ")) return said_how;
     return best;
 }
 
@@ -607,29 +687,116 @@ std::optional<std::string_view> first_title(const Places& places, std::size_t lo
         const std::vector<std::size_t>& at_list = places.titles[i];
         for (auto it = std::lower_bound(at_list.begin(), at_list.end(), lo);
              it != at_list.end() && *it + OFFICER_TITLES[i].size() <= hi; ++it)
-            if (!skip(*it)) return OFFICER_TITLES[i];
+            if (!skip(*it, OFFICER_TITLES[i].size())) return OFFICER_TITLES[i];
     }
     return std::nullopt;
 }
 
-std::optional<std::string_view> first_title(const Places& places, std::size_t lo, std::size_t hi) {
-    return first_title(places, lo, hi, [](std::size_t) { return false; });
+// Words between "as" and the title it introduces ("as the Company's acting
+// General Counsel", "from his position as interim Treasurer").
+constexpr std::array<std::string_view, 14> AS_FILLERS = {
+    "the", "a", "an", "our", "its", "his", "her", "their", "Company's", "Company\u2019s",
+    "interim", "Interim", "acting", "new",
+};
+
+// Words that give a title its change directly: "appointed Chairman of the
+// Board", "was named President", "promoted to Treasurer".
+constexpr std::array<std::string_view, 6> TITLE_VERBS = {"appointed", "named", "elected", "became", "become", "promoted"};
+
+// True when the words before the title at `at` are "as" (or, with `from`,
+// "from"), or a verb that gives the title, fillers passed over: the post the
+// sentence gives the change.
+bool introduced_by_as(std::string_view t, std::size_t at, bool from) {
+    std::size_t end = at;
+    std::size_t start = 0;
+    for (std::size_t fillers = 0; fillers <= MAX_FILLERS; ++fillers) {
+        const std::string_view w = word_before(t, end, start);
+        if (w == "as" || (from && w == "from") || one_of(w, TITLE_VERBS)) return true;
+        if (w == "to") {
+            std::size_t verb_start = 0;
+            if (one_of(word_before(t, start, verb_start), TITLE_VERBS)) return true;
+        }
+        if (w.empty() || !one_of(w, AS_FILLERS)) return false;
+        end = start;
+    }
+    return false;
+}
+
+// The post a clause binds to its change with "as" ("resigned as Chief
+// Accounting Officer and Controller ... to assume a Chief Financial Officer
+// position elsewhere"): the titles of the first such phrase after `from`
+// within [lo, hi), joined titles included, the first of them in table order.
+// Nothing when no title in range follows "as".
+template <class Skip>
+std::optional<std::string_view> title_after_as(std::string_view t, const Places& places, std::size_t from,
+                                               std::size_t hi, bool from_word, Skip skip) {
+    // Every title in range, by position.
+    std::vector<std::pair<std::size_t, std::size_t>> found;  // (at, table index)
+    for (std::size_t i = 0; i < OFFICER_TITLES.size(); ++i) {
+        const std::vector<std::size_t>& at_list = places.titles[i];
+        for (auto it = std::lower_bound(at_list.begin(), at_list.end(), from);
+             it != at_list.end() && *it + OFFICER_TITLES[i].size() <= hi; ++it)
+            found.emplace_back(*it, i);
+    }
+    std::sort(found.begin(), found.end());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const auto [at, i] = found[k];
+        if (!introduced_by_as(t, at, from_word) || skip(at, OFFICER_TITLES[i].size())) continue;
+        // Titles joined to it ("Executive Vice President and Chief Operating
+        // Officer"): the first in table order names the post.
+        std::size_t best = i;
+        std::size_t end = at + OFFICER_TITLES[i].size();
+        for (std::size_t n = k + 1; n < found.size(); ++n) {
+            const auto [next_at, next_i] = found[n];
+            if (next_at < end) {  // a shorter title inside the one before ("President" in "Vice President")
+                continue;
+            }
+            std::string_view gap = t.substr(end, next_at - end);
+            for (std::string_view joint : {",", " and", " &", " "})
+                if (gap.starts_with(joint)) gap.remove_prefix(joint.size());
+            if (gap.starts_with("and ")) gap.remove_prefix(4);
+            if (!gap.empty()) break;
+            best = std::min(best, next_i);
+            end = next_at + OFFICER_TITLES[next_i].size();
+        }
+        return OFFICER_TITLES[best];
+    }
+    return std::nullopt;
 }
 
 // Words before a title that make it another post than the one the change
 // gives: the post held before an appointment ("who has served as Executive
 // Vice President", "currently Senior Vice President"), the post a leaving
 // officer takes elsewhere ("resigned to become President of Other Corp.").
-bool other_post(std::string_view lower, std::size_t at, std::string_view change_type) {
+bool other_post(std::string_view t, std::string_view lower, std::size_t at, std::size_t size,
+                std::string_view change_type, std::size_t lo, std::size_t hi) {
     constexpr std::size_t REACH = 30;
     const std::string_view before = lower.substr(at > REACH ? at - REACH : 0, std::min(at, REACH));
+    // "Board of Directors" names the board, a post only when its sentence
+    // names no officer's post in words the title table lacks ("was appointed
+    // chief executive officer by the Board of Directors").
+    if (lower.substr(at, size + 1) == "directors") {
+        const auto [s_lo, s_hi] = sentence_of(t, at, at + size, lo, hi);
+        const std::string_view sentence = lower.substr(s_lo, s_hi - s_lo);
+        for (std::string_view post : {"officer", " ceo", " cfo", " coo", "president"})
+            if (sentence.contains(post)) return true;
+    }
     if (change_type == "appointment" || change_type == "election") {
         for (std::string_view w : {"served as", "serves as", "serving as", "currently", "previously", "formerly"})
             if (before.contains(w)) return true;
         return false;
     }
-    if (change_type == "resignation" || change_type == "retirement" || change_type == "departure")
-        return before.contains("become") || before.contains("to join");
+    if (change_type == "resignation" || change_type == "retirement" || change_type == "departure") {
+        // A post taken elsewhere: "resigned to become President of Other
+        // Corp.", "to assume a Chief Financial Officer position at another
+        // company".
+        for (std::string_view w : {"become", "to join", "assume", "accept a", "accept the"})
+            if (before.contains(w)) return true;
+        const std::string_view after = lower.substr(at + size, REACH);
+        for (std::string_view w : {" position at", " position with", " role at", " role with", " at another",
+                                   " of another", " with another"})
+            if (after.starts_with(w)) return true;
+    }
     return false;
 }
 
@@ -663,6 +830,44 @@ bool dated_by_event(std::string_view lower, std::size_t lo, std::size_t hi) {
     return false;
 }
 
+// "the Compensation Committee approved ...", "entered into a compensatory
+// agreement": [lo, hi) tells an arrangement being made, not one declined
+// ("did not take any compensation actions") or a standard one received.
+bool own_arrangement(std::string_view lower, std::size_t lo, std::size_t hi) {
+    const std::string_view sentence = lower.substr(lo, hi - lo);
+    if (!sentence.contains("compensat")) return false;
+    if (!sentence.contains("approved") && !sentence.contains("entered into")) return false;
+    return !sentence.contains("did not") && !sentence.contains(" no ") && !sentence.contains(" not ");
+}
+
+// The date a paragraph opens with ("On December 8, 2025, the Company entered
+// into ..."), for the paragraph holding `pos`.
+std::optional<std::string_view> paragraph_date(std::string_view t, std::size_t pos) {
+    constexpr std::size_t LONGEST_PARAGRAPH = 4096;
+    const std::size_t start = text::html::line_start(t, pos, LONGEST_PARAGRAPH);
+    if (!t.substr(start).starts_with("On ")) return std::nullopt;
+    const auto d = read_date_at(t, start + 3, true);
+    if (!d || d->end >= t.size() || t[d->end] != ',') return std::nullopt;
+    return t.substr(d->begin, d->end - d->begin);
+}
+
+// [lo, hi) tells of a person giving notice ("Ms. Poe informed the Company of
+// her decision to retire"): its date is the notice's.
+bool tells_of_notice(std::string_view lower, std::size_t lo, std::size_t hi) {
+    const std::string_view sentence = lower.substr(lo, hi - lo);
+    for (const ChangeVerb& v : CHANGE_VERBS)
+        if (v.change_type.empty() && sentence.contains(v.phrase)) return true;
+    return false;
+}
+
+// "an employment agreement dated as of March 15, 2022", "a position he has
+// held since June 3, 2024": the date of a document or of a past period.
+bool dates_something_else(std::string_view lower, std::size_t at) {
+    constexpr std::size_t REACH = 12;
+    const std::string_view before = lower.substr(at > REACH ? at - REACH : 0, std::min(at, REACH));
+    return before.ends_with("dated ") || before.ends_with("dated as of ") || before.ends_with("since ");
+}
+
 // The date of the change: the first date within reach after an "effective" of
 // the sentence, else the date of the sentence nearest the mention.
 std::optional<std::string_view> change_date(std::string_view t, std::string_view lower, std::size_t lo,
@@ -673,9 +878,22 @@ std::optional<std::string_view> change_date(std::string_view t, std::string_view
     // retire ... on December 31, 2025": the day told of, not the day of telling.
     if (m.sentence_only && m.end < hi)
         if (auto d = find_date(sentence, m.end, true)) return t.substr(d->begin, d->end - d->begin);
+    // "intends to retire on December 31, 2022": the date the change verb
+    // gives, not the announcement's.
+    for (auto d = find_date(t.substr(0, hi), lo, true); d; d = find_date(t.substr(0, hi), d->end, true)) {
+        const std::string_view before = lower.substr(lo, d->begin - lo);
+        for (std::string_view verb : {"retire on ", "retirement on ", "resign on ", "resignation on ", "step down on ",
+                                      "depart on ", "departure on ", "leave the company on "})
+            if (before.ends_with(verb)) return t.substr(d->begin, d->end - d->begin);
+    }
+    // "On February 4, 2025, Jane Roe notified the Board that she will retire
+    // effective immediately following the Annual Meeting": the change waits
+    // for an event, and the day of telling is not its date.
+    if ((m.sentence_only || tells_of_notice(lower, lo, hi)) && dated_by_event(lower, lo, hi)) return std::nullopt;
     std::optional<DateSpan> best;
     std::size_t best_distance = std::string_view::npos;
     for (auto d = find_date(sentence, lo, true); d; d = find_date(sentence, d->end, true)) {
+        if (dates_something_else(lower, d->begin)) continue;
         const std::size_t dist = distance(d->begin, d->end - d->begin, m.begin, m.end);
         if (dist < best_distance) {
             best = d;
@@ -772,16 +990,42 @@ bool is_verb_form(std::string_view lower, std::size_t end) {
 
 // "Ann Example and Bob Example ... have been elected", "Ann Roe, Bob Roe, and
 // Cy Roe will retire": the name joined before the subject starting at `begin`.
+// An age written after a name between commas (", 61," or ", age 61,"): the
+// comma before it when the comma at `comma` closes one, else `comma`.
+std::size_t before_age(std::string_view t, std::size_t comma) {
+    std::size_t start = 0;
+    const std::string_view w = word_ending_at(t, comma, start);
+    if (w.empty() || w.size() > 3 || !std::all_of(w.begin(), w.end(), [](char c) { return text::is_ascii_digit(c); }))
+        return comma;
+    std::size_t lead = start;
+    if (std::size_t age_start = 0; word_before(t, start, age_start) == "age") lead = age_start;
+    if (lead >= 2 && t[lead - 1] == ' ' && t[lead - 2] == ',') return lead - 2;
+    return comma;
+}
+
+// The end of an age after a name ending at `end` (", 61" or ", age 61"), so
+// the joint after it can be read; `end` when none follows.
+std::size_t past_age(std::string_view t, std::size_t end) {
+    std::string_view rest = t.substr(end);
+    if (!rest.starts_with(", ")) return end;
+    std::size_t pos = end + 2;
+    if (t.substr(pos).starts_with("age ")) pos += 4;
+    std::size_t digits = pos;
+    while (digits < t.size() && text::is_ascii_digit(t[digits]) && digits - pos < 4) ++digits;
+    if (digits == pos || digits - pos > 3 || (digits < t.size() && t[digits] != ',')) return end;
+    return digits;
+}
+
 std::optional<std::pair<std::size_t, std::string>> joined_subject(std::string_view t, std::size_t begin) {
     std::size_t start = 0;
     const std::string_view w = word_before(t, begin, start);
     std::size_t first = 0;
     std::vector<std::string_view> words;
     if (w == "and") {
-        if (start >= 2 && t[start - 2] == ',') words = name_words_before(t, start - 2, first, true);
+        if (start >= 2 && t[start - 2] == ',') words = name_words_before(t, before_age(t, start - 2), first, true);
         else words = name_words_before(t, start, first);
     } else if (w.size() > 1 && w.ends_with(',')) {
-        words = name_words_before(t, start + w.size() - 1, first, true);
+        words = name_words_before(t, before_age(t, start + w.size() - 1), first, true);
     }
     if (words.size() < 2 || words.back().size() == 2) return std::nullopt;
     return std::pair{first, join_words(words)};
@@ -790,9 +1034,58 @@ std::optional<std::pair<std::size_t, std::string>> joined_subject(std::string_vi
 // "appointed Ann Example and Bob Example as ...": the name joined after the
 // object ending at `end`.
 std::optional<std::pair<std::size_t, std::string>> joined_object(std::string_view t, std::size_t end) {
+    end = past_age(t, end);
     for (std::string_view joint : {std::string_view(" and "), std::string_view(", and "), std::string_view(", ")})
         if (t.substr(end).starts_with(joint)) return object_of(t, end + joint.size());
     return std::nullopt;
+}
+
+// True when an officer title follows `pos`, after a blank and the words
+// that introduce one ("the Company's acting General Counsel").
+bool title_follows(std::string_view t, std::size_t pos) {
+    for (std::size_t fillers = 0; fillers <= MAX_FILLERS; ++fillers) {
+        if (pos >= t.size() || t[pos] != ' ') return false;
+        ++pos;
+        for (const std::string_view title : OFFICER_TITLES)
+            if (t.substr(pos).starts_with(title)) return true;
+        std::size_t end = pos;
+        while (end < t.size() && t[end] != ' ' && t[end] != '\n' && t[end] != '\t') ++end;
+        if (!one_of(t.substr(pos, end - pos), AS_FILLERS)) return false;
+        pos = end;
+    }
+    return false;
+}
+
+// The successor written before "succeeds" at `at` ("Ms. House succeeds",
+// "appointed Jane Roe to succeed"): the name words before it, or empty.
+std::string successor_before(std::string_view t, std::size_t at) {
+    std::size_t begin = 0;
+    const std::vector<std::string_view> words = name_words_before(t, at, begin);
+    return join_words(words);
+}
+
+// A biography's line ("became Chief Financial Officer of Other Corp. in
+// 2015"): a year the words after the verb at `at` date a past post by.
+bool tells_of_past(std::string_view lower, std::size_t at) {
+    constexpr std::size_t REACH = 120;
+    const std::string_view after = lower.substr(at, REACH);
+    for (std::string_view lead : {" in ", " since ", " from ", " until "})
+        for (std::size_t k = after.find(lead); k != std::string_view::npos; k = after.find(lead, k + 1)) {
+            const std::string_view year = after.substr(k + lead.size(), 4);
+            if (year.size() == 4 && (year.starts_with("19") || year.starts_with("20")) &&
+                std::all_of(year.begin(), year.end(), [](char c) { return text::is_ascii_digit(c); }))
+                return true;
+        }
+    return false;
+}
+
+// `phrase` at `at` of the lower-cased text; a blank that ends the phrase may
+// be a line break (a plain-text filing wraps "elected" / "William P. Doe").
+bool phrase_at(std::string_view lower, std::size_t at, std::string_view phrase) {
+    if (!phrase.ends_with(' ')) return lower.substr(at, phrase.size()) == phrase;
+    const std::size_t body = phrase.size() - 1;
+    if (at + phrase.size() > lower.size() || lower.substr(at, body) != phrase.substr(0, body)) return false;
+    return lower[at + body] == ' ' || lower[at + body] == '\n';
 }
 
 // One pass for all verbs: only word starts whose letter begins a verb are compared.
@@ -804,19 +1097,30 @@ void add_verb_mentions(std::string_view text, std::string_view lower, std::size_
         // A capitalised word is part of a name or heading ("Retirement Plan"), not a verb.
         if (text[at] != c) continue;
         for (const ChangeVerb& verb : CHANGE_VERBS) {
-            if (verb.phrase[0] != c || lower.substr(at, verb.phrase.size()) != verb.phrase) continue;
+            if (verb.phrase[0] != c || !phrase_at(lower, at, verb.phrase)) continue;
             if (!verb.object && !is_verb_form(lower, at + verb.phrase.size())) continue;
-            const auto found = verb.object ? object_of(text, at + verb.phrase.size())
+            if (verb.then == Then::Title && (!title_follows(text, at + verb.phrase.size()) || tells_of_past(lower, at)))
+                continue;
+            const auto found = verb.object ? object_of(text, at + verb.phrase.size(), verb.then == Then::As)
                                            : subject_of(text, at, needs_passive(verb));
             if (!found) continue;
+            const std::string_view after_name = text.substr(found->first + found->second.size());
+            if (verb.then == Then::As && !after_name.starts_with(" as ")) continue;
+            if (verb.then == Then::AsOrTo && !after_name.starts_with(" as ") && !after_name.starts_with(" to ") &&
+                !after_name.starts_with(", as ") && !after_name.starts_with(", to "))
+                continue;
             // The people a list names share the verb.
             constexpr std::size_t MAX_JOINED = 6;
             std::optional<std::pair<std::size_t, std::string>> person = found;
             for (std::size_t joined = 0; person && joined <= MAX_JOINED; ++joined) {
                 const std::size_t end = person->first + person->second.size();
                 Mention m{person->second, person->first, end, false, nullptr, {}, {}};
+                m.verb_at = at;
                 m.stem = verb.change_type.empty() ? nullptr : stem_of_type(verb.change_type);
                 m.sentence_only = verb.change_type.empty();
+                if (verb.then == Then::As) {
+                    m.successor = successor_before(text, at);
+                }
                 out.push_back(std::move(m));
                 person = verb.object ? joined_object(text, end) : joined_subject(text, person->first);
             }
@@ -881,9 +1185,14 @@ struct Clause {
 
 // A stem between this mention and another person's that stands nearer the
 // other is told of the other ("Mr. Roe will step down ... Ms. Poe").
-bool nearer_to_other(const Clause& clause, std::size_t at, std::size_t size, const Mention& m) {
-    if (at + size <= m.begin && clause.lo > 0 && at >= clause.lo) return at - clause.lo < m.begin - (at + size);
-    if (at >= m.end && clause.hi != std::string_view::npos && at + size <= clause.hi)
+// Only another person named inside the range searched, [lo, hi) (the
+// mention's sentence), can own its stems: one named in the next sentence
+// does not take "will retire" from a long sentence's first name.
+bool nearer_to_other(const Clause& clause, std::size_t at, std::size_t size, const Mention& m, std::size_t lo,
+                     std::size_t hi) {
+    if (at + size <= m.begin && clause.lo > lo && at >= clause.lo)
+        return at - clause.lo < m.begin - (at + size);
+    if (at >= m.end && clause.hi != std::string_view::npos && clause.hi < hi && at + size <= clause.hi)
         return clause.hi - (at + size) < at - m.end;
     return false;
 }
@@ -1002,17 +1311,20 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
     }
     add_verb_mentions(text, lower, item, mentions);
     add_table_mentions(doc, item, mentions);
+    // The ranges come ordered and disjoint: the one that could hold a
+    // mention is the last that starts at or before it, one search each.
     const auto others = other_items(lower, item);
     if (!others.empty())
         std::erase_if(mentions, [&](const Mention& m) {
-            return std::any_of(others.begin(), others.end(),
-                               [&](const auto& r) { return m.begin >= r.first && m.begin < r.second; });
+            auto after = std::upper_bound(others.begin(), others.end(), m.begin,
+                                          [](std::size_t pos, const auto& r) { return pos < r.first; });
+            return after != others.begin() && m.begin < std::prev(after)->second;
         });
 
     // The text read around each mention for its change, title and date.
     const auto window_of = [&](const Mention& m) {
         return std::pair{text::floor_char_boundary(text, m.begin > WINDOW_BEFORE ? m.begin - WINDOW_BEFORE : 0),
-                         text::ceil_char_boundary(text, m.begin + WINDOW_AFTER)};
+                         text::ceil_char_boundary(text, std::max(m.begin, m.verb_at) + WINDOW_AFTER)};
     };
     std::vector<std::pair<std::size_t, std::size_t>> windows;
     windows.reserve(mentions.size());
@@ -1035,6 +1347,10 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
         bool date = false;
     };
     std::vector<ReadIn> read_in;
+    // Per record: the successor of one succeeded, and whether it is an
+    // arrangement of its own.
+    std::vector<std::string> successor_of;
+    std::vector<bool> own_act;
     for (const Mention& m : mentions) {
         const auto [begin, end] = window_of(m);
         const std::string_view window = text.substr(begin, end - begin);
@@ -1049,23 +1365,29 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
             if (same_person(changes[i].person_name, m.name)) own_at[owned++] = i;
         const std::span<const std::size_t> own(own_at.data(), owned);
         const bool known = owned > 0;
-        if (m.possessive && known) continue;
+        // A compensatory arrangement the board or a committee makes for the
+        // person is a change of its own, also beside an appointment ("the
+        // Compensation Committee approved the following changes to Mr.
+        // Holt's compensation").
+        const bool arrangement = own_arrangement(lower, s_lo, s_hi);
+        if (m.possessive && known && !(arrangement && lower.substr(m.end).starts_with(" compensat"))) continue;
 
         // A sentence about a known person without a change of its own (her
         // past posts, her background) reports nothing new.
         const Clause clause = clause_of(text, by_position, m, begin, end, group, mentions.data());
         const ChangeStem* stem = m.stem;
-        if (!stem) stem = nearest_stem(places, std::max(s_lo, clause.lo), std::min(s_hi, clause.hi), m, clause);
+        if (!stem)
+            stem = nearest_stem(places, std::max(s_lo, clause.lo), std::min(s_hi, clause.hi), m, clause, s_lo, s_hi);
         // Beyond its sentence only where no one else is named nearby: the
         // changes told around another person are that person's.
         const bool alone = clause.lo <= begin && clause.hi >= end;
         const bool stated = stem != nullptr;  // the change is told in the mention's own sentence
         // The item's heading ("Departure of Directors ...") tells no one's change.
         const std::size_t from = m.begin > heading_end && begin < heading_end ? heading_end : begin;
-        if (!stem && !known && alone && !m.sentence_only) stem = nearest_stem(places, from, end, m, clause);
+        if (!stem && !known && alone && !m.sentence_only) stem = nearest_stem(places, from, end, m, clause, from, end);
         if (!stem) continue;
         // A compensation note about a person whose change is recorded is part of that change.
-        if (known && stem->change_type == "compensation") continue;
+        if (known && stem->change_type == "compensation" && !arrangement) continue;
         const auto repeated_at = std::find_if(own.begin(), own.end(), [&](std::size_t i) {
             return same_kind(changes[i].change_type, stem->change_type);
         });
@@ -1081,11 +1403,16 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
                  it != by_position.end() && (*it)->begin < s_hi && n_held < held.size(); ++it)
                 if ((*it)->title_end != 0 && !same_person((*it)->name, m.name))
                     held[n_held++] = {(*it)->title_begin, (*it)->title_end};
-            title = first_title(places, s_lo, s_hi, [&](std::size_t at) {
+            const auto skip = [&](std::size_t at, std::size_t size) {
                 for (std::size_t k = 0; k < n_held; ++k)
                     if (at >= held[k].first && at < held[k].second) return true;
-                return other_post(lower, at, stem->change_type);
-            });
+                return other_post(text, lower, at, size, stem->change_type, s_lo, s_hi);
+            };
+            // The post the clause binds with "as" (or "from", for a
+            // transition), else the sentence's first title in table order.
+            const bool from_word = lower.substr(s_lo, s_hi - s_lo).contains("transition");
+            title = title_after_as(text, places, m.begin, std::min(s_hi, clause.hi), from_word, skip);
+            if (!title) title = first_title(places, s_lo, s_hi, skip);
         }
         std::optional<std::string_view> date;
         if (!m.date.empty()) date = m.date;
@@ -1116,14 +1443,33 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
             if (date && stated && !read.date) {
                 repeated->effective_date = *date;
                 read.date = true;
+            } else if (!date && stated && !read.date && dated_by_event(lower, s_lo, s_hi)) {
+                // The sentence of the change dates it by an event: a date
+                // read around an earlier mention is not its date.
+                repeated->effective_date.clear();
+                read.date = true;
             }
             continue;
         }
 
         read_in.push_back({stated && title.has_value(), stated && date.has_value()});
-        if (!title) title = first_title(places, from, end);
-        if (!date && !dated_by_event(lower, s_lo, s_hi)) date = change_date(text, lower, begin, end, m);
+        if (!title)
+            title = first_title(places, from, end, [&](std::size_t at, std::size_t size) {
+                return other_post(text, lower, at, size, stem->change_type, from, end);
+            });
+        // A compensatory agreement is dated by its paragraph's opening "On
+        // <date>," (the day it was made).
+        if (!date && stem->change_type == "compensation") date = paragraph_date(text, m.begin);
+        // One succeeded leaves when the successor starts; that date, not one
+        // read around the name.
+        if (!date && m.successor.empty() && !dated_by_event(lower, s_lo, s_hi))
+            date = change_date(text, lower, begin, end, m);
 
+        // A succession sentence that dates the leaving itself ("who left the
+        // Company in April 2016") is not dated by the successor.
+        const bool own_date = find_date(text.substr(0, s_hi), s_lo).has_value();
+        successor_of.push_back(own_date ? std::string() : m.successor);
+        own_act.push_back(arrangement && stem->change_type == "compensation");
         OfficerChange& change = changes.emplace_back();
         change.person_name = m.name;
         change.change_type = stem->change_type;
@@ -1132,13 +1478,38 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
         change.reason_summary = text::truncate_with_ellipsis(text::collapse_white_space(window), SUMMARY_CHARS);
         if (changes.size() == MAX_RECORDS) break;
     }
+    // Undated changes that take effect with another of the notice: one
+    // succeeded leaves when the successor starts, an arrangement made for an
+    // appointment starts with it.
+    const auto joining = [&](std::string_view name) -> const OfficerChange* {
+        for (const OfficerChange& c : changes)
+            if ((c.change_type == "appointment" || c.change_type == "election") && same_person(c.person_name, name))
+                return &c;
+        return nullptr;
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        OfficerChange& c = changes[i];
+        if (!successor_of[i].empty()) {
+            if (const OfficerChange* s = joining(successor_of[i]); s && c.effective_date.empty())
+                c.effective_date = s->effective_date;
+        } else if (own_act[i]) {
+            // The post is the one the appointment gives, unless the
+            // arrangement's own sentence names it.
+            if (const OfficerChange* a = joining(c.person_name)) {
+                if (c.effective_date.empty()) c.effective_date = a->effective_date;
+                if (!read_in[i].title && !a->position_title.empty()) c.position_title = a->position_title;
+            }
+        }
+    }
     // A compensation note is part of the person's change, whichever of the
     // two the notice tells first ("Dr. Doe will receive the standard
-    // compensation" before "elected Jane Doe").
+    // compensation" before "elected Jane Doe"), unless it is an arrangement
+    // of its own.
     std::vector<OfficerChange> kept;
     kept.reserve(changes.size());
-    for (OfficerChange& c : changes) {
-        if (c.change_type == "compensation" &&
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        OfficerChange& c = changes[i];
+        if (c.change_type == "compensation" && !own_act[i] &&
             std::any_of(changes.begin(), changes.end(), [&](const OfficerChange& other) {
                 return other.change_type != "compensation" && same_person(other.person_name, c.person_name);
             }))

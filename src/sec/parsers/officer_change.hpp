@@ -85,7 +85,11 @@ inline constexpr std::array<std::string_view, 18> OFFICER_TITLES = {
 // date the full date after its "effective" or else the one nearest the name.
 // One record per person (a later mention by surname alone is the same person)
 // and kind of change; a compensation note adds no record for a person whose
-// change is recorded, before or after the note; a later mention of a recorded change
+// change is recorded, before or after the note, unless the board or a
+// committee approves it as an arrangement of its own (then dated and titled
+// by the appointment when its sentence says neither); one succeeded in a post
+// ("succeeds Jane Doe as ...") leaves it, dated by the successor's change when
+// the sentence gives no date; a later mention of a recorded change
 // whose own sentence gives the title or date fills those its first mention
 // read only from its surroundings. Empty unless the document mentions "Item 5.02"
 // (any letter case).

@@ -55,21 +55,25 @@ struct Cleaned {
 Cleaned clean_token(std::string_view token) {
     Cleaned c;
     c.numeric = true;
+    std::string grouped;  // the digits, periods and grouping commas, in order
     for (std::size_t pos = 0; pos < token.size();) {
         const text::CodePoint cp = text::decode_at(token, pos);
         pos += cp.length;
         const char32_t v = cp.value;
-        if ((v >= '0' && v <= '9') || v == '.') {
-            c.digits.push_back(char(v));
+        if ((v >= '0' && v <= '9') || v == '.' || v == ',') {
+            grouped.push_back(char(v));
         } else if (v == '%') {
             c.has_percent = true;
-        } else if (v == '$' || v == '(' || v == ')' || v == '*' || v == ',' || v == 0x2020 || v == 0x2021) {
+        } else if (v == '$' || v == '(' || v == ')' || v == '*' || v == 0x2020 || v == 0x2021) {
             // dropped: currency, footnote and dagger marks
         } else {
             c.numeric = false;
             return c;
         }
     }
+    // "12,345,6781": a footnote mark glued to the last group is no digit.
+    for (char ch : text::without_glued_group_mark(grouped))
+        if (ch != ',') c.digits.push_back(ch);
     return c;
 }
 
@@ -353,9 +357,11 @@ constexpr std::array<std::string_view, 4> HOLDER_HEADER_WORDS = {"beneficial", "
 constexpr std::array<std::string_view, 2> TOTAL_HEADER_WORDS = {"total", "aggregate"};
 constexpr std::array<std::string_view, 6> SHARE_HEADER_WORDS = {"shares", "number", "amount", "stock", "owned",
                                                                 "beneficial ownership"};
-constexpr std::array<std::string_view, 12> NOT_SHARE_HEADER_WORDS = {
+// A class column ("Title of Class", "Title of Security") names no count, even
+// under a spanning "Beneficial Ownership of ..." header.
+constexpr std::array<std::string_view, 13> NOT_SHARE_HEADER_WORDS = {
     "percent", "%", "issuable", "units", "right to acquire", "options", "exercisable", "address",
-    "name", "vested", "within 60", "acquirable"};
+    "name", "vested", "within 60", "acquirable", "title of"};
 // The equity compensation plan table, printed in Item 12 beside (or
 // instead of) the holders' table: its rows are plans, not holders.
 constexpr std::array<std::string_view, 3> EQUITY_PLAN_WORDS = {"plan category", "exercise price",
@@ -386,7 +392,7 @@ bool is_numeric_cell(std::string_view cell) {
     return digit;
 }
 
-// A share count as printed ("1,805,935,550"), its footnote mark stripped
+// A share count as printed ("1,805,935,550", "0"), its footnote mark stripped
 // ("12,345 (3)", "12,345*"); a mark glued to the last group of a grouped
 // number ("329,385,3962") is dropped, since a group holds three digits.
 std::optional<std::uint64_t> read_count_cell(std::string_view cell) {
@@ -398,8 +404,7 @@ std::optional<std::uint64_t> read_count_cell(std::string_view cell) {
     if (number.empty()) return std::nullopt;
     // What follows may only be marks, not more figures ("5,000x" is no count).
     if (!text::without_footnote_marks(cell.substr(end)).empty()) return std::nullopt;
-    const std::size_t comma = number.rfind(',');
-    if (comma != std::string_view::npos && number.size() - comma - 1 > 3) number = number.substr(0, comma + 4);
+    number = text::without_glued_group_mark(number);
     std::string digits;
     for (char ch : number)
         if (ch != ',') digits.push_back(ch);
@@ -411,6 +416,8 @@ std::optional<std::uint64_t> read_count_cell(std::string_view cell) {
 std::optional<double> read_percent_cell(std::string_view cell) {
     cell = text::trim(cell);
     if (cell.empty() || cell.find('<') != std::string_view::npos) return std::nullopt;
+    // A footnote mark in a cell of its own ("(1)") beside the percent is none.
+    if (text::without_footnote_marks(cell).empty()) return std::nullopt;
     const std::string lower = text::ascii_lower(cell);
     if (lower.find("less than") != std::string_view::npos) return std::nullopt;
     std::size_t i = 0;
@@ -421,6 +428,8 @@ std::optional<double> read_percent_cell(std::string_view cell) {
     std::size_t end = i;
     while (end < cell.size() && (text::is_ascii_digit(cell[end]) || cell[end] == '.')) ++end;
     if (end == i) return std::nullopt;
+    // A grouped count ("1,500,000") standing under the percent column is no percent.
+    if (end < cell.size() && cell[end] == ',') return std::nullopt;
     return parse_decimal(cell.substr(i, end - i));
 }
 
@@ -471,6 +480,32 @@ std::size_t address_comma(std::string_view name) {
     return std::string_view::npos;
 }
 
+// True when a line of a name cell below the name is a postal address: it
+// opens with a street number ("846 Example Avenue") or ends in a state code
+// and ZIP code ("Rye, NY 10580-1435"). The 5 % holders print theirs; the
+// directors and officers are reached through the company ("c/o").
+bool is_address_line(std::string_view line) {
+    line = text::trim(line);
+    if (line.empty()) return false;
+    if (text::is_ascii_digit(line[0])) return true;
+    std::size_t end = line.size();
+    if (end >= 5 && line[end - 5] == '-' && text::digit_run_length(line, end - 4) == 4) end -= 5;
+    if (end < 9 || text::digit_run_length(line, end - 5) != 5 || line[end - 6] != ' ') return false;
+    return text::is_ascii_upper(line[end - 8]) && text::is_ascii_upper(line[end - 7]) &&
+           (end == 8 || line[end - 9] == ' ' || line[end - 9] == ',');
+}
+
+// True when the lines below the name in its cell give the holder's own
+// address; an address in care of the company ("c/o Example Corp.", as many a
+// table prints for each director) is none.
+bool cell_gives_address(const text::html::Document& doc, const text::html::Cell& cell) {
+    const std::vector<std::string_view> lines = text::html::cell_lines(doc, cell);
+    if (lines.size() < 2) return false;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (text::ascii_lower(lines[i].substr(0, 4)).starts_with("c/o")) return false;
+    return std::any_of(lines.begin() + 1, lines.end(), is_address_line);
+}
+
 // The holder's name from its cell: the first line, with the lines that carry
 // it on ("as a group (14 persons)") but not an address below it or after a
 // comma on its line; footnote marks, also digits glued to the last word
@@ -482,6 +517,7 @@ std::string read_name_cell(const text::html::Document& doc, const text::html::Ce
         if (i > 0) {
             const char first = lines[i][0];
             if (!(first >= 'a' && first <= 'z') && first != '(') break;
+            if (text::ascii_lower(lines[i].substr(0, 4)).starts_with("c/o")) break;  // an address in care of
             name.push_back(' ');
         }
         name.append(lines[i]);
@@ -507,11 +543,17 @@ struct HolderColumns {
 // or no share column.
 std::optional<HolderColumns> holder_columns(std::span<const text::html::Column> cols) {
     bool holders = false;
+    bool named = false;    // a "Name" column
+    bool classes = false;  // a "Title of Class" / "Title of Security" column
     for (const text::html::Column& c : cols) {
         holders = holders || text::contains_any(c.header, HOLDER_HEADER_WORDS);
+        named = named || c.header.contains("name");
+        classes = classes || c.header.contains("title of");
         if (text::contains_any(c.header, EQUITY_PLAN_WORDS)) return std::nullopt;
     }
-    if (!holders) return std::nullopt;
+    // Names beside a class column under the ownership heading are holders,
+    // whatever the header calls them ("Name" / "Title of Security").
+    if (!holders && !(named && classes)) return std::nullopt;
     HolderColumns h;
     auto shares = text::html::find_column(cols, TOTAL_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
     if (!shares) shares = text::html::find_column(cols, SHARE_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
@@ -523,20 +565,83 @@ std::optional<HolderColumns> holder_columns(std::span<const text::html::Column> 
     return h;
 }
 
-// The header is the rows above the first one holding a figure, or above a
-// label row ("NEOs:", "5% Stockholders") below a row of several headings.
+// A dash or "None" printed for a count ("—", "–", "-", "--"), perhaps with a
+// mark after it: the holder holds none.
+bool is_nil_cell(std::string_view cell) {
+    const std::string_view v = text::without_marks_after_figure(cell);
+    return v == "\u2014" || v == "\u2013" || v == "-" || v == "--" || v == "\u2014\u2014" ||
+           text::ascii_lower(text::without_footnote_marks(cell)) == "none";
+}
+
+// The header is the rows above the first one holding a figure (a holder's
+// "0" or "—" included), or above a label row ("NEOs:", "5% Stockholders")
+// below a row of several headings.
 std::size_t header_row_count(const text::html::Table& t) {
     bool headings = false;
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
         std::size_t filled = 0;
         for (const std::string& cell : t.rows[r]) {
-            if (is_numeric_cell(cell) && read_count_cell(cell).value_or(0) >= 1) return r;
+            if (is_numeric_cell(cell) && read_count_cell(cell)) return r;
+            // A holder of none ("—") below a row of headings.
+            if (headings && is_nil_cell(cell)) return r;
             filled += !text::trim(cell).empty();
         }
         if (filled == 1 && headings) return r;
         headings = headings || filled > 1;
     }
     return t.rows.size();
+}
+
+// Drops the columns under which no body row holds anything: spacer columns
+// that a header spanning several columns ("Beneficial Ownership of Equity
+// Securities" over the class, count and percent) names with its words alone,
+// so its words make no share column of a column without figures.
+void drop_empty_columns(const text::html::Table& t, std::size_t header_rows, std::vector<text::html::Column>& cols) {
+    std::vector<bool> used(cols.size(), false);
+    for (std::size_t r = header_rows; r < t.rows.size() && r < t.cells.size(); ++r) {
+        const std::vector<std::size_t> under = text::html::column_of_cells(t, r, cols);
+        for (std::size_t i = 0; i < under.size(); ++i)
+            if (under[i] < used.size() && !text::trim(t.rows[r][i]).empty()) used[under[i]] = true;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        if (!used[i]) continue;
+        if (kept != i) cols[kept] = std::move(cols[i]);
+        ++kept;
+    }
+    cols.resize(kept);
+}
+
+// A holder read from a table, kept until its class lines have been seen.
+struct Holder {
+    std::string name;
+    std::uint64_t shares = 0;
+    std::optional<double> percent;
+    std::size_t at = 0;   // where its first line stands in the text
+    bool large = false;   // under a label or header of the 5 % holders
+};
+
+// The figures of a group's line that its columns do not give: printed as a
+// sentence in the share column ("27 persons beneficially owned 0.63% of
+// ...") with the count in a cell of its own, the count is the one count of
+// the row right of the name (none when there are several: which is the
+// group's cannot be told); the percent is the first one printed with its
+// sign after the count.
+void read_group_figures(const text::html::Row& row, std::size_t name_cell, std::size_t& shares_cell,
+                        std::optional<std::uint64_t>& shares, std::optional<double>& percent) {
+    if (!shares) {
+        std::size_t count_at = std::size_t(-1);
+        for (std::size_t i = name_cell + 1; i < row.size(); ++i) {
+            if (!is_numeric_cell(row[i]) || row[i].find('%') != std::string::npos || !read_count_cell(row[i])) continue;
+            if (count_at != std::size_t(-1)) return;
+            count_at = i;
+        }
+        if (count_at == std::size_t(-1)) return;
+        shares = read_count_cell(row[count_at]);
+        shares_cell = count_at;
+    }
+    for (std::size_t i = shares_cell + 1; i < row.size() && !percent; ++i)
+        if (row[i].find('%') != std::string::npos) percent = read_percent_cell(row[i]);
 }
 
 // The columns of the last holder table read: a table carrying it on over a
@@ -559,6 +664,7 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
     std::optional<HolderColumns> h;
     if (header_rows > 0) {
         cols = text::html::header_columns(t, header_rows);
+        drop_empty_columns(t, header_rows, cols);
         h = holder_columns(cols);
     } else if (carried && t.span.begin >= carried->end && t.span.begin - carried->end <= LONGEST_PAGE_BREAK) {
         cols = carried->columns;
@@ -573,19 +679,45 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
     bool large_holders = false;
     for (const text::html::Column& c : cols)
         large_holders = large_holders || (c.header.contains("address") && !c.header.contains("name"));
+    const auto emit = [&](Holder&& holder) {
+        if (!seen.insert(core::format("{}|{}", holder.name, holder.shares)).second) return;
+        BeneficialOwnerRow row;
+        row.holder_kind = classify_holder(holder.name);
+        if (holder.large && row.holder_kind == HOLDER_DIRECTOR_OFFICER) row.holder_kind = HOLDER_5PCT;
+        row.holder_name = std::move(holder.name);
+        row.shares = holder.shares;
+        row.percent_of_class = holder.percent;
+        row.page = 1 + std::uint64_t(std::lower_bound(doc.rules.begin(), doc.rules.end(), holder.at) - doc.rules.begin());
+        // Counted from one list of the text's breaks, made for the first row
+        // kept: a count over the text per row grows with the table squared.
+        if (!breaks) breaks.emplace(doc.text);
+        row.line_offset = std::uint64_t(breaks->between(std::min(heading_line, holder.at), holder.at));
+        out.push_back(std::move(row));
+    };
     // A holder printed over several lines, one per share class: the name on
     // the first line (with or without figures), the class lines below it
-    // without a name of their own. The first class line read gives the
-    // holder's row; the others are no holders.
-    std::string named_above;        // a name on a line without figures
-    bool holder_above = false;      // the line above gave a holder's row
+    // without a name of their own. The holder gives one row, from the first
+    // of its lines that counts any shares (a holder of none, from its first
+    // line); the class lines are no holders.
+    std::string named_above;          // a name on a line without figures
+    Holder pending;                   // the holder whose class lines may follow, when `open`
+    bool open = false;
+    const auto flush = [&] {
+        if (open) emit(std::move(pending));
+        open = false;
+    };
     for (std::size_t r = header_rows; r < t.rows.size() && r < t.cells.size(); ++r) {
         const std::vector<std::size_t> under = text::html::column_of_cells(t, r, cols);
-        if (std::none_of(t.rows[r].begin(), t.rows[r].end(), [](const std::string& c) { return is_numeric_cell(c); })) {
+        const bool figures =
+            std::any_of(t.rows[r].begin(), t.rows[r].end(), [](const std::string& c) { return is_numeric_cell(c); });
+        bool nil_shares = false;  // "—" in the share column: a holder of none
+        for (std::size_t i = 0; i < under.size() && !figures; ++i)
+            nil_shares = nil_shares || (under[i] == h->shares && is_nil_cell(t.rows[r][i]));
+        if (!figures && !nil_shares) {
+            flush();
             std::string label;
             for (const std::string& c : t.rows[r]) label += text::ascii_lower(c) + " ";
             named_above.clear();
-            holder_above = false;
             if (text::contains_any(label, LARGE_HOLDER_LABELS)) large_holders = true;
             else if (text::contains_any(label, INSIDER_LABELS)) large_holders = false;
             else if (const auto first = std::find_if(t.rows[r].begin(), t.rows[r].end(),
@@ -601,51 +733,63 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
         std::optional<std::uint64_t> shares;
         std::optional<double> percent;
         std::size_t first_text = std::size_t(-1);
+        std::size_t name_cell = std::size_t(-1);
+        bool addressed = false;  // the name cell gives the holder's address below the name
+        std::size_t shares_cell = std::size_t(-1);
         for (std::size_t i = 0; i < under.size(); ++i) {
             const std::string_view cell = text::trim(t.rows[r][i]);
             if (cell.empty()) continue;
             if (first_text == std::size_t(-1)) first_text = i;
             if (name.empty() && (under[i] == h->name || (h->name == std::size_t(-1) && i == first_text)) &&
-                !is_numeric_cell(cell))
+                !is_numeric_cell(cell) && !is_nil_cell(cell)) {
                 name = read_name_cell(doc, t.cells[r][i]);
-            else if (!shares && under[i] == h->shares && is_numeric_cell(cell))
+                name_cell = i;
+                addressed = cell_gives_address(doc, t.cells[r][i]);
+            } else if (!shares && under[i] == h->shares && is_numeric_cell(cell)) {
                 shares = read_count_cell(cell);
-            else if (!percent && under[i] == h->percent)
+                shares_cell = i;
+            } else if (!shares && under[i] == h->shares && is_nil_cell(cell)) {
+                shares = 0;
+                shares_cell = i;
+            } else if (!percent && under[i] == h->percent) {
                 percent = read_percent_cell(cell);
+            }
         }
-        if (name.empty() && first_text != std::size_t(-1) && !is_numeric_cell(t.rows[r][first_text]))
+        if (name.empty() && first_text != std::size_t(-1) && !is_numeric_cell(t.rows[r][first_text])) {
             name = read_name_cell(doc, t.cells[r][first_text]);
+            name_cell = first_text;
+            addressed = cell_gives_address(doc, t.cells[r][first_text]);
+        }
         if (name.empty() || is_class_label(name)) {
-            // A class line: the holder named above it, once.
-            const bool had_holder = holder_above;
-            holder_above = false;
-            if (named_above.empty() || had_holder) continue;
+            // A class line: of the holder above it, or of the name on a line
+            // of its own above.
+            if (open) {
+                if (pending.shares == 0 && shares.value_or(0) > 0) {
+                    pending.shares = *shares;
+                    pending.percent = percent;
+                }
+                continue;
+            }
+            if (named_above.empty()) continue;
             name = std::move(named_above);
             named_above.clear();
         } else {
+            flush();
             named_above.clear();
         }
+        // The group's line, its figures printed apart from the columns.
+        if ((!shares || !percent) && name_cell != std::size_t(-1) && classify_holder(name) == HOLDER_GROUP_TOTAL)
+            read_group_figures(t.rows[r], name_cell, shares_cell, shares, percent);
         // Read by columns, a figure in the share column is a share count
-        // however small (a director holding 693 shares): footnote marks
-        // stand apart from it there.
-        if (!shares || *shares == 0) continue;
+        // however small (a director holding 693 shares), and a holder printed
+        // with 0 or "—" shares is a holder: footnote marks stand apart there.
+        if (!shares) continue;
         if (name.size() < SHORTEST_NAME || name.back() == ':' || is_boilerplate_row(name) || is_total_label(name)) continue;
-        holder_above = true;
-        if (!seen.insert(core::format("{}|{}", name, *shares)).second) continue;
-        BeneficialOwnerRow row;
-        row.holder_kind = classify_holder(name);
-        if (large_holders && row.holder_kind == HOLDER_DIRECTOR_OFFICER) row.holder_kind = HOLDER_5PCT;
-        row.holder_name = std::move(name);
-        row.shares = shares;
-        row.percent_of_class = percent;
         const std::size_t at = t.cells[r].empty() ? t.span.begin : t.cells[r].front().text.begin;
-        row.page = 1 + std::uint64_t(std::lower_bound(doc.rules.begin(), doc.rules.end(), at) - doc.rules.begin());
-        // Counted from one list of the text's breaks, made for the first row
-        // kept: a count over the text per row grows with the table squared.
-        if (!breaks) breaks.emplace(doc.text);
-        row.line_offset = std::uint64_t(breaks->between(std::min(heading_line, at), at));
-        out.push_back(std::move(row));
+        pending = Holder{std::move(name), *shares, percent, at, large_holders || addressed};
+        open = true;
     }
+    flush();
 }
 
 // The holder rows of the column-headed holder tables under the first
@@ -749,7 +893,8 @@ std::vector<BeneficialOwnerRow> ownership_table_of(const text::html::Document& d
             continue;
         }
         std::optional<BeneficialOwnerRow> row = read_row(line);
-        if (!row || is_total_label(row->holder_name)) continue;
+        // A class line ("Class B Common 684,670") names no holder.
+        if (!row || is_total_label(row->holder_name) || is_class_label(row->holder_name)) continue;
         if (!seen.insert(core::format("{}|{}", row->holder_name, *row->shares)).second) continue;
         if (table_end == std::string_view::npos) {
             if (const TableSpan* holding = innermost_table_at(tables, offset)) table_end = holding->end;

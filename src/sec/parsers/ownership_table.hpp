@@ -23,8 +23,9 @@ inline constexpr HolderKind HOLDER_DIRECTOR_OFFICER = "director_officer";
 // Fields in the order the `holding` row reads them.
 struct BeneficialOwnerRow {
     std::string holder_name;                    // at least 3 bytes
-    std::optional<std::uint64_t> shares;        // set in every record made here: at least 1 read by columns,
-                                                // at least SMALLEST_SHARE_COUNT read from a line of text
+    std::optional<std::uint64_t> shares;        // set in every record made here: any count read by columns
+                                                // (0 for a holder printed with 0 or a dash), at least
+                                                // SMALLEST_SHARE_COUNT read from a line of text
     std::optional<double> percent_of_class;     // as printed: 5.2 for "5.2%"
     HolderKind holder_kind = HOLDER_DIRECTOR_OFFICER;
     std::uint64_t page = 1;                     // 1 plus the page markers above the row
@@ -96,16 +97,22 @@ inline constexpr std::size_t LONGEST_NAME = 70;
 // table below the heading whose header names holders and a share column (the
 // 5 % holders, the directors and officers, another share class) is read by
 // its columns: the name cell's first line without footnote marks (nor an
-// address after a comma: a street number, "c/o", a post office box), the shares
-// from the total column or else the first share column, the percent from the
-// percent column ("*" or "less than 1%" gives none); label rows and group
-// totals are no persons; a holder printed once per share class (the class
-// lines below the name without a name of their own) gives one row, from its
-// first line; a count in the share column is a count however small. The
-// equity compensation plan table is no holder table. Without such a table,
-// the lines of the visible text after the heading are read one by one, where
-// a count must reach SMALLEST_SHARE_COUNT (a footnote number may stand
-// beside a name there).
+// address after a comma: a street number, "c/o", a post office box; an
+// address below the name marks a 5 % holder), the shares from the total
+// column or else the first share column (a class column, "Title of Class" or
+// "Title of Security", is none), the percent from the percent column ("*" or
+// "less than 1%" gives none); label rows are no persons; a holder printed
+// once per share class (the class lines below the name without a name of
+// their own, the name spanning them by rowspan or not) gives one row, from
+// its first line that counts any shares; a count in the share column is a
+// count however small, and a holder printed with 0 or "—" holds 0 shares; the
+// group's line gives a group-total row, its count and percent taken from
+// cells of their own when its share column holds a sentence. The equity
+// compensation plan table is no holder table. Without such a table, the
+// lines of the visible text after the heading are read one by one, where a
+// count must reach SMALLEST_SHARE_COUNT (a footnote number may stand beside
+// a name there). A footnote mark glued to a count's last group
+// ("329,385,3962") is no digit of it.
 std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::vector<BeneficialOwnerRow> ownership_table_of(const text::html::Document& doc);

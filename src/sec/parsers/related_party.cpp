@@ -7,6 +7,7 @@
 #include "sec/parsers/month_names.hpp"
 #include "text/html.hpp"
 #include "text/html_table.hpp"
+#include "text/numbers.hpp"
 #include "text/unicode.hpp"
 #include "text/decimal_text.hpp"
 
@@ -92,9 +93,10 @@ constexpr std::size_t LONGEST_LINE_OF_HEADING = 2 * HEADING_LINE_BYTES;
 constexpr std::size_t SECTION_CAP_CHARS = 40000;
 
 // Words that keep a heading inside the section: its own sub-headings
-// ("Policy and Procedure for Review ...", "Transactions with Related Persons").
-constexpr std::array<std::string_view, 6> SECTION_HEADING_WORDS = {
-    "related", "transaction", "polic", "procedure", "review", "approval",
+// ("Policy and Procedure for Review ...", "Transactions with Related Persons",
+// "Relationships Involving Mr. Roe").
+constexpr std::array<std::string_view, 7> SECTION_HEADING_WORDS = {
+    "related", "relationship", "transaction", "polic", "procedure", "review", "approval",
 };
 
 bool inside_table(const text::html::Document& doc, std::size_t pos) { return text::html::table_at(doc, pos) != nullptr; }
@@ -128,26 +130,56 @@ bool is_heading_line(std::string_view line) {
     return words >= 1 && words <= 14;
 }
 
-// Where the section that opens with the heading line ending at `from` ends:
-// the next heading line outside the tables that is no sub-heading of the
-// section (a page's running title or "Table of Contents" link passes), at
-// most SECTION_CAP_CHARS characters on.
-std::size_t heading_section_end(const text::html::Document& doc, std::size_t from) {
+// Headings of the other matters of a proxy statement: in any case, one ends
+// the related-party section.
+constexpr std::array<std::string_view, 10> OTHER_MATTER_HEADINGS = {
+    "solicitation", "householding", "audit committee", "stockholder proposal", "shareholder proposal",
+    "annual report", "other matters", "compensation committee", "executive compensation", "equity compensation",
+};
+
+// True when a line has letters and none of them is an ASCII lower-case one.
+bool in_capitals(std::string_view line) {
+    bool letters = false;
+    for (char c : line) {
+        if (c >= 'a' && c <= 'z') return false;
+        letters = letters || text::is_ascii_alpha(c);
+    }
+    return letters;
+}
+
+// Where the section that opens with the heading line `heading` ending at
+// `from` ends: the next heading line outside the tables that is no sub-heading
+// of the section (a page's running title or "Table of Contents" link passes),
+// at most SECTION_CAP_CHARS characters on. Under a heading set in capitals,
+// the headings of its own matters are often set in mixed case ("Relationships
+// Involving Mr. Roe"): when a heading in capitals follows within reach, the
+// section runs to it over the mixed-case ones, so the amounts of a long
+// section stay in it; a proposal or item heading ends it in any case.
+std::size_t heading_section_end(const text::html::Document& doc, std::string_view heading, std::size_t from) {
     const std::string_view t = doc.text;
     const std::string_view lower = doc.lower;
+    const bool capitals = in_capitals(heading);
     const std::size_t cap = text::advance_chars(t, from, SECTION_CAP_CHARS);
+    std::size_t first_other = std::string_view::npos;  // the first heading of another matter, any case
     for (std::size_t at = lower.find('\n', from); at != std::string_view::npos && at < cap; at = lower.find('\n', at + 1)) {
         const std::size_t begin = at + 1;
         const std::size_t end = std::min(text::html::line_end(t, begin), t.size());
         const std::string_view line = t.substr(begin, end - begin);
-        if (!is_heading_line(line) || inside_table(doc, begin)) continue;
         const std::string_view lower_line = lower.substr(begin, end - begin);
+        // "Proposal 2 — Ratification ...", "Item 3": the next matter, figures and all.
+        const bool numbered = line.size() <= HEADING_LINE_BYTES &&
+                              (lower_line.starts_with("proposal") ||
+                               (lower_line.starts_with("item ") && lower_line.size() > 5 && text::is_ascii_digit(lower_line[5])));
+        if ((!numbered && !is_heading_line(line)) || inside_table(doc, begin)) continue;
+        if (numbered) return at;
         if (lower_line.contains("table of contents")) continue;
         bool own = false;
         for (std::string_view w : SECTION_HEADING_WORDS) own = own || lower_line.contains(w);
-        if (!own) return at;
+        if (own) continue;
+        if (!capitals || in_capitals(line) || text::contains_any(lower_line, OTHER_MATTER_HEADINGS)) return at;
+        if (first_other == std::string_view::npos) first_other = at;
     }
-    return cap;
+    return first_other == std::string_view::npos ? cap : first_other;
 }
 
 // The section to read: Item 13 when the document has one (whatever it holds);
@@ -168,7 +200,8 @@ std::optional<Section> locate_section(const text::html::Document& doc) {
             if (!line || !is_heading_line(std::string_view(doc.text).substr(line->begin, line->end - line->begin)) ||
                 inside_table(doc, at->begin))
                 continue;
-            best = Section{line->end, heading_section_end(doc, line->end)};
+            const std::string_view heading = std::string_view(doc.text).substr(line->begin, line->end - line->begin);
+            best = Section{line->end, heading_section_end(doc, heading, line->end)};
             break;
         }
     }
@@ -425,6 +458,26 @@ std::pair<std::size_t, std::size_t> sentence_end(std::string_view s, std::size_t
     return {s.size(), 0};
 }
 
+// `s` with the figure that starts at `from` (after any blank or "$")
+// without a footnote mark glued to its last group ("$476,0002" reads
+// $476,000); nothing when the figure carries none, so the text is read as it
+// stands.
+std::optional<std::string> without_glued_mark(std::string_view s, std::size_t from) {
+    while (from < s.size() && (s[from] == ' ' || s[from] == '$' || s[from] == '(')) ++from;
+    std::size_t end = from;
+    while (end < s.size() && (text::is_ascii_digit(s[end]) || s[end] == ',' || s[end] == '.')) ++end;
+    const std::string_view figure = s.substr(from, end - from);
+    const std::string_view kept = text::without_glued_group_mark(figure);
+    if (kept.size() == figure.size()) return std::nullopt;
+    return std::string(s.substr(0, from)).append(kept).append(s.substr(end));
+}
+
+// A table cell's amount, a glued mark cut from its figure first.
+std::optional<double> cell_amount(std::string_view cell) {
+    if (const std::optional<std::string> mended = without_glued_mark(cell, 0)) return amounts::read_cell_amount(*mended);
+    return amounts::read_cell_amount(cell);
+}
+
 // The amounts of a sentence that it states as paid or owed: the first one
 // that is no threshold, or every such one when the sentence gives one per
 // party. Each with its scale word applied.
@@ -433,7 +486,9 @@ std::vector<double> sentence_amounts(std::string_view sentence, std::string_view
     const bool each = lower_sentence.contains(EACH_PARTY_WORD);
     for (std::size_t pos = sentence.find('$'); pos != std::string_view::npos; pos = sentence.find('$', pos + 1)) {
         if (is_threshold(lower_sentence, pos) || is_unit_amount(lower_sentence, pos)) continue;
-        const std::optional<double> amount = amounts::read_scaled_dollar_amount(sentence.substr(pos));
+        const std::optional<std::string> mended = without_glued_mark(sentence, pos + 1);
+        const std::optional<double> amount =
+            amounts::read_scaled_dollar_amount(mended ? std::string_view(*mended).substr(pos) : sentence.substr(pos));
         if (!amount) {
             if (out.empty() && !each) break;  // the first amount unreadable: the sentence states none
             continue;
@@ -494,11 +549,11 @@ AmountSlots amount_slots(const text::html::Row& cells) {
         if (cells[i].find('$') == std::string::npos) continue;
         const bool sign_alone = text::trim(cells[i]) == "$";
         // A cell of text that quotes an amount ("an interest of $1,000") is a label.
-        const std::optional<double> own = sign_alone ? std::nullopt : amounts::read_cell_amount(cells[i]);
+        const std::optional<double> own = sign_alone ? std::nullopt : cell_amount(cells[i]);
         if (!sign_alone && !own) continue;
         if (slots.values.empty()) slots.first_cell = i;
         if (sign_alone) {
-            slots.values.push_back(i + 1 < cells.size() ? amounts::read_cell_amount(cells[i + 1]) : std::nullopt);
+            slots.values.push_back(i + 1 < cells.size() ? cell_amount(cells[i + 1]) : std::nullopt);
             ++i;
         } else {
             slots.values.push_back(own);
@@ -583,7 +638,7 @@ void read_cell_sentences(const text::html::Document& doc, const text::html::Tabl
     std::size_t cursor = table.span.begin;
     for (const text::html::Row& row : table.rows) {
         for (const std::string& cell : row) {
-            if (cell.find('$') == std::string::npos || text::trim(cell) == "$" || amounts::read_cell_amount(cell)) continue;
+            if (cell.find('$') == std::string::npos || text::trim(cell) == "$" || cell_amount(cell)) continue;
             if (const std::size_t at = table_text.find(cell, cursor); at != std::string_view::npos) cursor = at;
             const std::string lower = text::ascii_lower(cell);
             read_sentences(cell, lower, cursor, out);

@@ -51,10 +51,13 @@ inline constexpr std::array RELATED_PARTY_RELATIONSHIPS = {
 // one per row and year column of a table in the section whose amounts stand in
 // cells of their own. The section is Item 13's heading in the body (contents
 // entries passed over) up to the next item heading; else a section phrase
-// heading a line of its own, up to the next heading of another matter; else
-// 4000 visible characters after a section phrase. Abbreviations and initials
-// end no sentence. Empty when there is none or the section only points to
-// another document.
+// heading a line of its own, up to the next heading of another matter (under
+// a heading in capitals, the next heading in capitals when one follows
+// within reach, its mixed-case sub-headings passed over; a proposal's or
+// item's heading in any case); else 4000 visible characters after a section
+// phrase. Abbreviations and initials end no sentence; a footnote mark glued
+// to an amount's last group is no digit of it. Empty when there is none or
+// the section only points to another document.
 std::vector<RelatedPartyTransaction> parse_transactions(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::vector<RelatedPartyTransaction> transactions_of(const text::html::Document& doc);

@@ -120,6 +120,63 @@ TEST(EightKItems, HeadingsGiveCodeAndTitle) {
     for (const auto& c : cases) EXPECT_EQ(items_of(c.doc), c.items) << c.name;
 }
 
+// Headings laid out over blocks and table cells as filer agents print them.
+TEST(EightKItems, HeadingLayouts) {
+    const std::string departure =
+        "Departure of Directors or Certain Officers; Election of Directors; Appointment of Certain Officers; "
+        "Compensatory Arrangements of Certain Officers";
+    const std::vector<ItemCase> cases = {
+        // A heading wrapped onto a second block.
+        {"wrapped_onto_a_lower_case_block",
+         "<p style=\"margin:0\"><b>Item 5.02. Departure of Directors or Certain Officers; Election of Directors; "
+         "Appointment</b></p><p style=\"margin:0\"><b>of Certain Officers; Compensatory Arrangements of Certain "
+         "Officers.</b></p><p>On December 8, 2025, the Company entered into an agreement.</p>",
+         {{"5.02", departure}}},
+        {"wrapped_upper_case_heading_goes_on_with_its_title",
+         "<div><span>ITEM 1.01 ENTRY INTO A MATERIAL DEFINITIVE</span></div><div><span>AGREEMENT.</span></div>"
+         "<div>On May 1, 2025, the Company signed a credit agreement.</div>",
+         {{"1.01", "ENTRY INTO A MATERIAL DEFINITIVE AGREEMENT"}}},
+        {"wrapped_in_a_cell_with_a_break",
+         "<table><tr><td>Item 2.03</td><td>Creation of a Direct Financial Obligation or an Obligation under an "
+         "Off-Balance<br>Sheet Arrangement of a Registrant.</td></tr></table><p>On June 2, 2025, we borrowed.</p>",
+         {{"2.03", "Creation of a Direct Financial Obligation or an Obligation under an Off-Balance Sheet "
+                   "Arrangement of a Registrant"}}},
+        {"wrapped_after_a_semicolon_in_plain_text",
+         "<pre>\nItem 5.02. Departure of Directors or Principal Officers; Election of Directors;\n           "
+         "Appointment of Principal Officers.\n\n     On May 16, 2005, the Board elected a director.\n</pre>",
+         {{"5.02", "Departure of Directors or Principal Officers; Election of Directors; Appointment of Principal "
+                   "Officers"}}},
+        // What follows a whole title or a capitalised body is no part of it.
+        {"paragraph_after_a_whole_title",
+         "<p>Item 8.01 Other Events</p><p>Other matters were reported by the Company on May 1.</p>",
+         {{"8.01", "Other Events"}}},
+        {"sub_paragraph_marker_after_a_whole_title",
+         "<p>Item 5.02 " + departure + "</p><p>e) Compensatory Arrangements of Certain Officers</p>",
+         {{"5.02", departure}}},
+        // A title on a row of its own, under the code's row.
+        {"title_on_the_next_row",
+         "<table><tr><td><b>Item 5.02</b></td></tr><tr><td><b>" + departure +
+             ".</b></td></tr></table><p>On May 1, 2025, Jane Doe resigned.</p>",
+         {{"5.02", departure}}},
+        {"title_on_the_next_row_beside_an_empty_cell",
+         "<table><tr><td style=\"width:12%\">Item 7.01</td><td>&#160;</td></tr><tr><td>&#160;</td>"
+         "<td>Regulation FD Disclosure.</td></tr></table><p>The Company furnished a press release.</p>",
+         {{"7.01", "Regulation FD Disclosure"}}},
+        // Several headings laid out as a table, the code in one cell and the title in the next.
+        {"headings_in_one_table",
+         "<table><tr><td>Item 7.01</td><td>Regulation FD Disclosure</td></tr><tr><td>Item 8.01</td><td>Other "
+         "Events</td></tr><tr><td>Item 9.01</td><td>Financial Statements and Exhibits</td></tr></table>"
+         "<p>The Company furnished a press release.</p>",
+         {{"7.01", "Regulation FD Disclosure"}, {"8.01", "Other Events"}, {"9.01", "Financial Statements and Exhibits"}}},
+        {"each_heading_its_own_table_between_paragraphs",
+         "<table><tr><td style=\"width:10%\"><b>Item 2.02</b></td><td><b>Results of Operations and Financial "
+         "Condition.</b></td></tr></table><p>On May 1, 2025 the Company issued a press release.</p><table><tr><td>"
+         "<b>Item 9.01</b></td><td><b>Financial Statements and Exhibits.</b></td></tr></table><p>(d) Exhibits</p>",
+         {{"2.02", "Results of Operations and Financial Condition"}, {"9.01", "Financial Statements and Exhibits"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(items_of(c.doc), c.items) << c.name;
+}
+
 TEST(EightKItems, WordBreakCursorStepsByCharacter) {
     ek::WordBreakCursor cursor{"5\xC2\xA0" "02"};
     EXPECT_EQ(ek::skip_to_word_break(cursor), U'\u00A0');

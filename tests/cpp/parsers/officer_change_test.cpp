@@ -371,6 +371,264 @@ TEST(OfficerChange, NoticesOfOtherWordings) {
     expect_changes(cases);
 }
 
+// The families of wording a notice uses, each in at least two layouts of
+// real filer agents (paragraph styles, curly quotes as references, defined
+// terms in parentheses).
+TEST(OfficerChange, FamiliesOfWording) {
+    const std::vector<ChangeCase> cases = {
+        // "will serve as": taking a post without the word appointed.
+        {"will_serve_as_after_a_long_appositive",
+         notice("<p style=\"margin:0\">Caryn K. Sample, Example&#8217;s Executive Vice President, Deputy General Counsel "
+                "and Assistant Secretary, will serve as the Company&#8217;s acting General Counsel.</p>"),
+         {{"Caryn K. Sample", "appointment", "General Counsel", ""}}},
+        {"will_serve_as_interim_with_date",
+         notice("<div>Effective April 1, 2025, Mark Roe will serve as interim Chief Financial Officer of the Company "
+                "until a successor is named.</div>"),
+         {{"Mark Roe", "appointment", "Chief Financial Officer", "April 1, 2025"}}},
+        {"continue_to_serve_is_no_change",
+         notice("<p>Jane Roe will continue to serve as Chairman. Lee Poe will serve as a member of the Audit "
+                "Committee.</p>"),
+         {}},
+        // "became": a post taken, told in the past.
+        {"became_the_companys_title",
+         notice("<p>On March 3, 2025, Lee Bond became the Company&#8217;s Chief Executive Officer.</p>"),
+         {{"Lee Bond", "appointment", "Chief Executive Officer", "March 3, 2025"}}},
+        {"became_joined_titles",
+         notice("<p><font size=\"2\">Effective January 1, 2024, Dana Fox became President and Chief Operating Officer "
+                "of the Company.</font></p>"),
+         {{"Dana Fox", "appointment", "Chief Operating Officer", "January 1, 2024"}}},
+        {"became_a_partner_is_no_post", notice("<p>Jane Roe became a partner at Example LLP in 2005.</p>"), {}},
+        {"became_a_post_elsewhere_in_a_biography",
+         notice("<p>Before joining us, Jane Roe became Chief Financial Officer of Other Corp. in 2015 and served "
+                "there until 2019.</p>"),
+         {}},
+        // "transition from ... to ...": the post left is the one after "from".
+        {"transition_from_title_to_other_role",
+         notice("<p>On May 5, 2025, the Company announced that Omar Cole will transition from Chief Operating "
+                "Officer to Vice Chair, effective July 1, 2025.</p>"),
+         {{"Omar Cole", "departure", "Chief Operating Officer", "July 1, 2025"}}},
+        {"transitioned_from_her_role_as",
+         notice("<p>Ms. Nina Bell transitioned from her role as Chief Financial Officer to the role of Senior "
+                "Advisor on August 15, 2024.</p>"),
+         {{"Nina Bell", "departure", "Chief Financial Officer", "August 15, 2024"}}},
+        {"transition_from_president_to_chief_executive",
+         notice("<p>Karl Ode will transition from President to Chief Executive Officer on June 1, 2025.</p>"),
+         {{"Karl Ode", "departure", "President", "June 1, 2025"}}},
+        // "succeeds X as": X leaves the post when the successor takes it.
+        {"succeeds_full_name_as_title",
+         notice("<p>On February 4, 2025, the Board approved the appointment of Sherry Example as Chief Financial "
+                "Officer of the Company, effective February 6, 2025. Ms. Example, 53, has served as Vice President, "
+                "Finance since June 3, 2024.</p><p>Ms. Example succeeds John Sample as Chief Financial Officer. Mr. "
+                "Sample will retain his position as Vice Chair of the Company, a position he has held since June 3, "
+                "2024.</p>"),
+         {{"Sherry Example", "appointment", "Chief Financial Officer", "February 6, 2025"},
+          {"John Sample", "departure", "Chief Financial Officer", "February 6, 2025"}}},
+        {"will_succeed_honorific_as_title_upon_retirement",
+         notice("<p>As previously announced, Tom Able will succeed Ms. Karen Lee as President, effective upon her "
+                "retirement on June 30, 2025.</p>"),
+         {{"Karen Lee", "retirement", "President", "June 30, 2025"},
+          {"Tom Able", "appointment", "President", "June 30, 2025"}}},
+        {"succeeds_without_as_is_no_departure",
+         notice("<p>Mr. Meyer was named President. Mr. Meyer succeeds Anna Vogel, who will remain Chairman.</p>"),
+         {{"Meyer", "appointment", "President", ""}}},
+        // A legal name after the telling verb.
+        {"notified_legal_name_with_defined_term",
+         notice("<p>On March 3, 2025, Dina Example notified Example Holdings, Inc. (the &#8220;Company&#8221;) of her "
+                "decision to resign as a member of the Board of Directors of the Company (the &#8220;Board&#8221;), "
+                "effective immediately.</p>"),
+         {{"Dina Example", "resignation", "Director", "March 3, 2025"}}},
+        {"informed_bank_name_of_retirement",
+         notice("<p>On July 9, 2024, John Q. Sample informed Example Bancorp, N.A. (the &quot;Bank&quot;) that he "
+                "intends to retire as Chief Executive Officer on December 31, 2024.</p>"),
+         {{"John Q. Sample", "retirement", "Chief Executive Officer", "December 31, 2024"}}},
+        // Ages between listed names: every person of the list.
+        {"ages_between_subjects",
+         notice("<p>On May 1, 2025, the Board announced that Ann Roe, 61, and Bob Poe, 56, have been elected to the "
+                "Board of Directors, effective June 1, 2025.</p>"),
+         {{"Bob Poe", "election", "Director", "June 1, 2025"}, {"Ann Roe", "election", "Director", "June 1, 2025"}}},
+        {"ages_between_objects",
+         notice("<p>The Board appointed Ann Roe, age 61, and Bob Poe, age 56, as members of the Board of "
+                "Directors.</p>"),
+         {{"Ann Roe", "appointment", "Director", ""}, {"Bob Poe", "appointment", "Director", ""}}},
+        // A post taken elsewhere is not the one left.
+        {"position_at_another_company",
+         notice("<p>On September 9, 2025, Andrea Example submitted her resignation as Chief Accounting Officer and "
+                "Controller of Example Technologies, Inc. (the &#8220;Company&#8221;), effective September 23, 2025 "
+                "(the &#8220;Effective Date&#8221;), in order to assume a Chief Financial Officer position at another "
+                "publicly-traded company.</p>"),
+         {{"Andrea Example", "resignation", "Chief Accounting Officer", "September 23, 2025"}}},
+        {"accept_position_elsewhere",
+         notice("<p>Mr. Sam Vale, our Treasurer, has resigned to accept the position of Chief Financial Officer at "
+                "another company, effective May 15, 2025.</p>"),
+         {{"Sam Vale", "resignation", "Treasurer", "May 15, 2025"}}},
+        // "Board of Directors" is no post of a chief executive named in other words.
+        {"board_of_directors_is_not_the_chief_executives_post",
+         notice("<p>On April 2, 2025, the Board of Directors of Example Corp. appointed Jane Roe as chief executive "
+                "officer, effective immediately.</p>"),
+         {{"Jane Roe", "appointment", "", "April 2, 2025"}}},
+        {"ceo_telling_the_board_of_directors",
+         notice("<p>Mr. Carl Dee, the Company&#8217;s CEO, informed the Board of Directors that he will retire on "
+                "June 30, 2025.</p>"),
+         {{"Carl Dee", "retirement", "", "June 30, 2025"}}},
+        {"member_of_the_board_of_directors_is_a_director",
+         notice("<p>On February 4, 2025, Eva Moss, a member of the Board of Directors, notified the Company that she "
+                "will resign from the Board.</p>"),
+         {{"Eva Moss", "resignation", "Director", "February 4, 2025"}}},
+        // The standard statement that no arrangement chose the person names no election.
+        {"appointed_then_no_arrangement_statement",
+         notice("<p>On May 1, 2025, the Board appointed Jane Roe to the Board of Directors of the Company.</p><p>There "
+                "are no arrangements or understandings between Ms. Roe and any other person pursuant to which Ms. "
+                "Roe was elected as a director.</p>"),
+         {{"Jane Roe", "appointment", "Director", "May 1, 2025"}}},
+        {"honorific_appointed_then_no_arrangement_statement",
+         notice("<p>Dr. Lee Park was appointed Chief Technology Officer, effective March 1, 2025. There is no "
+                "arrangement or understanding between Dr. Park and any other person pursuant to which he was "
+                "elected as an officer.</p>"),
+         {{"Lee Park", "appointment", "Chief Technology Officer", "March 1, 2025"}}},
+        // A compensatory agreement is dated by its paragraph's "On <date>,";
+        // one approved beside an appointment is a change of its own.
+        {"compensatory_agreement_dated_by_its_opening",
+         notice("<p>On December 8, 2025, Example Stores, Inc. (the &#8220;Company&#8221;) entered into a compensatory "
+                "agreement (the &#8220;Agreement&#8221;) with Adrian V. Example, the former Chief Operating Officer "
+                "and Chief Financial Officer of the Company. Under the terms of the Agreement, the Company will "
+                "provide Mr. Example with a cash payment of $2.7 million to finalize his separation compensation "
+                "arrangement with the Company and its subsidiaries.</p>"),
+         {{"Adrian V. Example", "compensation", "Chief Financial Officer", "December 8, 2025"}}},
+        {"compensation_approved_beside_an_appointment",
+         notice("<p>On September 12, 2025, the Board appointed Donald Example as the Company&#8217;s Chief "
+                "Accounting Officer and Controller, effective September 23, 2025.</p><p>Mr. Example, age 49, has "
+                "served as the Company&#8217;s Vice President and Assistant Controller since September 2023.</p>"
+                "<p>In connection with Mr. Example&#8217;s appointment, the Compensation Committee has approved the "
+                "following changes to Mr. Example&#8217;s compensation:</p><ul><li>Mr. Example&#8217;s salary will "
+                "increase to $350,000.</li></ul>"),
+         {{"Donald Example", "appointment", "Chief Accounting Officer", "September 23, 2025"},
+          {"Donald Example", "compensation", "Chief Accounting Officer", "September 23, 2025"}}},
+        {"no_compensation_action_is_no_change",
+         notice("<p>On February 4, 2025, the Board approved the appointment of Sherry Example as Chief Financial "
+                "Officer, effective February 6, 2025.</p><p>The Compensation Committee did not take any compensation "
+                "actions with respect to Ms. Example in connection with her appointment.</p>"),
+         {{"Sherry Example", "appointment", "Chief Financial Officer", "February 6, 2025"}}},
+        // A change that waits for an event has no date; the notice's is not it.
+        {"retire_effective_following_annual_meeting",
+         notice("<p>On February 4, 2025, Eduardo F. Example and Elaine Sample, each a member of the Board of "
+                "Directors (the &#8220;Board&#8221;) of Example Airlines Co. (the &#8220;Company&#8221;), notified "
+                "the Company and the Board that they will not stand for re-election at the Company&#8217;s 2025 "
+                "Annual Meeting of Shareholders (the &#8220;2025 Annual Meeting&#8221;) and will retire from the "
+                "Board effective immediately following the 2025 Annual Meeting.</p><p>Mr. Example&#8217;s and Ms. "
+                "Sample&#8217;s departures are not the result of any disagreement with the Company.</p>"),
+         {{"Eduardo F. Example", "retirement", "Director", ""}, {"Elaine Sample", "retirement", "Director", ""}}},
+        // Item headings repeated through the report: only the people under
+        // an Item 5.02 heading are read, in every such part.
+        {"people_under_other_items_between_repeated_headings",
+         "<p>Item 5.02 Departure of Directors</p><p>Mr. Ray Able resigned as Treasurer.</p><p>Item 8.01 Other "
+         "Events</p><p>Mr. Sol Bard resigned from a charity.</p><p>Item 5.02 Departure of Directors</p><p>Ms. Tia "
+         "Cole resigned as Secretary.</p><p>Item 5.07 Submission of Matters to a Vote</p><p>Mr. Uri Dent was "
+         "elected.</p>",
+         {{"Ray Able", "resignation", "Treasurer", ""}, {"Tia Cole", "resignation", "Secretary", ""}}},
+        {"retire_effective_upon_successor",
+         notice("<p>On March 10, 2024, Ms. Joan Poe informed the Company of her decision to retire as Senior Vice "
+                "President, effective upon the appointment of her successor.</p>"),
+         {{"Joan Poe", "retirement", "Senior Vice President", ""}}},
+    };
+    expect_changes(cases);
+}
+
+// Short notices of other filer agents and years, 2005-2026: plain text and
+// HTML, title-case and upper-case headings, the common verbs of a change.
+TEST(OfficerChange, NoticesOfOtherAgentsAndYears) {
+    const std::vector<ChangeCase> cases = {
+        {"announced_his_resignation_2006",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>(b) On January 12, 2006, Robert M. "
+         "Example, Senior Vice President and Chief Financial Officer of Example Industries, Inc. (the "
+         "\"Registrant\"), announced his resignation, effective February 28, 2006.</p>",
+         {{"Robert M. Example", "resignation", "Chief Financial Officer", "February 28, 2006"}}},
+        {"appointed_to_the_position_of_2007",
+         "<p>ITEM 5.02 DEPARTURE OF DIRECTORS OR PRINCIPAL OFFICERS; ELECTION OF DIRECTORS; APPOINTMENT OF "
+         "PRINCIPAL OFFICERS</p><p>(c) Effective as of August 1, 2007, the Board of Directors of the "
+         "Registrant appointed Susan T. Sample to the position of Chief Operating Officer.</p>",
+         {{"Susan T. Sample", "appointment", "Chief Operating Officer", "August 1, 2007"}}},
+        {"tendered_her_resignation_2019",
+         "<div style=\"font-family:Times New Roman\"><b>Item 5.02 Departure of Directors or Certain Officers; "
+         "Election of Directors; Appointment of Certain Officers; Compensatory Arrangements of Certain "
+         "Officers.</b></div><div>On October 14, 2019, Jennifer Roe tendered her resignation as Vice "
+         "President and Treasurer of the Company, effective October 31, 2019, to pursue other "
+         "opportunities.</div>",
+         {{"Jennifer Roe", "resignation", "Vice President", "October 31, 2019"}}},
+        {"board_enlarged_and_elected_2021",
+         "<p>Item 5.02. Departure of Directors or Certain Officers.</p><p>On March 2, 2021, the Board of "
+         "Directors (the &#8220;Board&#8221;) of Example Therapeutics, Inc. (the &#8220;Company&#8221;) "
+         "increased the size of the Board from seven to eight directors and elected Dr. Priya Sample as a "
+         "Class II director, to serve until the Company&#8217;s 2023 annual meeting of stockholders.</p>",
+         {{"Priya Sample", "election", "Director", "March 2, 2021"}}},
+        {"intends_to_retire_on_and_successor_named_2022",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On June 15, 2022, Example Bancorp "
+         "(the &#8220;Company&#8221;) announced that Michael J. Roe, the Company&#8217;s President and Chief "
+         "Executive Officer, intends to retire on December 31, 2022. The Board of Directors has named Laura "
+         "Poe, currently Executive Vice President and Chief Banking Officer, to succeed Mr. Roe as President "
+         "and Chief Executive Officer effective January 1, 2023.</p>",
+         {{"Laura Poe", "appointment", "Chief Executive Officer", "January 1, 2023"},
+          {"Michael J. Roe", "retirement", "Chief Executive Officer", "December 31, 2022"}}},
+        {"mutually_agreed_to_step_down_2023",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On November 3, 2023, the Company and "
+         "Kevin Sample mutually agreed that Mr. Sample would step down as Chief Commercial Officer of the "
+         "Company, effective November 30, 2023.</p>",
+         {{"Kevin Sample", "departure", "", "November 30, 2023"}}},
+        {"terminated_as_title_2024",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On April 20, 2024, the Board of "
+         "Directors of Example Energy Corp. (the &#8220;Company&#8221;) terminated Thomas Roe as President "
+         "and Chief Executive Officer of the Company, effective immediately. Mr. Roe will remain a "
+         "director.</p>",
+         {{"Thomas Roe", "departure", "Chief Executive Officer", "April 20, 2024"}}},
+        {"effective_date_first_then_resigned_2025",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>Effective May 31, 2025, Dr. Alan "
+         "Sample, a member of the Board of Directors (the &#8220;Board&#8221;) of the Company since 2015, "
+         "resigned from the Board. Dr. Sample&#8217;s resignation was not due to any disagreement with the "
+         "Company.</p>",
+         {{"Alan Sample", "resignation", "Director", "May 31, 2025"}}},
+        {"appointed_with_age_2026",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On January 6, 2026, the Board of "
+         "Directors (the &#8220;Board&#8221;) of Example Software, Inc. appointed Ms. Grace Roe, age 45, as "
+         "Chief Legal Officer and Corporate Secretary, effective January 20, 2026. Ms. Roe previously served "
+         "as Deputy General Counsel at Other Tech Corp.</p>",
+         {{"Grace Roe", "appointment", "Chief Legal Officer", "January 20, 2026"}}},
+        {"plain_text_wrapped_object_2005",
+         "<pre>\nItem 5.02. Departure of Directors or Principal Officers; Election of Directors;\n           "
+         "Appointment of Principal Officers.\n\n     On May 16, 2005, the Board of Directors of Example "
+         "Savings Bank elected\nWilliam P. Sample, age 58, as a director of the Company, effective "
+         "immediately.\n</pre>",
+         {{"William P. Sample", "election", "Director", "May 16, 2005"}}},
+        {"retire_upon_earlier_of_successor_or_date",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On February 10, 2025, John A. Roe "
+         "notified the Company of his intention to retire as Executive Vice President and Chief Financial "
+         "Officer, effective upon the earlier of the appointment of his successor or June 30, 2025.</p>",
+         {{"John A. Roe", "retirement", "Chief Financial Officer", "June 30, 2025"}}},
+        {"announced_the_promotion_of",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On August 1, 2024, Example Corp. (the "
+         "&#8220;Company&#8221;) announced the promotion of Amy Sample to Executive Vice President and Chief "
+         "Operating Officer, effective September 1, 2024.</p>",
+         {{"Amy Sample", "appointment", "Chief Operating Officer", "September 1, 2024"}}},
+        {"accepted_the_resignation_of_2018",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On October 2, 2018, the Board of "
+         "Directors of Example Corp. (the &#8220;Company&#8221;) accepted the resignation of Paul Q. Sample as "
+         "a director, effective immediately.</p>",
+         {{"Paul Q. Sample", "resignation", "Director", "October 2, 2018"}}},
+        // One succeeded whose sentence dates the leaving itself takes no date of the successor's.
+        {"succeeds_one_who_left_in_a_month_2016",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On May 9, 2016, the Company named Raj "
+         "Example as its new Chief Technology Officer. Mr. Example succeeds Dan Poe as Chief Technology "
+         "Officer, who left the Company in April 2016.</p>",
+         {{"Raj Example", "appointment", "Chief Technology Officer", "May 9, 2016"},
+          {"Dan Poe", "departure", "Chief Technology Officer", ""}}},
+        // The post the verb gives, not the one the name is introduced with.
+        {"officer_named_between_commas_appointed_chairman_2012",
+         "<p>Item 5.02 Departure of Directors or Certain Officers</p><p>On March 1, 2012, Example Inc. "
+         "announced that its Chief Executive Officer, Mark Sample, has been appointed Chairman of the Board, "
+         "effective immediately.</p>",
+         {{"Mark Sample", "appointment", "Chairman", "March 1, 2012"}}},
+    };
+    expect_changes(cases);
+}
+
 struct DateCase {
     std::string label, text;
     std::optional<std::string> phrase;

@@ -2,6 +2,7 @@
 // pages and line offsets, the line conversion, and a realistic proxy excerpt.
 #include "sec/parsers/ownership_table.hpp"
 #include "tests/cpp/support/files.hpp"
+#include "text/unicode.hpp"
 
 #include "proxy_excerpt_fixture.hpp"
 
@@ -94,6 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Eight digits keep an end phrase from closing the table: the line is a row.
         RowCase{"Proposal 2 holders 1,234,567",
                 Expected{"Proposal 2 holders", 1234567, std::nullopt, ot::HOLDER_DIRECTOR_OFFICER}},
+        // A footnote mark glued to the last group of the count is no digit.
+        RowCase{"Jane Doe 1,234,5672 5.1%", Expected{"Jane Doe", 1234567, 5.1, ot::HOLDER_DIRECTOR_OFFICER}},
+        RowCase{"Example Fund LP 40,644,72312 6.2%", Expected{"Example Fund LP", 40644723, 6.2, ot::HOLDER_5PCT}},
+        RowCase{"Class B Common 684,670 *", std::nullopt},  // a class line, not a holder
         RowCase{"Springfield, PA 19355", std::nullopt},  // an address, not a holder
         RowCase{"Based solely on a Schedule 13G filed with the SEC 1,000,000", std::nullopt},
         RowCase{"Holder " + std::string(70, 'x') + " 5,000", std::nullopt},  // longer than 70 bytes
@@ -369,7 +374,7 @@ TEST(OwnershipTable, HolderTablesByColumns) {
          {{"Example Group, Inc.", 12345678, 9.8, F}, {"Jane Doe", 123456, std::nullopt, D}}},
         // A heading whose first word opens the table's header row right below
         // ("Beneficial Owner"); label rows in bold with empty cells; "<1%"
-        // and a row of dashes (no shares) give nothing.
+        // is no percent; a holder printed with dashes holds no shares.
         {"heading word repeated by the header row",
          "<p>BENEFICIAL OWNERSHIP OF SECURITIES</p><table><tr><td>Beneficial Owner</td><td>Number of Shares"
          "<br>Beneficially Owned</td><td>Percent of<br>Shares Outstanding</td></tr><tr><td><b>Greater than 5% "
@@ -380,6 +385,7 @@ TEST(OwnershipTable, HolderTablesByColumns) {
          "and directors as a group (8 persons)<sup>(3)</sup></td><td>1,111,111</td><td>1.7%</td></tr></table>",
          {{"Entities affiliated with Example Ventures", 9876543, 15.2, F},
           {"Alice Example", 543210, std::nullopt, D},
+          {"Bob Example", 0, std::nullopt, D},
           {"All current executive officers and directors as a group (8 persons)", 1111111, 1.7, G}}},
         // Two share classes side by side: the first class's shares and percent.
         {"two share classes side by side",
@@ -426,6 +432,85 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "</td><td>2,500,000</td><td>9.8%</td></tr><tr><td>Class B</td><td>400,000</td><td>12.5%</td>"
                    "</tr><tr><td>Ann Example</td><td>48,000</td><td>*</td></tr></table>",
          {{"Example Capital Partners, L.P.", 2500000, 9.8, F}, {"Ann Example", 48000, std::nullopt, D}}},
+        // One line per share class under "Title of Security" / "Number of
+        // Shares" and a header spanning them: the names span the class lines
+        // by rowspan, spacer columns stand between. A holder gives one row,
+        // from the first class line that counts shares; one printing 0 for
+        // every class holds none; the class lines are no names of their own.
+        {"a line per class under a spanning header, names by rowspan",
+         heading + "<table><tr><td></td><td></td><td colspan=5>Beneficial Ownership of Equity Securities</td></tr>"
+                   "<tr><td>Name</td><td></td><td>Title of Security</td><td></td><td>Number of Shares</td><td></td>"
+                   "<td>Percent of Class</td></tr>"
+                   "<tr><td rowspan=2>Ann Example</td><td></td><td>Class A Common</td><td></td><td>0</td><td></td>"
+                   "<td>0</td></tr><tr><td></td><td>Class B Common</td><td></td><td>2,147,309(1)(2)</td><td></td>"
+                   "<td>*</td></tr>"
+                   "<tr><td rowspan=2>Bo Example</td><td></td><td>Class A Common</td><td></td><td>0</td><td></td>"
+                   "<td>0</td></tr><tr><td></td><td>Class B Common</td><td></td><td>0</td><td></td><td>0</td></tr>"
+                   "<tr><td rowspan=2>Cy Example(6)</td><td></td><td>Class A Common</td><td></td><td>54,032(5)</td>"
+                   "<td></td><td>*</td></tr><tr><td></td><td>Class B Common</td><td></td><td>684,670(4)(5)</td>"
+                   "<td></td><td>*</td></tr>"
+                   "<tr><td rowspan=2>Current directors and executive officers as a group (3 persons)</td><td></td>"
+                   "<td>Class A Common</td><td></td><td>54,032</td><td></td><td>*</td></tr><tr><td></td>"
+                   "<td>Class B Common</td><td></td><td>2,831,979</td><td></td><td>*</td></tr></table>",
+         {{"Ann Example", 2147309, std::nullopt, D},
+          {"Bo Example", 0, 0.0, D},
+          {"Cy Example", 54032, std::nullopt, D},
+          {"Current directors and executive officers as a group (3 persons)", 54032, std::nullopt, G}}},
+        // The same family in other words and markup: "Title of Class" /
+        // "Amount and Nature", header cells as <th>, three classes per holder,
+        // a 5 % holder known by the address below its name.
+        {"a line per class under \"Title of Class\", three classes, an address",
+         heading + "<table><tr><th>Name and Address of Beneficial Owner</th><th>Title of Class</th><th>Amount "
+                   "and Nature of Beneficial Ownership</th><th>Percent of Class</th></tr>"
+                   "<tr><td rowspan=3><b>Example Family Partners</b><br>846 Example Avenue<br>Norwood, MA 02062</td>"
+                   "<td>Common Stock</td><td>&#8212;</td><td>&#8212;</td></tr><tr><td>Series A Preferred</td>"
+                   "<td>1,250,000<sup>(2)</sup></td><td>12.5%</td></tr><tr><td>Series B Preferred</td>"
+                   "<td>400,000</td><td>8.0%</td></tr>"
+                   "<tr><td rowspan=2><b>Dee Example</b></td><td>Common Stock</td><td>7,500</td><td>*</td></tr>"
+                   "<tr><td>Series A Preferred</td><td>&#8212;</td><td>&#8212;</td></tr></table>",
+         {{"Example Family Partners", 1250000, 12.5, F}, {"Dee Example", 7500, std::nullopt, D}}},
+        // The same under a header that names no owner: "Name" beside a
+        // class column is a holder table, its class lines no names.
+        {"a line per class under a plain \"Name\" header",
+         heading + "<p>The table below sets forth the beneficial ownership of our Class A and Class B Common "
+                   "Stock.</p><table><tr><td>Name</td><td>Title of Security</td><td>Number of Shares</td><td>"
+                   "Percent of Class</td></tr><tr><td rowspan=2>Fay Example</td><td>Class A Common</td><td>0</td>"
+                   "<td>0</td></tr><tr><td>Class B Common</td><td>2,147,309(1)(2)</td><td>*</td></tr><tr><td "
+                   "rowspan=2>Gil Example</td><td>Class A Common</td><td>54,032</td><td>*</td></tr><tr><td>Class "
+                   "B Common</td><td>684,670</td><td>*</td></tr></table>",
+         {{"Fay Example", 2147309, std::nullopt, D}, {"Gil Example", 54032, std::nullopt, D}}},
+        // A holder the table prints is a holder, with 0 or a dash for shares.
+        {"holders printed with 0 shares",
+         heading + "<table><tr><td></td><td colspan=2>Common Stock</td><td colspan=2>Class B Common Stock</td>"
+                   "<td>Percent (%) of Votes</td></tr><tr><td>Beneficial Owner</td><td>Shares</td><td>%</td>"
+                   "<td>Shares</td><td>%</td><td></td></tr><tr><td>Gus Example</td><td>92,174(7)</td><td>*</td>"
+                   "<td>&#8212;</td><td>&#8212;</td><td>*</td></tr><tr><td>Hal Example</td><td>0</td><td>*</td>"
+                   "<td>&#8212;</td><td>&#8212;</td><td>*</td></tr></table>",
+         {{"Gus Example", 92174, std::nullopt, D}, {"Hal Example", 0, std::nullopt, D}}},
+        {"holders printed with dashes, a mark after the dash",
+         heading + "<table><tr><td><p>Name of Beneficial Owner</p></td><td><p>Number of Shares Beneficially "
+                   "Owned</p></td><td><p>Percent of Class</p></td></tr><tr><td><p>Ivy Example</p></td><td><p>"
+                   "&#8212;(3)</p></td><td><p>&#8212;</p></td></tr><tr><td><p>Jon Example</p></td><td><p>&#8211;"
+                   "</p></td><td><p>&#8211;</p></td></tr><tr><td><p>Kay Example</p></td><td><p>12,000</p></td>"
+                   "<td><p>*</p></td></tr></table>",
+         {{"Ivy Example", 0, std::nullopt, D}, {"Jon Example", 0, std::nullopt, D}, {"Kay Example", 12000, std::nullopt, D}}},
+        // The group's line in a table of its own after a page's table, its
+        // share column a sentence, its count and percent in cells after it.
+        {"the group's line as a sentence, its count in a cell of its own",
+         heading + "<table><tr><td>Name of Beneficial Owner</td><td>Common Stock</td><td colspan=2>Stock Units</td>"
+                   "</tr><tr><td>NAMED EXECUTIVES</td><td></td><td colspan=2></td></tr><tr><td>Lee Example</td>"
+                   "<td>518,058</td><td colspan=2></td></tr></table><table><tr><td>All Directors and Executive "
+                   "Officers as a group</td><td>27 persons beneficially owned 0.63% of the common stock as of "
+                   "February 1, 2026</td><td>24,614,803</td><td>0.63%</td></tr></table>",
+         {{"Lee Example", 518058, std::nullopt, D},
+          {"All Directors and Executive Officers as a group", 24614803, 0.63, G}}},
+        {"the group's line with its count under another column",
+         heading + "<table><tr><td>Name and Address of Beneficial Owner</td><td>Position</td><td>Number of "
+                   "Shares</td><td>Percent</td></tr><tr><td>Max Example</td><td>Director</td><td>15,000</td>"
+                   "<td>*</td></tr><tr><td>All executive officers and directors as a group</td><td>11 persons"
+                   "</td><td></td><td>1,500,000</td><td>2.1%</td></tr></table>",
+         {{"Max Example", 15000, std::nullopt, D},
+          {"All executive officers and directors as a group", 1500000, 2.1, G}}},
         // Item 12 leaving the holders to the proxy but printing the equity
         // compensation plan table: its plans and its total are no holders.
         {"equity compensation plan table under the heading",
@@ -439,6 +524,17 @@ TEST(OwnershipTable, HolderTablesByColumns) {
          "<td>2,345,678</td></tr><tr><td>Equity compensation plans not approved by security holders</td><td>"
          "&#8212;</td><td>&#8212;</td><td>&#8212;</td></tr><tr><td>Total</td><td>1,234,567</td><td>$12.34</td>"
          "<td>2,345,678</td></tr></table><p>Item 13. Certain Relationships</p>",
+         {}},
+        // An equity compensation plan table with a column of plan names under
+        // the ownership heading: its plans are no holders, nor is its total.
+        {"equity compensation plan table with a name column",
+         "<p>Item 12. Security Ownership of Certain Beneficial Owners and Management and Related Stockholder "
+         "Matters</p><p>Securities Authorized for Issuance under Equity Compensation Plans</p><table><tr><td>Name "
+         "of Plan</td><td>Number of Securities to be Issued upon Exercise of Outstanding Options</td><td>Weighted-"
+         "Average Exercise Price of Outstanding Options</td><td>Number of Securities Remaining Available for Future "
+         "Issuance</td></tr><tr><td>2015 Stock Incentive Plan</td><td>1,234,567</td><td>$12.34</td><td>2,345,678"
+         "</td></tr><tr><td>Employee Stock Purchase Plan</td><td>&#8212;</td><td>&#8212;</td><td>500,000</td></tr>"
+         "</table><p>Item 13. Certain Relationships</p>",
          {}},
     };
     for (const Case& c : cases) {
@@ -476,6 +572,39 @@ TEST(OwnershipTableRealData, NoRowsInvented) {
         }
     }
     EXPECT_GT(documents, 0u);
+}
+
+// The labelled proxies read as a reader of their tables would: every holder
+// named by a name (no class line glued onto it, no figures), a count on every
+// row, a percent within a class, the 5 % holders not taken for insiders.
+TEST(OwnershipTableRealData, LabelledProxiesReadAsPrinted) {
+    const std::filesystem::path root = realdata_dir() / "sec" / "labeled" / "def14a";
+    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "real documents not present";
+    std::size_t holders = 0;
+    for (const auto& dir : std::filesystem::directory_iterator(root)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".htm" && ext != ".html") continue;
+            SCOPED_TRACE(entry.path().string());
+            for (const auto& r : ot::parse_ownership_table(read_file(entry.path()))) {
+                ++holders;
+                EXPECT_TRUE(r.shares.has_value()) << r.holder_name;
+                EXPECT_LE(r.percent_of_class.value_or(0), 100.0) << r.holder_name;
+                const std::string lower = text::ascii_lower(r.holder_name);
+                EXPECT_FALSE(lower.contains("class a") || lower.contains("class b") || lower.contains("common"))
+                    << r.holder_name;
+                // Digits only in a group's "(12 persons)", never a figure or a glued mark.
+                int depth = 0;
+                bool loose_digit = false;
+                for (char c : r.holder_name) {
+                    depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+                    loose_digit = loose_digit || (depth == 0 && c >= '0' && c <= '9');
+                }
+                EXPECT_FALSE(loose_digit) << r.holder_name;
+            }
+        }
+    }
+    EXPECT_GT(holders, 100u);
 }
 
 }  // namespace

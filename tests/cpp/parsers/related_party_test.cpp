@@ -301,6 +301,77 @@ TEST(RelatedPartySection, ProxySectionRunsToTheNextHeading) {
     EXPECT_EQ(amounts, (std::vector<double>{237789, 138400}));
 }
 
+// A long section under a heading in capitals, its own matters under headings
+// in mixed case: the amounts deep inside it are read with their years, up to
+// the next heading in capitals (or a proposal's); what follows is no part of it.
+TEST(RelatedPartySection, LongSectionUnderAHeadingInCapitals) {
+    std::string policy;
+    for (int i = 0; i < 40; ++i) policy += "The Audit Committee reviews each related person transaction with care. ";
+    struct Case {
+        std::string name, doc;
+        std::vector<Expected> records;
+    };
+    const std::vector<Case> cases = {
+        {"sub-headings per person, the amounts pages below the heading",
+         "<div style=\"font-weight:bold\">CERTAIN RELATIONSHIPS AND RELATED PERSON TRANSACTIONS</div>"
+         "<div>Review and Approval or Ratification of Related Person Transactions</div><div>" + policy + "</div>"
+         "<div>Relationships Involving Significant Stockholders, Named Executive Officers and Directors</div>"
+         "<div>Relationships Involving Mr. Example</div><div>Mr. Example is Chairman of both the Company and "
+         "Example Holdings. " + policy + "</div><div>66</div><div>Table of Contents</div>"
+         "<div><i>Cost-Sharing Arrangements.</i> The companies share the costs of Mr. Example&#8217;s office. During "
+         "2019, Example Holdings billed the Company for costs in the amount of approximately $476,000 pursuant to "
+         "these arrangements.</div><div>Relationships Involving Mr. Roe</div><div>Mr. Roe reimbursed the Company "
+         "approximately $163,000 for personal use of Company aircraft in 2019.</div>"
+         "<div style=\"font-weight:bold\">OTHER MATTERS</div><div>Equity Compensation Plan Information</div>"
+         "<div>In 2019 the plans paid $9,000,000 in awards.</div>",
+         {{476000, "", "2019", ""}, {163000, "", "2019", ""}}},
+        {"bold sub-headings of their own, a price per share, a proposal after",
+         "<h2>CERTAIN RELATIONSHIPS AND RELATED TRANSACTIONS</h2><p>" + policy + "</p>"
+         "<p><b>Aircraft Arrangements</b></p><p>The Company and Example Air LLC, an entity owned by our Chief "
+         "Executive Officer, share a flight crew. In 2024, total payments of approximately $2.7 million for flight "
+         "crew compensation were made to this entity by the Company.</p><p><b>Preferred Stock Financing</b></p>"
+         "<p>In March 2024, funds affiliated with a director purchased 5,000 shares of Series A Preferred Stock at "
+         "$1,000 per share, for an aggregate purchase price of $5.0 million.</p>"
+         "<p><b>Proposal 2 &#8212; Ratification of Independent Auditors</b></p><p>Fees billed in 2024 were "
+         "$3,100,000.</p>",
+         {{2.7e6, "", "2024", ""}, {5e6, "director", "2024", ""}}},
+        // The heading of another matter of the proxy ends it in any case.
+        {"a mixed-case heading of another matter before the next in capitals",
+         "<p><b>CERTAIN RELATIONSHIPS AND RELATED TRANSACTIONS</b></p><p><b>Consulting Arrangement</b></p><p>In "
+         "2023, the Company paid $180,000 to a consulting firm owned by the spouse of a director.</p><p><b>"
+         "Solicitation of Proxies</b></p><p>We will pay Example Proxy Advisors a fee of $15,000 in 2024 for its "
+         "services.</p><p><b>AUDIT COMMITTEE REPORT</b></p>",
+         {{180000, "director", "2023", ""}}},
+        // No heading in capitals within reach: a mixed-case heading of
+        // another matter ends the section as it does under any heading.
+        {"no heading in capitals after it",
+         "<p>CERTAIN RELATIONSHIPS AND RELATED TRANSACTIONS</p><p>In 2024 we paid $250,000 to a company owned by "
+         "a director.</p><p>Audit Committee Report</p><p>Fees billed in 2024 were $3,100,000.</p>",
+         {{250000, "director", "2024", ""}}},
+    };
+    for (const Case& c : cases) expect_records(rp::parse_transactions(c.doc), c.records, c.name);
+}
+
+// A footnote mark glued to an amount's last group ("$476,0002") is no digit
+// of it, in a sentence or in a table's cell; a well-formed figure stays whole.
+TEST(RelatedPartySentences, GluedMarkInTheLastGroup) {
+    const struct {
+        std::string name, doc;
+        std::vector<Expected> records;
+    } cases[] = {
+        {"in a sentence",
+         "<p>Related Party Transactions</p><p>In 2024, the Company paid Example LLP, a firm in which a director is a "
+         "partner, $476,000<sup>2</sup> for legal services. In 2024 it also paid $1,234,567 in rent to a 5% "
+         "stockholder.</p><p>Other Matters</p>",
+         {{476000, "director", "2024", ""}, {1234567, "5% holder", "2024", ""}}},
+        {"in a table's cell",
+         "<p>Related Party Transactions</p><table><tr><td>Related Person</td><td>2024</td></tr><tr><td>Example "
+         "Aviation LLC</td><td>$</td><td>310,0003</td></tr></table><p>Other Matters</p>",
+         {{310000, "", "2024", ""}}},
+    };
+    for (const auto& c : cases) expect_records(rp::parse_transactions(c.doc), c.records, c.name);
+}
+
 // An Item 13 excerpt of a 10-K in the shape EDGAR serves.
 constexpr std::string_view SAMPLE_10K = R"(<html><body>
 <div><b>PART III</b></div>

@@ -102,6 +102,28 @@ TEST(DigitRuns, LengthsAndWholeReadings) {
     EXPECT_EQ(text::parse_scattered_digits("99999999999999999999"), std::nullopt);
 }
 
+// A group after a comma holds three digits: one or two more at the end are a
+// footnote mark glued to the figure, never digits of it.
+TEST(GluedGroupMark, CutOnlyFromAWellFormedFigure) {
+    const struct {
+        std::string_view figure, kept;
+    } cases[] = {
+        {"40,644,7231", "40,644,723"},   // a mark "1"
+        {"329,385,3962", "329,385,396"},
+        {"1,234,56712", "1,234,567"},    // a mark "12"
+        {"12,345", "12,345"},            // well formed
+        {"1,234.56", "1,234.56"},
+        {"1,2345.6", "1,2345.6"},        // a fraction after the long group: no mark to cut
+        {"12345", "12345"},              // no groups: nothing to tell
+        {"1,234,567891", "1,234,567891"},  // six digits: no grouped figure
+        {"1,23,4567", "1,23,4567"},      // an inner group malformed
+        {"1234,5678", "1234,5678"},      // a first group of four
+        {",1234", ",1234"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::without_glued_group_mark(c.figure), c.kept) << c.figure;
+}
+
 TEST(WindowEnd, NeverSplitsACharacter) {
     const std::string s = "ab\xC3\xA9z";  // a b é z
     EXPECT_EQ(text::window_end(s, 0, 2), 2u);
