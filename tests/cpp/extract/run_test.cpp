@@ -755,7 +755,9 @@ TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
                 struct stat st {};
                 ASSERT_EQ(::stat((wd / "processed").c_str(), &st), 0);
                 EXPECT_EQ(st.st_mode & 07777, 02750u) << "kill at step " << n;
-                if (owned) EXPECT_TRUE(st.st_uid == 4321 && st.st_gid == 100) << "kill at step " << n;
+                if (owned) {
+                    EXPECT_TRUE(st.st_uid == 4321 && st.st_gid == 100) << "kill at step " << n;
+                }
                 for (const fs::path& folder : {wd, wd / "processed"})
                     for (const auto& e : fs::directory_iterator(folder))
                         EXPECT_FALSE(core::is_temp_name(e.path().filename().string())) << e.path();

@@ -281,7 +281,9 @@ TEST(Preprocess, KillAtAnyFileStepLeavesOneWholeSet) {
                 struct stat st {};
                 ASSERT_EQ(::stat(csv.c_str(), &st), 0);
                 EXPECT_EQ(st.st_mode & 07777, 02750u) << "kill at step " << n;
-                if (owned) EXPECT_TRUE(st.st_uid == 4321 && st.st_gid == 100) << "kill at step " << n;
+                if (owned) {
+                    EXPECT_TRUE(st.st_uid == 4321 && st.st_gid == 100) << "kill at step " << n;
+                }
                 for (const auto& e : fs::directory_iterator(csv))
                     EXPECT_FALSE(core::is_temp_name(e.path().filename().string())) << e.path();
                 for (const auto& e : fs::directory_iterator(csv.parent_path()))
