@@ -78,6 +78,12 @@ struct Document {
     //   blank at either end and there are no empty lines;
     // - zero-width characters (U+200B-U+200D, U+2060, U+FEFF, soft hyphen) vanish;
     // - script, style, head, comments and inline-XBRL headers are dropped;
+    // - a footnote mark set raised is dropped: the text of a <sup>, or of a
+    //   span or font whose inline style raises a small font (a negative
+    //   "top" or positive "bottom" of a relative box, "vertical-align:super"
+    //   or "top"), when it reads as a mark ("1", "(2)", "*", "iii, iv"), so
+    //   it never joins the figure or name before it; a blank still parts
+    //   two words it stood between;
     // - a document without any HTML block markup (plain text filings) and the
     //   inside of <pre> keep their source line breaks as line ends.
     std::string text;

@@ -81,7 +81,8 @@ std::expected<void, SecError> offering_rows(const OfferingRecord& r, RowSink& si
 std::expected<FormStats, SecError> extract_offerings(const PhaseRun& run, std::span<const std::string_view> forms,
                                                      std::string_view label) {
     const auto docs = phase_documents(run, forms);
-    auto pass = run_page_passes(run, label, PagePass<OfferingRecord>{docs, nullptr, offering_rows, parse_offering});
+    auto pass =
+        run_page_passes(run, label, PagePass<OfferingRecord>{docs, nullptr, offering_rows, nullptr, parse_offering});
     if (!pass) return std::unexpected(std::move(pass.error()));
     return (*pass)[0];
 }
