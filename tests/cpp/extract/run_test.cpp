@@ -713,35 +713,17 @@ TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
     ASSERT_EQ(new_set.size(), ex::OUTPUT_TABLES.size() + 2);
     ASSERT_NE(new_set, old_set);
 
-    struct Case {
-        const char* name;
-        std::vector<std::string> extra_args;
-        bool mount;
-    };
-    const std::vector<Case> cases = {
-        {"plain folder", {}, false},
-        {"no exchange, no hard links", {"--no-exchange"}, false},
-        {"mount point", {}, true},
-    };
-    for (const Case& c : cases) {
+    for (const test_support::CommitFolderCase& c : test_support::COMMIT_FOLDER_CASES) {
         SCOPED_TRACE(c.name);
         const fs::path wd = scratch.path() / "wd";
         fs::remove_all(wd);
-        std::optional<test_support::TmpfsMount> mount;
-        if (c.mount) {
-            auto made = test_support::TmpfsMount::make(wd / "processed");
-            if (!made) {
-                std::cout << "[  SKIPPED ] " << c.name << ": " << made.error() << "\n";
-                continue;
-            }
-            mount.emplace(std::move(*made));
+        auto folder = test_support::make_commit_folder(c, wd / "processed");
+        if (!folder) {
+            std::cout << "[  SKIPPED ] " << c.name << ": " << folder.error() << "\n";
+            continue;
         }
-        fs::create_directories(wd / "processed");
-        // Another owner and group where this test may give them (as root).
-        const bool owned = ::chown((wd / "processed").c_str(), 4321, 100) == 0;
-        ::chmod((wd / "processed").c_str(), 02750);
         std::vector<std::string> args = {"extract", wd.string(), "1", std::string(STAMP)};
-        args.insert(args.end(), c.extra_args.begin(), c.extra_args.end());
+        args.insert(args.end(), c.child_args.begin(), c.child_args.end());
         const auto tally = test_support::run_killed_at_each_step(
             args, scratch.path(), [&] { reset(wd); }, [&] { return run_files(wd / "processed"); },
             [&] { return core::commit_pending(wd / "processed"); }, old_set, new_set,
@@ -752,15 +734,9 @@ TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
                 ASSERT_TRUE(again) << again.error().render();
                 EXPECT_EQ(again->total_ms, 0u) << "kill at step " << n;
                 EXPECT_EQ(user_entries(wd / "processed"), user_files) << "kill at step " << n;
-                struct stat st {};
-                ASSERT_EQ(::stat((wd / "processed").c_str(), &st), 0);
-                EXPECT_EQ(st.st_mode & 07777, 02750u) << "kill at step " << n;
-                if (owned) {
-                    EXPECT_TRUE(st.st_uid == 4321 && st.st_gid == 100) << "kill at step " << n;
-                }
-                for (const fs::path& folder : {wd, wd / "processed"})
-                    for (const auto& e : fs::directory_iterator(folder))
-                        EXPECT_FALSE(core::is_temp_name(e.path().filename().string())) << e.path();
+                test_support::expect_folder_kept(wd / "processed", folder->owned, n);
+                for (const auto& e : fs::directory_iterator(wd))
+                    EXPECT_FALSE(core::is_temp_name(e.path().filename().string())) << e.path();
             });
         EXPECT_GT(tally.killed, 0);
         EXPECT_GT(tally.mixed, 0);  // some kills fell among the renames, and were completed

@@ -131,7 +131,7 @@ TEST(AnnualReportPhase, ThreePasses) {
 
 TEST(AnnualReportPhase, RealReports) {
     const auto sec = real_sec();
-    if (!std::filesystem::is_directory(sec / "10k")) GTEST_SKIP() << "no real documents";
+    if (!std::filesystem::is_directory(sec / "10k")) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     auto doc = [&](std::string cik, std::string acc, std::string folder, std::string file, std::string form) {
         return DocSpec{cik, acc, file, test_support::read_file(sec / folder / file), form};
     };

@@ -185,7 +185,7 @@ TEST(EightKPhase, NoFilingsFolder) {
 
 TEST(EightKPhase, RealReports) {
     const auto dir = real_sec() / "8k";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     auto real = [&](std::string cik, std::string acc, std::string file) {
         return DocSpec{cik, acc, file, test_support::read_file(dir / file), "8-K"};
     };

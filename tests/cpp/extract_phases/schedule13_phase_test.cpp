@@ -152,7 +152,7 @@ TEST(Schedule13Phase, RowsIdentitiesAndGroups) {
 
 TEST(Schedule13Phase, RealSchedules) {
     const auto dir = real_sec() / "sc13";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     RawTier t;
     lay_out(t, {{"1000", "000119312524000001", "sc13g-document.html",
                  test_support::read_file(dir / "sc13g-document.html"), "SC 13G"},

@@ -193,7 +193,7 @@ TEST(EarningsRelease, RealisticPressRelease) {
 
 TEST(EarningsRelease, RealEightKDocuments) {
     const auto dir = realdata_dir() / "sec" / "8k";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real data at " << dir;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     const auto release = er::parse_earnings_release(read_file(dir / "buckle-8k-ex99-earnings.html"));
     ASSERT_TRUE(release.has_value());
     // "Net sales for the 13-week fiscal quarter ended November 2, 2024 decreased 3.2 percent to $293.6 million"
@@ -717,7 +717,7 @@ TEST(EarningsRelease, CommonLayouts) {
 // segment's prose, and a release that says "earnings" and "a share".
 TEST(EarningsRelease, LabelledRealReleases) {
     const auto dir = realdata_dir() / "sec" / "labeled" / "8k";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real data at " << dir;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     const std::vector<std::pair<std::string, Figures>> cases = {
         {"nvda-2026-q4-earnings/q4fy26pr.htm",
          Figures{68127e6, 42960e6, 1.77, 1.76, "January 25, 2026", "fourth quarter"}},

@@ -330,7 +330,7 @@ TEST(ParseSubsidiaries, WhatTheDocumentIs) {
 // jurisdiction of its own row; header rows and footnotes give nothing.
 TEST(ParseSubsidiariesRealData, RowsGiveNameAndJurisdiction) {
     const std::filesystem::path dir = realdata_dir() / "sec" / "ex21";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     const auto apple = ex::parse_subsidiaries(read_file(dir / "ex21-aapl.html"));
     EXPECT_EQ(apple, (Entries{
                          {"Apple Asia LLC", "Delaware, U.S."},
@@ -387,7 +387,7 @@ TEST(ParseSubsidiariesRealData, RowsGiveNameAndJurisdiction) {
 
 TEST(ParseSubsidiariesRealData, EveryAttachmentListsSortedDistinctNames) {
     const std::filesystem::path dir = realdata_dir() / "sec" / "ex21";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const auto entries = ex::parse_subsidiaries(read_file(entry.path()));

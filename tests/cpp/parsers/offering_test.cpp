@@ -751,7 +751,7 @@ TEST(OfferingParsers, SyndicateTableAndBodySections) {
 // of proceeds from the body section, not from the contents or the summary.
 TEST(OfferingParsersRealData, PreliminarySupplementAsAReaderSeesIt) {
     const std::filesystem::path path = realdata_dir() / "sec" / "offering" / "flushing-424b4.html";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real document at " << path;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     const std::string doc = read_file(path);
     // A takedown off the shelf whose terms are all left blank.
     EXPECT_EQ(of::parse_offering_terms(doc), terms("shelf", {}, {}, {}, {}));
@@ -772,7 +772,7 @@ TEST(OfferingParsersRealData, PreliminarySupplementAsAReaderSeesIt) {
 
 TEST(OfferingParsersRealData, ProspectusNamesUnderwritersAndProceeds) {
     const std::filesystem::path dir = realdata_dir() / "sec" / "offering";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string doc = read_file(entry.path());

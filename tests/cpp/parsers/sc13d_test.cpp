@@ -777,7 +777,7 @@ TEST(ParseCoverPages, SevenReportingPersonsGiveSevenPages) {
 
 TEST(ParseCoverPagesRealData, ScheduleThirteenGValues) {
     const std::filesystem::path dir = realdata_dir() / "sec" / "sc13";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     const auto blackrock = sc::parse_cover_pages(read_file(dir / "sc13g-with-text.html"));
     CoverPage page = named("BlackRock, Inc.");
     page.citizenship = "Delaware";
@@ -813,7 +813,7 @@ TEST(ParseCoverPagesRealData, ScheduleThirteenGValues) {
 
 TEST(ParseCoverPagesRealData, EveryScheduleThirteenDocumentHasNamedPages) {
     const std::filesystem::path dir = realdata_dir() / "sec" / "sc13";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const auto doc = sc::parse_cover_pages(read_file(entry.path()));

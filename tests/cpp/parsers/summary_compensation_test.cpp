@@ -346,7 +346,7 @@ TEST(SummaryCompensation, ProxyExcerpt) {
 // at hand is the filing's index page): nothing may come out of any of them.
 TEST(SummaryCompensationRealData, NoTableNoRows) {
     const std::filesystem::path root = realdata_dir() / "sec";
-    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "real documents not present";
+    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     for (const auto& dir : {"10k", "def14a", "8k"}) {
         if (!std::filesystem::is_directory(root / dir)) continue;
         for (const auto& entry : std::filesystem::directory_iterator(root / dir)) {
@@ -360,7 +360,7 @@ TEST(SummaryCompensationRealData, NoTableNoRows) {
 // their totals, and the table of each one that prints it is read.
 TEST(SummaryCompensationRealData, LabelledProxyRowsAddUp) {
     const std::filesystem::path root = realdata_dir() / "sec" / "labeled" / "def14a";
-    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "real documents not present";
+    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     std::size_t proxies_with_rows = 0;
     for (const auto& folder : std::filesystem::directory_iterator(root)) {
         for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {

@@ -241,36 +241,18 @@ TEST(Preprocess, KillAtAnyFileStepLeavesOneWholeSet) {
     ASSERT_NE(new_set, old_set);
     ASSERT_TRUE(new_set.contains("_derived_discovery_play.csv"));  // built through the link
 
-    struct Case {
-        const char* name;
-        std::vector<std::string> extra_args;
-        bool mount;
-    };
-    const std::vector<Case> cases = {
-        {"plain folder", {}, false},
-        {"no exchange, no hard links", {"--no-exchange"}, false},
-        {"mount point", {}, true},
-    };
-    for (const Case& c : cases) {
+    for (const test_support::CommitFolderCase& c : test_support::COMMIT_FOLDER_CASES) {
         SCOPED_TRACE(c.name);
         const fs::path csv = scratch.path() / "wd" / "csv";
         fs::remove_all(csv.parent_path());
-        std::optional<test_support::TmpfsMount> mount;
-        if (c.mount) {
-            auto made = test_support::TmpfsMount::make(csv);
-            if (!made) {
-                std::cout << "[  SKIPPED ] " << c.name << ": " << made.error() << "\n";
-                continue;
-            }
-            mount.emplace(std::move(*made));
+        auto folder = test_support::make_commit_folder(c, csv);
+        if (!folder) {
+            std::cout << "[  SKIPPED ] " << c.name << ": " << folder.error() << "\n";
+            continue;
         }
-        fs::create_directories(csv);
-        // Another owner and group where this test may give them (as root).
-        const bool owned = ::chown(csv.c_str(), 4321, 100) == 0;
-        ::chmod(csv.c_str(), 02750);
         call = {"preprocess", csv.string()};
         call.insert(call.end(), args.begin(), args.end());
-        call.insert(call.end(), c.extra_args.begin(), c.extra_args.end());
+        call.insert(call.end(), c.child_args.begin(), c.child_args.end());
         const auto tally = test_support::run_killed_at_each_step(
             call, scratch.path(), [&] { test_support::replace_contents(csv, pristine); },
             [&] { return csv_files(csv); }, [&] { return core::commit_pending(csv); }, old_set, new_set,
@@ -278,14 +260,7 @@ TEST(Preprocess, KillAtAnyFileStepLeavesOneWholeSet) {
                 auto settled = sodir::settle_csv_folder(csv);
                 ASSERT_TRUE(settled) << settled.error().render();
                 EXPECT_EQ(user_entries(csv), user_files) << "kill at step " << n;
-                struct stat st {};
-                ASSERT_EQ(::stat(csv.c_str(), &st), 0);
-                EXPECT_EQ(st.st_mode & 07777, 02750u) << "kill at step " << n;
-                if (owned) {
-                    EXPECT_TRUE(st.st_uid == 4321 && st.st_gid == 100) << "kill at step " << n;
-                }
-                for (const auto& e : fs::directory_iterator(csv))
-                    EXPECT_FALSE(core::is_temp_name(e.path().filename().string())) << e.path();
+                test_support::expect_folder_kept(csv, folder->owned, n);
                 for (const auto& e : fs::directory_iterator(csv.parent_path()))
                     EXPECT_EQ(e.path().filename(), "csv") << "kill at step " << n;
             });
