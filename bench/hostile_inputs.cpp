@@ -2,7 +2,8 @@
 // distinct company-facts names, very long XML tokens, HTML tags full of quoted
 // values, Sodir CSV files of one long line, and filings that push the text
 // parsers' section finding (a holder table of distinct rows, a heading phrase
-// many times over on one long line). Linear readers take about four times as
+// many times over on one long line, earnings-release statement lines and
+// result phrases). Linear readers take about four times as
 // long for each fourfold size; compare the rows.
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "bench_util.hpp"
 #include "sec/company_facts.hpp"
+#include "sec/parsers/earnings_release.hpp"
 #include "sec/parsers/eightk.hpp"
 #include "sec/parsers/exhibit21.hpp"
 #include "sec/parsers/offering.hpp"
@@ -155,6 +157,54 @@ BENCHMARK_CAPTURE(BM_HtmlQuotedValues, double_quotes, Quotes::Double)
 BENCHMARK_CAPTURE(BM_HtmlQuotedValues, single_quotes, Quotes::Single)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+enum class Raised { ManyMarks, UnclosedNestedSpans, LongStyle, WidePayRow };
+
+// Footnote marks set raised, as the text layer reads and drops them: many
+// marks after figures, a raised span whose nested spans never close, one span
+// whose style runs on for megabytes, and a pay table whose one row holds a
+// figure and a bare mark in every other cell.
+std::string make_raised(Raised kind, std::size_t bytes) {
+    std::string doc = "<p>before</p>";
+    switch (kind) {
+        case Raised::ManyMarks:
+            doc += bench_util::repeat_to(
+                "<p>1,204,331<span style=\"font-size:5.85pt;position:relative;top:-3.15pt\">2</span> and "
+                "Jane Roe<sup>(1)</sup></p>\n",
+                bytes);
+            break;
+        case Raised::UnclosedNestedSpans:
+            doc += "<p><span style=\"font-size:6pt;vertical-align:super\">" +
+                   bench_util::repeat_to("<span style=\"font-size:6pt;top:-3pt;position:relative\">1", bytes);
+            break;
+        case Raised::LongStyle:
+            doc += "<p>x<span style=\"" + bench_util::repeat_to("top:-3pt;bottom:3pt;", bytes) + "\">1</span></p>";
+            break;
+        case Raised::WidePayRow:
+            doc += "<p>Summary Compensation Table</p><table><tr><td>Name</td><td>Year</td><td>Salary</td>"
+                   "<td>Bonus</td><td>Total</td></tr><tr><td>Jane Roe</td><td>2024</td>" +
+                   bench_util::repeat_to("<td>1,000</td><td>1</td>", bytes) + "</tr></table>";
+            break;
+    }
+    return doc + "<p>after</p>";
+}
+
+void BM_HtmlRaisedMarks(benchmark::State& state, Raised kind) {
+    const std::string& doc =
+        bench_util::cached_document(kind, static_cast<std::size_t>(state.range(0)), make_raised);
+    bench_util::parse_throughput(state, doc, [](const std::string& d) {
+        return text::html::parse(d).text.size() + sec::parsers::summary_compensation::parse_summary_compensation(d).size();
+    });
+}
+
+BENCHMARK_CAPTURE(BM_HtmlRaisedMarks, many_marks, Raised::ManyMarks)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_HtmlRaisedMarks, unclosed_nested_spans, Raised::UnclosedNestedSpans)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_HtmlRaisedMarks, long_style, Raised::LongStyle)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_HtmlRaisedMarks, wide_pay_row, Raised::WidePayRow)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 enum class Lines { OneLongLine };
 
 std::string make_long_line(Lines, std::size_t bytes) {
@@ -186,10 +236,18 @@ BENCHMARK(BM_SodirRowCountLongLine)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kM
 
 enum class Filing {
     HolderTable, UnderwritingLine, ProceedsLine, RelatedPartyLine,
+    // A cover naming firms as underwriters beside a syndicate table whose
+    // rows name them again and again: one entry per firm, not per row.
+    SyndicateRows,
     // Proxy shapes: item headings, shareholder-proposal parts, pay-ratio
     // words, run-in fee labels and holder lines per share class, each on
     // every line.
     ItemHeadings, HolderProposalParts, RatioWords, FeeLabels, ShareClassLines,
+    // Governance shapes: one summary table of matters with a row per line,
+    // verdict sentences listing numbers in words under item headings, pay
+    // ratios with dashes beside exchange ratios, and short fee tables with
+    // totals, each filling the document.
+    VotingMattersRows, VerdictLists, DashRatios, FeeTablesWithTotals,
     // A related-party section under a heading in capitals with a mixed-case
     // sub-heading on every other line (it runs on to a heading in capitals
     // that never comes), and holder lines per class under "Title of
@@ -228,6 +286,14 @@ std::string make_filing(Filing kind, std::size_t bytes) {
         case Filing::UnderwritingLine:
             doc += "<p>" + bench_util::repeat_to("underwriting ", bytes) + "</p>\n";
             break;
+        case Filing::SyndicateRows: {
+            doc += "<p>Example Securities LLC and Sample Capital Markets, LLC are acting as representatives of the "
+                   "underwriters.</p>\n<p>UNDERWRITING</p>\n<table><tr><td>Underwriter</td><td>Number of Shares</td></tr>\n";
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<tr><td>" + letter_name(i % 50) + " Securities LLC</td><td>1,000</td></tr>\n";
+            doc += "</table>\n";
+            break;
+        }
         case Filing::ProceedsLine:
             doc += "<p>" + bench_util::repeat_to("use of proceeds ", bytes) + "</p>\n";
             break;
@@ -257,6 +323,26 @@ std::string make_filing(Filing kind, std::size_t bytes) {
                 doc += "<tr><td>" + letter_name(i) + "</td><td></td></tr>\n<tr><td>Class A</td><td>" +
                        std::to_string(10 + i) + "</td></tr>\n<tr><td>Class B</td><td>7</td></tr>\n";
             doc += "</table>\n";
+            break;
+        case Filing::VotingMattersRows:
+            doc += "<table><tr><td>Proposal</td><td>Board Recommendation</td><td>Page</td></tr>\n";
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<tr><td>" + std::to_string(1 + i % 40) + ". Election of Directors</td><td>FOR</td><td>" +
+                       std::to_string(i) + "</td></tr>\n";
+            doc += "</table>\n";
+            break;
+        case Filing::VerdictLists:
+            doc += bench_util::repeat_to("<p>Item 1</p>\n<p>Nominees</p>\n<p>The Board recommends a vote FOR Proposals "
+                                         "One, Two and Three and AGAINST Proposal No. Six.</p>\n",
+                                         bytes);
+            break;
+        case Filing::DashRatios:
+            doc += "<p>Pay Ratio</p>\n<p>" + bench_util::repeat_to("ratio median 296-1 10-10 1:25 exchange ", bytes) + "</p>\n";
+            break;
+        case Filing::FeeTablesWithTotals:
+            doc += bench_util::repeat_to("<table><tr><td>Audit</td><td>100</td></tr><tr><td>Tax</td><td>5</td></tr>"
+                                         "<tr><td>Total</td><td>105</td></tr></table>\n",
+                                         bytes);
             break;
         case Filing::CapitalsSubHeadings:
             doc += "<p>CERTAIN RELATIONSHIPS AND RELATED PERSON TRANSACTIONS</p>\n" +
@@ -320,6 +406,8 @@ BENCHMARK_CAPTURE(BM_FilingParsers, annual_report_holder_table, annual_report_pa
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, offering_underwriting_line, offering_parsers, Filing::UnderwritingLine)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, offering_syndicate_rows, offering_parsers, Filing::SyndicateRows)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, offering_proceeds_line, offering_parsers, Filing::ProceedsLine)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_related_party_line, proxy_parsers, Filing::RelatedPartyLine)
@@ -336,12 +424,50 @@ BENCHMARK_CAPTURE(BM_FilingParsers, proxy_fee_labels, proxy_parsers, Filing::Fee
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_share_class_lines, proxy_parsers, Filing::ShareClassLines)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_voting_matters_rows, proxy_parsers, Filing::VotingMattersRows)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_verdict_lists, proxy_parsers, Filing::VerdictLists)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_dash_ratios, proxy_parsers, Filing::DashRatios)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_fee_tables_with_totals, proxy_parsers, Filing::FeeTablesWithTotals)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_capitals_sub_headings, proxy_parsers, Filing::CapitalsSubHeadings)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_zero_first_class_lines, proxy_parsers, Filing::ZeroFirstClassLines)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, current_report_other_item_mentions, current_report_parsers,
                   Filing::OtherItemMentions)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Earnings-release shapes: a plain-text statement of many figure lines with
+// wrapped labels, and result phrases ("earnings of $", ", or $", "per diluted
+// share", "net loss per share") on every line with no figure they accept.
+enum class Release { StatementLines, ResultPhrases };
+
+std::string make_release(Release kind, std::size_t bytes) {
+    std::string doc = "Example Corp reports fourth quarter results; revenue and net income.\n";
+    if (kind == Release::StatementLines)
+        return doc + bench_util::repeat_to("Cost of sales, buying and\n occupancy   6,282   6,402   $ (11,903)\n"
+                                           "Basic\n  Earnings per share   $ 0.25   $ 1.04\n",
+                                           bytes);
+    return doc + bench_util::repeat_to("adjusted earnings of $ per diluted share, or $x per share from $( net loss "
+                                       "per share compared with $ fourth-quarter ended\n",
+                                       bytes);
+}
+
+void BM_EarningsRelease(benchmark::State& state, Release kind) {
+    const std::string& doc = bench_util::cached_document(kind, static_cast<std::size_t>(state.range(0)), make_release);
+    std::size_t found = 0;
+    bench_util::parse_throughput(state, doc, [&](const std::string& d) {
+        return found = sec::parsers::earnings_release::parse_earnings_release(d).has_value();
+    });
+    state.counters["found"] = double(found);
+}
+
+BENCHMARK_CAPTURE(BM_EarningsRelease, statement_lines, Release::StatementLines)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_EarningsRelease, result_phrases, Release::ResultPhrases)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

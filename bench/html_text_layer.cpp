@@ -72,6 +72,14 @@ BENCHMARK_CAPTURE(BM_real_parse, 8k, "8k")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_real_parse, 10k, "10k")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_real_parse, def14a, "def14a")->Unit(benchmark::kMillisecond);
 
+// Each labelled real proxy statement read on its own, as the extraction reads
+// it (raised footnote marks, inline-XBRL markup), the rate over their bytes.
+void BM_labeled_proxies_parse(benchmark::State& s) {
+    static const std::vector<std::string> docs = labelled_html_documents({"labeled/def14a"});
+    documents_throughput(s, docs, full);
+}
+BENCHMARK(BM_labeled_proxies_parse)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

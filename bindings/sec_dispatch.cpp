@@ -6,6 +6,7 @@
 #include "bindings/errors.hpp"
 #include "core/format.hpp"
 #include "sec/dispatch/plan.hpp"
+#include "sec/extract/run.hpp"
 
 namespace bindings::sec {
 
@@ -43,6 +44,10 @@ PyObject* prepare_dispatch_plan_py(Args& a) {
     if (companies) filter.companies = std::span<const std::uint64_t>(*companies);
     filter.year_lo = year_lo;
     filter.year_hi = year_hi;
+    // An extraction killed while putting its tables into place is completed
+    // first, so the plan reads one whole filing index.
+    if (auto settled = ::sec::extract::settle_processed_if_free(::sec::SecWorkdir{workdir}); !settled)
+        return sec_error_to_pyerr(std::move(settled.error()));
     auto plan = ::sec::dispatch::prepare_dispatch_plan(::sec::SecWorkdir{workdir}, filter);
     if (!plan) return sec_error_to_pyerr(std::move(plan.error()));
 

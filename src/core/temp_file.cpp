@@ -150,9 +150,9 @@ std::expected<FolderLock, std::error_code> lock_folder(const std::filesystem::pa
             ::close(fd);
             return std::unexpected(std::error_code(e, std::generic_category()));
         }
-        // A holder that swapped the folder away just before letting go leaves
-        // this lock on a folder no longer under the name: the lock counts only
-        // on the folder that is there now.
+        // A folder replaced under the name just before the lock was taken
+        // leaves it on a folder no longer there: the lock counts only on the
+        // folder that is there now.
         struct stat held {}, named {};
         if (::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0 || attempt == 16 ||
             (held.st_dev == named.st_dev && held.st_ino == named.st_ino))

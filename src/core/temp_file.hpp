@@ -62,8 +62,7 @@ struct FolderLock {
 // Takes the lock on `folder` without waiting: when another holder (of this or
 // another process) has it, the error is EWOULDBLOCK. Other errors are those of
 // opening the folder. The lock is taken on the folder that stands under the
-// name once it is held: a folder swapped away meanwhile (see StagedFolder) is
-// let go and the new one locked.
+// name once it is held: a folder put in its place meanwhile is locked instead.
 std::expected<FolderLock, std::error_code> lock_folder(const std::filesystem::path& folder);
 
 }  // namespace core

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "core/format.hpp"
-#include "core/staged_folder.hpp"
+#include "core/folder_commit.hpp"
 #include "core/temp_file.hpp"
 
 namespace csv {
@@ -235,6 +235,19 @@ std::expected<void, Error> Writer::sync() {
 }
 
 std::expected<void, Error> Writer::finish() { return finish_as(path_); }
+
+std::expected<void, Error> Writer::close_unplaced() {
+    auto flushed = flush();
+    if (!flushed) return flushed;
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 && errno != EINTR) {
+        const int failed = errno;
+        if (owns_temp_) ::unlink(temp_path_.c_str());
+        return std::unexpected(Error::io_errno(failed));
+    }
+    owns_temp_ = false;
+    return {};
+}
 
 std::expected<void, Error> Writer::finish_as(const std::filesystem::path& destination) {
     auto flushed = flush();

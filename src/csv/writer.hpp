@@ -70,6 +70,10 @@ public:
     std::expected<void, Error> finish();
     // The same, with the temporary file moved to `destination` instead.
     std::expected<void, Error> finish_as(const std::filesystem::path& destination);
+    // Flushes and closes, leaving the records under the temporary name (file()
+    // still names it) for the caller to put into place with others
+    // (core::commit_folder); the writer no longer removes it.
+    std::expected<void, Error> close_unplaced();
     // Flushes, then has the system write the file's data to the disk (fsync).
     std::expected<void, Error> sync();
 

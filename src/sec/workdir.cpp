@@ -16,14 +16,19 @@ bool is_present(const fs::path& p) {
     return fs::is_regular_file(p, ec) && !ec;
 }
 
-std::expected<void, std::error_code> SecWorkdir::ensure_layout() const {
+std::expected<void, LayoutError> SecWorkdir::ensure_layout() const {
     static constexpr std::array<std::string_view, 7> FOLDERS = {
         "raw/index", "raw/submissions", "raw/insider", "raw/form13f", "raw/financials", "raw/filings", "processed",
     };
+    // The workdir first: a failure there names the workdir, one below it the
+    // folder of the layout that could not be made.
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    if (ec) return std::unexpected(LayoutError{ec, root});
     for (std::string_view folder : FOLDERS) {
-        std::error_code ec;
-        fs::create_directories(root / fs::path(folder), ec);
-        if (ec) return std::unexpected(ec);
+        const fs::path path = root / fs::path(folder);
+        fs::create_directories(path, ec);
+        if (ec) return std::unexpected(LayoutError{ec, path});
     }
     return {};
 }

@@ -13,11 +13,19 @@
 
 namespace sec {
 
+// A folder of the layout that could not be made, with the reason.
+struct LayoutError {
+    std::error_code code;
+    std::filesystem::path folder;
+};
+
 struct SecWorkdir {
     std::filesystem::path root;  // as the caller passed it; neither normalised nor made absolute
 
-    // Creates raw/{index,submissions,insider,form13f,financials,filings} and processed/.
-    std::expected<void, std::error_code> ensure_layout() const;
+    // Creates raw/{index,submissions,insider,form13f,financials,filings} and
+    // processed/; a failure names the folder that could not be made (a plain
+    // file or a dangling link at processed/ names processed/).
+    std::expected<void, LayoutError> ensure_layout() const;
 
     // memory/mapped: graph/{mode}/sec.vml is a regular file; disk: a committed disk graph.
     bool graph_exists(core::StorageMode mode) const;

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/staged_folder.hpp"
 #include "core/temp_file.hpp"
 #include "http/cancel.hpp"
 #include "sodir/derived/registry.hpp"
 #include "sodir/index.hpp"
+#include "sodir/table_file.hpp"
 #include "sodir/temporal/copies.hpp"
 
 namespace sodir {
@@ -75,9 +75,11 @@ std::expected<RefreshReport, SodirError> refresh_datasets(const Workdir& workdir
     // nobody holds is a dead run's, swept before anything is written.
     auto lock = lock_workdir(workdir);
     if (!lock) return std::unexpected(std::move(lock.error()));
-    core::sweep_unheld_temps(workdir.csv_dir(), is_fixed_csv_temp);
+    // A preprocessing killed while putting its tables into place is completed
+    // before anything in csv/ is read or written.
+    if (auto settled = settle_csv_folder(workdir.csv_dir(), is_fixed_csv_temp); !settled)
+        return std::unexpected(std::move(settled.error()));
     core::sweep_unheld_temps(lock->path, is_fixed_index_temp);
-    core::sweep_dead_staging(workdir.csv_dir(), preprocess::is_preprocess_output);
     StemPlan plan = map_stems(stems);
     ClientHandle handle{http::DatasetClient(settings.client), settings.client.max_retries, settings.urls};
     auto index = load_index(workdir);

@@ -33,7 +33,7 @@ bool file_holds(const std::filesystem::path& path, const SodirTable& table) {
     if (!is_regular_file_at(path)) return false;
     csv::ReadOptions options;
     options.validate_utf8 = false;  // compared byte for byte with valid cells anyway
-    auto reader = csv::Reader::open(path, options);
+    auto reader = csv::Reader::open(*table_source(path), options);
     if (!reader || !reader->read_header()) return false;
     if (!same_fields(reader->header(), table.headers)) return false;
     csv::Record record;
@@ -97,8 +97,9 @@ void SharedReads::next_step() {
 
 std::expected<SodirTable, SodirError> SodirTable::read(const std::filesystem::path& path) {
     if (open_reads) {
-        if (const auto stamp = stamp_of(path))
-            if (const auto* e = shared_entry(*open_reads, path, stamp->size, stamp->modified)) return *e->table;
+        if (const auto source = table_source(path))
+            if (const auto stamp = stamp_of(*source))
+                if (const auto* e = shared_entry(*open_reads, *source, stamp->size, stamp->modified)) return *e->table;
     }
     return read_file(path);
 }
@@ -109,14 +110,17 @@ std::expected<std::shared_ptr<const SodirTable>, SodirError> SodirTable::read_sh
         if (!table) return std::unexpected(std::move(table.error()));
         return std::make_shared<const SodirTable>(std::move(*table));
     }
-    // Stamped before reading: a file changed while being read is read again next time.
-    const auto stamp = stamp_of(path);
+    // Kept by the file actually read (a run's own version of a table is
+    // another file), stamped before reading: a file changed while being read
+    // is read again next time.
+    const auto source = table_source(path);
+    const auto stamp = source ? stamp_of(*source) : std::nullopt;
     if (stamp)
-        if (const auto* e = shared_entry(*open_reads, path, stamp->size, stamp->modified)) return e->table;
+        if (const auto* e = shared_entry(*open_reads, *source, stamp->size, stamp->modified)) return e->table;
     auto table = read_file(path);
     if (!table) return std::unexpected(std::move(table.error()));
     auto shared = std::make_shared<const SodirTable>(std::move(*table));
-    if (stamp) open_reads->entries.push_back({path, stamp->size, stamp->modified, shared, open_reads->step});
+    if (stamp) open_reads->entries.push_back({*source, stamp->size, stamp->modified, shared, open_reads->step});
     return shared;
 }
 
@@ -127,7 +131,9 @@ std::expected<void, SodirError> SodirTable::read_each(const std::filesystem::pat
     options.pad_short = true;
     options.validate_utf8 = true;
     options.bare_cr_ends_record = false;
-    auto reader = csv::Reader::open(path, options);
+    const auto source = table_source(path);
+    if (!source) return std::unexpected(SodirError::csv_at("open", path, csv::Error::io_errno(ENOENT)));
+    auto reader = csv::Reader::open(*source, options);
     if (!reader) return std::unexpected(SodirError::csv_at("open", path, reader.error()));
     if (auto h = reader->read_header(); !h) return std::unexpected(SodirError::csv_at("headers", path, h.error()));
 
@@ -217,8 +223,9 @@ std::expected<void, SodirError> SodirTable::write(const std::filesystem::path& p
 }
 
 bool is_regular_file_at(const std::filesystem::path& path) {
+    const auto source = table_source(path);
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return source && std::filesystem::is_regular_file(*source, ec);
 }
 
 std::optional<std::size_t> SodirTable::column(std::string_view name) const {

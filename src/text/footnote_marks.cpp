@@ -40,9 +40,35 @@ std::string_view last_footnote_mark(std::string_view s) {
     return {};
 }
 
+std::size_t glued_mark_digits(std::string_view figure) {
+    // The digits after the last comma, and every group before them.
+    std::size_t end = figure.size();
+    std::size_t begin = end;
+    while (begin > 0 && is_ascii_digit(figure[begin - 1])) --begin;
+    const std::size_t last = end - begin;
+    if (last <= 3 || last > 5 || begin < 2 || figure[begin - 1] != ',') return 0;
+    // Every earlier group but the first holds three digits, the first one to
+    // three: only then does the grouping prove the extra digits are no part
+    // of the number.
+    for (std::size_t at = begin - 1;;) {
+        std::size_t start = at;
+        while (start > 0 && is_ascii_digit(figure[start - 1])) --start;
+        const std::size_t group = at - start;
+        if (group == 0 || group > 3) return 0;
+        if (start > 0 && figure[start - 1] == ',') {
+            if (group != 3) return 0;
+            at = start - 1;
+            continue;
+        }
+        if (start > 0 && figure[start - 1] == '.') return 0;
+        return last - 3;
+    }
+}
+
 std::string_view without_marks_after_figure(std::string_view cell) {
     const std::string_view whole = trim(cell);
     std::string_view best = whole;
+    if (const std::size_t glued = glued_mark_digits(whole)) return whole.substr(0, whole.size() - glued);
     // The marks are peeled one at a time; the figure is what stays before the
     // last one peeled that leaves a figure ("2024(1)(2)").
     for (std::string_view t = whole;;) {

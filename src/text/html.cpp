@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -124,6 +125,8 @@ enum class Tag : std::uint8_t {
     A,
     Pre,
     Skip,  // script, style, head, title, inline-XBRL header: content dropped
+    Sup,   // superscript: a footnote mark when its content reads as one
+    Span,  // span or font: a footnote mark when its style raises a small font
 };
 
 struct TagName {
@@ -148,6 +151,7 @@ constexpr std::array TAG_NAMES = {
     TagName{"dt", Tag::Block},
     TagName{"figcaption", Tag::Block},
     TagName{"figure", Tag::Block},
+    TagName{"font", Tag::Span},
     TagName{"footer", Tag::Block},
     TagName{"form", Tag::Block},
     TagName{"h1", Tag::Block},
@@ -170,7 +174,9 @@ constexpr std::array TAG_NAMES = {
     TagName{"pre", Tag::Pre},
     TagName{"script", Tag::Skip},
     TagName{"section", Tag::Block},
+    TagName{"span", Tag::Span},
     TagName{"style", Tag::Skip},
+    TagName{"sup", Tag::Sup},
     TagName{"table", Tag::Table},
     TagName{"tbody", Tag::Block},
     TagName{"td", Tag::Cell},
@@ -364,6 +370,166 @@ constexpr bool is_zero_width(char32_t c) {
     return c == 0x200B || c == 0x200C || c == 0x200D || c == 0x2060 || c == 0xFEFF || c == 0x00AD;
 }
 
+// ---- Footnote marks ------------------------------------------------------------
+
+// Filer agents set a footnote mark in <sup>, or in a span (or font) whose
+// inline style raises a smaller font: "position:relative; top:-3pt",
+// "bottom:3.25pt", "vertical-align:super" or "vertical-align:top". Only the
+// style attribute is read, at most this many bytes of it: one bounded look per
+// tag keeps the pass linear.
+constexpr std::size_t LONGEST_STYLE = 1024;
+
+// A CSS length or percentage as written ("-3.15pt", "75%", ".7em"): its value
+// and its unit, lower-cased ("" for a bare number).
+struct Length {
+    double value = 0;
+    std::string_view unit;
+};
+
+std::optional<Length> read_length(std::string_view v) {
+    std::size_t i = 0;
+    const bool negative = i < v.size() && v[i] == '-';
+    if (negative || (i < v.size() && v[i] == '+')) ++i;
+    double value = 0;
+    double scale = 0;
+    bool digits = false;
+    for (; i < v.size(); ++i) {
+        if (is_ascii_digit(v[i])) {
+            digits = true;
+            if (scale == 0) value = value * 10 + (v[i] - '0');
+            else {
+                value += (v[i] - '0') * scale;
+                scale /= 10;
+            }
+        } else if (v[i] == '.' && scale == 0) {
+            scale = 0.1;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return std::nullopt;
+    return Length{negative ? -value : value, trim(v.substr(i))};
+}
+
+// A font size smaller than running text: at most 8pt (or its equal in px),
+// below 85 % or 0.85em, or a keyword for a smaller size.
+bool is_small_font(std::string_view v) {
+    if (v == "smaller" || v == "x-small" || v == "xx-small") return true;
+    const std::optional<Length> l = read_length(v);
+    if (!l || l->value <= 0) return false;
+    if (l->unit == "pt") return l->value <= 8.0;
+    if (l->unit == "px") return l->value <= 10.7;
+    if (l->unit == "%") return l->value < 85.0;
+    if (l->unit == "em" || l->unit == "rem") return l->value < 0.85;
+    return false;
+}
+
+// Whether the style of a span or font tag (its attribute text) sets its text as
+// a raised mark: "vertical-align:super", or a raise by "vertical-align:top" (or
+// a positive length), a negative "top" or a positive "bottom" of a relatively
+// placed box, together with a small font.
+bool raises_as_mark(std::string_view attributes) {
+    // The style attribute's value, by a plain look for "style" before '='.
+    std::size_t at = std::string_view::npos;
+    for (std::size_t i = 0; i + 5 < attributes.size(); ++i) {
+        if (ascii_lower(attributes[i]) != 's') continue;
+        if (!ascii_iequals(attributes.substr(i, 5), "style")) continue;
+        if (i > 0 && is_tag_name_char(attributes[i - 1])) continue;
+        std::size_t p = i + 5;
+        while (p < attributes.size() && (attributes[p] == ' ' || attributes[p] == '\t')) ++p;
+        if (p < attributes.size() && attributes[p] == '=') {
+            at = p + 1;
+            break;
+        }
+    }
+    if (at == std::string_view::npos) return false;
+    while (at < attributes.size() && (attributes[at] == ' ' || attributes[at] == '\t')) ++at;
+    if (at >= attributes.size()) return false;
+    std::string_view style = attributes.substr(at);
+    if (style.front() == '"' || style.front() == '\'') {
+        const std::size_t close = style.find(style.front(), 1);
+        style = style.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+    }
+    style = style.substr(0, LONGEST_STYLE);
+    // Most styles raise nothing: only one naming a raise is read further.
+    const auto names = [&](std::string_view word) {
+        for (std::size_t i = 0; i + word.size() <= style.size(); ++i)
+            if (ascii_lower(style[i]) == word[0] && ascii_iequals(style.substr(i, word.size()), word)) return true;
+        return false;
+    };
+    if (!names("top") && !names("bottom") && !names("super")) return false;
+    bool super = false, top_align = false, relative = false, offset_up = false, small = false;
+    while (!style.empty()) {
+        const std::size_t semi = style.find(';');
+        const std::string_view decl = style.substr(0, semi);
+        style = semi == std::string_view::npos ? std::string_view{} : style.substr(semi + 1);
+        const std::size_t colon = decl.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::string name = ascii_lower(trim(decl.substr(0, colon)));
+        const std::string value = ascii_lower(trim(decl.substr(colon + 1)));
+        if (name == "vertical-align") {
+            if (value == "super") super = true;
+            else if (value == "top" || value == "text-top") top_align = true;
+            else if (const std::optional<Length> l = read_length(value)) top_align = l->value > 0;
+        } else if (name == "position") {
+            relative = value == "relative";
+        } else if (name == "top") {
+            if (const std::optional<Length> l = read_length(value)) offset_up = l->value < 0;
+        } else if (name == "bottom") {
+            if (const std::optional<Length> l = read_length(value)) offset_up = l->value > 0;
+        } else if (name == "font-size") {
+            small = is_small_font(value);
+        }
+    }
+    return super || (small && (top_align || (relative && offset_up)));
+}
+
+constexpr std::size_t LONGEST_MARK = 16;
+
+// Whether the text of a raised element is a footnote mark: a short run of
+// digits, a letter or two or a small roman numeral, signs ("*", daggers, "§",
+// "#"), in brackets or parentheses, listed with commas ("1,2", "(1)(3)",
+// "iii, iv", "a"). An ordinal's ending after a figure ("4<sup>th</sup>") is
+// text, as is anything longer or any other character.
+bool reads_as_mark(std::string_view content, char before) {
+    content = trim(content);
+    if (content.empty() || content.size() > LONGEST_MARK) return false;
+    std::size_t letters = 0;
+    bool roman = true, sign_or_digit = false;
+    for (std::size_t i = 0; i < content.size();) {
+        const char c = content[i];
+        if (is_ascii_digit(c)) {
+            sign_or_digit = true;
+            ++i;
+        } else if (is_ascii_alpha(c)) {
+            ++letters;
+            const char l = ascii_lower(c);
+            roman = roman && (l == 'i' || l == 'v' || l == 'x');
+            ++i;
+        } else if (c == '(' || c == ')' || c == '[' || c == ']' || c == ',' || c == ' ' || c == '-') {
+            ++i;
+        } else if (c == '*' || c == '#') {
+            sign_or_digit = true;
+            ++i;
+        } else if (content.substr(i).starts_with("\u2020") || content.substr(i).starts_with("\u2021")) {
+            sign_or_digit = true;
+            i += 3;
+        } else if (content.substr(i).starts_with("\u00A7")) {
+            sign_or_digit = true;
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    if (letters == 0) return sign_or_digit;
+    if (letters > 2 && !roman) return false;
+    if (is_ascii_digit(before) && letters == 2 && content.size() == 2) {
+        const std::string l = ascii_lower(content);
+        if (l == "st" || l == "nd" || l == "rd" || l == "th") return false;
+    }
+    return true;
+}
+
 // ---- Writer ------------------------------------------------------------------------
 
 enum Sep : std::uint8_t { NONE = 0, BLANK = 1, CELL = 2, LINE = 3 };
@@ -382,6 +548,7 @@ struct OpenTable {
     std::uint32_t colspan = 1;    // of the open cell
     std::uint32_t rowspan = 1;    // of the open cell
     std::vector<RowSpanCarry> carried;  // ordered by begin
+    std::size_t row_source = 0;         // where the open row begins in the input
 };
 
 template <bool Full>
@@ -462,6 +629,12 @@ private:
     }
 
     void put(const char* s, std::size_t len) {
+        if (after_mark_) {
+            // A dropped mark between two words or figures still parts them.
+            after_mark_ = false;
+            if (pending_ == NONE && w_ > 0 && len > 0 && is_name_char(dst_[w_ - 1]) && is_name_char(s[0]))
+                pending_ = BLANK;
+        }
         if (pending_ != NONE) {
             if (w_ > 0) dst_[w_++] = pending_ == LINE ? '\n' : pending_ == CELL ? '\t' : ' ';
             pending_ = NONE;
@@ -500,9 +673,8 @@ private:
             if (len > 0 && len <= LONGEST_TAG) {
                 const std::string_view nm(name, len);
                 const Tag t = classify(nm);
-                if ((t != Tag::Other && t != Tag::Skip && nm != "page" && nm != "document" && nm != "text" &&
-                     nm != "pre") ||
-                    nm == "font" || nm == "span")
+                if ((t != Tag::Other && t != Tag::Skip && t != Tag::Sup && nm != "page" && nm != "document" &&
+                     nm != "text" && nm != "pre"))
                     return true;
             }
             p = at;
@@ -542,11 +714,19 @@ private:
             for (std::size_t i = name_at; i < name_end; ++i) name[i - name_at] = ascii_lower(in_[i]);
             const std::string_view nm(name, name_end - name_at);
             t = classify(nm);
-            if (t == Tag::Skip && !closing) return skip_element(nm, end);
+            if (t == Tag::Skip && !closing) {
+                mark_.open = false;
+                return skip_element(nm, end);
+            }
         }
+        if (t != Tag::Other && t != Tag::Sup && t != Tag::Span) mark_.open = false;
         switch (t) {
         case Tag::Other:
         case Tag::Skip:
+            break;
+        case Tag::Sup:
+        case Tag::Span:
+            mark_tag(t, closing, in_.substr(name_end, end - name_end), name_end - name_at);
             break;
         case Tag::Block:
             sep(LINE);
@@ -585,8 +765,10 @@ private:
                     if (!tables_.empty()) close_table();
                 } else if (tables_.size() < MAX_TABLE_DEPTH) {
                     const std::size_t parent = tables_.empty() ? std::size_t(-1) : tables_.back().index;
-                    tables_.push_back(OpenTable{doc_.tables.size(), w_, {}, false, false, 0, {}, 0, 1, 1, {}});
-                    doc_.tables.emplace_back().parent = parent;
+                    tables_.push_back(OpenTable{doc_.tables.size(), w_, {}, false, false, 0, {}, 0, 1, 1, {}, p});
+                    Table& opened = doc_.tables.emplace_back();
+                    opened.parent = parent;
+                    opened.source_begin = p;
                 }
             }
             break;
@@ -595,7 +777,10 @@ private:
             if constexpr (Full) {
                 if (!tables_.empty()) {
                     close_row(tables_.back());
-                    if (!closing) tables_.back().in_row = true;
+                    if (!closing) {
+                        tables_.back().in_row = true;
+                        tables_.back().row_source = p;
+                    }
                 }
             }
             break;
@@ -606,6 +791,7 @@ private:
                     OpenTable& t = tables_.back();
                     close_cell(t);
                     if (!closing) {
+                        if (!t.in_row && t.row.empty()) t.row_source = p;  // a row without its <tr>
                         t.in_row = true;
                         t.in_cell = true;
                         t.cell_start = w_;
@@ -618,6 +804,37 @@ private:
             break;
         }
         return end;
+    }
+
+    // A raised element (<sup>, or a span or font whose style raises a small
+    // font) whose text reads as a footnote mark is dropped from the text: a
+    // mark glued to a figure or a name ("40,644,723" + "1", "Jane Roe" + "11")
+    // would otherwise become part of it. Only inline markup may stand inside;
+    // any block, cell, row, table or link tag leaves the text as it is, so no
+    // offset the layer has handed out is ever taken back. `name_length` tells
+    // "span" from "font", which nest apart.
+    void mark_tag(Tag t, bool closing, std::string_view attributes, std::size_t name_length) {
+        const std::uint8_t kind = t == Tag::Sup ? 1 : name_length == 4 ? 2 : 3;
+        if (mark_.open) {
+            if (kind != mark_.kind) return;
+            if (!closing) {
+                ++mark_.depth;
+                return;
+            }
+            if (--mark_.depth > 0) return;
+            mark_.open = false;
+            const std::string_view content(dst_ + mark_.start, w_ - mark_.start);
+            const char before = mark_.start > 0 ? dst_[mark_.start - 1] : ' ';
+            if (!reads_as_mark(content, before)) return;
+            // The separator written before the mark goes with it; one still
+            // due before it, or after it inside the element, stays due.
+            w_ = mark_.start;
+            pending_ = std::max(pending_, mark_.pending);
+            after_mark_ = true;
+            return;
+        }
+        if (closing || (t == Tag::Span && !raises_as_mark(attributes))) return;
+        mark_ = Mark{true, kind, 1, w_, pending_};
     }
 
     // Drops everything up to the element's end tag. A head that is never
@@ -702,6 +919,7 @@ private:
         if (!t.row.empty()) {
             doc_.tables[t.index].rows.push_back(std::move(t.row));
             doc_.tables[t.index].cells.push_back(std::move(t.cells));
+            doc_.tables[t.index].row_sources.push_back(t.row_source);
         }
         t.row.clear();
         t.cells.clear();
@@ -725,6 +943,16 @@ private:
     std::size_t w_ = 0;
     Sep pending_ = NONE;
     bool keep_lines_ = false;
+    // The raised element being read, whose text may turn out to be a mark.
+    struct Mark {
+        bool open = false;
+        std::uint8_t kind = 0;    // 1 sup, 2 span, 3 font
+        std::uint32_t depth = 0;  // open elements of its kind inside it, itself included
+        std::size_t start = 0;    // where its text starts in the output
+        Sep pending = NONE;       // the separator due when it opened
+    };
+    Mark mark_;
+    bool after_mark_ = false;
     int pre_depth_ = 0;
     bool link_open_ = false;
     std::size_t link_begin_ = 0;
@@ -788,7 +1016,17 @@ std::string_view decode_reference(std::string_view s, std::size_t& consumed, cha
     return decode_named(s, consumed);
 }
 
+namespace {
+
+// Relaxed: a count, read by tests once the parses it counts are done.
+std::atomic<std::uint64_t> parsed_pages{0};
+
+}  // namespace
+
+std::uint64_t pages_parsed() { return parsed_pages.load(std::memory_order_relaxed); }
+
 Document parse(std::string_view document) {
+    parsed_pages.fetch_add(1, std::memory_order_relaxed);
     Document doc;
     Writer<true>(document, doc).run();
     // Tables take their place in the list when they open, so the list is
@@ -807,6 +1045,7 @@ Document parse(std::string_view document) {
 }
 
 std::string visible_text(std::string_view document) {
+    parsed_pages.fetch_add(1, std::memory_order_relaxed);
     Document doc;
     Writer<false>(document, doc).run();
     return std::move(doc.text);

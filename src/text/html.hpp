@@ -60,6 +60,11 @@ struct Table {
     std::size_t parent = std::size_t(-1);  // index of the enclosing table, or -1
     // cells[r][c] is the place of rows[r][c].
     std::vector<std::vector<Cell>> cells;
+    // Where the table's start tag and each row (its <tr>, or its first cell)
+    // begin in the document given to parse(), for a reader that measures its
+    // window in the markup as written: row_sources[r] is the place of rows[r].
+    std::size_t source_begin = 0;
+    std::vector<std::size_t> row_sources;
 };
 
 struct Document {
@@ -73,6 +78,12 @@ struct Document {
     //   blank at either end and there are no empty lines;
     // - zero-width characters (U+200B-U+200D, U+2060, U+FEFF, soft hyphen) vanish;
     // - script, style, head, comments and inline-XBRL headers are dropped;
+    // - a footnote mark set raised is dropped: the text of a <sup>, or of a
+    //   span or font whose inline style raises a small font (a negative
+    //   "top" or positive "bottom" of a relative box, "vertical-align:super"
+    //   or "top"), when it reads as a mark ("1", "(2)", "*", "iii, iv"), so
+    //   it never joins the figure or name before it; a blank still parts
+    //   two words it stood between;
     // - a document without any HTML block markup (plain text filings) and the
     //   inside of <pre> keep their source line breaks as line ends.
     std::string text;
@@ -94,6 +105,10 @@ Document parse(std::string_view document);
 
 // Only the visible text of parse() (no lower-case copy, tables or links).
 std::string visible_text(std::string_view document);
+
+// How many times this process has run parse() and visible_text(): a count
+// that tests read to see how often documents are parsed.
+std::uint64_t pages_parsed();
 
 // Decodes the character reference starting at `s[0] == '&'`: on success sets
 // `consumed` to the bytes it spans and returns its UTF-8 text; returns an empty

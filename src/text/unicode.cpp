@@ -199,4 +199,21 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::size_t ascii_ifind(std::string_view haystack, std::string_view lower_needle) {
+    if (lower_needle.empty()) return 0;
+    if (haystack.size() < lower_needle.size()) return std::string_view::npos;
+    const char first = lower_needle.front();
+    const char other = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
+    const std::size_t last = haystack.size() - lower_needle.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        // Candidates are found by the first byte in either case; the rest is compared in place.
+        const char c = haystack[i];
+        if (c != first && c != other) continue;
+        std::size_t k = 1;
+        while (k < lower_needle.size() && ascii_lower(haystack[i + k]) == lower_needle[k]) ++k;
+        if (k == lower_needle.size()) return i;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace text

@@ -90,4 +90,9 @@ std::string ascii_upper(std::string_view s);
 // Case-insensitive (ASCII letters only) equality.
 bool ascii_iequals(std::string_view a, std::string_view b);
 
+// Offset of the first occurrence of `lower_needle` (lower-case ASCII) in
+// `haystack` with its ASCII letters compared case-insensitively, or npos;
+// what finding it in an ASCII lower-cased copy gives, without the copy.
+std::size_t ascii_ifind(std::string_view haystack, std::string_view lower_needle);
+
 }  // namespace text

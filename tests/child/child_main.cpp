@@ -2,12 +2,15 @@
 // of a test process that has started threads: a run under a file size limit,
 // a run killed at its n-th file step, a download killed midway.
 //
-//   extract WORKDIR FORCE(0|1) STAMP [--fsize BYTES] [--kill-at N] [--as-headroom BYTES]
+//   extract WORKDIR FORCE(0|1) STAMP [--fsize BYTES] [--kill-at N] [--as-headroom BYTES] [--no-exchange]
 //       on success writes "errors={} companies={}" (submission parse errors,
 //       companies) to standard error
-//   preprocess CSV_DIR ENHANCE(0|1) TEMPORAL DERIVED [--kill-at N]
+//   preprocess CSV_DIR ENHANCE(0|1) TEMPORAL DERIVED [--kill-at N] [--no-exchange]
 //       TEMPORAL and DERIVED are comma-separated lists, "-" for none
 //   fetch URL DEST
+//
+// --no-exchange: renameat2 with flags fails with EINVAL, link and linkat with
+// EPERM, as on a file system without the folder exchange or hard links.
 //
 // Exit status: 0 success, 1 an I/O failure, 2 another failure, 3 bad usage;
 // the failure's text goes to standard error.
@@ -28,6 +31,7 @@
 
 namespace child {
 extern long kill_at;
+extern bool refuse_exchange_and_links;
 }
 
 namespace {
@@ -83,6 +87,10 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args;
     for (int i = 2; i < argc; ++i) {
         const std::string_view a = argv[i];
+        if (a == "--no-exchange") {
+            child::refuse_exchange_and_links = true;
+            continue;
+        }
         if ((a == "--fsize" || a == "--kill-at" || a == "--as-headroom") && i + 1 < argc) {
             const long value = std::strtol(argv[++i], nullptr, 10);
             if (a == "--kill-at") {

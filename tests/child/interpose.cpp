@@ -1,7 +1,9 @@
 // The file-system calls that put a set of files into place, counted, so that a
-// test can kill this process at the n-th one. No libc header is included:
-// their declarations would clash with these definitions' exception specs.
+// test can kill this process at the n-th one; and, on request, a file system
+// without the folder exchange and without hard links. No libc header is
+// included: their declarations would clash with these definitions' exception specs.
 #include <dlfcn.h>
+#include <errno.h>
 
 #include <atomic>
 #include <csignal>
@@ -9,6 +11,7 @@
 namespace child {
 
 long kill_at = 0;  // 0: never
+bool refuse_exchange_and_links = false;
 std::atomic<long> calls = 0;  // steps may run on several threads
 
 }  // namespace child
@@ -40,16 +43,28 @@ int renameat(int da, const char* a, int db, const char* b) {
 }
 int renameat2(int da, const char* a, int db, const char* b, unsigned flags) {
     step();
+    if (child::refuse_exchange_and_links && flags != 0) {
+        errno = EINVAL;
+        return -1;
+    }
     static auto f = real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
     return f(da, a, db, b, flags);
 }
 int link(const char* a, const char* b) {
     step();
+    if (child::refuse_exchange_and_links) {
+        errno = EPERM;
+        return -1;
+    }
     static auto f = real<int (*)(const char*, const char*)>("link");
     return f(a, b);
 }
 int linkat(int da, const char* a, int db, const char* b, int flags) {
     step();
+    if (child::refuse_exchange_and_links) {
+        errno = EPERM;
+        return -1;
+    }
     static auto f = real<int (*)(int, const char*, int, const char*, int)>("linkat");
     return f(da, a, db, b, flags);
 }

@@ -200,21 +200,21 @@ def test_a_write_failure_is_an_oserror_naming_the_file(tmp_path):
     assert not (processed / "holding.csv").exists()
 
 
-@pytest.mark.parametrize("layout, error", [
-    ("processed_is_a_file", NotADirectoryError),
-    ("workdir_below_a_file", NotADirectoryError),
-])
-def test_layout_failures_are_the_errnos_own_oserror(tmp_path, layout, error):
+@pytest.mark.parametrize("layout", ["processed_is_a_file", "processed_is_a_dangling_link", "workdir_below_a_file"])
+def test_layout_failures_are_the_errnos_own_oserror_naming_the_folder(tmp_path, layout):
     raw_tier(tmp_path)
+    workdir, named = tmp_path, tmp_path / "processed"
     if layout == "processed_is_a_file":
         (tmp_path / "processed").write_text("not a folder")
-        workdir = tmp_path
+    elif layout == "processed_is_a_dangling_link":
+        (tmp_path / "processed").symlink_to(tmp_path / "nowhere")
     else:
         (tmp_path / "file").write_text("x")
-        workdir = tmp_path / "file" / "w"
-    with pytest.raises(error) as caught:
+        workdir = named = tmp_path / "file" / "w"
+    with pytest.raises(OSError) as caught:
         sec.extract_all_py(str(workdir))
-    assert caught.value.filename == str(workdir)
+    assert type(caught.value) in (NotADirectoryError, FileExistsError), caught.value
+    assert caught.value.filename == str(named)
 
 
 @pytest.mark.realdata
@@ -241,3 +241,25 @@ def test_no_id_repeats_over_the_labelled_corpus(labelled_extraction):
             checked += 1
     assert repeats == {}
     assert checked > 300
+
+
+def test_the_dispatch_plan_completes_a_commit_a_kill_left(tmp_path):
+    workdir = raw_tier(tmp_path, companies=2, document=False)
+    sec.extract_all_py(workdir)
+    processed = tmp_path / "processed"
+    # A run killed among its renames: its filing index still under the
+    # temporary name, its commit record standing.
+    index = (processed / "filing_index.csv").read_text()
+    temp = processed / "filing_index.csv.k3x9q0a2.vxtmp"
+    temp.write_text(index + "0000000009-21-000001,9,8-K,2021-03-01,,d.htm\n")
+    (processed / ".vxcommit").write_text(f"vxcommit 1\nwrite {temp.name}\nend\n")
+    plan = sec.prepare_dispatch_plan_py(workdir, year_lo=2021, year_hi=2021)
+    assert any((9, "0000000009-21-000001", "d.htm") in entries for entries in plan.values()), plan
+    assert not (processed / ".vxcommit").exists() and not temp.exists()
+    # A record naming a file outside processed/ is refused, naming the record.
+    (tmp_path / "precious.txt").write_text("keep")
+    (processed / ".vxcommit").write_text("vxcommit 1\ndelete ../precious.txt\nend\n")
+    with pytest.raises(OSError) as caught:
+        sec.prepare_dispatch_plan_py(workdir, year_lo=2021, year_hi=2021)
+    assert caught.value.filename == str(processed / ".vxcommit")
+    assert (tmp_path / "precious.txt").read_text() == "keep"

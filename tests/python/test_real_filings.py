@@ -12,26 +12,32 @@ FILINGS = {
     "10k/mdrx-fy1999-incorporated", "10k/meta-fy2024-incorporated", "10k/xom-fy2025-ex21-only",
     "424b/alzn-2026-atm", "424b/bofa-finance-2023-autocall-note", "424b/calidi-2025-registered-direct",
     "424b/ensysce-2025-registered-direct", "424b/ess-2025-atm", "424b/ffic-2024-prelim-followon",
-    "424b/nee-2025-atm-7-agents", "8k/aapl-2015-503-bylaws", "8k/aapl-2019-507-votes",
-    "8k/aapl-2024-q1-earnings", "8k/atrinsic-2016-801", "8k/bke-2024-q3-earnings", "8k/cat-2022-q1-earnings",
-    "8k/expertelligence-2009-401", "8k/flws-507-votes", "8k/iff-2025-507-votes", "8k/jwn-2023-502e-three-execs",
-    "8k/nexpoint-2023-801", "8k/orcl-2014-q4-earnings", "8k/orcl-2019-502-fairhead", "8k/southern-2013-801",
-    "def14a/ford-2025", "def14a/nvda-2026", "def14a/troweprice-index-2023", "s1/unicycive-2021-ipo-s1a",
-    "sc13d/solarcity-musk-2012", "sc13g/livent-millennium-2024", "sc13g/tesla-musk-2011",
-    "sc13g/tesla-musk-2012-a1", "sc13g/trinity-blackrock-2024-a3", "sc13g/yelp-levchin-2013",
-    "sc13-xml/aadi-bml-13d", "sc13-xml/avis-pentwater-13ga", "sc13-xml/elastic-pictet-13d",
-    "sc13-xml/femto-corley-13ga", "sc13-xml/ftlf-askeladden-13g", "sc13-xml/gbtg-amex-13da",
-    "sc13-xml/jushi-marex-13g", "sc13-xml/seaport-arch-13d",
+    "424b/fps-2026-followon-b4", "424b/mlci-2026-babybond-b1", "424b/nee-2025-atm-7-agents",
+    "424b/ngne-2026-followon-prefunded", "424b/td-2026-structured-note", "424b/tpr-2024-notes-prelim",
+    "8k/aapl-2015-503-bylaws", "8k/aapl-2019-507-votes", "8k/aapl-2024-q1-earnings", "8k/atrinsic-2016-801",
+    "8k/bke-2024-q3-earnings", "8k/cat-2022-q1-earnings", "8k/enph-2025-502-507-plan-votes",
+    "8k/expertelligence-2009-401", "8k/f-2025-502-cfo-appointment", "8k/flws-507-votes",
+    "8k/iff-2025-507-votes", "8k/jwn-2023-502e-three-execs", "8k/lumn-2025-502-cao-succession",
+    "8k/luv-2025-502-directors-retire", "8k/m-2025-502-separation-agreement", "8k/nexpoint-2023-801",
+    "8k/nvda-2026-q4-earnings", "8k/orcl-2014-q4-earnings", "8k/orcl-2019-502-fairhead",
+    "8k/para-2024-502-gc-departure", "8k/pfe-2025-507-votes", "8k/sears-2004-q2-earnings",
+    "8k/southern-2007-q4-earnings", "8k/southern-2013-801", "def14a/enph-2026", "def14a/expe-2020",
+    "def14a/f-2026", "def14a/ford-2025", "def14a/luv-2026", "def14a/mar-2026", "def14a/nvda-2026",
+    "def14a/para-2025", "def14a/troweprice-index-2023", "s1/unicycive-2021-ipo-s1a", "sc13-xml/aadi-bml-13d",
+    "sc13-xml/avis-pentwater-13ga", "sc13-xml/elastic-pictet-13d", "sc13-xml/femto-corley-13ga",
+    "sc13-xml/ftlf-askeladden-13g", "sc13-xml/gbtg-amex-13da", "sc13-xml/jushi-marex-13g",
+    "sc13-xml/seaport-arch-13d", "sc13d/solarcity-musk-2012", "sc13g/livent-millennium-2024",
+    "sc13g/tesla-musk-2011", "sc13g/tesla-musk-2012-a1", "sc13g/trinity-blackrock-2024-a3",
+    "sc13g/yelp-levchin-2013",
 }
 
 # (right, wrong, missing, spurious) per kind when the totals were taken: right is
-# a floor, the other three are ceilings. The five DEF 14A values missing are
-# related-party expectations picked by counterparty_name, a column left empty by design.
+# a floor, the other three are ceilings.
 EXPECTED = {
     "10-K": (282, 0, 0, 0),
-    "424B/S-1": (56, 0, 0, 0),
-    "8-K": (88, 0, 0, 0),
-    "DEF 14A": (468, 0, 5, 0),
+    "424B/S-1": (83, 0, 0, 0),
+    "8-K": (174, 0, 0, 0),
+    "DEF 14A": (1820, 0, 0, 0),
     "SC 13D/G": (308, 0, 0, 0),
 }
 

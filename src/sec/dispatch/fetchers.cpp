@@ -68,7 +68,7 @@ SecError refused_name() { return SecError::malformed("refused document name"); }
 std::expected<bool, SecError> fetch_company_document(const SecClient& client, const SecWorkdir& workdir,
                                                      const std::string& url, const std::filesystem::path& dest,
                                                      bool force_refetch) {
-    if (auto r = workdir.ensure_layout(); !r) return std::unexpected(SecError::io(r.error()));
+    if (auto r = workdir.ensure_layout(); !r) return std::unexpected(SecError::io(r.error().code));
     if (!force_refetch && is_present(dest)) return false;
     auto r = client.fetch_to_file(url, dest, false);
     if (r) return true;

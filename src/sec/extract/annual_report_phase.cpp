@@ -102,9 +102,11 @@ bool exhibit21_file_name(std::string_view name) { return text::valid_utf8(name) 
 
 std::expected<FormStats, SecError> extract_10k(const PhaseRun& run) {
     const std::vector<fs::path> reports = phase_documents(run, FORMS);
-    // Exhibit 21 attachments of the annual reports only: other filings' "ex21"
-    // files are often Exhibit 2.1, a merger agreement ("d123456dex21.htm").
-    const std::vector<fs::path> exhibits = phase_documents(run, FORMS, exhibit21_file_name);
+    // Exhibit 21 attachments of every indexed filing: registration statements
+    // (S-1, Form 10) list subsidiaries too. A file so named that is no
+    // subsidiary list (Exhibit 2.1, a merger agreement, "d123456dex21.htm")
+    // is told apart by what it is, which the parser reads.
+    const std::vector<fs::path> exhibits = phase_files(run, exhibit21_file_name);
     // One reading of each document serves the three passes; an attachment of
     // an annual report is in both lists.
     using Owners = std::vector<own::BeneficialOwnerRow>;

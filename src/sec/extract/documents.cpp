@@ -251,65 +251,48 @@ int prefetch_document(const fs::path& path) {
     return fd;
 }
 
-namespace {
-
-struct Handed {
-    const fs::path* path = nullptr;
-    int fd = -1;
-};
-thread_local Handed handed;
-
-}  // namespace
-
-HandedFile::HandedFile(const fs::path& path, int fd)
-    : path_(&path), fd_(fd), outer_path_(handed.path), outer_fd_(handed.fd) {
-    handed = {path_, fd_};
-}
-
-HandedFile::~HandedFile() { handed = {outer_path_, outer_fd_}; }
-
-int handed_descriptor(const fs::path& path) {
-    if (handed.fd < 0 || handed.path == nullptr) return -1;
-    return handed.path == &path || *handed.path == path ? handed.fd : -1;
-}
-
-std::optional<std::string> read_whole_file(const fs::path& path) {
-    std::string out;
-    const int fd = handed_descriptor(path);
-    auto bytes = fd >= 0 ? core::read_whole_open_file(fd, path.native(), out, MAX_DOCUMENT_FILE_BYTES)
-                         : core::read_whole_file(path, out, MAX_DOCUMENT_FILE_BYTES);
+std::optional<std::string_view> read_whole_file(const DocumentFile& doc, std::string& buffer) {
+    auto bytes = doc.fd >= 0 ? core::read_whole_open_file(doc.fd, doc.path.native(), buffer, MAX_DOCUMENT_FILE_BYTES)
+                             : core::read_whole_file(doc.path, buffer, MAX_DOCUMENT_FILE_BYTES);
     if (!bytes) {
         // Counted as a parse error like any unreadable document, but a dropped
         // document of that size is worth a word of which file it was.
         if (bytes.error().ends_with(core::format(": larger than {} bytes", MAX_DOCUMENT_FILE_BYTES))) {
             std::error_code ec;
-            const auto size = fs::file_size(path, ec);
+            const auto size = fs::file_size(doc.path, ec);
             std::fprintf(stderr, "%s\n",
                          core::format("vormel-datasets: skipped {} ({} bytes): larger than the {} MiB limit of a document",
-                                      path.string(), ec ? std::uintmax_t{0} : size, MAX_DOCUMENT_FILE_BYTES >> 20)
+                                      doc.path.string(), ec ? std::uintmax_t{0} : size, MAX_DOCUMENT_FILE_BYTES >> 20)
                              .c_str());
         }
         return std::nullopt;
     }
+    return *bytes;
+}
+
+std::optional<std::string> read_whole_file(const DocumentFile& doc) {
+    std::string out;
+    auto bytes = read_whole_file(doc, out);
+    if (!bytes) return std::nullopt;
     out.resize(bytes->size());
     return out;
 }
 
-std::optional<std::string> read_file_head(const fs::path& path, std::size_t bytes) {
-    int fd = handed_descriptor(path);
+std::optional<std::string_view> read_file_head(const DocumentFile& doc, std::size_t bytes, std::string& buffer) {
+    int fd = doc.fd;
     const bool own = fd < 0;
     if (own) {
-        if (path.native().find('\0') != std::string::npos) return std::nullopt;
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (doc.path.native().find('\0') != std::string::npos) return std::nullopt;
+        fd = ::open(doc.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return std::nullopt;
     }
-    std::string out(bytes, '\0');
+    if (buffer.size() < bytes) buffer.resize(bytes);
     std::size_t used = 0;
     bool failed = false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) failed = true;
     while (!failed && used < bytes) {
-        const ssize_t n = ::pread(fd, out.data() + used, bytes - used, static_cast<off_t>(used));
+        const ssize_t n = ::pread(fd, buffer.data() + used, bytes - used, static_cast<off_t>(used));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) failed = true;
         if (n <= 0) break;
@@ -317,25 +300,31 @@ std::optional<std::string> read_file_head(const fs::path& path, std::size_t byte
     }
     if (own) ::close(fd);
     if (failed) return std::nullopt;
-    out.resize(used);
+    return std::string_view(buffer.data(), used);
+}
+
+std::optional<std::string> read_file_head(const DocumentFile& doc, std::size_t bytes) {
+    std::string out;
+    auto head = read_file_head(doc, bytes, out);
+    if (!head) return std::nullopt;
+    out.resize(head->size());
     return out;
 }
 
-std::expected<parsers::xml_reader::Reader, std::string> open_xml_document(const fs::path& path,
+std::expected<parsers::xml_reader::Reader, std::string> open_xml_document(const DocumentFile& doc,
                                                                           std::size_t buffer_bytes) {
-    const int handed_fd = handed_descriptor(path);
-    if (handed_fd < 0) return parsers::xml_reader::Reader::open(path, buffer_bytes);
+    if (doc.fd < 0) return parsers::xml_reader::Reader::open(doc.path, buffer_bytes);
     // The reader keeps a descriptor of its own, reading from the start.
-    const int fd = ::fcntl(handed_fd, F_DUPFD_CLOEXEC, 0);
+    const int fd = ::fcntl(doc.fd, F_DUPFD_CLOEXEC, 0);
     if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
         if (fd >= 0) ::close(fd);
-        return parsers::xml_reader::Reader::open(path, buffer_bytes);
+        return parsers::xml_reader::Reader::open(doc.path, buffer_bytes);
     }
-    return parsers::xml_reader::Reader::adopt(fd, path.native(), buffer_bytes);
+    return parsers::xml_reader::Reader::adopt(fd, doc.path.native(), buffer_bytes);
 }
 
-std::optional<std::string> read_document_text(const fs::path& path) {
-    auto bytes = read_whole_file(path);
+std::optional<std::string> read_document_text(const DocumentFile& doc) {
+    auto bytes = read_whole_file(doc);
     if (!bytes || !text::valid_utf8(*bytes)) return std::nullopt;
     return bytes;
 }

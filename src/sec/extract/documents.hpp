@@ -123,35 +123,28 @@ inline constexpr std::size_t MAX_DOCUMENT_FILE_BYTES = std::size_t{256} << 20;
 // when it cannot be opened (the reading then opens it itself and reports why).
 int prefetch_document(const std::filesystem::path& path);
 
-// While it lives, the readers below given this very path on this thread read
-// through `fd` (when it is not -1) instead of opening the file again: the
-// phase frame opens each document once, ahead of its job. The descriptor stays
-// the caller's.
-class HandedFile {
-public:
-    HandedFile(const std::filesystem::path& path, int fd);
-    ~HandedFile();
-    HandedFile(const HandedFile&) = delete;
-    HandedFile& operator=(const HandedFile&) = delete;
-
-private:
-    const std::filesystem::path* path_;
-    int fd_;
-    const std::filesystem::path* outer_path_;
-    int outer_fd_;
+// A document as a phase's job gets it: its path, and the file the phase frame
+// opened for it ahead of the job (-1 when it could not), which the readers
+// below read, from its start, instead of opening the path again. The
+// descriptor stays the frame's. A bare path converts to one with no file.
+struct DocumentFile {
+    DocumentFile(const std::filesystem::path& p, int opened = -1) : path(p), fd(opened) {}
+    const std::filesystem::path& path;
+    int fd = -1;
 };
 
-// The descriptor handed for `path` on this thread, or -1.
-int handed_descriptor(const std::filesystem::path& path);
-
 // The whole file when it can be read and is valid UTF-8.
-std::optional<std::string> read_document_text(const std::filesystem::path& path);
+std::optional<std::string> read_document_text(const DocumentFile& doc);
 // The whole file's bytes.
-std::optional<std::string> read_whole_file(const std::filesystem::path& path);
+std::optional<std::string> read_whole_file(const DocumentFile& doc);
+// The same into `buffer` (grown as needed and kept between calls): a view of it.
+std::optional<std::string_view> read_whole_file(const DocumentFile& doc, std::string& buffer);
 // Its first `bytes` bytes (all of a shorter file).
-std::optional<std::string> read_file_head(const std::filesystem::path& path, std::size_t bytes);
+std::optional<std::string> read_file_head(const DocumentFile& doc, std::size_t bytes);
+// The same into `buffer` (grown as needed and kept between calls): a view of it.
+std::optional<std::string_view> read_file_head(const DocumentFile& doc, std::size_t bytes, std::string& buffer);
 // An XML reader streaming the file through a buffer of `buffer_bytes`.
 std::expected<parsers::xml_reader::Reader, std::string> open_xml_document(
-    const std::filesystem::path& path, std::size_t buffer_bytes = parsers::xml_reader::FILE_BUFFER_BYTES);
+    const DocumentFile& doc, std::size_t buffer_bytes = parsers::xml_reader::FILE_BUFFER_BYTES);
 
 }  // namespace sec::extract

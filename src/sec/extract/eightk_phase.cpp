@@ -4,8 +4,15 @@
 // The two passes read each document and build its page once.
 #include "sec/extract/eightk_phase.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
 
+#include "sec/extract/documents.hpp"
 #include "sec/extract/row_cells.hpp"
 #include "sec/extract/text_pass.hpp"
 #include "sec/parsers/earnings_release.hpp"
@@ -55,8 +62,56 @@ std::expected<void, SecError> items_rows(const ItemsRecord& r, RowSink& sink) {
     return {};
 }
 
-std::optional<parsers::earnings_release::EarningsRelease> parse_earnings(const text::html::Document& page) {
-    return parsers::earnings_release::earnings_release_of(page);
+// The item under which a current report furnishes its results.
+bool reports_results(const std::vector<parsers::eightk::CorporateEvent>& items) {
+    return std::any_of(items.begin(), items.end(), [](const auto& e) { return e.item_code == "2.02"; });
+}
+
+// Figures make an earnings release only in a report of results (Item 2.02):
+// the figures of a pay narrative in a 5.02 report are none. A release is
+// mostly an exhibit with no items of its own; the report body beside it in
+// the filing's folder says what the filing reports, and gives the period end
+// a release may leave out ("its earnings for the quarter and year ended ...").
+// An exhibit whose filing has no body with items (an old report's item
+// numbers) is read as it stands.
+std::optional<parsers::earnings_release::EarningsRelease> parse_earnings(const text::html::Document& page,
+                                                                        const std::filesystem::path& path) {
+    auto release = parsers::earnings_release::earnings_release_of(page);
+    if (!release) return release;
+    if (const auto own = parsers::eightk::items_of(page); !own.empty()) {
+        if (!reports_results(own)) return std::nullopt;
+        return release;
+    }
+    // The body is a filing's short document: the smallest are read first, and
+    // only a few, so a filing of many exhibits costs no more than a few reads each.
+    constexpr std::size_t MAX_SIBLINGS = 8;
+    std::vector<std::pair<std::uintmax_t, std::filesystem::path>> siblings;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path& p = it->path();
+        if (p.filename() == path.filename() || !is_text_document_name(p.filename().native())) continue;
+        std::error_code size_ec;
+        const std::uintmax_t size = it->file_size(size_ec);
+        if (!size_ec && it->is_regular_file(size_ec) && size <= MAX_DOCUMENT_FILE_BYTES) siblings.emplace_back(size, p);
+    }
+    std::sort(siblings.begin(), siblings.end());
+    if (siblings.size() > MAX_SIBLINGS) siblings.resize(MAX_SIBLINGS);
+    bool other_report = false;
+    for (const auto& [size, p] : siblings) {
+        const auto text = read_document_text(p);
+        if (!text) continue;
+        const text::html::Document body = text::html::parse(*text);
+        const auto items = parsers::eightk::items_of(body);
+        if (items.empty()) continue;
+        if (!reports_results(items)) {
+            other_report = true;
+            continue;
+        }
+        if (release->period_end_date.empty()) release->period_end_date = parsers::earnings_release::period_end_of(body);
+        return release;
+    }
+    if (other_report) return std::nullopt;
+    return release;
 }
 
 std::expected<void, SecError> earnings_rows(const parsers::earnings_release::EarningsRelease& e, RowSink& sink) {
@@ -76,8 +131,8 @@ std::expected<void, SecError> earnings_rows(const parsers::earnings_release::Ear
 std::expected<FormStats, SecError> extract_8k_events(const PhaseRun& run) {
     const auto docs = phase_documents(run, FORMS);
     auto passes = run_page_passes(run, LABEL, PagePass<ItemsRecord>{docs, parse_items_and_changes, items_rows},
-                                  PagePass<parsers::earnings_release::EarningsRelease>{docs, parse_earnings,
-                                                                                       earnings_rows});
+                                  PagePass<parsers::earnings_release::EarningsRelease>{docs, nullptr, earnings_rows,
+                                                                                       parse_earnings});
     if (!passes) return std::unexpected(std::move(passes.error()));
     FormStats stats = (*passes)[0];
     stats.rows_written += (*passes)[1].rows_written;

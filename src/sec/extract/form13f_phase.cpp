@@ -104,8 +104,14 @@ struct Renderer {
 // written out in full can make it several times longer than the text) fails.
 constexpr std::size_t MAX_RENDERED = std::size_t{0xFFFFFFFF};
 
-DocumentResult<RenderedHoldings> info_table_job(const fs::path& path, const PhaseRun& run, bool& information_table) {
+// A 13F-named file is this step's when its root is an information table, or
+// when it cannot be read far enough to show a root (it fails here, counted
+// once). A file with another root is left to the step that root names (a Form
+// 4 under a 13F name is the ownership step's): `taken` stays false, and a
+// failure to read it further is that step's to count.
+DocumentResult<RenderedHoldings> info_table_job(const DocumentFile& doc, const PhaseRun& run, bool& taken) {
     using Result = DocumentResult<RenderedHoldings>;
+    const fs::path& path = doc.path;
     // The CIK folder is known before reading. A table the filter leaves out is
     // read all the same, since it can still count as a read failure, but its
     // rows are not rendered.
@@ -115,14 +121,17 @@ DocumentResult<RenderedHoldings> info_table_job(const fs::path& path, const Phas
     const std::string manager = cik ? cik_without_zeros(*cik) : std::string();
     Renderer r{accession, manager, {}, 0, {}};
     bool too_large = false;
+    InfoTableRoot root = InfoTableRoot::None;
     const bool read = for_each_info_entry(
-        path,
+        doc,
         [&](const InfoTableEntry& e) {
             if (!wanted || too_large) return;
             r.add(e);
             too_large = r.out.cells.size() > MAX_RENDERED || r.out.keys.size() > MAX_RENDERED;
         },
-        &information_table);
+        &root);
+    taken = root != InfoTableRoot::Other;
+    if (!read && !taken) return Result::nothing();
     if (!read || too_large) return Result::read_failure();
     if (!wanted || r.index == 0) return Result::nothing();
     r.out.entries = r.index;
@@ -201,10 +210,10 @@ std::string number_cell(double value) {
     return text::decimal_text(value);
 }
 
-bool for_each_info_entry(const fs::path& path, const std::function<void(const InfoTableEntry&)>& on_entry,
-                         bool* information_table) {
+bool for_each_info_entry(const DocumentFile& doc, const std::function<void(const InfoTableEntry&)>& on_entry,
+                         InfoTableRoot* root) {
     bool first = true;
-    auto reader = open_xml_document(path, READ_BUFFER);
+    auto reader = open_xml_document(doc, READ_BUFFER);
     if (!reader) return false;
     px::ElementPath open;  // local names, outermost first
     std::string text;
@@ -215,7 +224,7 @@ bool for_each_info_entry(const fs::path& path, const std::function<void(const In
         switch (event->kind) {
             case xr::EventKind::Start: {
                 const std::string_view local = px::local_name(event->name);
-                if (first && information_table) *information_table = local == "informationTable";
+                if (first && root) *root = local == "informationTable" ? InfoTableRoot::InformationTable : InfoTableRoot::Other;
                 first = false;
                 open.push(local);
                 text.clear();
@@ -241,15 +250,20 @@ bool for_each_info_entry(const fs::path& path, const std::function<void(const In
             case xr::EventKind::Reference:
                 if (!px::resolve_entity(text, *event, CONTEXT)) return false;
                 break;
-            case xr::EventKind::Empty: first = false; break;
+            case xr::EventKind::Empty:
+                if (first && root)
+                    *root = px::local_name(event->name) == "informationTable" ? InfoTableRoot::InformationTable
+                                                                             : InfoTableRoot::Other;
+                first = false;
+                break;
             case xr::EventKind::Eof: return true;  // open elements and an open entry are left as they are
         }
     }
 }
 
-std::optional<Entries> read_info_table(const fs::path& path) {
+std::optional<Entries> read_info_table(const DocumentFile& doc) {
     Entries entries;
-    if (!for_each_info_entry(path, [&](const InfoTableEntry& e) { entries.push_back(e); })) return std::nullopt;
+    if (!for_each_info_entry(doc, [&](const InfoTableEntry& e) { entries.push_back(e); })) return std::nullopt;
     return entries;
 }
 
@@ -264,19 +278,21 @@ std::expected<FormStats, SecError> extract_13f_holdings(const PhaseRun& run) {
         sizes.push_back(ec ? 0 : static_cast<std::uint64_t>(n));
     }
     AccessionNumbering numbering(docs);
-    // Per document, whether its root is an information table; each job sets its own.
-    const std::unique_ptr<bool[]> tables(new bool[docs.size()]());
+    // Per document, whether this step took it (see info_table_job); each job sets its own.
+    const std::unique_ptr<bool[]> taken(new bool[docs.size()]());
     const fs::path* first = docs.data();
     auto stats = run_chunked<RenderedHoldings>(
         docs, run,
-        [&](const fs::path& p) { return info_table_job(p, run, tables[static_cast<std::size_t>(&p - first)]); },
+        [&](const DocumentFile& d) {
+            return info_table_job(d, run, taken[static_cast<std::size_t>(&d.path - first)]);
+        },
         [&](const fs::path& p, DocumentResult<RenderedHoldings>& r, FormStats& s) {
             return write_holdings(p, r, s, run, numbering);
         },
         sizes);
     if (stats && run.routes)
         for (std::size_t i = 0; i < docs.size(); ++i)
-            if (tables[i]) run.routes->information_tables.insert(docs[i].native());
+            if (taken[i]) run.routes->read_by_13f.insert(docs[i].native());
     return stats;
 }
 

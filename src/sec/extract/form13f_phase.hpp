@@ -21,15 +21,18 @@ bool is_13f_document_name(std::string_view name);
 // The completed infoTable entries of one document, read through an 8192-byte
 // buffer; nothing when the file cannot be opened or read, or its XML fails
 // anywhere (elements left open at the end are no failure).
-std::optional<std::vector<parsers::form13f::InfoTableEntry>> read_info_table(const std::filesystem::path& path);
+std::optional<std::vector<parsers::form13f::InfoTableEntry>> read_info_table(const DocumentFile& doc);
+
+// What the first element of a document read below was: none when the reading
+// failed before it, an `informationTable`, or another element.
+enum class InfoTableRoot : std::uint8_t { None, InformationTable, Other };
 
 // The same read, handing each completed entry to `on_entry` in document order
 // as it ends instead of collecting them; false where read_info_table gives nothing.
-// With `information_table`, it is set when the document's first element is an
-// `informationTable` (whether the rest reads or not).
-bool for_each_info_entry(const std::filesystem::path& path,
+// With `root`, it tells the document's first element (whether the rest reads or not).
+bool for_each_info_entry(const DocumentFile& doc,
                          const std::function<void(const parsers::form13f::InfoTableEntry&)>& on_entry,
-                         bool* information_table = nullptr);
+                         InfoTableRoot* root = nullptr);
 
 // Empty for zero; otherwise the value's plain decimal text.
 std::string number_cell(double value);

@@ -1,5 +1,6 @@
 // Offering rows per document: the offering, its selling stockholders, its
-// underwriters, its use of proceeds. One reading of the page serves the parsers.
+// underwriters, its use of proceeds. The four parsers read one page the HTML
+// text layer built once.
 #include "sec/extract/offering_phase.hpp"
 
 #include <vector>
@@ -22,15 +23,12 @@ struct OfferingRecord {
     std::optional<off::UseOfProceedsItem> use_of_proceeds;
 };
 
-std::optional<OfferingRecord> parse_offering(std::string_view text) {
+std::optional<OfferingRecord> parse_offering(const text::html::Document& page, std::string_view text) {
     OfferingRecord r;
-    {
-        const text::html::Document page = text::html::parse(text);
-        r.terms = off::offering_terms_of(page);
-        r.underwriters = off::underwriters_of(page);
-        r.use_of_proceeds = off::use_of_proceeds_of(page);
-    }
-    r.sellers = off::parse_selling_stockholders(text);
+    r.terms = off::offering_terms_of(page);
+    r.underwriters = off::underwriters_of(page);
+    r.use_of_proceeds = off::use_of_proceeds_of(page);
+    r.sellers = off::selling_stockholders_of(page, text);
     if (!r.terms && r.sellers.empty() && r.underwriters.empty() && !r.use_of_proceeds) return std::nullopt;
     return r;
 }
@@ -83,7 +81,10 @@ std::expected<void, SecError> offering_rows(const OfferingRecord& r, RowSink& si
 std::expected<FormStats, SecError> extract_offerings(const PhaseRun& run, std::span<const std::string_view> forms,
                                                      std::string_view label) {
     const auto docs = phase_documents(run, forms);
-    return run_text_pass<OfferingRecord>(run, docs, parse_offering, offering_rows, label);
+    auto pass =
+        run_page_passes(run, label, PagePass<OfferingRecord>{docs, nullptr, offering_rows, nullptr, parse_offering});
+    if (!pass) return std::unexpected(std::move(pass.error()));
+    return (*pass)[0];
 }
 
 std::expected<void, SecError> s1_step(const PhaseRun& run, ExtractSummary& summary) {

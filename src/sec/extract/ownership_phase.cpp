@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "sec/extract/schedule13_phase.hpp"
 #include "sec/ids.hpp"
 #include "sec/parsers/sc13_xml.hpp"
 #include "sec/parsers/xml.hpp"
@@ -25,37 +26,32 @@ struct OwnershipOutcome {
     XmlPhase phase = XmlPhase::Unknown;
 };
 
-// A document whose root names none of the three kinds is unreadable to the
-// ownership reader whatever follows. Reading a large one whole to learn that
-// (a 13F information table runs to tens of megabytes) would hold its bytes and
-// their events on every thread at once, so a large file's root is looked at
-// first, in its first bytes.
-constexpr std::uintmax_t PEEK_ROOT_FROM_BYTES = 1 << 20;
-constexpr std::size_t PEEK_BYTES = 64 << 10;
-// Where the root of a document read whole is looked for first.
-constexpr std::size_t ROOT_IN_BYTES = 8 << 10;
+// The root element is looked for in a document's first bytes; a larger file
+// whose root names another kind (a 13F table or an XBRL exhibit runs to tens
+// of megabytes) is then never read whole. Files are read into one buffer per
+// thread, since ownership documents are read by the thousand on each; a large
+// file does not leave its size behind.
+constexpr std::size_t ROOT_PEEK_BYTES = 64 << 10;
+constexpr std::size_t FILE_BUFFER_KEPT = 1 << 20;
 
 OwnershipOutcome not_ownership(XmlPhase phase) { return OwnershipOutcome{own::XmlFormDocument{}, phase}; }
 
-OwnershipOutcome parse_ownership_document(const own::CikSet* wanted, const fs::path& p) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(p, ec);
-    if (!ec && size >= PEEK_ROOT_FROM_BYTES) {
-        // A root the first bytes do not show is left to the whole reading.
-        const std::optional<std::string> head = read_file_head(p, PEEK_BYTES);
-        if (!head) return OwnershipOutcome{};
-        const XmlPhase phase = xml_phase_of(*head);
-        if (phase != XmlPhase::Unknown && phase != XmlPhase::Ownership) return not_ownership(phase);
-    }
-    const std::optional<std::string> bytes = read_whole_file(p);
-    if (!bytes) return OwnershipOutcome{};
-    // A document of another phase is told by its root, without reading it as
-    // a form; the root is looked for in the first bytes, and only when they do
-    // not show it in the whole document.
-    const std::string_view text = *bytes;
-    XmlPhase phase = xml_phase_of(text.substr(0, ROOT_IN_BYTES));
-    if (phase == XmlPhase::Unknown && text.size() > ROOT_IN_BYTES) phase = xml_phase_of(text);
+// Routing by the root's start tag, then one parse of the document.
+OwnershipOutcome parse_ownership_document(const own::CikSet* wanted, const DocumentFile& doc) {
+    thread_local std::string buffer;
+    struct Shrink {
+        ~Shrink() {
+            if (buffer.size() > FILE_BUFFER_KEPT) std::string().swap(buffer);
+        }
+    } shrink;
+    const std::optional<std::string_view> head = read_file_head(doc, ROOT_PEEK_BYTES, buffer);
+    if (!head) return OwnershipOutcome{};
+    const XmlPhase phase = xml_phase_of(*head);
     if (phase != XmlPhase::Unknown && phase != XmlPhase::Ownership) return not_ownership(phase);
+    // A head shorter than asked for is the whole file.
+    std::optional<std::string_view> bytes = head;
+    if (head->size() == ROOT_PEEK_BYTES) bytes = read_whole_file(doc, buffer);
+    if (!bytes) return OwnershipOutcome{};
     return OwnershipOutcome{own::parse_ownership_bytes(wanted, *bytes), phase};
 }
 
@@ -63,21 +59,16 @@ OwnershipOutcome parse_ownership_document(const own::CikSet* wanted, const fs::p
 
 bool is_xml_document_name(std::string_view name) { return name.ends_with(".xml") && text::valid_utf8(name); }
 
-XmlPhase xml_phase_of(std::string_view document) {
+XmlPhase xml_phase_of(std::string_view head) {
     namespace xr = parsers::xml_reader;
-    auto reader = xr::Reader::over(document);
-    for (;;) {
-        auto event = reader.next();
-        if (!event || event->kind == xr::EventKind::Eof) return XmlPhase::Unknown;
-        if (event->kind != xr::EventKind::Start && event->kind != xr::EventKind::Empty) continue;
-        const std::string_view root = parsers::xml::local_name(event->name);
-        if (root == "informationTable") return XmlPhase::InformationTable;
-        if (root == "ownershipDocument") return XmlPhase::Ownership;
-        if (root != "edgarSubmission") return XmlPhase::Other;
-        return parsers::sc13_xml::is_schedule13_root(event->raw) ? XmlPhase::Schedule13 : XmlPhase::Ownership;
-    }
+    const std::optional<std::string_view> tag = xr::root_start_tag(head);
+    if (!tag) return XmlPhase::Unknown;
+    const std::string_view root = parsers::xml::local_name(xr::tag_name(*tag));
+    if (root == "informationTable") return XmlPhase::InformationTable;
+    if (root == "ownershipDocument") return XmlPhase::Ownership;
+    if (root != "edgarSubmission") return XmlPhase::Other;
+    return parsers::sc13_xml::is_schedule13_root(*tag) ? XmlPhase::Schedule13 : XmlPhase::Ownership;
 }
-
 
 std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun& run) {
     OwnershipStats stats;
@@ -85,17 +76,20 @@ std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun
     // Issuer and owners come from the document itself, so a copy of it under
     // another CIK folder would only write the same facts again.
     drop_copies_under_other_ciks(docs);
-    // The information tables the 13F step has read are left unread here.
-    if (run.routes && !run.routes->information_tables.empty())
-        std::erase_if(docs, [&](const fs::path& p) { return run.routes->information_tables.contains(p.native()); });
+    // The files the 13F step took, and the structured Schedule 13D/13G
+    // documents that step reads later, are theirs: read and counted there only.
+    std::unordered_set<std::string> elsewhere;
+    for (fs::path& p : structured_schedule13_documents(run)) elsewhere.insert(std::move(p).native());
+    if (run.routes) elsewhere.insert(run.routes->read_by_13f.begin(), run.routes->read_by_13f.end());
+    if (!elsewhere.empty()) std::erase_if(docs, [&](const fs::path& p) { return elsewhere.contains(p.native()); });
     if (docs.empty()) return stats;
 
     std::optional<own::CikSet> requested;
     if (run.filter.ciks) requested.emplace(run.filter.ciks->begin(), run.filter.ciks->end());
     const own::CikSet* wanted = requested ? &*requested : nullptr;
 
-    auto job = [wanted](const fs::path& p) {
-        return DocumentResult<OwnershipOutcome>::found(parse_ownership_document(wanted, p), {});
+    auto job = [wanted](const DocumentFile& d) {
+        return DocumentResult<OwnershipOutcome>::found(parse_ownership_document(wanted, d), {});
     };
     AccessionNumbering numbering(docs);
     auto consume = [&](const fs::path& p, DocumentResult<OwnershipOutcome>& r, FormStats&) -> std::expected<void, SecError> {

@@ -21,10 +21,11 @@ bool is_xml_document_name(std::string_view name);
 // ownership phase, a structured Schedule 13D/13G (`edgarSubmission` in a
 // schedule13D or schedule13G namespace) to the Schedule 13 phase, a 13F
 // information table (`informationTable`) to the 13F phase; any other root to
-// none, and Unknown when the text shows no element (it may be cut short: only
-// the first element is looked at).
+// none, and Unknown when `head`, the first bytes of a document, shows no root
+// start tag (it may be cut short). Only the root's start tag is looked at, by
+// a light scan, so routing costs no reading of the document.
 enum class XmlPhase : std::uint8_t { Unknown, Ownership, Schedule13, InformationTable, Other };
-XmlPhase xml_phase_of(std::string_view document);
+XmlPhase xml_phase_of(std::string_view head);
 
 std::expected<OwnershipStats, SecError> extract_ownership_filings(const PhaseRun& run);
 

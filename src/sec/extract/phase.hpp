@@ -7,8 +7,8 @@
 // rows come out in document order and do not depend on the number of threads.
 // At most 256 documents are parsed ahead of the one being consumed, and the
 // kernel is asked to read each of them when it enters that window, so reading
-// overlaps parsing even on one thread; the file opened then is the one its job
-// reads (see HandedFile), so a document is opened once.
+// overlaps parsing even on one thread; the file opened then is handed to its
+// job with the path (a DocumentFile), so a document is opened once.
 //
 // Adding a phase that reads text documents listed through the filing index:
 //   1. a parse function: std::optional<MyRecord> parse(std::string_view text),
@@ -65,12 +65,12 @@ using StopCheck = std::function<bool()>;
 // The failure a stopped run returns; the caller knows it asked to stop.
 inline SecError interrupted_error() { return SecError::malformed("extraction interrupted"); }
 
-// The XML files a step found to belong to another step by their root
-// element, so that the other need not open them: the 13F step, which reads
-// first, records the information tables it read (root `informationTable`),
-// and the ownership step leaves them unread (it would count them nowhere).
+// The XML files a step has taken as its own, so that the other steps that
+// list them leave them unread (each file read once, each bad one counted by
+// one step): the 13F step, which reads first, records the 13F-named files it
+// took (rooted in informationTable, or unreadable before any root).
 struct XmlRoutes {
-    std::unordered_set<std::string> information_tables;  // paths, as listed
+    std::unordered_set<std::string> read_by_13f;  // paths, as listed
 };
 
 // What the run lends each phase for the duration of its call.
@@ -217,8 +217,9 @@ std::optional<std::filesystem::path> filings_root(const SecWorkdir& workdir);
 // The CIK test of a document by its folder name; nothing when it fails.
 bool document_cik_passes(const ExtractFilter& filter, std::string_view cik_dir);
 
-// The parse-and-consume loop. `job(path)` runs on the pool and returns a
-// DocumentResult<Record>; `consume(path, result, stats)` runs on the calling
+// The parse-and-consume loop. `job(document)` runs on the pool, given a
+// DocumentFile (the path of docs[i] itself, and the file opened ahead for it),
+// and returns a DocumentResult<Record>; `consume(path, result, stats)` runs on the calling
 // thread in document order and may fail, which ends the phase at once (the
 // documents already being parsed are finished and dropped first).
 //
@@ -257,8 +258,7 @@ std::expected<FormStats, SecError> run_chunked(std::span<const std::filesystem::
         } while (!next.compare_exchange_weak(i, i + 1, std::memory_order_acq_rel, std::memory_order_relaxed));
         Slot& s = window[i % width];
         try {
-            const HandedFile handed(docs[i], s.fd);
-            s.result = job(docs[i]);
+            s.result = job(DocumentFile(docs[i], s.fd));
         } catch (...) {
             s.failure = std::current_exception();
         }
@@ -319,13 +319,13 @@ std::expected<FormStats, SecError> run_chunked(std::span<const std::filesystem::
 
 // The job of a text phase: read as UTF-8, parse, take the CIK folder, test it.
 template <class Record>
-DocumentResult<Record> text_document_job(const std::filesystem::path& path, const ExtractFilter& filter,
+DocumentResult<Record> text_document_job(const DocumentFile& doc, const ExtractFilter& filter,
                                          std::optional<Record> (*parse)(std::string_view)) {
-    auto text = read_document_text(path);
+    auto text = read_document_text(doc);
     if (!text) return DocumentResult<Record>::read_failure();
     std::optional<Record> record = parse(*text);
     if (!record) return DocumentResult<Record>::nothing();
-    auto cik = cik_dir_name(path);
+    auto cik = cik_dir_name(doc.path);
     if (!cik || !document_cik_passes(filter, *cik)) return DocumentResult<Record>::nothing();
     return DocumentResult<Record>::found(std::move(*record), std::move(*cik));
 }
@@ -359,7 +359,7 @@ std::expected<FormStats, SecError> run_text_phase(const TextPhase<Record>& phase
     AccessionNumbering numbering(docs);
     return run_chunked<Record>(
         docs, run,
-        [&](const std::filesystem::path& p) { return text_document_job<Record>(p, run.filter, phase.parse); },
+        [&](const DocumentFile& d) { return text_document_job<Record>(d, run.filter, phase.parse); },
         [&](const std::filesystem::path& p, DocumentResult<Record>& r, FormStats& s) {
             return consume_document<Record>(p, r, s, run, phase.label, phase.rows, &numbering);
         });

@@ -5,7 +5,7 @@
 #include <array>
 #include <chrono>
 
-#include "core/staged_folder.hpp"
+#include "core/folder_commit.hpp"
 #include "core/temp_file.hpp"
 #include "sec/extract/annual_report_phase.hpp"
 #include "sec/extract/eightk_phase.hpp"
@@ -64,12 +64,13 @@ bool is_run_file(std::string_view name) {
 }
 
 // Once every file of a failed run is closed, its temporaries are no writer's:
-// they go while the run still holds processed/.
+// they go while the run still holds processed/, unless its commit record
+// stands (the next call completes it with them).
 struct SweepUnlessCommitted {
     fs::path processed;
     bool committed = false;
     ~SweepUnlessCommitted() {
-        if (!committed) core::sweep_unheld_temps(processed, is_fixed_temp_name);
+        if (!committed) core::discard_uncommitted(processed, is_fixed_temp_name);
     }
 };
 
@@ -88,20 +89,34 @@ std::expected<core::FolderLock, SecError> lock_processed(const SecWorkdir& workd
     return std::unexpected(SecError::io_at(lock.error(), file));
 }
 
+std::expected<void, SecError> settle_processed(const fs::path& processed) {
+    auto settled = core::settle_folder(processed, is_run_file, is_fixed_temp_name);
+    if (!settled) return std::unexpected(SecError::io_at(settled.error().code, settled.error().path));
+    return {};
+}
+
+std::expected<void, SecError> settle_processed_if_free(const SecWorkdir& workdir) {
+    // Locked only when there is a record to complete, so a reader never makes
+    // an extraction starting at the same moment fail on the lock.
+    if (!core::commit_pending(workdir.root / "processed")) return {};
+    auto lock = core::lock_folder(workdir.root / "processed");
+    if (!lock) return {};  // no folder yet, or an extraction holds it and completes its own commit
+    return settle_processed(lock->path);
+}
+
 std::span<const RunStep> run_steps() { return STEPS; }
 
 std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const ExtractFilter& filter, bool force,
                                                 std::string_view extracted_at, const StopCheck* stop) {
     const Clock::time_point start = Clock::now();
-    if (auto made = workdir.ensure_layout(); !made) return std::unexpected(SecError::io_at(made.error(), workdir.root));
+    if (auto made = workdir.ensure_layout(); !made) return std::unexpected(SecError::io_at(made.error().code, made.error().folder));
 
     // The whole run, skipped or not, holds processed/: no other run writes
     // there meanwhile, so every temporary nobody holds is a dead run's.
     auto lock = lock_processed(workdir);
     if (!lock) return std::unexpected(std::move(lock.error()));
     const fs::path processed = lock->path;
-    core::sweep_unheld_temps(processed, is_fixed_temp_name);
-    core::sweep_dead_staging(processed, is_run_file);
+    if (auto settled = settle_processed(processed); !settled) return std::unexpected(std::move(settled.error()));
 
     ExtractSummary summary;
     summary.extracted_at = extracted_at;

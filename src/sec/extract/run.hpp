@@ -19,13 +19,25 @@ namespace sec::extract {
 // EWOULDBLOCK naming the folder.
 std::expected<core::FolderLock, SecError> lock_processed(const SecWorkdir& workdir);
 
+// For a caller holding processed/ (lock_processed): completes the commit of
+// a run killed while putting its tables into place, then removes the
+// temporaries of dead runs (core::settle_folder). A record that cannot be
+// completed, or that names anything but the run's own tables, is SecError::Io
+// naming the file.
+std::expected<void, SecError> settle_processed(const std::filesystem::path& processed);
+
+// For a reader of processed/ (the dispatch plan): completes a commit record
+// that stands there when no extraction holds the folder; while one does (it
+// completes its own), or when there is no record, nothing is done. The
+// failures of settle_processed.
+std::expected<void, SecError> settle_processed_if_free(const SecWorkdir& workdir);
+
 // Holds processed/ locked for the whole call (a second run on the workdir
-// fails at once, see lock_processed), and first removes what dead runs left
-// (temporaries, staging folders), also when the run is then skipped.
-// Skipped (all zeros) when processed/holding.csv is a regular file and `force`
-// is not set. Otherwise every file of the run is written under a temporary
-// name and the whole set is put into place in one step only when the run has
-// succeeded (OutputWriters::commit). `stop` is asked between chunks; when it says stop, the run ends with
+// fails at once, see lock_processed), and first settles it (settle_processed),
+// also when the run is then skipped. Skipped (all zeros) when
+// processed/holding.csv is a regular file and `force` is not set. Otherwise
+// every file of the run is written under a temporary name and the whole set
+// is put into place only when the run has succeeded (OutputWriters::commit). `stop` is asked between chunks; when it says stop, the run ends with
 // interrupted_error() and the previous tables stay as they were.
 std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const ExtractFilter& filter, bool force,
                                                 std::string_view extracted_at, const StopCheck* stop = nullptr);

@@ -69,16 +69,20 @@ struct PageCells {
 };
 
 PageCells page_cells(const sc13d::CoverPage& c) {
+    // A count whose reading conflicts with the aggregate is not known: an empty cell.
+    const auto count = [&](std::uint64_t value, sc13d::UnsureCount bit) {
+        return (c.unsure_counts & bit) ? std::string() : count_text(value);
+    };
     return {c.filer_name,
             c.type_of_reporting_person,
             c.citizenship,
             c.source_of_funds,
-            count_text(c.aggregate_amount),
-            percent_text(c.percent_of_class),
-            count_text(c.sole_voting_power),
-            count_text(c.shared_voting_power),
-            count_text(c.sole_dispositive_power),
-            count_text(c.shared_dispositive_power)};
+            count(c.aggregate_amount, sc13d::UNSURE_AGGREGATE),
+            (c.unsure_counts & sc13d::UNSURE_PERCENT) ? std::string() : percent_text(c.percent_of_class),
+            count(c.sole_voting_power, sc13d::UNSURE_SOLE_VOTING),
+            count(c.shared_voting_power, sc13d::UNSURE_SHARED_VOTING),
+            count(c.sole_dispositive_power, sc13d::UNSURE_SOLE_DISPOSITIVE),
+            count(c.shared_dispositive_power, sc13d::UNSURE_SHARED_DISPOSITIVE)};
 }
 
 // A share count the submission left out is an empty cell; fractional shares keep their fraction.
@@ -99,8 +103,11 @@ PageCells page_cells(const sc13_xml::ReportingPerson& r) {
             shares_text(r.shared_dispositive_power)};
 }
 
+// The class a cover reports when the document names none.
+constexpr std::string_view DEFAULT_CLASS = "Common Stock";
+
 std::expected<void, SecError> page_rows(std::span<const PageCells> pages, std::string_view purpose,
-                                        std::string_view amendment, RowSink& sink) {
+                                        std::string_view amendment, std::string_view security_class, RowSink& sink) {
     const std::string& issuer = sink.issuer_cik();
     const std::string& accession = sink.provenance().accession;
     std::vector<std::string> ids;
@@ -129,7 +136,7 @@ std::expected<void, SecError> page_rows(std::span<const PageCells> pages, std::s
                                                       c.name,
                                                       issuer,
                                                       "",
-                                                      "Common Stock",
+                                                      security_class,
                                                       c.aggregate,
                                                       c.percent,
                                                       c.sole_vote,
@@ -145,7 +152,7 @@ std::expected<void, SecError> page_rows(std::span<const PageCells> pages, std::s
                                                       ""};
         if (auto w = sink.info(Table::ActivistFiling, act, p); !w) return w;
         const std::string holding_nid = accession + "-" + page + "-h";
-        const std::array<std::string_view, 9> holding = {holding_nid, id,        issuer, "Common Stock", "",
+        const std::array<std::string_view, 9> holding = {holding_nid, id,        issuer, security_class, "",
                                                          c.aggregate, c.percent, "",     "0"};
         if (auto w = sink.info(Table::Holding, holding, p); !w) return w;
     }
@@ -167,9 +174,10 @@ std::vector<PageCells> cells_of(const Pages& pages) {
 
 std::expected<void, SecError> schedule_rows(const ScheduleRecord& record, RowSink& sink) {
     if (const auto* xml = std::get_if<sc13_xml::Schedule13Submission>(&record))
-        return page_rows(cells_of(xml->persons), xml->purpose_text, xml->is_amendment ? "1" : "0", sink);
+        return page_rows(cells_of(xml->persons), xml->purpose_text, xml->is_amendment ? "1" : "0",
+                         xml->security_class.empty() ? DEFAULT_CLASS : std::string_view(xml->security_class), sink);
     const auto& d = std::get<sc13d::Schedule13Document>(record);
-    return page_rows(cells_of(d.cover_pages), d.purpose_text, d.amendment_number ? "1" : "0", sink);
+    return page_rows(cells_of(d.cover_pages), d.purpose_text, d.amendment_number ? "1" : "0", DEFAULT_CLASS, sink);
 }
 
 // The structured primary document EDGAR has taken since late 2024, stored
@@ -180,19 +188,22 @@ bool is_schedule13_document_name(std::string_view name) {
     return name == STRUCTURED_DOCUMENT || is_text_document_name(name);
 }
 
+bool is_structured_document_name(std::string_view name) { return name == STRUCTURED_DOCUMENT; }
+
 // A structured document that cannot be read as a Schedule 13D/13G submission
 // (malformed, cut short, another form, no reporting person) is a parse error;
 // a text document without cover pages is passed over, as every text phase does.
-DocumentResult<ScheduleRecord> schedule_job(const fs::path& path, const ExtractFilter& filter) {
+DocumentResult<ScheduleRecord> schedule_job(const DocumentFile& doc, const ExtractFilter& filter) {
+    const fs::path& path = doc.path;
     std::optional<ScheduleRecord> record;
     if (path.filename().native() == STRUCTURED_DOCUMENT) {
-        auto bytes = read_whole_file(path);
+        auto bytes = read_whole_file(doc);
         if (!bytes) return DocumentResult<ScheduleRecord>::read_failure();
         auto submission = sc13_xml::parse_schedule13_xml(*bytes);
         if (!submission) return DocumentResult<ScheduleRecord>::read_failure();
         record.emplace(std::move(*submission));
     } else {
-        auto text = read_document_text(path);
+        auto text = read_document_text(doc);
         if (!text) return DocumentResult<ScheduleRecord>::read_failure();
         sc13d::Schedule13Document d = sc13d::parse_cover_pages(*text);
         if (d.cover_pages.empty()) return DocumentResult<ScheduleRecord>::nothing();
@@ -227,11 +238,15 @@ bool is_entity_filer(std::string_view type, std::string_view name) {
            has_entity_word(name, " Inc", "Incorporated") || has_entity_word(name, " Corp", "Corporation");
 }
 
+std::vector<fs::path> structured_schedule13_documents(const PhaseRun& run) {
+    return phase_documents(run, FORMS, is_structured_document_name);
+}
+
 std::expected<FormStats, SecError> extract_schedule13(const PhaseRun& run) {
     const auto docs = phase_documents(run, FORMS, is_schedule13_document_name);
     AccessionNumbering numbering(docs);
     return run_chunked<ScheduleRecord>(
-        docs, run, [&](const fs::path& p) { return schedule_job(p, run.filter); },
+        docs, run, [&](const DocumentFile& d) { return schedule_job(d, run.filter); },
         [&](const fs::path& p, DocumentResult<ScheduleRecord>& r, FormStats& s) {
             return consume_document<ScheduleRecord>(p, r, s, run, record_label(p, r), schedule_rows, &numbering);
         });

@@ -8,6 +8,7 @@
 #include <expected>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "sec/extract/phase.hpp"
 
@@ -22,6 +23,11 @@ std::string_view schedule13_label(const std::filesystem::path& document);
 // "Incorporated" and "Corporation"), so names like "Incandela" or "Corbett"
 // are persons.
 bool is_entity_filer(std::string_view type_of_reporting_person, std::string_view filer_name);
+
+// The structured submissions (primary_doc.xml) of the Schedule 13D/13G
+// filings, which this phase reads and counts: the ownership step, which lists
+// every XML file, leaves them to it.
+std::vector<std::filesystem::path> structured_schedule13_documents(const PhaseRun& run);
 
 std::expected<FormStats, SecError> extract_schedule13(const PhaseRun& run);
 

@@ -30,7 +30,7 @@ std::expected<FormStats, SecError> run_text_pass_with(const PhaseRun& run, std::
                                                  LabelOf&& label_of) {
     AccessionNumbering numbering(docs);
     return run_chunked<Record>(
-        docs, run, [&](const std::filesystem::path& p) { return text_document_job<Record>(p, run.filter, parse); },
+        docs, run, [&](const DocumentFile& d) { return text_document_job<Record>(d, run.filter, parse); },
         [&](const std::filesystem::path& p, DocumentResult<Record>& r, FormStats& s) {
             return consume_document<Record>(p, r, s, run, label_of(p), rows, &numbering);
         });
@@ -51,6 +51,12 @@ struct PagePass {
     std::span<const std::filesystem::path> docs;
     std::optional<Record> (*parse)(const text::html::Document&);
     std::expected<void, SecError> (*rows)(const Record&, RowSink&);
+    // In place of `parse`, for a pass that also looks at the other documents
+    // of the page's filing: given the page and its path.
+    std::optional<Record> (*parse_in_filing)(const text::html::Document&, const std::filesystem::path&) = nullptr;
+    // In place of `parse`, for a parser that also looks at the markup as
+    // written: given the page and the document text it was read from.
+    std::optional<Record> (*parse_with_source)(const text::html::Document&, std::string_view) = nullptr;
 };
 
 // The documents of several passes' lists, each once, in an order that keeps
@@ -85,17 +91,21 @@ std::expected<std::array<FormStats, sizeof...(Records)>, SecError> run_page_pass
 
     // run_chunked hands the job the document of our own list, so its place
     // there gives the passes that list it.
-    auto job = [&](const std::filesystem::path& p) -> DocumentResult<Found> {
-        auto text = read_document_text(p);
+    auto job = [&](const DocumentFile& d) -> DocumentResult<Found> {
+        const std::filesystem::path& p = d.path;
+        auto text = read_document_text(d);
         if (!text) return DocumentResult<Found>::read_failure();
         const std::uint32_t member = merged.passes[static_cast<std::size_t>(&p - first)];
         const text::html::Document page = text::html::parse(*text);
-        text.reset();
+        // The text is let go before the parsers run unless one of them reads it too.
+        if (!(passes.parse_with_source || ...)) text.reset();
         Found found;
         bool any = false;
         auto parse_one = [&]<std::size_t I>(std::integral_constant<std::size_t, I>, const auto& pass) {
             if (!(member >> I & 1u)) return;
-            if (auto r = pass.parse(page)) {
+            if (auto r = pass.parse_in_filing     ? pass.parse_in_filing(page, p)
+                         : pass.parse_with_source ? pass.parse_with_source(page, *text)
+                                                  : pass.parse(page)) {
                 std::get<I>(found).kind = std::tuple_element_t<I, Found>::Kind::Found;
                 std::get<I>(found).record = std::move(*r);
                 any = true;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/format.hpp"
-#include "core/staged_folder.hpp"
+#include "core/folder_commit.hpp"
 
 namespace sec::extract {
 
@@ -50,7 +50,7 @@ std::expected<csv::Writer, SecError> create_output_csv(const fs::path& path, std
 }
 
 std::expected<OutputWriters, SecError> OutputWriters::open_all(const SecWorkdir& workdir) {
-    if (auto made = workdir.ensure_layout(); !made) return std::unexpected(SecError::io_at(made.error(), workdir.root));
+    if (auto made = workdir.ensure_layout(); !made) return std::unexpected(SecError::io_at(made.error().code, made.error().folder));
     OutputWriters set;
     set.folder_ = workdir.root / "processed";
     set.writers_.reserve(OUTPUT_TABLES.size());
@@ -78,16 +78,17 @@ std::expected<void, SecError> OutputWriters::flush_all() {
 std::expected<void, SecError> OutputWriters::commit(std::span<csv::Writer* const> before) {
     if (auto r = flush_all(); !r) return r;
     std::vector<csv::Writer*> all(before.begin(), before.end());
-    for (csv::Writer& w : writers_) all.push_back(&w);
-    auto staged = core::StagedFolder::create(folder_);
-    if (!staged) return std::unexpected(SecError::io_at(staged.error(), folder_));
+    for (csv::Writer& w : writers_)
+        if (&w != &(*this)[Table::Holding]) all.push_back(&w);
+    // holding.csv last: the skip test of the next run sees it only once every
+    // other table of the set stands.
+    all.push_back(&(*this)[Table::Holding]);
+    core::FolderChanges changes;
     for (csv::Writer* w : all) {
-        const fs::path dest = staged->path() / w->destination().filename();
-        if (auto r = w->finish_as(dest); !r) return std::unexpected(SecError::io_at(r.error().code, w->file()));
+        if (auto r = w->close_unplaced(); !r) return std::unexpected(SecError::io_at(r.error().code, w->file()));
+        changes.written.push_back(w->file().filename().string());
     }
-    if (auto r = staged->carry_over(); !r) return std::unexpected(SecError::io_at(r.error(), folder_));
-    const std::string last = core::format("{}.csv", table_def(Table::Holding).name);
-    if (auto r = staged->commit(last); !r) return std::unexpected(SecError::io_at(r.error(), folder_));
+    if (auto r = core::commit_folder(folder_, changes); !r) return std::unexpected(SecError::io_at(r.error().code, r.error().path));
     return {};
 }
 

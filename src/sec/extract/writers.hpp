@@ -5,11 +5,10 @@
 //
 // Every table is written under a temporary name beside it that no other run
 // uses (processed/{name}.csv.{random}.vxtmp, see core::create_temp_beside).
-// commit() puts the whole set into place in one step: the files go to disk,
-// then into a staging folder beside processed/, which is exchanged with it
-// (core::StagedFolder). So processed/ holds every file of one complete run at
-// any moment, a kill included, and a run that fails or is interrupted leaves
-// the previous complete tables as they were.
+// commit() puts the whole set into place by one commit record in processed/
+// (core::commit_folder): a run that fails, is interrupted or is killed before
+// the record stands leaves the previous complete tables as they were; one
+// killed after it is completed by the next call that holds processed/.
 #pragma once
 
 #include <array>
@@ -54,10 +53,11 @@ public:
     // Hands every buffer to its file, in table order; the first failure is SecError::Io naming the file.
     std::expected<void, SecError> flush_all();
 
-    // Flushes and syncs every table and `before` (filing_index.csv, sic.csv),
-    // then switches processed/ to the new set at once, keeping the files of
-    // processed/ that are no table of the run. The first failure is
-    // SecError::Io; processed/ is then unchanged.
+    // Flushes and closes every table and `before` (filing_index.csv, sic.csv),
+    // then puts them into place together (core::commit_folder), holding.csv
+    // last; no other entry of processed/ is touched. The first failure is
+    // SecError::Io naming the file; before the record stands processed/ is
+    // unchanged, after it the next call completes it.
     std::expected<void, SecError> commit(std::span<csv::Writer* const> before = {});
 
 private:

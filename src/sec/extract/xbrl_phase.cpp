@@ -88,15 +88,16 @@ EncodedFacts encode_facts(const std::vector<FlatFact>& facts, std::string_view c
     return out;
 }
 
-DocumentResult<EncodedFacts> read_company_facts(const fs::path& path, const ExtractFilter& filter,
+DocumentResult<EncodedFacts> read_company_facts(const DocumentFile& doc, const ExtractFilter& filter,
                                                 std::string_view extracted_at,
                                                 const NumberedAccessions* numbered = nullptr) {
     using Result = DocumentResult<EncodedFacts>;
+    const fs::path& path = doc.path;
     const std::string name = document_name(path);  // empty when not UTF-8
     auto cik = company_facts_cik(name);
     if (!cik) return Result::nothing();
     if (!filter.cik_matches(*cik)) return Result::nothing();
-    auto text = read_document_text(path);
+    auto text = read_document_text(doc);
     if (!text) return Result::read_failure();
     auto facts = parse_company_facts(*text, XBRL_FINANCIAL_CONCEPTS);
     if (!facts) return Result::read_failure();
@@ -152,7 +153,7 @@ std::expected<FormStats, SecError> extract_xbrl_metrics(const PhaseRun& run) {
     // How many companies, in document order, wrote facts of each accession.
     std::unordered_map<std::uint64_t, unsigned> companies_per_accession;
     return run_chunked<EncodedFacts>(
-        docs, run, [&](const fs::path& p) { return read_company_facts(p, run.filter, run.extracted_at); },
+        docs, run, [&](const DocumentFile& d) { return read_company_facts(d, run.filter, run.extracted_at); },
         [&](const fs::path& p, DocumentResult<EncodedFacts>& r, FormStats& stats) -> std::expected<void, SecError> {
             using Kind = DocumentResult<EncodedFacts>::Kind;
             if (r.kind == Kind::ReadFailure) {

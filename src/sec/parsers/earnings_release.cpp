@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -39,6 +40,42 @@ std::size_t skip_white_space(std::string_view s, std::size_t pos, std::size_t en
         if (std::size_t w = text::white_space_length_at(s, pos)) pos += w;
         else break;
     return pos;
+}
+
+// The clause that ends at `at`: back to the last sentence stop (a period
+// before a blank, a semicolon, a line end), at most 240 bytes.
+std::string_view clause_before(std::string_view lower, std::size_t at) {
+    constexpr std::size_t REACH = 240;
+    const std::size_t from = at > REACH ? at - REACH : 0;
+    for (std::size_t i = at; i > from; --i) {
+        const char c = lower[i - 1];
+        if (c == ';' || c == '\n' || (c == '.' && i < lower.size() && (lower[i] == ' ' || lower[i] == '\n')))
+            return lower.substr(i, at - i);
+    }
+    return lower.substr(from, at - from);
+}
+
+// Words that make a figure an adjusted (non-GAAP) one; the release's own
+// result is the GAAP figure.
+constexpr std::array<std::string_view, 6> ADJUSTED_WORDS = {"adjusted", "non-gaap", "non gaap", "excluding",
+                                                           "pro forma", "before special items"};
+
+bool in_adjusted_clause(std::string_view lower, std::size_t at) {
+    return text::contains_any(clause_before(lower, at), ADJUSTED_WORDS);
+}
+
+// Words just before a figure that make it the one compared with: "from
+// $(1.80) to $(0.42)", "compared with $0.40", "up from $1.10".
+constexpr std::array<std::string_view, 5> COMPARED_WORDS = {"from", "compared with", "compared to", "versus", "vs."};
+
+bool is_compared_figure(std::string_view lower, std::size_t dollar) {
+    const std::string_view before = text::trim_end(clause_before(lower, dollar));
+    std::string_view tail = before;
+    if (tail.ends_with('(')) tail = text::trim_end(tail.substr(0, tail.size() - 1));
+    for (std::string_view w : COMPARED_WORDS)
+        if (tail.ends_with(w) && (tail.size() == w.size() || !text::is_ascii_alpha(tail[tail.size() - w.size() - 1])))
+            return true;
+    return false;
 }
 
 struct LabeledAmount {
@@ -144,7 +181,7 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t at = lower.find(labels[i]); at != std::string_view::npos; at = lower.find(labels[i], at + 1)) {
             if (names_per_share_figure(lower, at + labels[i].size())) continue;
-            if (of_a_segment(lower, at)) continue;
+            if (of_a_segment(lower, at) || in_adjusted_clause(lower, at)) continue;
             const std::size_t end = text::ceil_char_boundary(text, at + labels[i].size() + AMOUNT_REACH);
             const std::size_t dollar = text.substr(0, end).find('$', at);
             if (dollar == std::string_view::npos) continue;
@@ -195,6 +232,9 @@ std::optional<double> per_share_near(std::string_view text, std::string_view low
     for (std::size_t dollar = reach.find('$', begin); dollar < end; dollar = reach.find('$', dollar + 1)) {
         const std::string_view before = text::trim_end(text.substr(begin, dollar - begin));
         const bool negative_before = !before.empty() && before.back() == '(';
+        // The prior period's figure of a comparison, or a dividend's, is no
+        // result of the period.
+        if (is_compared_figure(lower, dollar) || clause_before(lower, dollar).contains("dividend")) continue;
 
         std::size_t pos = skip_white_space(text, dollar + 1, text.size());
         const bool negative_after = pos < text.size() && text[pos] == '(';
@@ -317,11 +357,15 @@ constexpr std::array<std::string_view, 10> NET_INCOME_ROWS = {
     "net (loss) income", "net (loss) earnings", "net loss", "net (loss)", "net loss and comprehensive loss",
 };
 constexpr std::string_view ATTRIBUTABLE = "net income attributable to";
+constexpr std::string_view EARNINGS_ATTRIBUTABLE = "net earnings attributable to";
 
 // The first cell of a row as a label: lower case, no footnote marks (also a
 // bare trailing "1" or "2"), no colon.
 std::string row_label(std::string_view cell) {
     std::string label = text::ascii_lower(text::without_footnote_marks(cell));
+    // "Net income/ (loss)", "Earnings/(loss) per share": the slash joins the pair.
+    for (std::size_t at = label.find("/ ("); at != std::string::npos; at = label.find("/ (", at)) label.erase(at, 1);
+    for (std::size_t at = label.find("/("); at != std::string::npos; at = label.find("/(", at)) label[at] = ' ';
     for (;;) {
         std::string_view v = text::trim(label);
         if (v.ends_with(':')) v.remove_suffix(1);
@@ -345,7 +389,8 @@ std::size_t net_income_rank(std::string_view label) {
     const std::size_t rank = rank_of(label, NET_INCOME_ROWS);
     if (rank < NET_INCOME_ROWS.size()) return rank;
     // "Net income attributable to Example Corp.", not to its minority owners.
-    if (label.starts_with(ATTRIBUTABLE) && !label.contains("noncontrolling") && !label.contains("non-controlling"))
+    if ((label.starts_with(ATTRIBUTABLE) || label.starts_with(EARNINGS_ATTRIBUTABLE)) &&
+        !label.contains("noncontrolling") && !label.contains("non-controlling"))
         return NET_INCOME_ROWS.size();
     return NET_INCOME_ROWS.size() + 1;
 }
@@ -376,95 +421,288 @@ struct Statement {
 
 bool names_per_share(std::string_view label) {
     return label.contains("per share") || label.contains("per common share") || label.contains("per diluted share") ||
-           label.contains("per basic share");
+           label.contains("per basic share") || label.ends_with(" eps") || label.starts_with("eps");
 }
 
 // Per-share rows of one table: "Basic"/"Diluted" under a per-share heading,
-// rows naming both, and a per-share row naming neither (the basic figure
-// printed before its "- diluted" row).
+// rows naming both, a per-share row naming neither (the basic figure printed
+// before its "- diluted" row), and per-share rows under a heading of their own
+// ("Basic" / "Diluted" alone on a row, each over its rows). The figure of the
+// result itself wins over one before an accounting change or of continuing
+// operations.
 void read_per_share(const text::html::Table& table, Statement& st) {
     bool under_per_share = false;
     bool loss_heading = false;  // the per-share heading above is a loss line's
+    enum class Kind : unsigned char { None, Basic, Diluted };
+    Kind section = Kind::None;  // the "Basic" or "Diluted" heading row above
     std::optional<double> plain;
+    std::optional<double> partial_basic, partial_diluted;  // "before cumulative effect", "from continuing operations"
     for (const text::html::Row& row : table.rows) {
         const text::html::Row cells = text::html::non_empty(row);
         if (cells.empty()) continue;
         const std::string label = row_label(cells[0]);
+        if (cells.size() == 1 && (label == "basic" || label == "diluted")) {
+            section = label == "basic" ? Kind::Basic : Kind::Diluted;
+            under_per_share = true;
+            continue;
+        }
         const bool per_share = names_per_share(label);
-        const bool diluted = label.contains("diluted");
-        const bool basic = label.contains("basic");
+        const bool diluted = label.contains("diluted") || (section == Kind::Diluted && !label.contains("basic"));
+        const bool basic = label.contains("basic") || (section == Kind::Basic && !label.contains("diluted"));
         const bool other = label.contains("adjusted") || label.contains("dividend") || label.contains("non-gaap") ||
                            label.contains("shares");
+        const bool partial = label.contains("before") || label.contains("continuing") ||
+                             label.contains("discontinued") || label.starts_with("cumulative effect");
         if (!other && (per_share || (under_per_share && (label.starts_with("basic") || label.starts_with("diluted") ||
                                                           label.starts_with("- ") || label.starts_with("\u2013"))))) {
             if (auto v = per_share_cell(first_figure_cell(cells))) {
                 // A loss line's figures are printed without sign.
                 if (*v > 0 && (label.starts_with("net loss") || (!per_share && loss_heading))) v = -*v;
-                if (diluted && !st.eps_diluted) st.eps_diluted = v;
-                else if (basic && !st.eps_basic) st.eps_basic = v;
+                if (partial) {
+                    if (diluted && !partial_diluted) partial_diluted = v;
+                    else if (basic && !diluted && !partial_basic) partial_basic = v;
+                } else if (diluted && !st.eps_diluted) st.eps_diluted = v;
+                else if (basic && !diluted && !st.eps_basic) st.eps_basic = v;
                 else if (!diluted && !basic && !plain) plain = v;
             }
         }
         if (per_share) {
             under_per_share = true;
             loss_heading = label.starts_with("net loss");
-        } else if (!label.starts_with("basic") && !label.starts_with("diluted") && !label.starts_with("- ") &&
-                 !label.starts_with("\u2013"))
+        } else if (section == Kind::None && !label.starts_with("basic") && !label.starts_with("diluted") &&
+                   !label.starts_with("- ") && !label.starts_with("\u2013"))
             under_per_share = false;
+        // A row of share counts ends the per-share rows.
+        if (label.contains("shares") && !per_share) section = Kind::None;
     }
     if (!st.eps_basic && plain) st.eps_basic = plain;
+    if (!st.eps_basic) st.eps_basic = partial_basic;
+    if (!st.eps_diluted) st.eps_diluted = partial_diluted;
+}
+
+// A table's revenue and net-income rows; false when it lacks either.
+bool read_statement_table(const text::html::Table& table, std::optional<double>& revenue,
+                          std::optional<double>& income, bool& loss_label, std::size_t* revenue_row = nullptr) {
+    constexpr std::size_t MAX_LABEL_BYTES = 80;
+    std::size_t best_revenue = REVENUE_ROWS.size();
+    std::size_t best_income = NET_INCOME_ROWS.size() + 1;
+    for (std::size_t ri = 0; ri < table.rows.size(); ++ri) {
+        const text::html::Row& row = table.rows[ri];
+        // Most rows name neither line: their first cell is ruled out
+        // before any copy (labels start with n, p, r, s or t).
+        const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !c.empty(); });
+        if (first == row.end() || first->size() > MAX_LABEL_BYTES) continue;
+        const char initial = text::ascii_lower((*first)[0]);
+        if (initial != 'n' && initial != 'p' && initial != 'r' && initial != 's' && initial != 't') continue;
+        const text::html::Row cells = text::html::non_empty(row);
+        if (cells.size() < 2) continue;
+        const std::string label = row_label(cells[0]);
+        if (const std::size_t r = rank_of(label, REVENUE_ROWS); r < best_revenue) {
+            if (const auto v = first_figure(cells)) {
+                best_revenue = r;
+                revenue = v;
+                if (revenue_row) *revenue_row = ri;
+            }
+        }
+        if (const std::size_t r = net_income_rank(label); r < best_income) {
+            if (const auto v = first_figure(cells)) {
+                best_income = r;
+                income = v;
+                loss_label = label.starts_with("net loss") || label == "net (loss)";
+            }
+        }
+    }
+    return revenue && income;
+}
+
+// The figures of a statement table whose revenue and net-income rows gave
+// `revenue` and `income`, at its unit (1 when none is stated).
+Statement statement_of(const text::html::Table& table, double revenue, double income, bool loss_label, double unit) {
+    Statement st;
+    read_per_share(table, st);
+    // Without a stated unit the figures' scale is unknown: the text's own
+    // amounts ("$412.7 million") are read instead.
+    if (unit == 1) return st;
+    st.revenue = text::decimal_product(revenue, unit);
+    // Figures of a loss line are printed without sign.
+    st.net_income = text::decimal_product(loss_label && income > 0 ? -income : income, unit);
+    return st;
+}
+
+// ---- Plain-text statements ----------------------------------------------------
+//
+// Older filings print their statements as fixed-width text: a line is a
+// label followed by its figures, a label too long for its column wraps onto
+// the next lines (which go on in lower case) and headings stand on lines of
+// their own. Such lines are read as the rows of a table, so the statement is
+// read by the same rules as an HTML one.
+
+// "8,781", "$8,700", "(32)", "$(806)", "0.25", "-" and a lone "$": a token of
+// a statement's figure columns.
+bool is_figure_token(std::string_view t) {
+    if (t == "$" || t == "-" || t == "--" || t == "\u2014" || t == "\u2013") return true;
+    if (t.starts_with('$')) t.remove_prefix(1);
+    if (t.starts_with('(')) t.remove_prefix(1);
+    if (t.ends_with(')')) t.remove_suffix(1);
+    if (t.ends_with('%')) t.remove_suffix(1);
+    if (t.empty()) return false;
+    bool digit = false;
+    for (const char c : t) {
+        if (text::is_ascii_digit(c)) digit = true;
+        else if (c != ',' && c != '.') return false;
+    }
+    return digit;
+}
+
+// A line's label and its figure tokens (the longest run of figure tokens
+// that ends the line); no figures when the line has a real number nowhere
+// in that run.
+struct TextRow {
+    std::string label;
+    std::vector<std::string_view> figures;
+};
+
+TextRow text_row(std::string_view line) {
+    TextRow row;
+    const std::vector<std::string_view> tokens = text::split_white_space(line);
+    std::size_t first = tokens.size();
+    while (first > 0 && is_figure_token(tokens[first - 1])) --first;
+    const bool number = std::any_of(tokens.begin() + std::ptrdiff_t(first), tokens.end(), [](std::string_view t) {
+        return std::any_of(t.begin(), t.end(), [](char c) { return text::is_ascii_digit(c); });
+    });
+    if (!number) first = tokens.size();
+    for (std::size_t i = 0; i < first; ++i) {
+        if (i) row.label += ' ';
+        row.label += tokens[i];
+    }
+    // "$" and "(806)" are separate tokens in "$  (806)": the lone "$" is
+    // passed over by the readers of a row.
+    row.figures.assign(tokens.begin() + std::ptrdiff_t(first), tokens.end());
+    return row;
+}
+
+// The tables of a plain text: runs of lines in which rows with figures stand
+// no more than a few lines apart; a run needs three rows with figures.
+std::vector<text::html::Table> text_tables(std::string_view text) {
+    constexpr int GAP_LINES = 4;
+    constexpr std::size_t MIN_FIGURE_ROWS = 3;
+    constexpr std::size_t MAX_LINE_BYTES = 200;
+    std::vector<text::html::Table> tables;
+    text::html::Table current;
+    std::size_t figure_rows = 0;
+    int gap = 0;
+    std::string pending;  // a label whose line had no figures
+    std::size_t pending_at = 0;
+    auto flush_pending = [&] {
+        if (!pending.empty()) {
+            current.rows.push_back(text::html::Row{pending});
+            current.cells.push_back({text::html::Cell{text::html::Span{pending_at, pending_at}}});
+        }
+        pending.clear();
+    };
+    auto close = [&] {
+        flush_pending();
+        if (figure_rows >= MIN_FIGURE_ROWS) tables.push_back(std::move(current));
+        current = {};
+        figure_rows = 0;
+        gap = 0;
+    };
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(pos, end - pos);
+        const std::size_t line_at = pos;
+        pos = end + 1;
+        // Lines of HTML tables (cells apart by tabs) and prose are no rows.
+        if (line.size() > MAX_LINE_BYTES || line.contains('\t')) {
+            close();
+            continue;
+        }
+        TextRow row = text_row(line);
+        // A line that goes on in lower case continues the label above it.
+        const bool continues = !pending.empty() && !row.label.empty() && text::is_ascii_alpha(row.label[0]) &&
+                               text::ascii_lower(row.label[0]) == row.label[0];
+        if (row.figures.empty()) {
+            if (++gap > GAP_LINES) {
+                close();
+                continue;
+            }
+            if (row.label.empty()) continue;
+            if (continues) {
+                pending += ' ';
+                pending += row.label;
+            } else {
+                flush_pending();
+                pending = std::move(row.label);
+                pending_at = line_at;
+            }
+            continue;
+        }
+        gap = 0;
+        std::string label;
+        if (continues) {
+            label = std::move(pending);
+            label += ' ';
+            label += row.label;
+            pending.clear();
+        } else {
+            flush_pending();
+            label = std::move(row.label);
+            pending_at = line_at;
+        }
+        if (label.empty()) continue;  // a line of column years
+        if (figure_rows == 0) current.span.begin = pending_at;
+        current.span.end = end;
+        text::html::Row cells{std::move(label)};
+        for (std::string_view f : row.figures) cells.emplace_back(f);
+        current.rows.push_back(std::move(cells));
+        // Where the row's line starts, for its unit.
+        current.cells.push_back({text::html::Cell{text::html::Span{pending_at, end}}});
+        ++figure_rows;
+    }
+    close();
+    return tables;
+}
+
+// The unit of a plain-text statement: stated above its revenue line, also as
+// "(millions, except per share data)".
+double text_table_unit(const text::html::Document& doc, std::size_t at) {
+    constexpr std::size_t REACH = 600;
+    text::html::Table above_row;
+    above_row.span = {at, at};
+    const double unit = text::html::table_unit(doc, above_row, at);
+    if (unit != 1) return unit;
+    const std::size_t from = at > REACH ? at - REACH : 0;
+    const std::string_view above = std::string_view(doc.lower).substr(from, at - from);
+    const std::size_t millions = above.rfind("(millions");
+    const std::size_t thousands = above.rfind("(thousands");
+    if (millions == std::string_view::npos && thousands == std::string_view::npos) return 1;
+    if (millions == std::string_view::npos || (thousands != std::string_view::npos && thousands > millions)) return 1e3;
+    return 1e6;
 }
 
 // The statement of operations: the first table with both a total-revenue row
 // and a net-income row. Its first figure column is the reported period; its
-// unit is the one stated above it.
+// unit is the one stated above it. A plain text's statement is read from its
+// lines when no HTML table holds one.
 Statement read_statement(const text::html::Document& doc) {
     constexpr std::size_t HEAD_BYTES = 400;
-    constexpr std::size_t MAX_LABEL_BYTES = 80;
-    Statement st;
     for (const text::html::Table& table : doc.tables) {
-        std::size_t best_revenue = REVENUE_ROWS.size();
-        std::size_t best_income = NET_INCOME_ROWS.size() + 1;
-        std::optional<double> revenue;
-        std::optional<double> income;
+        std::optional<double> revenue, income;
         bool loss_label = false;
-        for (const text::html::Row& row : table.rows) {
-            // Most rows name neither line: their first cell is ruled out
-            // before any copy (labels start with n, p, r, s or t).
-            const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !c.empty(); });
-            if (first == row.end() || first->size() > MAX_LABEL_BYTES) continue;
-            const char initial = text::ascii_lower((*first)[0]);
-            if (initial != 'n' && initial != 'p' && initial != 'r' && initial != 's' && initial != 't') continue;
-            const text::html::Row cells = text::html::non_empty(row);
-            if (cells.size() < 2) continue;
-            const std::string label = row_label(cells[0]);
-            if (const std::size_t r = rank_of(label, REVENUE_ROWS); r < best_revenue) {
-                if (const auto v = first_figure(cells)) {
-                    best_revenue = r;
-                    revenue = v;
-                }
-            }
-            if (const std::size_t r = net_income_rank(label); r < best_income) {
-                if (const auto v = first_figure(cells)) {
-                    best_income = r;
-                    income = v;
-                    loss_label = label.starts_with("net loss") || label == "net (loss)";
-                }
-            }
-        }
-        if (!revenue || !income) continue;
-        const double unit =
-            text::html::table_unit(doc, table, std::min(table.span.end, table.span.begin + HEAD_BYTES));
-        read_per_share(table, st);
-        // Without a stated unit the figures' scale is unknown: the text's own
-        // amounts ("$412.7 million") are read instead.
-        if (unit == 1) return st;
-        st.revenue = text::decimal_product(*revenue, unit);
-        // Figures of a loss line are printed without sign.
-        st.net_income = text::decimal_product(loss_label && *income > 0 ? -*income : *income, unit);
-        return st;
+        if (!read_statement_table(table, revenue, income, loss_label)) continue;
+        return statement_of(table, *revenue, *income, loss_label,
+                            text::html::table_unit(doc, table, std::min(table.span.end, table.span.begin + HEAD_BYTES)));
     }
-    return st;
+    for (const text::html::Table& table : text_tables(doc.text)) {
+        std::optional<double> revenue, income;
+        bool loss_label = false;
+        std::size_t revenue_row = 0;
+        if (!read_statement_table(table, revenue, income, loss_label, &revenue_row)) continue;
+        return statement_of(table, *revenue, *income, loss_label,
+                            text_table_unit(doc, table.cells[revenue_row][0].text.begin));
+    }
+    return {};
 }
 
 // Phrases that end in the date a quarter or year ended, the quarter's first:
@@ -515,11 +753,13 @@ std::string period_end_date(std::string_view text, std::string_view lower) {
             }
         }
     }
-    if (latest) return std::string(text.substr(latest->begin, latest->end - latest->begin));
+    // A date broken over lines (a wrapped line, a header cell over the
+    // year's) is written on one.
+    if (latest) return text::collapse_white_space(text.substr(latest->begin, latest->end - latest->begin));
     // Any other "ended <date>".
     for (std::size_t at = lower.find(PERIOD_KEYWORD); at != std::string_view::npos; at = lower.find(PERIOD_KEYWORD, at + 1)) {
         const std::size_t pos = skip_white_space(text, at + PERIOD_KEYWORD.size(), text.size());
-        if (auto d = read_date_at(text, pos)) return std::string(text.substr(d->begin, d->end - d->begin));
+        if (auto d = read_date_at(text, pos)) return text::collapse_white_space(text.substr(d->begin, d->end - d->begin));
     }
     return {};
 }
@@ -540,12 +780,55 @@ bool in_outlook_sentence(std::string_view lower, std::size_t at, std::size_t siz
     return text::contains_any(lower.substr(lo, hi - lo), OUTLOOK_WORDS);
 }
 
-// The first period phrase in list order that the text uses outside an outlook.
-std::string_view fiscal_period(std::string_view lower) {
-    for (std::string_view p : EARNINGS_PHRASES.periods)
-        for (std::size_t at = lower.find(p); at != std::string_view::npos; at = lower.find(p, at + 1))
-            if (!in_outlook_sentence(lower, at, p.size())) return p;
+// "the fourth quarter ended January 25, 2026", "fourth quarter and fiscal
+// year ended", "second quarter of fiscal 2025 ended": the phrase names the
+// period that ended, the one reported, when "ended" follows it in its clause.
+bool names_ended_period(std::string_view lower, std::size_t end) {
+    constexpr std::size_t REACH = 40;
+    const std::string_view after = lower.substr(end, std::min(REACH, lower.size() - end));
+    const std::size_t ended = after.find(PERIOD_KEYWORD);
+    if (ended == std::string_view::npos) return false;
+    const std::string_view between = after.substr(0, ended);
+    return between.find_first_of(".;,\n") == std::string_view::npos && !between.contains("quarter of") &&
+           !between.contains("compared");
+}
+
+// The period the release reports: the first phrase in list order that names
+// a period which ended, else the first the text uses outside an outlook.
+// Where the two words of a period phrase stand at `at` with any white space
+// between them (a plain text wraps "second\nquarter"): the end of the
+// phrase, or 0.
+std::size_t phrase_end_at(std::string_view lower, std::size_t at, std::string_view phrase) {
+    const std::size_t blank = phrase.find(' ');
+    const std::size_t second = skip_white_space(lower, at + blank, lower.size());
+    if (second == at + blank) return 0;
+    const std::string_view word = phrase.substr(blank + 1);
+    return lower.substr(second).starts_with(word) ? second + word.size() : 0;
+}
+
+std::string_view fiscal_period_as_written(std::string_view lower) {
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::string_view p : EARNINGS_PHRASES.periods) {
+            const std::string_view first_word = p.substr(0, p.find(' '));
+            for (std::size_t at = lower.find(first_word); at != std::string_view::npos;
+                 at = lower.find(first_word, at + 1)) {
+                const std::size_t end = phrase_end_at(lower, at, p);
+                if (end == 0 || in_outlook_sentence(lower, at, end - at)) continue;
+                if (pass == 1 || names_ended_period(lower, end)) return p;
+            }
+        }
     return {};
+}
+
+// "Fourth-Quarter" and "Full-Year" are the same phrases as written apart.
+std::string_view fiscal_period(std::string_view lower) {
+    if (const std::string_view p = fiscal_period_as_written(lower); !p.empty()) return p;
+    if (!lower.contains("-quarter") && !lower.contains("full-year")) return {};
+    std::string apart(lower);
+    for (std::size_t at = apart.find('-'); at != std::string::npos; at = apart.find('-', at + 1))
+        if (apart.compare(at + 1, 7, "quarter") == 0 || (at >= 4 && apart.compare(at - 4, 9, "full-year") == 0))
+            apart[at] = ' ';
+    return fiscal_period_as_written(apart);  // a phrase of the static list
 }
 
 // "net loss ... was $45.2 million, or $0.88 per share": the result's own
@@ -564,6 +847,7 @@ std::optional<double> result_per_share(std::string_view text, std::string_view l
         const std::string_view figure = text.substr(digits, pos - digits);
         if (pos < lower.size() && lower[pos] == ')') ++pos;
         if (!lower.substr(pos).starts_with(" per share") || lower.substr(pos).starts_with(" per share on")) continue;
+        if (in_adjusted_clause(lower, at) || clause_before(lower, at).contains("dividend")) continue;
         const std::optional<double> v = per_share_cell(figure);
         if (!v) continue;
         return negative && *v != 0 ? -*v : *v;
@@ -574,6 +858,106 @@ std::optional<double> result_per_share(std::string_view text, std::string_view l
 // "$0.31 a share": per-share earnings without saying which; read as diluted
 // when nothing else names them.
 constexpr std::array<std::string_view, 1> A_SHARE = {" a share"};
+// Per-share results that name neither basic nor diluted: read as both when
+// the release never names them, outside an outlook.
+constexpr std::array<std::string_view, 5> PER_SHARE_RESULTS = {
+    "net loss per share", "net income per share", "net earnings per share", "loss per share", "earnings per share"};
+
+std::optional<double> unqualified_per_share(std::string_view text, std::string_view lower) {
+    for (std::string_view label : PER_SHARE_RESULTS)
+        for (std::size_t at = lower.find(label); at != std::string_view::npos; at = lower.find(label, at + 1)) {
+            if (in_outlook_sentence(lower, at, label.size()) || in_adjusted_clause(lower, at)) continue;
+            if (auto v = per_share_near(text, lower, at, label.size())) {
+                if (*v > 0 && speaks_of_loss(lower, at + label.size())) v = -*v;
+                return v;
+            }
+        }
+    return std::nullopt;
+}
+
+// "reported full-year earnings of $1.57 billion": a release that never says
+// net income names its result "earnings". Only a total with its scale word
+// counts (not "earnings of $0.25 per share"), and not an adjusted figure, a
+// segment's or the one compared with. The result of the period the release
+// reports ("fourth quarter earnings of $188.4 million") wins over another
+// period's; with it comes its own per-share figure, ", or 25 cents a share".
+// "fourth-quarter" for "fourth quarter", "full-year" for "full year".
+std::string hyphenated(std::string_view phrase) {
+    std::string out(phrase);
+    if (const std::size_t blank = out.find(' '); blank != std::string::npos) out[blank] = '-';
+    return out;
+}
+
+struct EarningsOf {
+    double value;
+    std::optional<double> per_share;
+};
+
+// ", or $2.12 a share", ", or 25 cents per share" right after a result.
+std::optional<double> per_share_after(std::string_view text, std::string_view lower, std::size_t pos) {
+    constexpr std::string_view LEAD = ", or ";
+    if (!lower.substr(pos).starts_with(LEAD)) return std::nullopt;
+    pos += LEAD.size();
+    const bool dollar = pos < lower.size() && lower[pos] == '$';
+    if (dollar) ++pos;
+    const std::size_t digits = pos;
+    while (pos < lower.size() && (text::is_ascii_digit(lower[pos]) || lower[pos] == '.')) ++pos;
+    const std::string_view figure = text.substr(digits, pos - digits);
+    std::string_view rest = lower.substr(pos);
+    if (!dollar) {
+        if (!rest.starts_with(" cents")) return std::nullopt;
+        rest.remove_prefix(6);
+    }
+    if (!rest.starts_with(" a share") && !rest.starts_with(" per share")) return std::nullopt;
+    if (rest.starts_with(" per share on")) return std::nullopt;
+    const std::optional<double> v = text::parse_decimal(figure);
+    if (!v || (dollar && figure.find('.') == std::string_view::npos)) return std::nullopt;
+    const double per_share = dollar ? *v : text::decimal_product(*v, 0.01);
+    if (per_share >= PER_SHARE_LIMIT) return std::nullopt;
+    return per_share;
+}
+
+std::optional<EarningsOf> earnings_of(std::string_view text, std::string_view lower, std::string_view period) {
+    constexpr std::string_view LABEL = "earnings of $";
+    constexpr std::array<std::string_view, 4> OTHER = {"segment", "compared", "prior", "per share"};
+    std::optional<EarningsOf> first;
+    for (std::size_t at = lower.find(LABEL); at != std::string_view::npos; at = lower.find(LABEL, at + 1)) {
+        const std::string_view clause = clause_before(lower, at);
+        if (in_adjusted_clause(lower, at) || text::contains_any(clause, OTHER)) continue;
+        const std::size_t dollar = at + LABEL.size() - 1;
+        std::size_t end = 0;
+        bool negative = false;
+        const std::size_t reach = text::ceil_char_boundary(text, std::min(text.size(), dollar + AMOUNT_DIGITS_REACH));
+        const std::optional<double> value = amount_after_dollar(text, dollar, reach, end, negative);
+        if (!value || negative) continue;
+        const double scale = scale_after(text, lower, end, reach);
+        if (scale == 0) continue;
+        // Past the scale word.
+        std::size_t after = skip_white_space(lower, end, lower.size());
+        for (std::string_view word : {std::string_view("billion"), std::string_view("million")})
+            if (lower.substr(after).starts_with(word)) after += word.size();
+        const EarningsOf found{text::decimal_product(*value, scale), per_share_after(text, lower, after)};
+        if (!period.empty() && (clause.contains(period) || clause.contains(hyphenated(period)))) return found;
+        if (!first) first = found;
+    }
+    return first;
+}
+
+// The checks per-share figures carry: diluted earnings are never further from
+// zero than basic ones, and a figure has the sign of the result it divides.
+// Figures that fail were read from a shifted column or another sentence: a
+// wrong number is worse than none.
+void check_per_share(EarningsRelease& r) {
+    if (r.eps_basic && r.eps_diluted && std::abs(*r.eps_diluted) > std::abs(*r.eps_basic) + 1e-9) {
+        r.eps_basic.reset();
+        r.eps_diluted.reset();
+    }
+    if (r.net_income && *r.net_income != 0) {
+        const bool loss = *r.net_income < 0;
+        for (std::optional<double>* eps : {&r.eps_basic, &r.eps_diluted})
+            if (*eps && **eps != 0 && (**eps < 0) != loss) eps->reset();
+    }
+}
 
 }  // namespace
 
@@ -588,6 +972,7 @@ std::optional<double> find_per_share(std::string_view text, std::string_view low
                                      std::span<const std::string_view> labels) {
     for (std::string_view label : labels) {
         for (std::size_t at = lower.find(label); at != std::string_view::npos; at = lower.find(label, at + 1)) {
+            if (in_adjusted_clause(lower, at)) continue;
             auto v = per_share_near(text, lower, at, label.size());
             if (!v) continue;
             // "net loss per diluted share of $0.12": printed without sign, a loss.
@@ -597,6 +982,8 @@ std::optional<double> find_per_share(std::string_view text, std::string_view low
     }
     return std::nullopt;
 }
+
+std::string period_end_of(const text::html::Document& doc) { return period_end_date(doc.text, doc.lower); }
 
 std::optional<EarningsRelease> parse_earnings_release(std::string_view document) { return earnings_release_of(text::html::parse(document)); }
 
@@ -624,8 +1011,20 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
             release.net_income = loss && income->value != 0 ? -income->value : income->value;
         }
     }
-    release.eps_diluted = find_per_share(text, lower, EARNINGS_PHRASES.diluted);
-    release.eps_basic = find_per_share(text, lower, EARNINGS_PHRASES.basic);
+    release.fiscal_period = fiscal_period(lower);
+    std::optional<double> result_share;  // the per-share figure the "earnings of" result comes with
+    if (!release.net_income) {
+        if (const auto earnings = earnings_of(text, lower, release.fiscal_period)) {
+            release.net_income = earnings->value;
+            result_share = earnings->per_share;
+        }
+    }
+    // The statement's per-share rows are the GAAP figures of the period; the
+    // prose is read where the statement prints none.
+    release.eps_diluted = statement.eps_diluted;
+    release.eps_basic = statement.eps_basic;
+    if (!release.eps_diluted) release.eps_diluted = find_per_share(text, lower, EARNINGS_PHRASES.diluted);
+    if (!release.eps_basic) release.eps_basic = find_per_share(text, lower, EARNINGS_PHRASES.basic);
     // One figure for both, as a company with a loss prints it.
     if (!release.eps_diluted || !release.eps_basic) {
         if (const auto both = find_per_share(text, lower, BASIC_AND_DILUTED)) {
@@ -633,26 +1032,29 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
             if (!release.eps_basic) release.eps_basic = both;
         }
     }
-    if (!release.eps_diluted) release.eps_diluted = statement.eps_diluted;
     if (!release.eps_diluted) release.eps_diluted = per_share_row(doc, "diluted");
-    if (!release.eps_basic) release.eps_basic = statement.eps_basic;
     if (!release.eps_basic) release.eps_basic = per_share_row(doc, "basic");
     if (!release.eps_diluted) release.eps_diluted = per_share_line(text, lower, "diluted");
     if (!release.eps_basic) release.eps_basic = per_share_line(text, lower, "basic");
-    if (!release.eps_diluted) release.eps_diluted = find_per_share(text, lower, A_SHARE);
+    // A release that never says basic or diluted prints one figure for both.
+    const bool names_kind = lower.contains("diluted") || lower.contains("basic");
     if (!release.eps_diluted && !release.eps_basic) {
+        std::optional<double> v = result_share;
+        if (!v) v = find_per_share(text, lower, A_SHARE);
         // One figure stated with the result is basic and diluted alike; a
         // loss's is printed without sign.
-        if (auto v = result_per_share(text, lower)) {
-            if (*v > 0 && release.net_income && *release.net_income < 0) v = -*v;
-            release.eps_basic = release.eps_diluted = v;
-        }
+        if (!v) v = result_per_share(text, lower);
+        if (!v && !names_kind) v = unqualified_per_share(text, lower);
+        if (v && *v > 0 && release.net_income && *release.net_income < 0) v = -*v;
+        release.eps_diluted = v;
+        if (!names_kind) release.eps_basic = v;
+        else if (v && !result_share && !find_per_share(text, lower, A_SHARE)) release.eps_basic = v;
     }
+    check_per_share(release);
     if (!release.revenue && !release.net_income && !release.eps_diluted) return std::nullopt;
 
     release.period_end_date = period_end_date(text, lower);
 
-    release.fiscal_period = fiscal_period(lower);
     return release;
 }
 

@@ -258,6 +258,27 @@ constexpr int LONGEST_PLACE_WORDS = 4;
 // parentheses at its end ("Acme Holdings, LLC (Delaware)"), after a dash or a
 // colon, or as the opening of a described form after a comma ("Acme LLC, a
 // Delaware limited liability company"); nothing when it does none of these.
+// The place a described form opens at `at` ("a Delaware limited liability
+// company", "an Ohio corporation"): the end of the longest run of its first
+// words that is a jurisdiction, or npos.
+std::size_t described_place_end(std::string_view line, std::string_view lower, std::size_t at) {
+    std::size_t best = std::string_view::npos;
+    std::size_t end = at;
+    for (int words = 0; words < LONGEST_PLACE_WORDS; ++words) {
+        end = line.find(' ', end + 1);
+        if (end == std::string_view::npos) break;
+        if (is_folded_jurisdiction(lower.substr(at, end - at))) best = end;
+    }
+    return best;
+}
+
+// After "a " or "an " at `at`: where the words after the article begin, or npos.
+std::size_t after_article(std::string_view lower, std::size_t at) {
+    if (lower.substr(at).starts_with("a ")) return at + 2;
+    if (lower.substr(at).starts_with("an ")) return at + 3;
+    return std::string_view::npos;
+}
+
 std::optional<SubsidiaryEntry> split_marked_place(std::string_view line, std::string_view lower) {
     if (line.ends_with(")")) {
         const std::size_t open = line.rfind('(');
@@ -265,6 +286,15 @@ std::optional<SubsidiaryEntry> split_marked_place(std::string_view line, std::st
             is_place(lower.substr(open + 1, line.size() - open - 2)) && !text::trim(line.substr(0, open)).empty())
             return SubsidiaryEntry{std::string(text::trim(line.substr(0, open))),
                                    std::string(text::trim(line.substr(open + 1, line.size() - open - 2)))};
+        // "Acme Trust II (a Connecticut statutory trust)": the described form's place.
+        if (open != std::string_view::npos && open > 0 && !text::trim(line.substr(0, open)).empty()) {
+            if (const std::size_t at = after_article(lower, open + 1); at != std::string_view::npos) {
+                const std::size_t end = described_place_end(line, lower, at);
+                if (end != std::string_view::npos)
+                    return SubsidiaryEntry{std::string(text::trim(line.substr(0, open))),
+                                           std::string(text::trim(line.substr(at, end - at)))};
+            }
+        }
     }
     for (std::string_view sep : PLACE_SEPARATORS) {
         const std::size_t at = line.rfind(sep);
@@ -274,18 +304,10 @@ std::optional<SubsidiaryEntry> split_marked_place(std::string_view line, std::st
             return SubsidiaryEntry{std::string(text::trim(line.substr(0, at))), std::string(text::trim(rest))};
     }
     for (std::size_t comma = line.find(", a"); comma != std::string_view::npos; comma = line.find(", a", comma + 1)) {
-        std::size_t at = comma + 2;
-        if (lower.substr(at).starts_with("a ")) at += 2;
-        else if (lower.substr(at).starts_with("an ")) at += 3;
-        else continue;
+        const std::size_t at = after_article(lower, comma + 2);
+        if (at == std::string_view::npos) continue;
         // The longest run of words there that is a place, with the form's words after it.
-        std::size_t best = std::string_view::npos;
-        std::size_t end = at;
-        for (int words = 0; words < LONGEST_PLACE_WORDS; ++words) {
-            end = line.find(' ', end + 1);
-            if (end == std::string_view::npos) break;
-            if (is_folded_jurisdiction(lower.substr(at, end - at))) best = end;
-        }
+        const std::size_t best = described_place_end(line, lower, at);
         if (best != std::string_view::npos)
             return SubsidiaryEntry{std::string(text::trim(line.substr(0, comma))),
                                    std::string(text::trim(line.substr(at, best - at)))};
@@ -576,7 +598,50 @@ private:
     std::string lower_;
 };
 
+// The exhibit number a document's heading names: the first "Exhibit" or
+// "EX-" followed by a number in its opening bytes ("Exhibit 21.1" gives
+// "21.1", "EXHIBIT NO. 2.1" gives "2.1"); empty when it names none.
+constexpr std::size_t EXHIBIT_HEADING_BYTES = 2000;
+
+std::string_view heading_exhibit_number(std::string_view lower) {
+    lower = lower.substr(0, std::min(lower.size(), EXHIBIT_HEADING_BYTES));
+    for (std::string_view word : {std::string_view("exhibit"), std::string_view("ex-")}) {
+        for (std::size_t at = lower.find(word); at != std::string_view::npos; at = lower.find(word, at + 1)) {
+            if (at > 0 && is_word_char(lower[at - 1])) continue;
+            std::size_t pos = at + word.size();
+            while (pos < lower.size() && (lower[pos] == ' ' || lower[pos] == ':' || lower[pos] == '#')) ++pos;
+            if (lower.substr(pos).starts_with("no.")) pos += 3;
+            while (pos < lower.size() && lower[pos] == ' ') ++pos;
+            const std::size_t first = pos;
+            while (pos < lower.size() && (text::is_ascii_digit(lower[pos]) ||
+                                          (lower[pos] == '.' && pos + 1 < lower.size() && text::is_ascii_digit(lower[pos + 1]))))
+                ++pos;
+            if (pos > first) return lower.substr(first, pos - first);
+        }
+    }
+    return {};
+}
+
+// Wording of an agreement (a merger, a purchase, a plan of reorganisation)
+// that no list of subsidiaries holds.
+constexpr std::array<std::string_view, 11> AGREEMENT_MARKERS = {
+    "agreement and plan of", "whereas", "now, therefore", "in witness whereof", "the parties hereto",
+    "hereinafter", "article i\n", "article i ", "section 1.01", "section 1.1 ", "entire agreement",
+};
+// Markers it takes to call a document an agreement: one could stand in a
+// subsidiary's name or a footnote.
+constexpr std::size_t AGREEMENT_MARKERS_NEEDED = 2;
+
 }  // namespace
+
+bool is_subsidiary_list(const text::html::Document& doc) {
+    if (const std::string_view number = heading_exhibit_number(doc.lower); !number.empty())
+        return number == "21" || number.starts_with("21.");
+    std::size_t markers = 0;
+    for (std::string_view marker : AGREEMENT_MARKERS)
+        if (doc.lower.find(marker) != std::string::npos && ++markers >= AGREEMENT_MARKERS_NEEDED) return false;
+    return true;
+}
 
 std::span<const std::string_view> jurisdictions() { return JURISDICTION_NAMES; }
 
@@ -585,6 +650,7 @@ bool is_jurisdiction(std::string_view text_part) { return is_folded_jurisdiction
 std::vector<SubsidiaryEntry> parse_subsidiaries(std::string_view document) { return subsidiaries_of(text::html::parse(document)); }
 
 std::vector<SubsidiaryEntry> subsidiaries_of(const text::html::Document& doc) {
+    if (!is_subsidiary_list(doc)) return {};
 
     // A list laid out as a table: every row with a name and another cell.
     const TitleMarks kept = title_marks(doc);

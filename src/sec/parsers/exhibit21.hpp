@@ -61,11 +61,18 @@ std::span<const std::string_view> jurisdictions();
 // jurisdiction cell (header rows, section headings and footnotes are passed
 // over); a list of lines splits each line after its name. Footnote marks after
 // a name are dropped ("Tengizchevroil LLP (5)"), except a number the list's
-// title cites for the whole list. Never fails: a text
+// title cites for the whole list. A document that is no subsidiary list (see
+// is_subsidiary_list) lists none. Never fails: a text
 // without usable lines gives an empty list. Linear in the document's length.
 std::vector<SubsidiaryEntry> parse_subsidiaries(std::string_view text);
 // The same over a page the HTML text layer has already read.
 std::vector<SubsidiaryEntry> subsidiaries_of(const text::html::Document& doc);
+
+// Whether a document named like an Exhibit 21 attachment is a subsidiary list
+// by what it is: the exhibit number its heading names ("Exhibit 21.1", not
+// "Exhibit 2.1", which a file named "d123dex21.htm" may hold), else its
+// content (not an agreement's recitals, articles and signature clause).
+bool is_subsidiary_list(const text::html::Document& doc);
 
 // True when `text` (any case, trailing periods ignored) is one of jurisdictions().
 bool is_jurisdiction(std::string_view text);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <span>
+#include <unordered_map>
 
 namespace sec::parsers::offering {
 
@@ -27,6 +28,10 @@ constexpr std::size_t PROCEEDS_MIN_BYTES = 20;
 constexpr std::size_t NARRATIVE_CHARS = 400;
 constexpr std::size_t STOCKHOLDER_WINDOW_BYTES = 30000;
 constexpr std::size_t MAX_STOCKHOLDERS = 60;
+// The largest syndicates name a few dozen firms; a document that seems to name
+// more repeats itself, and every further firm would cost a comparison with each
+// one kept.
+constexpr std::size_t MAX_UNDERWRITERS = 250;
 constexpr double MIN_SHARES_OFFERED = 1000;
 constexpr double MIN_SHARE_CELL = 100;
 // The cover and the summary: where the offering states its own share count and price.
@@ -268,6 +273,33 @@ text::html::Span sentence_around(std::string_view lower, std::size_t at) {
     return {begin, end};
 }
 
+// Words before an amount in a sentence on proceeds that make it another sum
+// than the proceeds themselves: money added to them, or the part of them a
+// blank-check company keeps outside its trust account.
+constexpr std::array<std::string_view, 11> NEIGHBOUR_LEADS = {
+    "together with", "in addition to", "along with", "combined with", "plus ", "not held", "not be held",
+    "not deposited", "held outside", "outside the trust", "outside of the trust",
+};
+// Words right after an amount that name it as such another sum ("$750 million
+// of borrowings", "$1,000,000 will be held outside the trust account").
+constexpr std::array<std::string_view, 12> NEIGHBOUR_TAILS = {
+    "of debt", "of new debt", "of indebtedness", "of borrowing", "in borrowing", "of term loan", "of notes",
+    "to be incurred", "we expect to incur", "held outside", "outside the trust", "outside of the trust",
+};
+constexpr std::size_t NEIGHBOUR_TAIL_BYTES = 50;
+
+// Where the amount written at `dollar` ends: its figure and a scale word.
+std::size_t amount_end(std::string_view lower, std::size_t dollar) {
+    std::size_t pos = dollar + 1;
+    while (pos < lower.size() && lower[pos] == ' ') ++pos;
+    while (pos < lower.size() && (text::is_ascii_digit(lower[pos]) || lower[pos] == ',' || lower[pos] == '.')) ++pos;
+    const std::size_t figure_end = pos;
+    while (pos < lower.size() && lower[pos] == ' ') ++pos;
+    for (std::string_view scale : {std::string_view("million"), std::string_view("billion")})
+        if (lower.substr(pos).starts_with(scale)) return pos + scale.size();
+    return figure_end;
+}
+
 // Amounts an estimate of this offering's proceeds states: the first sentence
 // that names `label`, an estimate verb and this offering, with a '$' after
 // the label and no threshold, cap or other matter before it. A sentence left
@@ -280,15 +312,27 @@ std::optional<double> estimated_proceeds(std::string_view plain, std::string_vie
         // "If the underwriters exercise their option in full, ... would be": another case than the offering's.
         if (find_phrase(lower.substr(sentence.begin, at - sentence.begin), "if ") != NPOS) continue;
         const std::size_t start = at + label.size();
-        const std::size_t dollar = lower.find('$', start);
-        if (dollar == NPOS || dollar >= sentence.end) continue;
-        // What the sentence says before its amount decides what the amount is
-        // ("... which we will use to repay our credit facility" after it does not).
-        const std::string_view lead = lower.substr(sentence.begin, dollar - sentence.begin);
-        if (text::contains_any(lead, NOT_THIS_OFFERING)) continue;
-        if (label == "gross proceeds" && text::contains_any(lead, GROSS_ONLY_EXCLUSIONS)) continue;
-        if (text::contains_any(lower.substr(start, dollar - start), THRESHOLD_WORDS)) continue;
-        return parse_scaled_amount(plain.substr(dollar, sentence.end - dollar));
+        // The sentence's amounts in turn: one it names as another sum (debt
+        // added to the proceeds, cash kept outside a trust account) is passed
+        // over for the next.
+        for (std::size_t from = start, dollar = lower.find('$', from); dollar != NPOS && dollar < sentence.end;
+             dollar = lower.find('$', from)) {
+            // What the sentence says before its amount decides what the amount is
+            // ("... which we will use to repay our credit facility" after it does not).
+            const std::string_view lead = lower.substr(sentence.begin, dollar - sentence.begin);
+            if (text::contains_any(lead, NOT_THIS_OFFERING)) break;
+            if (label == "gross proceeds" && text::contains_any(lead, GROSS_ONLY_EXCLUSIONS)) break;
+            if (text::contains_any(lower.substr(start, dollar - start), THRESHOLD_WORDS)) break;
+            const std::size_t end = amount_end(lower, dollar);
+            std::string_view tail = lower.substr(end, std::min(NEIGHBOUR_TAIL_BYTES, sentence.end - std::min(end, sentence.end)));
+            tail = tail.substr(0, tail.find('$'));
+            if (text::contains_any(lower.substr(from, dollar - from), NEIGHBOUR_LEADS) ||
+                text::contains_any(tail, NEIGHBOUR_TAILS)) {
+                from = end;
+                continue;
+            }
+            return parse_scaled_amount(plain.substr(dollar, sentence.end - dollar));
+        }
     }
     return std::nullopt;
 }
@@ -552,9 +596,13 @@ std::optional<SellingStockholderRow> holder_row(const text::html::Row& row) {
         if (is_name_cell(name_text)) break;
     }
     if (name == row.size()) return std::nullopt;
+    // A figure whose percent sign stands in the next cell is a percentage
+    // ("12.5 | %", "100 | %" under a grouped "Number | Percent" header).
     std::vector<double> values;
-    for (const std::string& cell : row)
-        if (auto v = share_cell_value(cell)) values.push_back(*v);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i + 1 < row.size() && text::trim(row[i + 1]).starts_with("%")) continue;
+        if (auto v = share_cell_value(row[i])) values.push_back(*v);
+    }
     if (values.size() < 2) return std::nullopt;
     SellingStockholderRow out;
     out.holder_name = std::string(name_text);
@@ -643,6 +691,7 @@ std::optional<OfferingTerms> offering_terms_of(const text::html::Document& doc) 
 namespace {
 
 bool is_firm_suffix(std::string_view token);
+std::string name_key(std::string_view name);
 constexpr std::size_t DISTRIBUTION_SECTION_BYTES = 20000;
 
 // How a row heads a syndicate table: it names the underwriters' column
@@ -673,6 +722,30 @@ bool names_a_firm(std::string_view cell) {
     return tokens.size() >= 2 && is_firm_suffix(tokens.back());
 }
 
+// The count a row prints: its first cell of figures only after the name.
+std::optional<double> row_count_cell(const text::html::Row& cells) {
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        const std::string_view cell = text::trim(cells[i]);
+        const std::size_t run = text::numeric_prefix(cell).size();
+        if (run > 0 && run == cell.size()) return text::parse_decimal_ignoring(cell, ",");
+    }
+    return std::nullopt;
+}
+
+// The table's counts add up to its printed total; when they do not, a count
+// was misread (a shifted column, a glued mark) and none is trusted.
+void check_against_total(std::vector<UnderwriterEntry>& entries, const text::html::Row& total_row) {
+    const std::optional<double> total = row_count_cell(total_row);
+    if (!total || entries.empty()) return;
+    double sum = 0;
+    for (const UnderwriterEntry& e : entries) {
+        if (!e.shares_underwritten) return;  // a count left blank: nothing to check
+        sum += *e.shares_underwritten;
+    }
+    if (sum == *total) return;
+    for (UnderwriterEntry& e : entries) e.shares_underwritten.reset();
+}
+
 // Every row of the first syndicate table, up to its total: the bank as written
 // and the count its row gives. A table without an "Underwriter" header counts
 // only in the distribution section (starting at `section`, NPOS when there is
@@ -690,19 +763,27 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc, s
                 continue;
         }
         std::vector<UnderwriterEntry> entries;
+        // One entry per firm: a row that names a firm again adds nothing, and
+        // a second count for it leaves its count unsure.
+        std::unordered_map<std::string, std::size_t> seen;
         bool firm = false;
-        for (++row; row < table.rows.size(); ++row) {
+        for (++row; row < table.rows.size() && entries.size() < MAX_UNDERWRITERS; ++row) {
             const text::html::Row cells = text::html::non_empty(table.rows[row]);
             if (cells.empty()) continue;
-            const std::string first = text::ascii_lower(cells[0]);
-            if (first.starts_with("total")) break;
+            const std::string first = text::ascii_lower(text::trim(cells[0]));
+            if (first.starts_with("total")) {
+                check_against_total(entries, cells);
+                break;
+            }
             if (std::none_of(cells[0].begin(), cells[0].end(), [](char c) { return text::is_ascii_alpha(c); })) continue;
             UnderwriterEntry entry{std::string(text::without_footnote_marks(cells[0])), std::nullopt};
             firm = firm || names_a_firm(entry.underwriter_name);
-            for (std::size_t i = 1; i < cells.size() && !entry.shares_underwritten; ++i) {
-                std::string_view cell = text::trim(cells[i]);
-                const std::size_t run = text::numeric_prefix(cell).size();
-                if (run > 0 && run == cell.size()) entry.shares_underwritten = text::parse_decimal_ignoring(cell, ",");
+            entry.shares_underwritten = row_count_cell(cells);
+            const auto [it, added] = seen.emplace(name_key(entry.underwriter_name), entries.size());
+            if (!added) {
+                UnderwriterEntry& first_row = entries[it->second];
+                if (first_row.shares_underwritten != entry.shares_underwritten) first_row.shares_underwritten.reset();
+                continue;
             }
             entries.push_back(std::move(entry));
         }
@@ -748,6 +829,20 @@ constexpr std::array<std::string_view, 7> NOT_FIRMS = {
 };
 
 constexpr std::size_t MAX_NAME_WORDS = 10;
+
+// Nouns a legal form stands before as an attribute, not at the end of a
+// firm's name: the units of an Up-C or partnership structure ("Opco LLC
+// Interests", "Holdings L.P. Units") and the documents of an entity ("LLC
+// Agreement").
+constexpr std::array<std::string_view, 8> ATTRIBUTED_NOUNS = {
+    "Interests", "Interest", "Units", "Unit", "Agreement", "Shares", "Membership", "Common",
+};
+
+// True when `token` (perhaps closing a quotation or an aside) is one of ATTRIBUTED_NOUNS.
+bool is_attributed_noun(std::string_view token) {
+    while (!token.empty() && !text::is_ascii_alpha(token.back())) token.remove_suffix(1);
+    return std::find(ATTRIBUTED_NOUNS.begin(), ATTRIBUTED_NOUNS.end(), token) != ATTRIBUTED_NOUNS.end();
+}
 
 std::string_view strip_trailing(std::string_view token, std::string_view chars) {
     while (!token.empty() && chars.find(token.back()) != NPOS) token.remove_suffix(1);
@@ -861,6 +956,9 @@ void firms_of_paragraph(std::string_view paragraph, std::vector<std::string>& ou
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             if (!is_firm_suffix(tokens[i])) continue;
             if (i + 1 < tokens.size() && is_firm_suffix(tokens[i + 1])) continue;  // the name goes on
+            // "Opco LLC Interests": the legal form names a kind of units, no firm ends there.
+            if (i + 1 < tokens.size() && strip_trailing(tokens[i], ",;") == tokens[i] && is_attributed_noun(tokens[i + 1]))
+                continue;
             std::size_t first = i;
             bool words = false;  // a word other than a legal form seen
             while (first > 0 && i - first + 1 < MAX_NAME_WORDS) {
@@ -1049,6 +1147,7 @@ std::vector<UnderwriterEntry> underwriters_of(const text::html::Document& doc) {
     const std::size_t section = distribution_section(doc);
     std::vector<UnderwriterEntry> entries = syndicate_table(doc, section);
     for (const std::string& name : agent_firms(doc, section)) {
+        if (entries.size() >= MAX_UNDERWRITERS) break;
         const std::string lower = text::ascii_lower(name);
         if (text::contains_any(lower, NOT_FIRMS) || is_the_issuer(doc, name)) continue;
         add_firm(entries, name);
@@ -1082,18 +1181,25 @@ std::optional<UseOfProceedsItem> use_of_proceeds_of(const text::html::Document& 
 }
 
 std::vector<SellingStockholderRow> parse_selling_stockholders(std::string_view document) {
-    const std::string lower = text::ascii_lower(document);
-    std::size_t at = lower.find("selling stockholder");
-    if (at == NPOS) at = lower.find("selling securityholder");
+    return selling_stockholders_of(text::html::parse(document), document);
+}
+
+// The tables whose start tag lies in the window of the markup that opens at
+// the first mention of selling holders, and of them the rows that begin in it:
+// the page is read once for every parser, and the window keeps its place in
+// the markup. A row the window's end cuts is read whole, never a cut number.
+std::vector<SellingStockholderRow> selling_stockholders_of(const text::html::Document& doc,
+                                                           std::string_view document) {
+    std::size_t at = text::ascii_ifind(document, "selling stockholder");
+    if (at == NPOS) at = text::ascii_ifind(document, "selling securityholder");
     if (at == NPOS) return {};
-    // This window may end only after the character its byte limit falls into.
-    const std::size_t end = text::ceil_char_boundary(document, at + std::min(STOCKHOLDER_WINDOW_BYTES, document.size() - at));
-    const text::html::Document page = text::html::parse(document.substr(at, end - at));
+    const std::size_t end = at + std::min(STOCKHOLDER_WINDOW_BYTES, document.size() - at);
 
     std::vector<SellingStockholderRow> result;
-    for (const text::html::Table& table : page.tables) {
-        for (const text::html::Row& cells : table.rows) {
-            if (auto out = holder_row(text::html::non_empty(cells))) {
+    for (const text::html::Table& table : doc.tables) {
+        if (table.source_begin < at || table.source_begin >= end) continue;
+        for (std::size_t r = 0; r < table.rows.size() && table.row_sources[r] < end; ++r) {
+            if (auto out = holder_row(text::html::non_empty(table.rows[r]))) {
                 result.push_back(std::move(*out));
                 if (result.size() == MAX_STOCKHOLDERS) return result;
             }

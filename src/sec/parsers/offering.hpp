@@ -96,6 +96,10 @@ std::vector<SellingStockholderRow> parse_selling_stockholders(std::string_view d
 std::optional<OfferingTerms> offering_terms_of(const text::html::Document& doc);
 std::vector<UnderwriterEntry> underwriters_of(const text::html::Document& doc);
 std::optional<UseOfProceedsItem> use_of_proceeds_of(const text::html::Document& doc);
+// The selling stockholders over the page of `document` (the text it was read
+// from, where the window of the table is measured).
+std::vector<SellingStockholderRow> selling_stockholders_of(const text::html::Document& doc,
+                                                           std::string_view document);
 
 // The first dollar amount of the text ('$', optional white space, digits with
 // thousands commas and one '.'), times a "billion" or "million" written within

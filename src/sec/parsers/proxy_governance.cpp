@@ -66,6 +66,28 @@ bool is_plausible_ratio(const std::optional<double>& v) {
     return v && *v >= MIN_RATIO && *v <= MAX_RATIO && !(*v >= 1900 && *v <= 2100);
 }
 
+// A ratio that is another one than the pay ratio: named so just before its
+// number ("an exchange ratio of 1:25") or right after it ("a 25:1 exchange
+// ratio", "a 1:10 reverse split"). A merger or a split merely mentioned in
+// the sentence ("Following the merger, our pay ratio was 150 to 1") is no
+// such name.
+constexpr std::array<std::string_view, 4> OTHER_RATIO_NAMES = {"exchange ratio", "conversion ratio", "split ratio",
+                                                               "exchange rate"};
+constexpr std::array<std::string_view, 5> OTHER_RATIO_AFTER = {"exchange", "conversion", "split", "stock split",
+                                                               "reverse"};
+constexpr std::size_t OTHER_RATIO_REACH = 30;
+
+// Whether the ratio written at lower[begin, end) is such another ratio.
+bool is_other_ratio(std::string_view lower, std::size_t begin, std::size_t end) {
+    const std::size_t b = begin > OTHER_RATIO_REACH ? begin - OTHER_RATIO_REACH : 0;
+    if (text::contains_any(lower.substr(b, begin - b), OTHER_RATIO_NAMES)) return true;
+    std::size_t a = end;
+    while (a < lower.size() && (lower[a] == ' ' || lower[a] == ')')) ++a;
+    const std::string_view after = lower.substr(a, std::min<std::size_t>(12, lower.size() - a));
+    return std::any_of(OTHER_RATIO_AFTER.begin(), OTHER_RATIO_AFTER.end(),
+                       [&](std::string_view w) { return after.starts_with(w); });
+}
+
 // A ratio printed the other way round ("1-to-474", "1:474", "1 to 474"):
 // the number after the separator, unless it counts years, months or a share.
 std::optional<double> reversed_ratio(std::string_view text, std::string_view lower, std::size_t m, std::size_t end,
@@ -91,7 +113,7 @@ std::optional<double> reversed_ratio(std::string_view text, std::string_view low
                 next.starts_with("percent") || next.starts_with("%"))
                 continue;
             const std::optional<double> v = text::parse_decimal_ignoring(number, ",");
-            if (is_plausible_ratio(v)) {
+            if (is_plausible_ratio(v) && !is_other_ratio(lower, p, after)) {
                 at = p;
                 return v;
             }
@@ -105,13 +127,31 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
     // The next occurrence of each separator at or after the window start. Window
     // starts only grow, so each is searched again only once passed: a text full
     // of words like "corporation" costs one pass per separator, not one per word.
-    std::array<std::size_t, PAY_RATIO_SEPARATORS.size()> next{};
-    for (std::size_t k = 0; k < next.size(); ++k) next[k] = lower.find(PAY_RATIO_SEPARATORS[k], from);
+    // The separators of the table, then a hyphen or an en dash before the
+    // one ("approximately 296-1"), which must end the figure ("10-10" is none).
+    constexpr std::size_t DASHES = 2;
+    std::array<std::string_view, PAY_RATIO_SEPARATORS.size() + DASHES> separators{};
+    std::copy(PAY_RATIO_SEPARATORS.begin(), PAY_RATIO_SEPARATORS.end(), separators.begin());
+    separators[PAY_RATIO_SEPARATORS.size()] = "-1";
+    separators[PAY_RATIO_SEPARATORS.size() + 1] = "\u20131";
+    std::array<std::size_t, separators.size()> next{};
+    for (std::size_t k = 0; k < next.size(); ++k) next[k] = lower.find(separators[k], from);
     for (std::size_t m = lower.find("ratio", from); m != std::string_view::npos; m = lower.find("ratio", m + 5)) {
         const std::size_t end = text::window_end(text, m, RATIO_WINDOW);
         for (std::size_t k = 0; k < next.size(); ++k) {
-            const std::string_view sep = PAY_RATIO_SEPARATORS[k];
-            if (next[k] < m) next[k] = lower.find(sep, m);
+            const std::string_view sep = separators[k];
+            const bool dash = k >= PAY_RATIO_SEPARATORS.size();
+            // Passed occurrences are searched again from the window's start;
+            // a dash that does not end a figure is passed over for the next.
+            for (;;) {
+                if (next[k] < m) next[k] = lower.find(sep, m);
+                if (!dash || next[k] == std::string_view::npos) break;
+                const std::size_t after = next[k] + sep.size();
+                if (after >= lower.size() || !(text::is_ascii_digit(lower[after]) || text::is_ascii_alpha(lower[after]) ||
+                                               lower[after] == '%' || lower[after] == ','))
+                    break;
+                next[k] = lower.find(sep, next[k] + 1);
+            }
             if (next[k] == std::string_view::npos || next[k] + sep.size() > end) continue;
             // A separator ending in a word ("to one") ends there ("to one's" is none).
             if (text::is_ascii_alpha(sep.back()) && next[k] + sep.size() < lower.size() &&
@@ -120,13 +160,18 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
             const std::size_t number_end = next[k];
             std::size_t number_start = number_end;
             while (number_start > m && is_ratio_char(text[number_start - 1])) --number_start;
+            // "296-1" stands after a blank, not inside a code ("A-10-1").
+            if (dash && number_start > 0 && text[number_start - 1] != ' ')
+                continue;
             const std::optional<double> v =
                 text::parse_decimal_ignoring(text.substr(number_start, number_end - number_start), ",");
-            if (is_plausible_ratio(v)) {
+            if (is_plausible_ratio(v) && !is_other_ratio(lower, number_start, number_end + sep.size())) {
                 at = number_start;
                 return v;
             }
         }
+        // "an exchange ratio of 1:25": no pay ratio stands after the word.
+        if (is_other_ratio(lower, m + 5, m + 5)) continue;
         // The reversed form only after the word "ratio" itself, near a
         // mention of the median it compares.
         const bool word = m == 0 || !text::is_ascii_alpha(lower[m - 1]);
@@ -148,25 +193,6 @@ std::optional<double> dollar_amount(std::string_view text, std::size_t start, st
     const std::optional<std::string_view> window = exact_window(text, start, length);
     if (!window) return std::nullopt;
     return amounts::read_scaled_dollar_amount(*window);
-}
-
-// The amount after the first occurrence of `phrase` at or after `from` that
-// is no contents entry and has a '$' amount in reach.
-std::optional<double> amount_after(const text::html::Document& doc, std::string_view phrase, std::size_t window,
-                                   std::size_t from = 0, Scale scale = Scale::Ignored) {
-    const std::string_view lower = doc.lower;
-    for (std::size_t at = lower.find(phrase, from); at != std::string_view::npos; at = lower.find(phrase, at + 1)) {
-        if (text::html::is_contents_entry(doc, {at, at + phrase.size()})) continue;
-        if (auto v = dollar_amount(doc.text, at, window, scale)) return v;
-    }
-    return std::nullopt;
-}
-
-// The same, trying the section from `from` first and then the whole text.
-std::optional<double> amount_near(const text::html::Document& doc, std::string_view phrase, std::size_t window,
-                                  std::size_t from, Scale scale = Scale::Ignored) {
-    if (auto v = amount_after(doc, phrase, window, from, scale)) return v;
-    return from == 0 ? std::nullopt : amount_after(doc, phrase, window, 0, scale);
 }
 
 // Words before a mention of the CEO that leave the CEO out of what the
@@ -259,18 +285,34 @@ bool ends_in_abbreviation(std::string_view s) {
 // Whether `line` reads as the second line of a broken title: short, no
 // sentence, no figures, every word capitalised but for small joining words,
 // and not all capitals under a title that is not.
-bool is_title_continuation(std::string_view line, std::string_view title) {
+bool is_title_continuation(std::string_view line, std::string_view title, std::string_view after) {
     constexpr std::size_t LONGEST = 60;
     constexpr std::array<std::string_view, 9> JOINING = {"of", "and", "the", "for", "to", "on", "in", "a", "our"};
+    // Sub-headings that open a proposal's section ("Nominees", "Overview").
+    constexpr std::array<std::string_view, 8> SUB_HEADINGS = {"overview", "nominees", "background", "general",
+                                                              "introduction", "summary", "proposal", "recommendation"};
     if (line.empty() || line.size() > LONGEST) return false;
     if (line.find_first_of(".:;0123456789$%") != std::string_view::npos) return false;
+    const std::string folded = text::ascii_lower(line);
+    if (std::find(SUB_HEADINGS.begin(), SUB_HEADINGS.end(), folded) != SUB_HEADINGS.end()) return false;
+    // A single word over another short line ("Shareholder" / "Rights") is a
+    // caption beside the heading, unless the title visibly runs on ("... of
+    // the" / "Plan").
+    const auto words = text::split_white_space(line);
+    if (words.size() == 1 && text::split_white_space(after).size() <= 2 && !after.contains('.')) {
+        const auto title_words = text::split_white_space(title);
+        if (title_words.empty()) return false;
+        const std::string last = text::ascii_lower(title_words.back());
+        if (std::find(JOINING.begin(), JOINING.end(), last) == JOINING.end()) return false;
+    }
     bool lower_letter = false;
-    for (std::string_view w : text::split_white_space(line)) {
+    for (std::string_view w : words) {
         if (!text::is_ascii_upper(w[0]) && std::find(JOINING.begin(), JOINING.end(), w) == JOINING.end()) return false;
         lower_letter = lower_letter || std::any_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     }
+    // A title in capitals goes on in capitals, one in mixed case in mixed case.
     const bool title_lower = std::any_of(title.begin(), title.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    return lower_letter || !title_lower;
+    return lower_letter == title_lower;
 }
 
 // The proposal's title on its heading's line: after the number and the
@@ -330,7 +372,10 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
     if (!whole.empty() && end == rest.size() && title_end < text.size() && text[title_end] == '\n') {
         const std::size_t next_end = text::html::line_end(text, title_end + 1, LINE_REACH);
         const std::string_view next = text::trim(text.substr(title_end + 1, next_end - title_end - 1));
-        if (is_title_continuation(next, whole) && whole.size() + 1 + next.size() <= DESCRIPTION_BYTES) {
+        const std::size_t after_end = next_end < text.size() ? text::html::line_end(text, next_end + 1, LINE_REACH) : next_end;
+        const std::string_view after =
+            next_end < text.size() ? text::trim(text.substr(next_end + 1, after_end - next_end - 1)) : std::string_view{};
+        if (is_title_continuation(next, whole, after) && whole.size() + 1 + next.size() <= DESCRIPTION_BYTES) {
             whole.push_back(' ');
             whole.append(next);
         }
@@ -338,52 +383,103 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
     return whole;
 }
 
-// The board's recommendation nearest after a proposal's heading: the first
-// "recommend" of its section whose clause says how to vote.
-// Whether a clause names a proposal other than `number` ("FOR Proposals 1
-// and 2 and AGAINST Proposal 3"): its verdicts are then read per number from
-// the list, not as one for this proposal.
-bool names_other_proposal(std::string_view clause_lower, std::string_view number) {
-    for (std::size_t p = clause_lower.find("proposal"); p != std::string_view::npos; p = clause_lower.find("proposal", p + 8)) {
-        std::size_t q = p + 8;
-        if (q < clause_lower.size() && clause_lower[q] == 's') ++q;
-        for (;;) {
-            while (q < clause_lower.size() && (clause_lower[q] == ' ' || clause_lower[q] == ',')) ++q;
-            if (clause_lower.substr(q, 4) == "and ") q += 4;
-            std::size_t e = q;
-            while (e < clause_lower.size() && text::is_ascii_digit(clause_lower[e])) ++e;
-            if (e == q) break;
-            if (clause_lower.substr(q, e - q) != number) return true;
-            q = e;
+// The numbers a mention of proposals lists from `pos` on (just past
+// "proposal"): "s 2 and 3", " no. 4", " six", "s one, two and three". Each
+// number is 1 to 20; the list ends at the first word that is none.
+std::vector<unsigned> listed_numbers(std::string_view lower, std::size_t pos) {
+    std::vector<unsigned> numbers;
+    if (pos < lower.size() && lower[pos] == 's') ++pos;
+    constexpr std::size_t MAX_LISTED = MAX_PROPOSAL_NUMBER;
+    bool range = false;
+    while (numbers.size() < MAX_LISTED) {
+        std::size_t q = pos;
+        while (q < lower.size() && (lower[q] == ' ' || lower[q] == ',')) ++q;
+        if (!numbers.empty()) {
+            for (const std::string_view joint : {std::string_view("and "), std::string_view("or ")})
+                if (lower.substr(q, joint.size()) == joint) q += joint.size();
         }
+        for (const std::string_view marker : {std::string_view("no. "), std::string_view("no "), std::string_view("number ")})
+            if (lower.substr(q, marker.size()) == marker) q += marker.size();
+        std::size_t e = q;
+        unsigned n = 0;
+        if (q < lower.size() && text::is_ascii_digit(lower[q])) {
+            while (e < lower.size() && e - q < 3 && text::is_ascii_digit(lower[e])) ++e;
+            if (e < lower.size() && (text::is_ascii_alpha(lower[e]) || text::is_ascii_digit(lower[e]))) break;
+            std::from_chars(lower.data() + q, lower.data() + e, n);
+        } else {
+            while (e < lower.size() && e - q < 6 && text::is_ascii_alpha(lower[e])) ++e;
+            if (e < lower.size() && text::is_ascii_alpha(lower[e])) break;
+            const std::string_view word = lower.substr(q, e - q);
+            for (const NumberWord& w : PROPOSAL_NUMBER_WORDS)
+                if (w.word == word) std::from_chars(w.digits.data(), w.digits.data() + w.digits.size(), n);
+        }
+        if (n < 1 || n > MAX_PROPOSAL_NUMBER) break;
+        // A range ("Proposals 1 through 4", "One to Five") lists those between.
+        if (!numbers.empty() && range && n > numbers.back())
+            for (unsigned k = numbers.back() + 1; k < n && numbers.size() < MAX_LISTED; ++k) numbers.push_back(k);
+        numbers.push_back(n);
+        pos = e;
+        range = false;
+        for (const std::string_view joint : {std::string_view(" through "), std::string_view(" to ")})
+            if (lower.substr(pos, joint.size()) == joint) {
+                pos += joint.size() - 1;
+                range = true;
+            }
     }
+    return numbers;
+}
+
+// Whether a clause names a proposal other than `number` ("FOR Proposals 1
+// and 2 and AGAINST Proposal Three"): its verdicts are then read per number
+// from the list, not as one for this proposal.
+bool names_other_proposal(std::string_view clause_lower, std::string_view number) {
+    if (number.empty()) return false;
+    unsigned own = 0;
+    std::from_chars(number.data(), number.data() + number.size(), own);
+    for (std::size_t p = clause_lower.find("proposal"); p != std::string_view::npos; p = clause_lower.find("proposal", p + 8))
+        for (const unsigned n : listed_numbers(clause_lower, p + 8))
+            if (n != own) return true;
     return false;
 }
 
-std::string board_recommendation(std::string_view block, std::string_view number) {
+// Whether `word` stands at `p` of `s` as a word of its own; quotes around it
+// ("AGAINST") are no letters and leave it whole.
+bool word_at(std::string_view s, std::size_t p, std::size_t length) {
+    return (p == 0 || !text::is_ascii_alpha(s[p - 1])) && (p + length >= s.size() || !text::is_ascii_alpha(s[p + length]));
+}
+
+// The board's recommendation nearest after a proposal's heading: the first
+// "recommend" of its section whose clause says how to vote. A verdict in
+// small letters counts only after the vote it speaks of ("recommends that
+// you vote for"), so a clause on another matter ("adopt the recommendations
+// for disclosure") is none; one in capitals ("recommends FOR") counts as it
+// stands. `block` is the section's text, `block_lower` its folded copy.
+std::string board_recommendation(std::string_view block, std::string_view block_lower, std::string_view number) {
     constexpr std::string_view WORD = "recommend";
     constexpr std::size_t CLAUSE = 120;
-    for (std::size_t at = block.find(WORD); at != std::string_view::npos; at = block.find(WORD, at + WORD.size())) {
-        std::string_view clause = block.substr(at + WORD.size(), CLAUSE);
+    for (std::size_t at = block_lower.find(WORD); at != std::string_view::npos; at = block_lower.find(WORD, at + WORD.size())) {
+        std::string_view clause = block_lower.substr(at + WORD.size(), CLAUSE);
         clause = clause.substr(0, clause.find(". "));
         if (names_other_proposal(clause, number)) continue;
-        // The first of the two words standing as a word of its own decides;
-        // quotes around it ("AGAINST") are no letters and leave it whole.
+        const std::string_view original = block.substr(at + WORD.size(), clause.size());
+        const std::size_t vote = clause.find("vot");
         std::size_t best = std::string_view::npos;
         std::string verdict;
         for (const auto& [w, v] : {std::pair<std::string_view, std::string_view>{"against", "AGAINST"}, {"for", "FOR"}}) {
             for (std::size_t p = clause.find(w); p != std::string_view::npos; p = clause.find(w, p + 1)) {
-                const bool start_ok = p == 0 || !text::is_ascii_alpha(clause[p - 1]);
-                const bool end_ok = p + w.size() >= clause.size() || !text::is_ascii_alpha(clause[p + w.size()]);
-                if (start_ok && end_ok) {
-                    if (p < best) {
-                        best = p;
-                        verdict = v;
-                    }
-                    break;
+                if (!word_at(clause, p, w.size())) continue;
+                const bool capitals = original.substr(p, w.size()) == v;
+                if (!capitals && (vote == std::string_view::npos || vote > p)) continue;
+                if (p < best) {
+                    best = p;
+                    verdict = v;
                 }
+                break;
             }
         }
+        // A vote on how often to vote ("for a frequency of every ONE YEAR")
+        // is neither for nor against.
+        if (verdict == "FOR" && clause.substr(best, 40).contains("year")) return "";
         if (!verdict.empty()) return verdict;
     }
     return "";
@@ -429,15 +525,7 @@ std::string capital_recommendation(std::string_view text, std::string_view lower
         std::string_view clause = text.substr(at, std::min(CLAUSE, to - at));
         clause = clause.substr(0, clause.find(". "));
         // A clause naming another proposal's number speaks of that one.
-        const std::string_view clause_lower = lower.substr(at, clause.size());
-        bool other = false;
-        for (std::size_t p = clause_lower.find("proposal "); p != std::string_view::npos && !other;
-             p = clause_lower.find("proposal ", p + 1)) {
-            std::size_t e = p + 9;
-            while (e < clause_lower.size() && text::is_ascii_digit(clause_lower[e])) ++e;
-            other = e > p + 9 && clause_lower.substr(p + 9, e - p - 9) != number;
-        }
-        if (other) continue;
+        if (names_other_proposal(lower.substr(at, clause.size()), number)) continue;
         // The first capital verdict in the clause.
         const std::size_t f = clause.find("FOR"), a = clause.find("AGAINST");
         for (const std::size_t p : {std::min(f, a), std::max(f, a)}) {
@@ -458,24 +546,8 @@ std::array<std::string, MAX_PROPOSAL_NUMBER + 1> summary_verdicts(std::string_vi
     std::array<std::string, MAX_PROPOSAL_NUMBER + 1> out;
     constexpr std::string_view WORD = "proposal";
     for (std::size_t o = lower.find(WORD); o != std::string_view::npos; o = lower.find(WORD, o + WORD.size())) {
-        std::size_t p = o + WORD.size();
-        if (p < lower.size() && lower[p] == 's') ++p;
-        // The numbers of the list: "2", "2 and 3", "4, 5, 6, and 7".
-        std::vector<unsigned> numbers;
-        for (;;) {
-            std::size_t q = p;
-            while (q < lower.size() && (lower[q] == ' ' || lower[q] == ',')) ++q;
-            if (!numbers.empty() && lower.substr(q, 4) == "and ") q += 4;
-            if (!numbers.empty() && lower.substr(q, 3) == "or ") q += 3;
-            std::size_t e = q;
-            while (e < lower.size() && e - q < 3 && text::is_ascii_digit(lower[e])) ++e;
-            if (e == q || (e < lower.size() && (text::is_ascii_alpha(lower[e]) || text::is_ascii_digit(lower[e])))) break;
-            unsigned n = 0;
-            std::from_chars(lower.data() + q, lower.data() + e, n);
-            if (n < 1 || n > MAX_PROPOSAL_NUMBER) break;
-            numbers.push_back(n);
-            p = e;
-        }
+        // The numbers of the list: "2", "2 and 3", "4, 5, 6, and 7", "Six".
+        const std::vector<unsigned> numbers = listed_numbers(lower, o + WORD.size());
         if (numbers.empty()) continue;
         // The verdict before the list, in the same sentence and line.
         std::size_t b = o > VERDICT_REACH ? o - VERDICT_REACH : 0;
@@ -497,6 +569,8 @@ struct ProposalMention {
     std::string number;
     bool heading;            // it starts its line and is no contents entry
     bool starts_line;        // it starts its line
+    bool item = false;       // "Item 1" rather than "Proposal 1"
+    bool table_row = false;  // a row of a summary table of the matters, no heading
 };
 
 constexpr std::string_view ITEM_WORD = "item ";
@@ -619,11 +693,19 @@ std::vector<text::html::Span> holder_parts(const text::html::Document& doc) {
         }
     }
     std::sort(parts.begin(), parts.end(), [](const text::html::Span& a, const text::html::Span& b) { return a.begin < b.begin; });
-    return parts;
+    // Overlapping parts made one, so a lookup is one binary search.
+    std::vector<text::html::Span> merged;
+    for (const text::html::Span& part : parts) {
+        if (!merged.empty() && part.begin <= merged.back().end) merged.back().end = std::max(merged.back().end, part.end);
+        else merged.push_back(part);
+    }
+    return merged;
 }
 
 bool in_holder_part(const std::vector<text::html::Span>& parts, std::size_t at) {
-    return std::any_of(parts.begin(), parts.end(), [&](const text::html::Span& p) { return p.begin <= at && at < p.end; });
+    const auto after = std::upper_bound(parts.begin(), parts.end(), at,
+                                        [](std::size_t pos, const text::html::Span& p) { return pos < p.begin; });
+    return after != parts.begin() && at < std::prev(after)->end;
 }
 
 // Whether the line right above a proposal's heading is a banner naming it a
@@ -707,10 +789,91 @@ std::array<NoticeItem, MAX_PROPOSAL_NUMBER + 1> notice_items(std::string_view te
     return out;
 }
 
+// A row of a summary table of the matters to be voted on.
+struct SummaryRow {
+    std::size_t at;  // where the row's text begins
+    unsigned number;
+    std::string title;
+    std::string verdict;  // "FOR", "AGAINST" or empty ("1 YEAR")
+};
+
+// The rows of the summary tables of the matters to be voted on: a header
+// naming the matter ("Proposal", "Item", "Matter") and the board's
+// recommendation; each row its number (alone or before the title), its
+// title and a verdict. The first row of each number counts.
+std::vector<SummaryRow> summary_table_rows(const text::html::Document& doc) {
+    constexpr std::string_view MATTER[] = {"proposal", "item", "matter"};
+    constexpr std::string_view RECOMMEND[] = {"recommend"};
+    constexpr std::string_view NOT_MATTER[] = {"recommend", "page", "required"};
+    constexpr std::string_view TITLE[] = {"description", "title"};
+    constexpr std::size_t HEADER_ROWS = 3;
+    std::vector<SummaryRow> out;
+    std::array<bool, MAX_PROPOSAL_NUMBER + 1> seen{};
+    for (const text::html::Table& table : doc.tables) {
+        // Only a table whose first rows name both (cheap to test first).
+        bool named = false;
+        for (std::size_t r = 0; r < table.rows.size() && r < HEADER_ROWS && !named; ++r)
+            for (const std::string& cell : table.rows[r])
+                if (text::ascii_lower(cell).contains("recommend")) named = true;
+        if (!named) continue;
+        for (std::size_t header = 0; header < table.rows.size() && header < HEADER_ROWS; ++header) {
+            const std::vector<text::html::Column> columns = text::html::header_columns(table, header + 1);
+            const std::optional<std::size_t> verdict_column = text::html::find_column(columns, RECOMMEND);
+            const std::optional<std::size_t> matter_column = text::html::find_column(columns, MATTER, NOT_MATTER);
+            if (!verdict_column || !matter_column) continue;
+            const std::optional<std::size_t> title_column = text::html::find_column(columns, TITLE, NOT_MATTER);
+            for (std::size_t r = header + 1; r < table.rows.size(); ++r) {
+                const text::html::Row& row = table.rows[r];
+                const std::vector<std::size_t> under = text::html::column_of_cells(table, r, columns);
+                std::string_view matter, title, verdict;
+                for (std::size_t c = 0; c < row.size() && c < under.size(); ++c) {
+                    if (under[c] == *matter_column && matter.empty()) matter = text::trim(row[c]);
+                    else if (title_column && under[c] == *title_column && title.empty()) title = text::trim(row[c]);
+                    else if (under[c] == *verdict_column && verdict.empty()) verdict = text::trim(row[c]);
+                }
+                // "1", "1.", "Proposal 1", "Item No. 1", "1. Election of Directors".
+                const std::string folded = text::ascii_lower(matter);
+                std::size_t p = 0;
+                for (const std::string_view word : {std::string_view("proposal "), std::string_view("item ")})
+                    if (folded.starts_with(word)) p = word.size();
+                for (const std::string_view marker : {std::string_view("no. "), std::string_view("no ")})
+                    if (std::string_view(folded).substr(p).starts_with(marker)) p += marker.size();
+                std::size_t e = p;
+                while (e < matter.size() && text::is_ascii_digit(matter[e])) ++e;
+                unsigned number = 0;
+                if (e == p || e - p > 2 || std::from_chars(matter.data() + p, matter.data() + e, number).ec != std::errc{} ||
+                    number < 1 || number > MAX_PROPOSAL_NUMBER || seen[number])
+                    continue;
+                if (e < matter.size() && (text::is_ascii_alpha(matter[e]) || text::is_ascii_digit(matter[e]))) continue;
+                if (title.empty()) title = matter.substr(skip_proposal_punct(matter, e, false));
+                title = text::trim(title.substr(0, text::floor_char_boundary(title, std::min(title.size(), DESCRIPTION_BYTES))));
+                // A verdict in quotes ("FOR") or followed by its scope ("FOR each nominee").
+                std::size_t v = 0;
+                while (v < verdict.size() && !text::is_ascii_alpha(verdict[v]) && !text::is_ascii_digit(verdict[v])) ++v;
+                const std::string lead = text::ascii_lower(verdict.substr(v, 8));
+                const auto letters = std::count_if(title.begin(), title.end(), [](char ch) { return text::is_ascii_alpha(ch); });
+                if (letters <= 3 || verdict.empty() || is_no_title(title)) continue;
+                seen[number] = true;
+                const text::html::Cell& first = table.cells[r].front();
+                SummaryRow out_row{first.text.begin, number, std::string(title), ""};
+                if (lead.starts_with("for") && (lead.size() == 3 || !text::is_ascii_alpha(lead[3]))) out_row.verdict = "FOR";
+                else if (lead.starts_with("against")) out_row.verdict = "AGAINST";
+                out.push_back(std::move(out_row));
+            }
+            break;
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const SummaryRow& a, const SummaryRow& b) { return a.at < b.at; });
+    return out;
+}
+
 // Whether the section after a heading at `at` asks for a vote: a
 // recommendation or the votes needed.
 // `vote_words` holds, in order, where the text speaks of the vote.
-constexpr std::array<std::string_view, 4> VOTE_WORDS = {"recommend", "vote for", "votes cast", "affirmative vote"};
+// The bare word "recommend" is none: a legal proceedings item speaks of
+// "the advice and recommendation" of advisers.
+constexpr std::array<std::string_view, 5> VOTE_WORDS = {"vote for", "votes cast", "affirmative vote", "vote required",
+                                                        "required vote"};
 constexpr std::size_t VOTE_REACH = 2500;
 
 std::vector<std::size_t> vote_word_offsets(std::string_view lower) {
@@ -721,9 +884,22 @@ std::vector<std::size_t> vote_word_offsets(std::string_view lower) {
     return out;
 }
 
-bool asks_for_vote(const std::vector<std::size_t>& vote_words, std::size_t at) {
-    const auto next = std::lower_bound(vote_words.begin(), vote_words.end(), at);
-    return next != vote_words.end() && *next - at < VOTE_REACH;
+// Whether one of the sorted offsets lies in [at, end).
+bool asks_for_vote(const std::vector<std::size_t>& offsets, std::size_t at, std::size_t end) {
+    const auto next = std::lower_bound(offsets.begin(), offsets.end(), at);
+    return next != offsets.end() && *next < end;
+}
+
+// Where the board recommends how to vote ("The Board recommends that
+// stockholders vote FOR each of the nominees"), in order.
+std::vector<std::size_t> board_vote_offsets(std::string_view text, std::string_view lower) {
+    constexpr std::string_view WORD = "recommend";
+    std::vector<std::size_t> out;
+    for (std::size_t at = lower.find(WORD); at != std::string_view::npos; at = lower.find(WORD, at + WORD.size())) {
+        const std::size_t end = text::window_end(lower, at, 120);
+        if (!board_recommendation(text.substr(at, end - at), lower.substr(at, end - at), "").empty()) out.push_back(at);
+    }
+    return out;
 }
 
 // ---- Pay ratio sentences --------------------------------------------------------
@@ -912,12 +1088,41 @@ std::optional<double> median_in_section(const text::html::Document& doc, std::si
         const std::string_view sentence = lower.substr(s.begin, s.end - s.begin);
         if (!sentence.contains("compensation") || sentence.contains("taxable")) continue;
         if (auto v = first_dollar_amount(doc.text, m, s.end - m)) return v;
+        // "... 150x the $60,000 annual total compensation of our median
+        // employee": the amount nearest before the word, when no mention of
+        // the CEO stands between them.
+        const std::size_t dollar = doc.text.substr(s.begin, m - s.begin).rfind('$');
+        if (dollar == std::string_view::npos) continue;
+        const std::string_view between = lower.substr(s.begin + dollar, m - s.begin - dollar);
+        if (between.contains("ceo") || between.contains("chief executive")) continue;
+        if (auto v = first_dollar_amount(doc.text, s.begin + dollar, m - s.begin - dollar)) return v;
     }
     return std::nullopt;
 }
 
-// The latest year (2010-2099) a text names, or 0.
-int latest_year(std::string_view area) {
+// The median employee's pay after a mention of the median employee, read
+// before any mention of the CEO (whose pay may follow in the next sentence).
+std::optional<double> median_amount_near(const text::html::Document& doc, std::size_t from) {
+    constexpr std::string_view PHRASE = "median employee";
+    const std::string_view lower = doc.lower;
+    for (const std::size_t start : {from, std::size_t(0)}) {
+        for (std::size_t at = lower.find(PHRASE, start); at != std::string_view::npos; at = lower.find(PHRASE, at + 1)) {
+            if (text::html::is_contents_entry(doc, {at, at + PHRASE.size()})) continue;
+            const std::string_view reach = lower.substr(0, text::window_end(lower, at, COMP_WINDOW));
+            std::size_t window = reach.size() - at;
+            for (const std::string_view ceo : {std::string_view("ceo"), std::string_view("chief executive")})
+                if (const std::size_t c = reach.find(ceo, at); c != std::string_view::npos) window = std::min(window, c - at);
+            if (auto v = first_dollar_amount(doc.text, at, window)) return v;
+        }
+        if (start == 0) break;
+    }
+    return std::nullopt;
+}
+
+// The latest year (`lowest` to 2099) a text names, or 0. A prose window
+// counts from 2010; a table's header naming its years' columns from 2000.
+constexpr int LOWEST_HEADER_YEAR = 2000;
+int latest_year(std::string_view area, int lowest = 2010) {
     int best = 0;
     for (std::size_t p = 0; p + 4 <= area.size(); ++p) {
         if (!text::is_ascii_digit(area[p]) || (p > 0 && text::is_ascii_digit(area[p - 1]))) continue;
@@ -927,7 +1132,7 @@ int latest_year(std::string_view area) {
             continue;
         int year = 0;
         std::from_chars(area.data() + p, area.data() + p + 4, year);
-        if (year >= 2010 && year <= 2099) best = std::max(best, year);
+        if (year >= lowest && year <= 2099) best = std::max(best, year);
     }
     return best;
 }
@@ -970,7 +1175,7 @@ std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc) {
     const std::size_t section_end = std::min(lower.size(), saturating_add(from, PAY_RATIO_SECTION));
     if (!out.ratio && section) out.ratio = times_ratio(text, lower, from, section_end, ratio_at);
     if (section) out.median_employee_comp = median_in_section(doc, from, section_end);
-    if (!out.median_employee_comp) out.median_employee_comp = amount_near(doc, "median employee", COMP_WINDOW, from);
+    if (!out.median_employee_comp) out.median_employee_comp = median_amount_near(doc, from);
     if (!out.median_employee_comp && !out.ratio) return std::nullopt;
     // The CEO's total is the one the ratio is computed from: among the
     // amounts the disclosure states, the one that is the ratio times the
@@ -984,6 +1189,17 @@ std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc) {
     }
     if (!out.ceo_total_comp) out.ceo_total_comp = ceo_amount_near(doc, "our ceo", from);
     if (!out.ceo_total_comp) out.ceo_total_comp = ceo_amount_near(doc, "chief executive officer", from);
+    // The ratio is the CEO's total over the median's pay, give or take its
+    // rounding: when the printed amounts say otherwise, one of the three was
+    // misread, and the ratio and the CEO's total (the less certain readings)
+    // are left empty.
+    if (out.ratio && out.ceo_total_comp && out.median_employee_comp && *out.median_employee_comp > 0) {
+        const double quotient = *out.ceo_total_comp / *out.median_employee_comp;
+        if (std::abs(quotient - *out.ratio) > std::max(1.0, *out.ratio * 0.02)) {
+            out.ratio.reset();
+            out.ceo_total_comp.reset();
+        }
+    }
     // The year the pay covers: a year the sentence stating the ratio names
     // (not one it compares with); else a fiscal year named in the sentence
     // stating the median's pay, else the first one the section names outside
@@ -1054,7 +1270,9 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
     // ("Item 1", "ITEM 2 \u2013"): then only as a heading whose section asks
     // for a vote, since a proxy cites items of other forms in prose.
     std::vector<ProposalMention> mentions;
+    std::vector<std::size_t> section_starts;
     std::optional<std::vector<std::size_t>> vote_words;
+    std::optional<std::vector<std::size_t>> board_votes;
     for (const std::string_view keyword : {PROPOSAL_WORD, ITEM_WORD}) {
         const bool item = keyword == ITEM_WORD;
         for (std::size_t o = lower.find(keyword); o != std::string_view::npos; o = lower.find(keyword, o + keyword.size())) {
@@ -1074,19 +1292,33 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             const std::size_t number_end = start + lead + number->size();
             bool heading = at_line_start && !text::html::is_contents_entry(doc, {o, number_end}) &&
                            !is_summary_row(lower, ls, text::html::line_end(lower, o, LINE_REACH));
+            // Any numbered heading ends the section of the heading before it.
+            if (at_line_start && text::is_ascii_digit(text[start + lead])) section_starts.push_back(o);
             if (item) {
-                // "Item 5.02", "Item 402": a number that runs on is no item heading.
+                // "Item 5.02", "Item 402", "Item 1A": a number that runs on is no item heading.
                 if (number_end < text.size() && (text[number_end] == '.' || text[number_end] == ',') &&
                     number_end + 1 < text.size() && text::is_ascii_digit(text[number_end + 1]))
                     continue;
+                if (number_end < text.size() && text::is_ascii_alpha(text[number_end])) continue;
                 if (!heading) continue;
-                if (!vote_words) vote_words = vote_word_offsets(lower);
-                if (!asks_for_vote(*vote_words, o)) continue;
             }
-            mentions.push_back(ProposalMention{o, start, std::move(*number), heading, at_line_start});
+            mentions.push_back(ProposalMention{o, start, std::move(*number), heading, at_line_start, item});
         }
     }
     std::sort(mentions.begin(), mentions.end(), [](const ProposalMention& x, const ProposalMention& y) { return x.at < y.at; });
+    std::sort(section_starts.begin(), section_starts.end());
+    // An item heading is a proposal's when its own section, up to the next
+    // numbered heading, asks for a vote: near its start in any words, or
+    // past a section of nominees pages long in the board's recommendation.
+    std::erase_if(mentions, [&](const ProposalMention& m) {
+        if (!m.item) return false;
+        const auto next = std::upper_bound(section_starts.begin(), section_starts.end(), m.at);
+        const std::size_t section_end = next == section_starts.end() ? lower.size() : *next;
+        if (!vote_words) vote_words = vote_word_offsets(lower);
+        if (asks_for_vote(*vote_words, m.at, std::min(section_end, saturating_add(m.at, VOTE_REACH)))) return false;
+        if (!board_votes) board_votes = board_vote_offsets(text, lower);
+        return !asks_for_vote(*board_votes, m.at, std::min(section_end, saturating_add(m.at, PROPOSAL_SECTION_MAX)));
+    });
 
     struct Chosen {
         const ProposalMention* mention;
@@ -1141,6 +1373,20 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             chosen.push_back(Chosen{&m, std::move(description)});
         }
     }
+    // Numbers printed only in a summary table of the matters to be voted on
+    // ("1. Election of Directors | FOR each nominee | 8"): the row gives the
+    // title and the verdict.
+    const std::vector<SummaryRow> rows = summary_table_rows(doc);
+    std::vector<ProposalMention> row_mentions;
+    row_mentions.reserve(rows.size());
+    std::vector<std::string> row_verdicts(MAX_PROPOSAL_NUMBER + 1);
+    for (const SummaryRow& row : rows) {
+        if (used[row.number]) continue;
+        used[row.number] = true;
+        row_verdicts[row.number] = row.verdict;
+        row_mentions.push_back(ProposalMention{row.at, row.at, std::to_string(row.number), false, true, false, true});
+        chosen.push_back(Chosen{&row_mentions.back(), row.title});
+    }
     std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.mention->at < b.mention->at; });
 
     const std::vector<text::html::Span> parts = holder_parts(doc);
@@ -1152,7 +1398,9 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
         const std::string_view line = lower.substr(mention.at, text::html::line_end(lower, mention.at, LINE_REACH) - mention.at);
         unsigned n = 0;
         std::from_chars(mention.number.data(), mention.number.data() + mention.number.size(), n);
-        if (n <= MAX_PROPOSAL_NUMBER && (line.contains("shareholder proposal") || line.contains("stockholder proposal")))
+        // So does a line listing it in the shareholders' part of the notice.
+        if (n <= MAX_PROPOSAL_NUMBER && (line.contains("shareholder proposal") || line.contains("stockholder proposal") ||
+                                         in_holder_part(parts, mention.at)))
             holder_line[n] = true;
     }
     std::optional<std::array<std::string, MAX_PROPOSAL_NUMBER + 1>> summaries;
@@ -1172,21 +1420,21 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
         ProxyProposal p;
         p.proposal_number = m.number;
         p.description = chosen[i].description;
-        p.board_recommendation = board_recommendation(block, m.number);
-        if (p.board_recommendation.empty()) {
+        unsigned number_value = 0;
+        std::from_chars(m.number.data(), m.number.data() + m.number.size(), number_value);
+        const bool from_row = m.table_row;
+        if (from_row) p.board_recommendation = row_verdicts[number_value];
+        else p.board_recommendation = board_recommendation(text.substr(m.at, block.size()), block, m.number);
+        if (p.board_recommendation.empty() && !from_row) {
             // Pages of text may stand between the heading and the verdict.
             std::size_t section_end = text::window_end(lower, m.at, PROPOSAL_SECTION_MAX);
             if (i + 1 < chosen.size()) section_end = std::min(section_end, chosen[i + 1].mention->at);
             if (section_end > block_end) p.board_recommendation = capital_recommendation(text, lower, block_end, section_end, m.number);
         }
-        if (p.board_recommendation.empty()) {
+        if (p.board_recommendation.empty() && !from_row) {
             if (!summaries) summaries = summary_verdicts(text, lower);
-            unsigned n = 0;
-            std::from_chars(m.number.data(), m.number.data() + m.number.size(), n);
-            if (n <= MAX_PROPOSAL_NUMBER) p.board_recommendation = (*summaries)[n];
+            if (number_value <= MAX_PROPOSAL_NUMBER) p.board_recommendation = (*summaries)[number_value];
         }
-        unsigned number_value = 0;
-        std::from_chars(m.number.data(), m.number.data() + m.number.size(), number_value);
         const bool by_holder = heading.contains("shareholder proposal") || heading.contains("stockholder proposal") ||
                                (number_value <= MAX_PROPOSAL_NUMBER && holder_line[number_value]) ||
                                banner_above(lower, m.at) || in_holder_part(parts, m.at) ||
@@ -1199,10 +1447,35 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
 
 namespace {
 
-struct FeeRow {
-    std::string_view label;
-    std::string_view alternative;
-};
+// The amount of a fee table's cell: marks after the figure dropped, a glued
+// mark cut.
+std::optional<double> fee_figure(std::string_view cell) {
+    std::string_view figure = text::trim(text::without_marks_after_figure(cell));
+    if (figure.starts_with('$')) figure = text::trim(figure.substr(1));
+    return amounts::read_cell_amount(text::without_glued_group_mark(figure));
+}
+
+// The kinds of rows of a fee table.
+enum class FeeKind : std::uint8_t { Audit, Related, Tax, Other, Total };
+
+// The kind a row's label names: "Audit Fees", "Audit", "Audit services",
+// "Audit-Related Fees", "Tax", "All Other Fees", "Total"; a subtotal of some
+// kinds ("Total audit and audit-related fees") is none.
+std::optional<FeeKind> fee_kind(std::string_view cell) {
+    std::string lower = text::ascii_lower(text::without_footnote_marks(cell));
+    while (!lower.empty() && (lower.back() == ':' || lower.back() == ' ' || text::is_ascii_digit(lower.back())))
+        lower.pop_back();
+    const auto is = [&](std::initializer_list<std::string_view> starts) {
+        return std::any_of(starts.begin(), starts.end(), [&](std::string_view w) { return lower.starts_with(w); });
+    };
+    if (is({"audit-related", "audit related"})) return FeeKind::Related;
+    if (is({"audit fees", "audit services", "audit fee"}) || lower == "audit") return FeeKind::Audit;
+    if (is({"tax fees", "tax services", "tax-related", "tax related"}) || lower == "tax") return FeeKind::Tax;
+    if (is({"all other", "other fees", "other services"}) || lower == "other") return FeeKind::Other;
+    if (lower.starts_with("total") && !lower.contains("audit") && !lower.contains("tax") && !lower.contains("other"))
+        return FeeKind::Total;
+    return std::nullopt;
+}
 
 // How a fee table is read: the rows above the first fee row are its header;
 // the figures come from the column of the latest year its header names
@@ -1223,7 +1496,7 @@ FeeTable read_fee_table(const text::html::Document& doc, const text::html::Table
     f.columns = text::html::header_columns(table, first_fee_row);
     int best = 0;
     for (std::size_t i = 0; i < f.columns.size(); ++i) {
-        const int y = latest_year(f.columns[i].header);
+        const int y = latest_year(f.columns[i].header, LOWEST_HEADER_YEAR);
         if (y == 0) continue;
         if (y > best) {
             best = y;
@@ -1237,15 +1510,13 @@ FeeTable read_fee_table(const text::html::Document& doc, const text::html::Table
     return f;
 }
 
-// The row of the fee table whose first cell starts with `label` or `alternative`.
-std::optional<std::size_t> fee_row(const text::html::Table& table, std::string_view label,
-                                   std::string_view alternative = {}) {
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+// The first row of the fee table whose label (its first non-empty cell) names `kind`.
+std::optional<std::size_t> fee_row(const text::html::Table& table, FeeKind kind, std::size_t from = 0) {
+    for (std::size_t r = from; r < table.rows.size(); ++r) {
         const text::html::Row& row = table.rows[r];
         const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
         if (first == row.end()) continue;
-        const std::string cell = text::ascii_lower(text::trim(*first));
-        if (cell.starts_with(label) || (!alternative.empty() && cell.starts_with(alternative))) return r;
+        if (fee_kind(*first) == kind) return r;
     }
     return std::nullopt;
 }
@@ -1269,14 +1540,16 @@ std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row) {
         if (first == row.end()) continue;
         const std::string_view t = text::without_marks_after_figure(*first);
         const bool unlabelled = amounts::read_cell_amount(t) || text::trim(*first) == "$";
-        if (!unlabelled) {
+        // "Total audit fees" under the parts is their subtotal too.
+        const std::string label = text::ascii_lower(text::trim(*first));
+        const bool audit_total = label.starts_with("total") && label.contains("audit") && !label.contains("related");
+        if (!unlabelled && !audit_total) {
             if (is_fee_label(*first)) return std::nullopt;
             continue;  // one of the parts
         }
         std::vector<double> figures;
         for (auto c = first; c != row.end(); ++c)
-            if (auto v = amounts::read_cell_amount(text::without_marks_after_figure(*c)))
-                figures.push_back(text::decimal_product(*v, f.unit));
+            if (auto v = fee_figure(*c)) figures.push_back(text::decimal_product(*v, f.unit));
         if (figures.empty()) continue;
         const std::size_t k = f.year_columns == figures.size() ? f.year_rank : 0;
         return figures[k];
@@ -1284,9 +1557,9 @@ std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row) {
     return std::nullopt;
 }
 
-std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, std::string_view alternative = {}) {
+std::optional<double> fee_row_value(const FeeTable& f, FeeKind kind, std::size_t from = 0) {
     const text::html::Table& table = *f.table;
-    const std::optional<std::size_t> r = fee_row(table, label, alternative);
+    const std::optional<std::size_t> r = fee_row(table, kind, from);
     if (!r) return std::nullopt;
     const text::html::Row& row = table.rows[*r];
     const auto is_dash = [](std::string_view t) { return t == "-" || t == "\u2014" || t == "\u2013"; };
@@ -1296,7 +1569,7 @@ std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, s
         std::vector<std::optional<double>> figures;
         for (std::size_t i = 1; i < row.size(); ++i) {
             const std::string_view t = text::without_marks_after_figure(row[i]);
-            if (auto v = amounts::read_cell_amount(t)) figures.push_back(text::decimal_product(*v, f.unit));
+            if (auto v = fee_figure(row[i])) figures.push_back(text::decimal_product(*v, f.unit));
             else if (is_dash(t)) figures.push_back(std::nullopt);  // a dash holds a place, no fee
         }
         if (figures.size() == f.year_columns) return figures[f.year_rank];
@@ -1315,7 +1588,7 @@ std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, s
         any = true;
         if (!under.empty() && under[i] != f.year_column) continue;
         const std::string_view t = text::without_marks_after_figure(row[i]);
-        if (auto v = amounts::read_cell_amount(t)) return text::decimal_product(*v, f.unit);
+        if (auto v = fee_figure(row[i])) return text::decimal_product(*v, f.unit);
         // A dash under the year's column: no fee of that kind.
         if (!under.empty() && is_dash(t)) return std::nullopt;
     }
@@ -1325,10 +1598,30 @@ std::optional<double> fee_row_value(const FeeTable& f, std::string_view label, s
     return std::nullopt;
 }
 
+// The total the parts of a fee table add up to: the figure of the first
+// "Total" row after the audit fee's, when every row between them that has a
+// figure is one of the four kinds read (a row of another kind, such as "Tax
+// compliance" beside "Tax planning", or the parts of a subtotal, leaves
+// nothing to check against).
+std::optional<double> checkable_total(const FeeTable& f, std::size_t audit_row) {
+    const text::html::Table& table = *f.table;
+    const std::optional<std::size_t> total_row = fee_row(table, FeeKind::Total, audit_row + 1);
+    if (!total_row) return std::nullopt;
+    for (std::size_t r = audit_row; r < *total_row; ++r) {
+        const text::html::Row& row = table.rows[r];
+        const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+        if (first == row.end()) continue;
+        const bool figures = std::any_of(std::next(first), row.end(), [](const std::string& c) { return fee_figure(c).has_value(); });
+        if ((figures || fee_figure(*first)) && !fee_kind(*first)) return std::nullopt;
+        if (r == audit_row && !figures) return std::nullopt;  // the audit fee is a subtotal of parts
+    }
+    return fee_row_value(f, FeeKind::Total, *total_row);
+}
+
 // A fee table with the years as rows and one column per kind of fee
 // ("Fiscal Year | Audit Fees | Audit-Related Fees | Tax Fees | ..."): the
 // fees of the latest year's row, each from its own column.
-bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out) {
+bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out, std::size_t& anchor) {
     constexpr std::string_view AUDIT[] = {"audit fees"};
     constexpr std::string_view NOT_AUDIT[] = {"related", "non-audit", "non audit"};
     constexpr std::string_view RELATED[] = {"audit-related", "audit related"};
@@ -1359,7 +1652,7 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out) {
             const text::html::Row& row = table.rows[r];
             const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
             if (first == row.end()) continue;
-            if (const int y = latest_year(*first); y > best) {
+            if (const int y = latest_year(*first, LOWEST_HEADER_YEAR); y > best) {
                 best = y;
                 year_row = r;
             }
@@ -1372,8 +1665,7 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out) {
             const text::html::Row& row = table.rows[year_row];
             for (std::size_t i = 0; i < row.size() && i < under.size(); ++i)
                 if (under[i] == *column)
-                    if (auto v = amounts::read_cell_amount(text::without_marks_after_figure(row[i])))
-                        return text::decimal_product(*v, unit);
+                    if (auto v = fee_figure(row[i])) return text::decimal_product(*v, unit);
             return std::nullopt;
         };
         const std::optional<double> fees = value_in(audit);
@@ -1383,9 +1675,44 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out) {
         out.tax_fees = value_in(text::html::find_column(columns, TAX));
         out.other_fees = value_in(text::html::find_column(columns, OTHER));
         out.fiscal_year = std::to_string(best);
+        anchor = table.span.begin;
         return true;
     }
     return false;
+}
+
+// Words naming a kind of fee other than the audit fee.
+constexpr std::array<std::string_view, 4> OTHER_KINDS = {"audit-related", "audit related", "tax", "other fees"};
+
+// The auditor: the firm named nearest the fees (the fee section names the
+// firm that billed them; a director's biography elsewhere may name another),
+// else the firm named most often; a firm's full name ("Deloitte & Touche")
+// over its short one when both are written.
+std::string auditor_near(std::string_view text, std::size_t anchor) {
+    constexpr std::size_t FIRM_REACH = 8000;
+    std::size_t best = std::string_view::npos, best_distance = std::string_view::npos;
+    std::size_t most = std::string_view::npos, most_count = 0;
+    for (std::size_t k = 0; k < AUDIT_FIRMS.size(); ++k) {
+        std::size_t count = 0;
+        for (std::size_t p = text.find(AUDIT_FIRMS[k]); p != std::string_view::npos; p = text.find(AUDIT_FIRMS[k], p + 1)) {
+            ++count;
+            const std::size_t distance = p > anchor ? p - anchor : anchor - p;
+            if (distance <= FIRM_REACH && distance < best_distance) {
+                best = k;
+                best_distance = distance;
+            }
+        }
+        if (count > most_count) {
+            most = k;
+            most_count = count;
+        }
+    }
+    const std::size_t chosen = best != std::string_view::npos ? best : most;
+    if (chosen == std::string_view::npos) return "";
+    for (const std::string_view longer : AUDIT_FIRMS)
+        if (longer.size() > AUDIT_FIRMS[chosen].size() && longer.starts_with(AUDIT_FIRMS[chosen]) && text.contains(longer))
+            return std::string(longer);
+    return std::string(AUDIT_FIRMS[chosen]);
 }
 
 // The labels of the kinds of fees in prose.
@@ -1419,7 +1746,6 @@ std::optional<double> fee_in_long_sentence(std::string_view text, std::string_vi
     const std::size_t dollar = text.substr(0, stop).find('$', at);
     if (dollar == std::string_view::npos) return std::nullopt;
     const std::string_view between = lower.substr(at + 10, dollar - at - 10);
-    constexpr std::array<std::string_view, 4> OTHER_KINDS = {"audit-related", "audit related", "tax", "other fees"};
     if (text::contains_any(between, OTHER_KINDS)) return std::nullopt;
     return dollar_amount(text, dollar, stop - dollar, Scale::Applied);
 }
@@ -1436,22 +1762,37 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
 
     AuditFees out;
     bool found = false;
-    // The fee table: a row labelled "Audit Fees" with its figure in the row.
+    // The fee table: a row labelled "Audit Fees" (or "Audit" beside rows of
+    // other kinds) with its figure in the row.
+    std::size_t anchor = first_at;
     for (const text::html::Table& table : doc.tables) {
-        const std::optional<std::size_t> audit_row = fee_row(table, "audit fees");
+        const std::optional<std::size_t> audit_row = fee_row(table, FeeKind::Audit);
         if (!audit_row) continue;
+        const std::string label = text::ascii_lower(text::html::non_empty(table.rows[*audit_row]).front());
+        if (!label.starts_with("audit fees") && !fee_row(table, FeeKind::Related) && !fee_row(table, FeeKind::Tax))
+            continue;
         const FeeTable f = read_fee_table(doc, table, *audit_row);
-        const std::optional<double> fees = fee_row_value(f, "audit fees");
+        const std::optional<double> fees = fee_row_value(f, FeeKind::Audit);
         if (!fees || *fees < MIN_AUDIT_FEES) continue;
         out.audit_fees = *fees;
-        out.audit_related_fees = fee_row_value(f, "audit-related fees", "audit related fees");
-        out.tax_fees = fee_row_value(f, "tax fees");
-        out.other_fees = fee_row_value(f, "all other fees", "other fees");
+        out.audit_related_fees = fee_row_value(f, FeeKind::Related);
+        out.tax_fees = fee_row_value(f, FeeKind::Tax);
+        out.other_fees = fee_row_value(f, FeeKind::Other);
         out.fiscal_year = f.year;
+        // The parts of the year add up to its printed total; when they do
+        // not, a figure was misread (a shifted column, a mark read as a
+        // digit) and none of them is sure.
+        if (const std::optional<double> total = checkable_total(f, *audit_row); total && *total > 0) {
+            double sum = out.audit_fees;
+            for (const std::optional<double>& part : {out.audit_related_fees, out.tax_fees, out.other_fees})
+                if (part) sum += *part;
+            if (std::abs(sum - *total) > std::max(f.unit, *total * 0.002)) return std::nullopt;
+        }
+        anchor = table.span.begin;
         found = true;
         break;
     }
-    if (!found) found = read_fees_by_year_rows(doc, out);
+    if (!found) found = read_fees_by_year_rows(doc, out, anchor);
     if (!found) {
         // The fees in prose: the first "audit fees" with a figure in reach that
         // is no contents entry; the other fees after it.
@@ -1459,6 +1800,11 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
         for (std::size_t c = first_at; c != std::string_view::npos; c = lower.find("audit fees", c + 1)) {
             if (text::html::is_contents_entry(doc, {c, c + 10})) continue;
             std::optional<double> fees = dollar_amount(text, c, FEE_WINDOW, Scale::Applied);
+            // An amount after a sentence naming another kind of fee ("tax
+            // services, for which it billed $85,000") is that kind's.
+            if (const std::size_t dollar = text.substr(0, text::window_end(text, c, FEE_WINDOW)).find('$', c);
+                fees && dollar != std::string_view::npos && text::contains_any(lower.substr(c + 10, dollar - c - 10), OTHER_KINDS))
+                continue;
             if (!fees) fees = fee_in_long_sentence(text, lower, c);
             if (!fees || *fees < MIN_AUDIT_FEES) continue;
             out.audit_fees = *fees;
@@ -1466,6 +1812,7 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
             break;
         }
         if (at == std::string_view::npos) return std::nullopt;
+        anchor = at;
         // Each kind's figure stands before the next kind's label: "There were
         // no audit-related fees. Tax Fees. $56,000" gives no audit-related fee.
         const auto kind_fee = [&](std::string_view phrase) -> std::optional<double> {
@@ -1493,12 +1840,7 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
         const std::size_t length = text::ceil_char_boundary(text, from + AUDIT_YEAR_WINDOW) - from;
         out.fiscal_year = find_year_in_window(text, from, length).value_or("");
     }
-    for (std::string_view firm : AUDIT_FIRMS) {
-        if (text.contains(firm)) {
-            out.auditor_name = std::string(firm);
-            break;
-        }
-    }
+    out.auditor_name = auditor_near(text, anchor);
     return out;
 }
 

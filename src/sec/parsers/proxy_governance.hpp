@@ -83,7 +83,11 @@ inline constexpr double MIN_AUDIT_FEES = 50000;
 // median's pay, else the first the section names outside the sentences on
 // how the median employee was identified; else the latest year around the
 // section's start that is no proxy statement's or meeting's own. The median's
-// pay comes from the section's sentence on the median's compensation.
+// pay comes from the section's sentence on the median's compensation. An
+// exchange or split ratio ("an exchange ratio of 1:25") is no pay ratio;
+// "approximately 296-1" is one. Where the CEO's total and the median's pay
+// are both printed and their quotient is not the ratio (give or take its
+// rounding), the ratio and the CEO's total are left empty.
 std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc);
@@ -102,7 +106,14 @@ std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc);
 // one of the proposal's own section, which ends where the next proposal
 // starts; past its first pages a verdict counts when written in capitals
 // ("recommendation: AGAINST"); else the verdict of a sentence listing
-// proposals ("FOR Proposals 2 and 3").
+// proposals ("FOR Proposals 2 and 3", "AGAINST Proposal Six"). A verdict in
+// small letters counts only after the vote it speaks of; a vote on how often
+// to vote has none. An item heading is a proposal's when its own section (up
+// to the next numbered heading) asks for a vote, also pages of nominees
+// later. A number printed only in a summary table of the matters to be voted
+// on ("Proposal | Board Recommendation | Page") takes the row's title and
+// verdict. A proposal listed in the notice's shareholder proposals part is a
+// shareholder's.
 std::vector<ProxyProposal> parse_proposals(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::vector<ProxyProposal> proposals_of(const text::html::Document& doc);
@@ -114,7 +125,11 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc);
 // the latest year its header names wherever it stands; or from a table with
 // the years as rows and a column per kind of fee, the latest year's row;
 // else from the prose past any contents entry ("$3.2 million" scaled by its
-// word).
+// word), never an amount after a sentence naming another kind of fee. Rows
+// may name the kind alone ("Audit", "Tax services"); "Total audit fees" under
+// the parts is the audit fee; a figure's glued mark ("7,5001") is cut. When
+// the parts of the year do not add up to its "Total" row, no fees are given.
+// The auditor is the firm named nearest the fees, else the one named most.
 std::optional<AuditFees> parse_audit_fees(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::optional<AuditFees> audit_fees_of(const text::html::Document& doc);

@@ -172,6 +172,7 @@ struct SubmissionVisitor {
     bool root_seen = false;
     std::optional<ScheduleKind> kind;
     std::string submission_type;
+    std::string class_title;
     bool amendment_number = false;
     std::size_t person_depth = 0;  // 0: no person open
     ReportingPerson person;
@@ -214,7 +215,9 @@ struct SubmissionVisitor {
         } else if (local == "submissionType") {
             submission_type = std::string(text);
         } else if (local == "amendmentNo") {
-            amendment_number = !text.empty();
+            amendment_number = !xml::trim(text).empty();
+        } else if (local == "securitiesClassTitle" && class_title.empty()) {
+            class_title = std::string(text);
         }
     }
     void add_purpose(std::string_view text) {
@@ -227,6 +230,30 @@ struct SubmissionVisitor {
 }  // namespace
 
 bool is_schedule13_root(std::string_view start_tag) { return root_kind(start_tag).has_value(); }
+
+std::string class_without_par_value(std::string_view title) {
+    std::string one = ::text::collapse_white_space(title);
+    const std::string lower = ::text::ascii_lower(one);
+    const std::size_t par = lower.find("par value");
+    if (par == std::string::npos) return one;
+    // The clause begins at the comma before it, else at its amount or its
+    // "no"/"without" ("Common Stock $0.01 par value").
+    std::size_t cut = lower.rfind(',', par);
+    if (cut == std::string::npos) {
+        cut = lower.rfind('$', par);
+        for (std::string_view lead : {std::string_view("without "), std::string_view("no ")})
+            if (cut == std::string::npos && par >= lead.size() && lower.substr(par - lead.size(), lead.size()) == lead)
+                cut = par - lead.size();
+        if (cut == std::string::npos) cut = par;
+    }
+    std::string_view kept = ::text::trim(std::string_view(one).substr(0, cut));
+    while (!kept.empty() && (kept.back() == ',' || kept.back() == '(' || kept.back() == '-')) {
+        kept.remove_suffix(1);
+        kept = ::text::trim(kept);
+    }
+    // A title that is nothing but its par value names no class.
+    return std::string(kept);
+}
 
 std::string_view place_name(std::string_view code) {
     for (const Place& p : PLACES)
@@ -246,6 +273,7 @@ std::expected<Schedule13Submission, std::string> parse_schedule13_xml(std::strin
     const std::string_view type = xml::trim(v.submission_type);
     out.is_amendment = type.empty() ? v.amendment_number : (type.ends_with("/A") || type.ends_with("/a"));
     out.persons = std::move(v.persons);
+    out.security_class = class_without_par_value(v.class_title);
     out.purpose_text = ::text::truncate_with_ellipsis(unify_line_ends(v.purpose), PURPOSE_CHARS);
     return out;
 }

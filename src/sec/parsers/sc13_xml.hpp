@@ -35,6 +35,10 @@ struct Schedule13Submission {
     ScheduleKind kind = ScheduleKind::D;
     bool is_amendment = false;            // the submission type ends in "/A"
     std::vector<ReportingPerson> persons;  // in document order, at least one
+    // The class of the securities the cover reports ("Subordinate Voting
+    // Shares", "Class A common stock"), its par value clause cut off; empty
+    // when the submission names none.
+    std::string security_class;
     // 13D: Item 4 (purpose of the transaction); 13G: the texts of Item 4
     // (ownership), one per line. At most 1000 characters plus U+2026.
     std::string purpose_text;
@@ -50,6 +54,11 @@ bool is_schedule13_root(std::string_view start_tag);
 // without a named reporting person. Elements are matched by local name, so any
 // prefix serves.
 std::expected<Schedule13Submission, std::string> parse_schedule13_xml(std::string_view document);
+
+// A class title without its par value clause: "Common Stock, par value $0.01
+// per share", "Common Stock, $0.0001 par value" and "Subordinate Voting Shares,
+// no par value" give the class alone; white space collapsed.
+std::string class_without_par_value(std::string_view title);
 
 // The place an EDGAR state or country code names ("DE" Delaware, "X1" United
 // States, "E9" Cayman Islands); the text itself when it is no code of the table.

@@ -210,12 +210,24 @@ std::size_t past_caption_notes(std::string_view upper, std::size_t pos) {
     }
 }
 
+// Where the caption found at `at` begins in its line or cell: a caption is
+// found by its distinctive words, and the words before them on their line
+// ("Check if the aggregate amount ...", "CHECK BOX IF ...") belong to it, not
+// to the value of the row above, which would otherwise end with the row's
+// number and those words.
+std::size_t caption_start(std::string_view block, std::size_t at) {
+    std::size_t start = at;
+    while (start > 0 && (text::is_ascii_alpha(block[start - 1]) || block[start - 1] == ' ')) --start;
+    while (start < at && block[start] == ' ') ++start;
+    return start;
+}
+
 std::array<RowPlace, COVER_ROWS.size()> locate_rows(std::string_view block, std::string_view upper, bool is_13g) {
     std::array<RowPlace, COVER_ROWS.size()> places{};
     for (std::size_t i = 0; i < COVER_ROWS.size(); ++i) {
         const CoverRow& row = COVER_ROWS[i];
         if (const std::size_t at = upper.find(row.caption); at != NPOS) {
-            places[i] = {at, past_caption_notes(upper, at + row.caption.size()), NPOS};
+            places[i] = {caption_start(block, at), past_caption_notes(upper, at + row.caption.size()), NPOS};
             continue;
         }
         const std::uint8_t number = is_13g ? row.number_13g : row.number_13d;
@@ -292,9 +304,13 @@ std::uint64_t row_count(std::string_view value) {
     return text::parse_unsigned(digits).value_or(0);
 }
 
+// Words that make a percent a bound, not the figure ("Less than 1%", "<0.1%").
+constexpr std::array<std::string_view, 4> PERCENT_BOUNDS = {"LESS THAN", "<", "UNDER", "BELOW"};
+
 // The first run of digits and '.' followed by '%', blanks between allowed:
-// plain-text covers often set the sign apart ("5.2 %").
-double row_percent(std::string_view value) {
+// plain-text covers often set the sign apart ("5.2 %"). Nothing when the
+// figure is a bound.
+std::optional<double> row_percent(std::string_view value) {
     value = value.substr(0, text::advance_chars(value, 0, ROW_READ_CHARS));
     for (std::size_t pct = value.find('%'); pct != NPOS; pct = value.find('%', pct + 1)) {
         std::size_t stop = pct;
@@ -302,6 +318,9 @@ double row_percent(std::string_view value) {
         std::size_t begin = stop;
         while (begin > 0 && (text::is_ascii_digit(value[begin - 1]) || value[begin - 1] == '.')) --begin;
         if (begin == stop) continue;
+        const std::string before = text::ascii_upper(text::trim_end(value.substr(0, begin)));
+        for (std::string_view bound : PERCENT_BOUNDS)
+            if (before.ends_with(bound)) return std::nullopt;
         return text::parse_decimal(value.substr(begin, stop - begin)).value_or(0.0);
     }
     return 0.0;
@@ -333,6 +352,23 @@ std::string row_text(std::string_view block, const RowPlace& place) {
     return {};
 }
 
+// No power can exceed the aggregate. A blank or missing aggregate beside a
+// power is only unknown itself; an aggregate read below a power conflicts with
+// it, and neither reading is trusted.
+void mark_unsure_counts(CoverPage& page) {
+    const std::array<std::pair<std::uint64_t, UnsureCount>, 4> powers = {{
+        {page.sole_voting_power, UNSURE_SOLE_VOTING},
+        {page.shared_voting_power, UNSURE_SHARED_VOTING},
+        {page.sole_dispositive_power, UNSURE_SOLE_DISPOSITIVE},
+        {page.shared_dispositive_power, UNSURE_SHARED_DISPOSITIVE},
+    }};
+    for (const auto& [count, bit] : powers) {
+        if (count <= page.aggregate_amount) continue;
+        page.unsure_counts |= UNSURE_AGGREGATE;
+        if (page.aggregate_amount != 0) page.unsure_counts |= bit;
+    }
+}
+
 // `upper` is the block's upper-case copy with line and cell breaks as blanks,
 // so captions match across them ("PLACE OF<br>ORGANIZATION").
 CoverPage read_cover_page(std::string_view block, std::string_view upper, std::string name, bool is_13g) {
@@ -355,11 +391,15 @@ CoverPage read_cover_page(std::string_view block, std::string_view upper, std::s
         case Field::SoleDispositive: page.sole_dispositive_power = row_count(value); break;
         case Field::SharedDispositive: page.shared_dispositive_power = row_count(value); break;
         case Field::Aggregate: page.aggregate_amount = row_count(value); break;
-        case Field::Percent: page.percent_of_class = row_percent(value); break;
+        case Field::Percent:
+            if (const auto percent = row_percent(value)) page.percent_of_class = *percent;
+            else page.unsure_counts |= UNSURE_PERCENT;
+            break;
         case Field::Type: page.type_of_reporting_person = row_text(block, place); break;
         case Field::None: break;
         }
     }
+    mark_unsure_counts(page);
     return page;
 }
 

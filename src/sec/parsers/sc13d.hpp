@@ -26,8 +26,23 @@ struct CoverPage {
     std::string type_of_reporting_person;        // row (14) / (12), at most 120 characters
     std::string citizenship;                     // row (6) / (4), at most 120 characters
     std::string source_of_funds;                 // row (4) of a 13D, at most 120 characters
+    // The values not known (bits of UnsureCount): counts whose readings
+    // conflict, a percent given only as a bound. The aggregate
+    // is what a person owns in all, so no power can exceed it. Such counts are
+    // not known and are written as empty cells, never as the number read.
+    std::uint8_t unsure_counts = 0;
 
     friend bool operator==(const CoverPage&, const CoverPage&) = default;
+};
+
+enum UnsureCount : std::uint8_t {
+    UNSURE_AGGREGATE = 1,
+    UNSURE_SOLE_VOTING = 2,
+    UNSURE_SHARED_VOTING = 4,
+    UNSURE_SOLE_DISPOSITIVE = 8,
+    UNSURE_SHARED_DISPOSITIVE = 16,
+    // The percent is given as a bound ("Less than 1%"), not as a figure.
+    UNSURE_PERCENT = 32,
 };
 
 struct Schedule13Document {

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <span>
 #include <vector>
 
 namespace sec::parsers::summary_compensation {
@@ -116,21 +118,25 @@ std::size_t title_comma(std::string_view cell) {
         std::string_view word = after.front();
         if (word.ends_with(',')) word.remove_suffix(1);
         word = text::without_footnote_marks(word);
-        if (std::find(NAME_SUFFIXES.begin(), NAME_SUFFIXES.end(), word) == NAME_SUFFIXES.end()) return comma;
+        if (std::none_of(NAME_SUFFIXES.begin(), NAME_SUFFIXES.end(),
+                         [&](std::string_view suffix) { return text::ascii_iequals(word, suffix); }))
+            return comma;
     }
     return std::string_view::npos;
 }
 
-// A name as written, its footnote marks dropped, also digits glued to its
-// last word ("Stern1").
-std::string clean_name(std::string_view name) {
+// A name as written, its footnote marks dropped, also one or two digits glued
+// to its last word ("Stern1", "ROE11").
+std::string_view without_name_marks(std::string_view name) {
     std::string_view v = text::without_footnote_marks(name);
     std::size_t digits = 0;
     while (digits < v.size() && digits < 3 && text::is_ascii_digit(v[v.size() - 1 - digits])) ++digits;
-    if (digits > 0 && digits < 3 && digits < v.size() && (v[v.size() - 1 - digits] >= 'a' && v[v.size() - 1 - digits] <= 'z'))
+    if (digits > 0 && digits < 3 && digits < v.size() && text::is_ascii_alpha(v[v.size() - 1 - digits]))
         v = text::without_footnote_marks(v.substr(0, v.size() - digits));
-    return std::string(v);
+    return v;
 }
+
+std::string clean_name(std::string_view name) { return std::string(without_name_marks(name)); }
 
 std::optional<Person> read_name_cell(std::string_view cell) {
     std::size_t comma = title_comma(cell);
@@ -139,7 +145,12 @@ std::optional<Person> read_name_cell(std::string_view cell) {
     const std::string_view before = cell.substr(0, comma);
     const std::size_t words = text::split_white_space(before).size();
     if (words < FEWEST_NAME_WORDS || words > MOST_NAME_WORDS) return std::nullopt;
-    if (count_if_char(cell, is_letter) <= 3 || count_if_char(cell, is_digit) >= 2) return std::nullopt;
+    // Digits of footnote marks ("Jane Roe11", "Jane Roe(1)(2)") do not make
+    // the cell a figure: the name is still a new person.
+    const std::size_t digits =
+        count_if_char(without_name_marks(before), is_digit) +
+        (title_at == std::string_view::npos ? 0 : count_if_char(text::without_footnote_marks(cell.substr(title_at)), is_digit));
+    if (count_if_char(cell, is_letter) <= 3 || digits >= 2) return std::nullopt;
     Person p;
     p.name = clean_name(before);
     if (title_at != std::string_view::npos) p.title = std::string(text::without_footnote_marks(cell.substr(title_at)));
@@ -160,7 +171,10 @@ bool is_footnote_mark(std::string_view t) {
 std::optional<double> read_amount(std::string_view t) {
     if (t.empty()) return std::nullopt;
     t = text::without_marks_after_figure(t);
-    if (is_dash(t)) return 0.0;
+    // A dash for zero, also after a currency sign in the same cell ("$ –").
+    std::string_view bare = t;
+    if (bare.starts_with('$')) bare = text::trim(bare.substr(1));
+    if (is_dash(bare)) return 0.0;
     if (is_footnote_mark(t)) return std::nullopt;
     std::string number;
     for (std::size_t pos = 0; pos < t.size();) {
@@ -235,6 +249,24 @@ bool is_title_text(std::string_view cell) {
     return false;
 }
 
+// A row of its own holding only an officer's title, not a caption over a group
+// of executives ("Former Executive Officers") or a column header.
+// A note in a row of the table ("(1) Mr. Roe served as Chief Executive Officer
+// until ...") is no title either: a title is a few words, no sentence.
+constexpr std::size_t MOST_TITLE_WORDS = 14;
+
+bool is_title_row(std::string_view cell) {
+    if (is_header_text(cell) || !is_title_text(cell)) return false;
+    if (cell.empty() || !text::is_ascii_alpha(cell.front()) || cell.contains(". ")) return false;
+    const std::vector<std::string_view> words = text::split_white_space(cell);
+    if (words.size() > MOST_TITLE_WORDS) return false;
+    for (std::string_view w : words) {
+        while (!w.empty() && (w.back() == ',' || w.back() == '.' || w.back() == ':')) w.remove_suffix(1);
+        if (w == "Officers" || w == "Executives" || w == "Directors" || w == "OFFICERS" || w == "EXECUTIVES") return false;
+    }
+    return true;
+}
+
 // The name and title of a name cell: by its own lines when it has several
 // (the first is the name), else as one text.
 std::optional<Person> read_person(const text::html::Document& doc, const text::html::Cell& cell, std::string_view text) {
@@ -266,11 +298,134 @@ std::vector<std::optional<Field>> column_fields(std::span<const text::html::Colu
     return fields;
 }
 
+// A header that names a total but no salary is some other table of pay (a
+// fund's directors' fees "from the Company" and "from the Fund Complex",
+// directors' fees earned in cash): none of its figures is a salary.
+bool names_total_without_salary(std::span<const text::html::Column> cols) {
+    bool salary = false, total = false;
+    for (const text::html::Column& c : cols) {
+        const std::optional<Field> f = field_of(c.header);
+        salary = salary || f == SALARY;
+        total = total || f == TOTAL;
+    }
+    return total && !salary;
+}
+
 void set_field(CompensationRow& row, Field f, double v) {
     std::optional<double>* const slots[FIELD_COUNT] = {&row.salary,        &row.bonus,   &row.stock_awards,
                                                        &row.option_awards, &row.non_equity_incentive,
                                                        &row.pension_change, &row.other_compensation, &row.total};
     if (!*slots[f]) *slots[f] = v;
+}
+
+// One figure of a row: its value, the cell it stands in, and whether it could
+// be a footnote mark set in a cell of its own ("1" after "700,000").
+struct Figure {
+    double value;
+    std::size_t cell;
+    bool mark_like;
+};
+
+// A cell of one or two digits and nothing else, not 0: a bare footnote mark
+// as often as a figure.
+bool is_mark_like(std::string_view cell) {
+    return !cell.empty() && cell.size() <= 2 && count_if_char(cell, is_digit) == cell.size() && cell != "0" &&
+           cell != "00";
+}
+
+// What a row's figures are read against: the table's columns and the amount
+// fields of those its header names.
+struct TableColumns {
+    const text::html::Table& table;
+    std::size_t row;
+    std::span<const text::html::Column> cols;
+    std::span<const std::optional<Field>> fields;
+    std::span<const Field> ordered;  // the named amount columns left to right
+};
+
+// Whether a record's components add up to its total within the rounding of
+// its printed figures (a unit for each). A shifted column or a mark read as a
+// digit fails this.
+bool adds_up(const CompensationRow& r) {
+    if (!r.salary || !r.total) return false;
+    double sum = 0;
+    std::size_t n = 0;
+    for (const std::optional<double>* f : {&r.salary, &r.bonus, &r.stock_awards, &r.option_awards,
+                                           &r.non_equity_incentive, &r.pension_change, &r.other_compensation})
+        if (*f) {
+            sum += **f;
+            ++n;
+        }
+    return std::abs(sum - *r.total) <= double(n);
+}
+
+void clear_amounts(CompensationRow& r) {
+    for (std::optional<double>* f : {&r.salary, &r.bonus, &r.stock_awards, &r.option_awards, &r.non_equity_incentive,
+                                     &r.pension_change, &r.other_compensation, &r.total})
+        f->reset();
+}
+
+// The amount fields of `row` from its figures: by the header's columns in
+// order, by the column each figure stands under, or (a header naming none)
+// eight figures in the usual order, else the first as salary and the last
+// as total. The first reading whose parts add up to its total wins; when
+// none does, the figures are read again without those that may be footnote
+// marks in cells of their own. False, with no amount set, when no reading
+// holds: a wrong number is worse than none.
+bool fill_amounts(CompensationRow& row, std::span<const Figure> all, const TableColumns& t) {
+    const std::vector<Figure> every(all.begin(), all.end());
+    std::vector<Figure> unmarked = every;
+    std::erase_if(unmarked, [](const Figure& f) { return f.mark_like; });
+    const std::vector<std::size_t> under = text::html::column_of_cells(t.table, t.row, t.cols);
+    // The header's columns are tried first, with and without the bare
+    // marks, before the readings that know no columns.
+    for (const bool by_columns : {true, false}) {
+        for (const bool drop_marks : {false, true}) {
+            if (drop_marks && (unmarked.size() == every.size() || unmarked.empty())) continue;
+            const std::vector<Figure>& figures = drop_marks ? unmarked : every;
+            const std::size_t n = figures.size();
+            if (by_columns) {
+                if (t.ordered.empty()) continue;
+                if (n == t.ordered.size()) {
+                    // One figure per named column: read in order.
+                    clear_amounts(row);
+                    for (std::size_t i = 0; i < n; ++i) set_field(row, t.ordered[i], figures[i].value);
+                    if (adds_up(row)) return true;
+                }
+                // Each figure under its own column; a second one under the
+                // same column is no figure of it.
+                clear_amounts(row);
+                for (const Figure& f : figures) {
+                    const std::size_t c = f.cell < under.size() ? under[f.cell] : std::size_t(-1);
+                    if (c < t.fields.size() && t.fields[c]) set_field(row, *t.fields[c], f.value);
+                }
+                if (adds_up(row)) return true;
+                continue;
+            }
+            clear_amounts(row);
+            if (n == FULL_AMOUNT_COUNT) {
+                for (std::size_t i = 0; i < n; ++i) set_field(row, Field(i), figures[i].value);
+                if (adds_up(row)) return true;
+                clear_amounts(row);
+            }
+            // Salary first and total last: the figures between them add up
+            // to the total with the salary; a lone pair only needs the total
+            // to be no smaller. Once figures were set aside as marks, only a
+            // sum can confirm.
+            double parts = 0;
+            for (std::size_t i = 0; i + 1 < n; ++i) parts += figures[i].value;
+            const double total = figures.back().value;
+            const bool holds = n <= 2 ? !drop_marks && total + 1 >= figures.front().value
+                                      : std::abs(parts - total) <= double(n - 1);
+            if (holds) {
+                row.salary = figures.front().value;
+                row.total = total;
+                return true;
+            }
+        }
+    }
+    clear_amounts(row);
+    return false;
 }
 
 }  // namespace
@@ -291,6 +446,7 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
                 break;
             }
     const std::vector<text::html::Column> cols = text::html::header_columns(*table, header_rows);
+    if (names_total_without_salary(cols)) return out;
     const std::vector<std::optional<Field>> fields = column_fields(cols);
     std::vector<Field> ordered;  // the amount columns left to right
     for (const auto& f : fields)
@@ -325,13 +481,23 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
             if (!at.empty() && std::none_of(at.begin() + 1, at.end(), is_amount)) {
                 const std::string_view cell = text::trim(all[at[0]]);
                 const std::string_view name_part = cell.substr(0, std::min(title_comma(cell), title_start(cell)));
-                if (!is_header_text(cell) && !is_title_text(name_part))
+                if (!is_header_text(cell) && !is_title_text(name_part)) {
                     if (std::optional<Person> p = read_person(doc, table->cells[r][at[0]], cell)) {
                         remembered = std::move(p);
                         person_rows = 0;
                         title_continues = false;
                         named_alone = true;
                     }
+                } else if (at.size() == 1 && remembered && person_rows > 0 &&
+                           (remembered->title.empty() || title_continues) && is_title_row(cell)) {
+                    // The title on a row of its own under the executive's
+                    // first year: it is that executive's, for every year.
+                    if (!remembered->title.empty()) remembered->title.push_back(' ');
+                    remembered->title += text::without_footnote_marks(cell);
+                    for (std::size_t i = out.size() - std::min(person_rows, out.size()); i < out.size(); ++i)
+                        out[i].position_title = remembered->title;
+                    title_continues = true;
+                }
             }
             continue;
         }
@@ -366,14 +532,12 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
             }
         }
 
-        std::vector<double> amounts;
-        std::vector<std::size_t> amount_cells;
-        for (std::size_t k = year_k + 1; k < at.size(); ++k)
-            if (const std::optional<double> v = read_amount(text::trim(all[at[k]]))) {
-                amounts.push_back(*v);
-                amount_cells.push_back(at[k]);
-            }
-        if (amounts.empty()) continue;
+        std::vector<Figure> figures;
+        for (std::size_t k = year_k + 1; k < at.size(); ++k) {
+            const std::string_view cell = text::trim(all[at[k]]);
+            if (const std::optional<double> v = read_amount(cell)) figures.push_back({*v, at[k], is_mark_like(cell)});
+        }
+        if (figures.empty()) continue;
 
         // A row naming only its year belongs to the executive named above it.
         if (named) {
@@ -398,36 +562,11 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
         row.person_name = remembered->name;
         row.position_title = remembered->title;
         row.fiscal_year = std::string(text::without_marks_after_figure(all[at[year_k]]));
-        if (!ordered.empty() && amounts.size() == ordered.size()) {
-            // One figure per named column: read in order.
-            for (std::size_t i = 0; i < amounts.size(); ++i) set_field(row, ordered[i], amounts[i]);
-        } else if (!ordered.empty() && amounts.size() < ordered.size()) {
-            // Figures missing from some columns: each under its own column.
-            const std::vector<std::size_t> under = text::html::column_of_cells(*table, r, cols);
-            for (std::size_t i = 0; i < amount_cells.size(); ++i) {
-                const std::size_t c = under[amount_cells[i]];
-                if (c < fields.size() && fields[c]) set_field(row, *fields[c], amounts[i]);
-            }
-        }
-        if (!row.salary || !row.total) {
-            CompensationRow bare;
-            bare.person_name = std::move(row.person_name);
-            bare.fiscal_year = std::move(row.fiscal_year);
-            bare.position_title = std::move(row.position_title);
-            row = std::move(bare);
-            if (amounts.size() == FULL_AMOUNT_COUNT) {
-                row.salary = amounts[0];
-                row.bonus = amounts[1];
-                row.stock_awards = amounts[2];
-                row.option_awards = amounts[3];
-                row.non_equity_incentive = amounts[4];
-                row.pension_change = amounts[5];
-                row.other_compensation = amounts[6];
-                row.total = amounts[7];
-            } else {
-                row.salary = amounts.front();
-                row.total = amounts.back();
-            }
+        // A row none of whose readings adds up is left out: its figures are
+        // too unsure to write.
+        if (!fill_amounts(row, figures, TableColumns{*table, r, cols, fields, ordered})) {
+            ++person_rows;
+            continue;
         }
         out.push_back(std::move(row));
         ++person_rows;

@@ -3,6 +3,7 @@
 #include "sec/parsers/xml_reader.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -39,6 +40,9 @@ constexpr std::size_t SUSPEND_AT_EVENTS = QUEUE_EVENTS - 64;
 constexpr std::size_t MAX_FILE_READ_BYTES = 16 << 20;
 
 constexpr bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Relaxed: a count, read by tests once the readers it counts are done.
+std::atomic<std::uint64_t> started_readers{0};
 
 // Filings are small and read by the thousand on each worker thread, so a
 // reader's parser and event queue are kept for the thread's next reader rather
@@ -482,6 +486,7 @@ Reader& Reader::operator=(Reader&& other) noexcept {
 Reader::~Reader() { release_state(std::move(state_)); }
 
 Reader Reader::over(std::string_view document) {
+    started_readers.fetch_add(1, std::memory_order_relaxed);
     auto state = acquire_state();
     state->begin();
     if (document.size() > MAX_DOCUMENT_BYTES)
@@ -502,6 +507,7 @@ std::expected<Reader, std::string> Reader::open(const std::filesystem::path& pat
 }
 
 std::expected<Reader, std::string> Reader::adopt(int fd, std::string_view native, std::size_t buffer_bytes) {
+    started_readers.fetch_add(1, std::memory_order_relaxed);
     auto state = acquire_state();
     bool parser_ready = state->begin();
     state->path_text = native;
@@ -535,6 +541,72 @@ std::expected<Event, std::string> Reader::parse_more() {
 }
 
 std::size_t Reader::most_events_queued() const { return state_ == nullptr ? 0 : state_->most_events; }
+
+std::uint64_t readers_started() { return started_readers.load(std::memory_order_relaxed); }
+
+std::optional<std::string_view> root_start_tag(std::string_view head) {
+    std::size_t i = head.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    // Past the end of what opens at `from` and closes with `close`; npos when the head ends first.
+    auto past = [&](std::size_t from, std::string_view close) {
+        const std::size_t at = head.find(close, from);
+        return at == std::string_view::npos ? at : at + close.size();
+    };
+    for (;;) {
+        while (i < head.size() && is_xml_space(head[i])) ++i;
+        if (i >= head.size() || head[i] != '<') return std::nullopt;
+        const std::string_view rest = head.substr(i);
+        if (rest.starts_with("<?")) {
+            i = past(i + 2, "?>");
+        } else if (rest.starts_with("<!--")) {
+            i = past(i + 4, "-->");
+        } else if (rest.starts_with("<!DOCTYPE")) {
+            // Up to the '>' outside quotes and outside the internal subset,
+            // whose declarations and comments hold '>' of their own.
+            std::size_t j = i + 9;
+            char quote = 0;
+            bool subset = false;
+            for (; j < head.size(); ++j) {
+                const char c = head[j];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (subset && head.substr(j).starts_with("<!--")) {
+                    j = past(j + 4, "-->");
+                    if (j == std::string_view::npos) return std::nullopt;
+                    --j;
+                } else if (c == '[') {
+                    subset = true;
+                } else if (c == ']') {
+                    subset = false;
+                } else if (c == '>' && !subset) {
+                    break;
+                }
+            }
+            i = j < head.size() ? j + 1 : std::string_view::npos;
+        } else if (rest.starts_with("<!")) {
+            return std::nullopt;  // CDATA or another declaration before the root: no document
+        } else {
+            std::size_t j = i + 1;
+            char quote = 0;
+            for (; j < head.size(); ++j) {
+                const char c = head[j];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (j >= head.size()) return std::nullopt;
+            const std::string_view tag = head.substr(i, j - i + 1);
+            if (tag_name(tag).empty()) return std::nullopt;
+            return tag;
+        }
+        if (i == std::string_view::npos) return std::nullopt;
+    }
+}
 
 std::string_view tag_name(std::string_view tag) {
     if (tag.empty() || tag.front() != '<') return {};

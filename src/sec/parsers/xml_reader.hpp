@@ -94,6 +94,18 @@ private:
     const Event* end_ = nullptr;
 };
 
+// How many readers this process has started (over, open and adopt): a count
+// that tests read to see how often documents are parsed.
+std::uint64_t readers_started();
+
+// The start tag of the root element, whole from '<' to '>', when `head` (the
+// first bytes of a document) shows it: only a byte order mark, white space,
+// the XML declaration, processing instructions, comments and a document type
+// declaration may stand before it. Nothing when the head ends first or holds
+// anything else there. A light look at the first bytes, not a reading: the
+// document may still fail the reader later.
+std::optional<std::string_view> root_start_tag(std::string_view head);
+
 // The name (prefix included) of a start or empty-element tag given whole, as
 // written from '<' on; empty when the text is no such tag.
 std::string_view tag_name(std::string_view tag);

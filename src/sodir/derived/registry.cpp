@@ -5,6 +5,7 @@
 
 #include "core/format.hpp"
 #include "http/cancel.hpp"
+#include "sodir/table_file.hpp"
 #include "sodir/derived/anchors/discovery.hpp"
 #include "sodir/derived/anchors/field.hpp"
 #include "sodir/derived/anchors/licence.hpp"
@@ -94,8 +95,7 @@ std::expected<DerivedStats, SodirError> run_specs(const std::filesystem::path& c
             if (auto w = table->write(output); !w) return std::unexpected(stopped_while_building(std::move(w.error())));
         } else if (is_regular_file_at(output)) {
             // No derived table outlives its source.
-            std::error_code ec;
-            if (!std::filesystem::remove(output, ec) && ec) return std::unexpected(SodirError::io_at(ec, output));
+            if (auto removed = remove_table_file(output); !removed) return std::unexpected(std::move(removed.error()));
         }
     }
     return stats;

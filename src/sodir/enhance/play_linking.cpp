@@ -291,7 +291,9 @@ std::expected<void, SodirError> empty_own_output(const std::filesystem::path& pa
 }  // namespace
 
 bool has_own_header(const std::filesystem::path& path, std::string_view prefix) {
-    std::ifstream in(path, std::ios::binary);
+    const auto source = table_source(path);
+    if (!source) return false;
+    std::ifstream in(*source, std::ios::binary);
     if (!in) return false;
     char buf[OWN_HEADER_MAX_BYTES + 1];
     in.read(buf, sizeof buf);

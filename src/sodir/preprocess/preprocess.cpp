@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "core/format.hpp"
-#include "core/staged_folder.hpp"
 #include "http/cancel.hpp"
 #include "sodir/derived/registry.hpp"
 #include "sodir/enhance/play_linking.hpp"
 #include "sodir/preprocess/backfill.hpp"
 #include "sodir/stop_poll.hpp"
+#include "sodir/table_file.hpp"
 #include "sodir/temporal/copies.hpp"
 #include "sodir/volume/discovery_volumes.hpp"
 
@@ -82,39 +82,21 @@ std::expected<PreprocessReport, SodirError> run_steps(const std::filesystem::pat
     return report;
 }
 
-// An error of a step names its file under csv/, where the caller knows it,
-// not under the staging folder the step worked in.
-SodirError named_under(SodirError e, const std::filesystem::path& staged, const std::filesystem::path& csv_dir) {
-    const std::string from = staged.string();
-    const std::string to = csv_dir.empty() ? std::string(".") : csv_dir.string();
-    for (std::string* s : {&e.text, &e.path}) {
-        for (std::size_t at = s->find(from); at != std::string::npos; at = s->find(from, at + to.size())) {
-            const bool slash_next = at + from.size() < s->size() && (*s)[at + from.size()] == '/';
-            const bool drop_one = slash_next && !to.empty() && to.back() == '/';
-            s->replace(at, from.size() + (drop_one ? 1 : 0), to);
-        }
-    }
-    return e;
-}
-
 }  // namespace
-
-bool is_preprocess_output(std::string_view filename) { return filename.starts_with("_derived_"); }
 
 std::expected<PreprocessReport, SodirError> run_preprocess(const std::filesystem::path& csv_dir, bool enhance,
                                                            std::span<const std::string> temporal_tables,
                                                            std::span<const std::string> derived_names) {
-    // The steps work on a copy of csv/ made of hard links, each rewritten
-    // table a new file there; the copy then takes csv/'s place in one step.
-    // So the tables of one run appear together, and a failure, a stop or a
-    // kill leaves csv/ as the previous run left it.
-    auto staged = core::StagedFolder::create(csv_dir);
-    if (!staged) return std::unexpected(SodirError::io_at(staged.error(), csv_dir));
-    if (auto carried = staged->carry_over(); !carried) return std::unexpected(SodirError::io_at(carried.error(), csv_dir));
-    auto report = run_steps(staged->path(), enhance, temporal_tables, derived_names);
-    if (!report) return std::unexpected(named_under(std::move(report.error()), staged->path(), csv_dir));
+    // Every table a step writes or removes is held back (each later step
+    // reading the run's own version) and put into place with the others at
+    // the end. So the tables of one run appear together, a failure, a stop or
+    // a kill before the commit leaves csv/ as the previous run left it, and
+    // nothing of csv/ that the run does not read or write is touched.
+    PendingTables pending(csv_dir);
+    auto report = run_steps(csv_dir, enhance, temporal_tables, derived_names);
+    if (!report) return std::unexpected(std::move(report.error()));
     if (auto stop = stopped_before("putting the tables into place")) return std::unexpected(std::move(*stop));
-    if (auto done = staged->commit(); !done) return std::unexpected(SodirError::io_at(done.error(), csv_dir));
+    if (auto done = pending.commit(); !done) return std::unexpected(std::move(done.error()));
     return report;
 }
 

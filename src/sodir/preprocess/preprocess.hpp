@@ -39,16 +39,15 @@ struct PreprocessReport {
 };
 
 // Runs every step in order over the csv/ folder; the first failure ends the
-// run. The tables the run writes are put into place together at its end
-// (core::StagedFolder), so a failure, a stop or a kill leaves csv/ as it was.
+// run. The tables the run writes or removes are put into place together at
+// its end (PendingTables), so a failure, a stop or a kill before that leaves
+// csv/ as it was; a kill during it is completed by settle_csv_folder.
+// REQUIRES: the caller holds the workdir (lock_workdir) and has settled csv/.
 // `temporal_tables`: history-table stems whose valid-time copies are wanted;
 // `derived_names`: registry names of the derived tables wanted.
 std::expected<PreprocessReport, SodirError> run_preprocess(const std::filesystem::path& csv_dir, bool enhance,
                                                            std::span<const std::string> temporal_tables,
                                                            std::span<const std::string> derived_names);
-
-// A file name the preprocessing writes and no download does ("_derived_...").
-bool is_preprocess_output(std::string_view filename);
 
 // One entry of the "preprocess" dict: a value or nothing (None).
 struct ReportEntry {

@@ -12,6 +12,7 @@
 #include "sodir/derived/main_area.hpp"
 #include "sodir/stop_poll.hpp"
 #include "sodir/table.hpp"
+#include "sodir/table_file.hpp"
 #include "sodir/temporal/date_cell.hpp"
 
 namespace sodir::temporal {
@@ -110,10 +111,8 @@ std::expected<TemporalCounts, SodirError> build(const std::filesystem::path& csv
 
         if (!is_regular_file_at(source)) {
             // A copy never outlives its source.
-            if (is_regular_file_at(copy)) {
-                std::error_code ec;
-                if (!std::filesystem::remove(copy, ec) && ec) return std::unexpected(SodirError::io_at(ec, copy));
-            }
+            if (is_regular_file_at(copy))
+                if (auto removed = remove_table_file(copy); !removed) return std::unexpected(std::move(removed.error()));
             continue;
         }
 

@@ -8,6 +8,7 @@
 #include "core/format.hpp"
 #include "json/write_string.hpp"
 #include "sodir/stop_poll.hpp"
+#include "sodir/table_file.hpp"
 #include "text/unicode.hpp"
 
 namespace sodir::volume {
@@ -82,7 +83,9 @@ std::expected<void, SodirError> for_each_indexed_row(const std::filesystem::path
     options.validate_utf8 = true;
     options.strict_width = false;
     options.pad_short = false;
-    auto reader = csv::Reader::open(path, options);
+    const auto source = table_source(path);
+    if (!source) return std::unexpected(SodirError::csv_at("open", path, csv::Error::io_errno(ENOENT)));
+    auto reader = csv::Reader::open(*source, options);
     if (!reader) return std::unexpected(SodirError::csv_at("open", path, reader.error()));
     if (auto h = reader->read_header(); !h) return std::unexpected(SodirError::csv_at("headers", path, h.error()));
     auto columns = std::make_shared<const ColumnIndex>(ColumnIndex::from_header(reader->header()));

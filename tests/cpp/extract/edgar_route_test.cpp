@@ -173,7 +173,7 @@ protected:
     }
 
     void SetUp() override {
-        if (filings_->empty() || missing_) GTEST_SKIP() << "no real documents at " << sec_data();
+        if (filings_->empty() || missing_) GTEST_SKIP() << test_support::REALDATA_ABSENT;
         ASSERT_TRUE(route_error_.empty()) << route_error_;
     }
 

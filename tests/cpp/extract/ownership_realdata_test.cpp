@@ -47,7 +47,7 @@ std::vector<std::string> rows_of(const RawTier& t, std::string_view table, std::
 
 TEST(ExtractRealData, OwnershipAndInformationTables) {
     const auto root = test_support::realdata_dir() / "sec";
-    if (!std::filesystem::is_directory(root / "ownership")) GTEST_SKIP() << "no real documents";
+    if (!std::filesystem::is_directory(root / "ownership")) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     RawTier t;
     std::map<std::string, Company> companies;
     for (const RealDoc& d : DOCS) {

@@ -454,8 +454,45 @@ TEST(ExtractOwnership, RootElementDecidesThePhase) {
     const auto folder = [&](std::string_view acc, std::string_view name) {
         return (t.raw("filings") / "11" / acc / name).native();
     };
-    EXPECT_EQ(routes.information_tables, (std::unordered_set<std::string>{folder("000000001124000002", "infotable.xml"),
+    EXPECT_EQ(routes.read_by_13f, (std::unordered_set<std::string>{folder("000000001124000002", "infotable.xml"),
                                                                           folder("000000001124000004", "13f-broken.xml")}));
     EXPECT_EQ(summary.form4.files_read, 1u);
     EXPECT_EQ(summary.form4.parse_errors, 0u);
+}
+
+// A bad XML file is read by every step that lists it but counted by one: the
+// step its root element names, or, where no root can be read, the step that
+// takes it by name (a 13F name, the structured document of a Schedule
+// 13D/13G); any other is the ownership step's.
+TEST(ExtractOwnership, OneBadFileOneParseError) {
+    struct Case {
+        const char* name;
+        DocSpec doc;
+        std::uint64_t form4, form13f, schedule13;
+    };
+    const std::string schedule13_root = "<edgarSubmission xmlns=\"http://www.sec.gov/edgar/schedule13D\">";
+    const std::vector<Case> cases = {
+        {"broken_form4", {"11", "000000001124000001", "form4.xml", "<ownershipDocument><a></b>", "4"}, 1, 0, 0},
+        {"no_root_form4", {"11", "000000001124000001", "form4.xml", "<?xml version=\"1.0\"?>\n<<>", "4"}, 1, 0, 0},
+        {"broken_information_table",
+         {"11", "000000001124000001", "infotable.xml", "<informationTable><a></b>", "13F-HR"}, 0, 1, 0},
+        {"no_root_under_a_13f_name", {"11", "000000001124000001", "13f-table.xml", "not xml at all", "13F-HR"}, 0, 1, 0},
+        {"broken_form4_under_a_13f_name",
+         {"11", "000000001124000001", "form4-13f.xml", "<ownershipDocument><a></b>", "4"}, 1, 0, 0},
+        {"broken_schedule13",
+         {"11", "000000001124000001", "primary_doc.xml", schedule13_root + "<a></b>", "SC 13D"}, 0, 0, 1},
+        {"no_root_schedule13", {"11", "000000001124000001", "primary_doc.xml", "<?xml ?><<", "SC 13G"}, 0, 0, 1},
+        {"another_root_under_schedule13",
+         {"11", "000000001124000001", "primary_doc.xml", "<ownershipDocument><a></b>", "SC 13D/A"}, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        RawTier t;
+        lay_out(t, {c.doc});
+        const auto s = run(t);
+        EXPECT_EQ(s.form4.parse_errors, c.form4) << c.name;
+        EXPECT_EQ(s.form13f.parse_errors, c.form13f) << c.name;
+        EXPECT_EQ(s.schedule13.parse_errors, c.schedule13) << c.name;
+        EXPECT_EQ(s.form3.parse_errors + s.form5.parse_errors + s.form144.parse_errors + s.formd.parse_errors, 0u)
+            << c.name;
+    }
 }

@@ -387,9 +387,9 @@ TEST(ExtractPhase, WindowKeepsOrderAndBounds) {
         std::atomic<std::size_t> started{0};
         std::size_t consumed = 0, most_ahead = 0;
         bool in_order = true;
-        auto job = [&](const std::filesystem::path& p) {
+        auto job = [&](const ex::DocumentFile& d) {
             ++started;
-            return ex::DocumentResult<std::string>::found(p.filename().string(), "1");
+            return ex::DocumentResult<std::string>::found(d.path.filename().string(), "1");
         };
         auto consume = [&](const std::filesystem::path& p, ex::DocumentResult<std::string>& r,
                            ex::FormStats& s) -> std::expected<void, sec::SecError> {
@@ -422,9 +422,9 @@ TEST(ExtractPhase, WindowEndsOnFailure) {
     for (std::size_t threads : {1u, 8u}) {
         tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
         std::atomic<int> running{0};
-        auto job = [&](const std::filesystem::path& p) {
+        auto job = [&](const ex::DocumentFile& d) {
             ++running;
-            auto r = ex::DocumentResult<int>::found(std::stoi(p.filename().string()), "1");
+            auto r = ex::DocumentResult<int>::found(std::stoi(d.path.filename().string()), "1");
             --running;
             return r;
         };
@@ -441,8 +441,8 @@ TEST(ExtractPhase, WindowEndsOnFailure) {
         EXPECT_EQ(consumed, 301);
         EXPECT_EQ(running.load(), 0);
 
-        auto throwing = [](const std::filesystem::path& p) {
-            if (p.filename() == "5") throw std::runtime_error("job failed");
+        auto throwing = [](const ex::DocumentFile& d) {
+            if (d.path.filename() == "5") throw std::runtime_error("job failed");
             return ex::DocumentResult<int>::nothing();
         };
         auto none = [](const std::filesystem::path&, ex::DocumentResult<int>&,
@@ -478,11 +478,11 @@ TEST(ExtractPhase, DocumentsOpenedAheadAreReadThroughAndClosed) {
         tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
         const std::size_t before = open_descriptors();
         std::atomic<int> handed{0}, right{0};
-        auto job = [&](const std::filesystem::path& p) {
-            if (ex::handed_descriptor(p) >= 0) ++handed;
-            const auto text = ex::read_whole_file(p);
-            if (text && *text == "text " + p.filename().string().substr(4)) ++right;
-            return ex::DocumentResult<int>::found(std::stoi(p.filename().string().substr(4)), "1");
+        auto job = [&](const ex::DocumentFile& d) {
+            if (d.fd >= 0) ++handed;
+            const auto text = ex::read_whole_file(d);
+            if (text && *text == "text " + d.path.filename().string().substr(4)) ++right;
+            return ex::DocumentResult<int>::found(std::stoi(d.path.filename().string().substr(4)), "1");
         };
         auto all = [](const std::filesystem::path&, ex::DocumentResult<int>&,
                       ex::FormStats&) -> std::expected<void, sec::SecError> { return {}; };
@@ -499,8 +499,8 @@ TEST(ExtractPhase, DocumentsOpenedAheadAreReadThroughAndClosed) {
         EXPECT_FALSE(ex::run_chunked<int>(docs, run, job, fail_at_10));
         EXPECT_EQ(open_descriptors(), before) << threads;
 
-        auto throwing = [](const std::filesystem::path& p) {
-            if (p.filename() == "doc-5") throw std::runtime_error("job failed");
+        auto throwing = [](const ex::DocumentFile& d) {
+            if (d.path.filename() == "doc-5") throw std::runtime_error("job failed");
             return ex::DocumentResult<int>::nothing();
         };
         EXPECT_THROW((void)ex::run_chunked<int>(docs, run, throwing, all), std::runtime_error) << threads;
@@ -508,32 +508,30 @@ TEST(ExtractPhase, DocumentsOpenedAheadAreReadThroughAndClosed) {
     }
 }
 
-// While a file is handed for a path, every reader of that path reads it, from
-// its start whatever was read before; other paths, and the path once the
-// hand-over ends, are opened as usual.
-TEST(ExtractPhase, HandedFileServesEveryReaderOfItsPath) {
+// Given a document with the file opened for it, every reader reads that file,
+// from its start whatever was read before; given the path alone, the readers
+// open it themselves.
+TEST(ExtractPhase, DocumentFileIsReadThroughItsDescriptor) {
     RawTier t;
-    const auto own = t.dir.file("own.xml"), other = t.dir.file("other.xml"), handed = t.dir.file("handed.xml");
+    const auto own = t.dir.file("own.xml"), handed = t.dir.file("handed.xml");
     test_support::write_file(own, "<own/>");
-    test_support::write_file(other, "<other/>");
     test_support::write_file(handed, "<handed><a>1</a></handed>");
-    auto first_element = [](const std::filesystem::path& p) -> std::string {
-        auto reader = ex::open_xml_document(p);
+    auto first_element = [](const ex::DocumentFile& d) -> std::string {
+        auto reader = ex::open_xml_document(d);
         if (!reader) return "(" + reader.error() + ")";
         auto e = reader->next();
         return e ? std::string(e->name) : "(failed)";
     };
     const int fd = ::open(handed.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    {
-        const ex::HandedFile hand(own, fd);
-        EXPECT_EQ(ex::read_whole_file(own), "<handed><a>1</a></handed>");
-        EXPECT_EQ(ex::read_file_head(own, 8), "<handed>");
-        EXPECT_EQ(first_element(own), "handed");
-        EXPECT_EQ(ex::read_whole_file(own), "<handed><a>1</a></handed>");  // read again from the start
-        EXPECT_EQ(ex::read_whole_file(other), "<other/>");
-        EXPECT_EQ(first_element(other), "other");
-    }
+    const ex::DocumentFile opened(own, fd);
+    EXPECT_EQ(ex::read_whole_file(opened), "<handed><a>1</a></handed>");
+    EXPECT_EQ(ex::read_file_head(opened, 8), "<handed>");
+    std::string buffer;
+    EXPECT_EQ(ex::read_file_head(opened, 100, buffer), "<handed><a>1</a></handed>");
+    EXPECT_EQ(first_element(opened), "handed");
+    EXPECT_EQ(ex::read_whole_file(opened, buffer), "<handed><a>1</a></handed>");  // read again from the start
+    EXPECT_EQ(ex::read_document_text(opened), "<handed><a>1</a></handed>");
     EXPECT_EQ(ex::read_whole_file(own), "<own/>");
     EXPECT_EQ(first_element(own), "own");
     EXPECT_EQ(ex::read_file_head(own, 100), "<own/>");

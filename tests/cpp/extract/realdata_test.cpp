@@ -27,7 +27,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 TEST(ExtractRealData, TeslaSubmissions) {
     const auto doc = test_support::realdata_dir() / "sec" / "json" / "submissions-sample.json";
     auto bytes = test_support::read_file_if_present(doc);
-    if (!bytes) GTEST_SKIP() << "no real documents at " << doc;
+    if (!bytes) GTEST_SKIP() << test_support::REALDATA_ABSENT;
 
     for (bool in_archive : {false, true}) {
         RawTier t;

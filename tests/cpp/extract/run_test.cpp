@@ -3,6 +3,7 @@
 // faults that must leave the previous complete tables as they were.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,9 +12,13 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
+#include "core/folder_commit.hpp"
 #include "core/temp_file.hpp"
 #include "sec/extract/filing_index_step.hpp"
 #include "sec/extract/run.hpp"
@@ -21,6 +26,7 @@
 #include "tests/cpp/extract/raw_tier_fixture.hpp"
 #include "tests/cpp/support/child_process.hpp"
 #include "tests/cpp/support/file_size_limit.hpp"
+#include "tests/cpp/support/mount_point.hpp"
 
 namespace ex = sec::extract;
 using namespace extract_test;
@@ -648,9 +654,28 @@ static std::map<std::string, std::string> run_files(const std::filesystem::path&
     return out;
 }
 
-// Whatever file step of a run a kill lands on, processed/ holds every file of
-// the previous run or every file of the new one, never a mix; files of others
-// in processed/ survive; and the next run clears what the dead one left.
+// The user's own entries of processed/, by name: file bytes, "-> target" for
+// a link, "/" for a folder.
+static std::map<std::string, std::string> user_entries(const std::filesystem::path& processed) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(processed)) {
+        const std::string rel = e.path().lexically_relative(processed).string();
+        if (run_files(processed).contains(rel)) continue;
+        if (e.is_symlink()) out[rel] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory()) out[rel] = "/";
+        else out[rel] = test_support::read_file(e.path());
+    }
+    return out;
+}
+
+// Whatever file step of a run a kill lands on, the next call through the
+// module (a run, skipped) leaves processed/ with every file of the previous
+// run or every file of the new one, never a mix: a kill before the commit
+// record stands leaves the old set, one after it is completed to the new set.
+// The user's file, link and subfolder in processed/ and the folder's own
+// mode stay as they were; no temporary is left. The same on a file system
+// without the folder exchange or hard links, and with processed/ a mount point.
 TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
     namespace fs = std::filesystem;
     test_support::TempDir scratch;
@@ -661,46 +686,61 @@ TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
         run_ok(t);
         test_support::write_file(t.dir.path() / "processed" / "notes.txt", "kept\n");
         test_support::write_file(t.dir.path() / "processed" / "extra" / "inner.txt", "kept too\n");
+        fs::create_symlink("extra/inner.txt", t.dir.path() / "processed" / "inner-link.txt");
         // The next run sees other companies, so its files differ.
         t.archive({{entry_name(10), submission_json(ALPHA)}, {entry_name(30), submission_json(GAMMA)}});
-        fs::copy(t.dir.path(), pristine, fs::copy_options::recursive);
+        fs::copy(t.dir.path(), pristine, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     }
-    auto fresh_copy = [&](const fs::path& to) {
-        fs::remove_all(to);
-        fs::copy(pristine, to, fs::copy_options::recursive);
-        return to;
+    // Everything of the pristine workdir into `wd`, whose processed/ folder stays
+    // (a mount point stays one) with its mode.
+    auto reset = [&](const fs::path& wd) {
+        fs::create_directories(wd / "processed");
+        for (const auto& e : fs::directory_iterator(wd))
+            if (e.path().filename() != "processed") fs::remove_all(e.path());
+        for (const auto& e : fs::directory_iterator(pristine))
+            if (e.path().filename() != "processed")
+                fs::copy(e.path(), wd / e.path().filename(), fs::copy_options::recursive);
+        test_support::replace_contents(wd / "processed", pristine / "processed");
     };
     const auto old_set = run_files(pristine / "processed");
-    const fs::path full = fresh_copy(scratch.path() / "full");
+    const auto user_files = user_entries(pristine / "processed");
+    ASSERT_EQ(user_files.size(), 4u) << ::testing::PrintToString(user_files);
+    const fs::path full = scratch.path() / "full";
+    reset(full);
     const auto done = test_support::run_child({"extract", full.string(), "1", std::string(STAMP)}, scratch.path());
     ASSERT_TRUE(done.exited && done.code == 0) << done.err;
     const auto new_set = run_files(full / "processed");
     ASSERT_EQ(new_set.size(), ex::OUTPUT_TABLES.size() + 2);
     ASSERT_NE(new_set, old_set);
 
-    int saw_old = 0, saw_new = 0;
-    const fs::path wd = scratch.path() / "wd";
-    const int killed = test_support::run_killed_at_each_step(
-        {"extract", wd.string(), "1", std::string(STAMP)}, scratch.path(), [&] { fresh_copy(wd); },
-        [&] { return run_files(wd / "processed"); }, old_set, new_set,
-        [&](long n, const std::map<std::string, std::string>& visible) {
-            (visible == old_set ? saw_old : saw_new) += 1;
-
-            // The next run, not forced: skipped either way, since both sets are
-            // complete; it clears the dead run's leftovers and keeps the set.
-            sec::SecWorkdir next{wd};
-            auto again = ex::run_all(next, {}, false, STAMP);
-            ASSERT_TRUE(again) << again.error().render();
-            EXPECT_EQ(again->total_ms, 0u) << "kill at step " << n;
-            EXPECT_EQ(run_files(wd / "processed"), visible);
-            EXPECT_EQ(test_support::read_file(wd / "processed" / "notes.txt"), "kept\n") << "kill at step " << n;
-            EXPECT_EQ(test_support::read_file(wd / "processed" / "extra" / "inner.txt"), "kept too\n")
-                << "kill at step " << n;
-            for (const fs::path& folder : {wd, wd / "processed"})
-                for (const auto& e : fs::directory_iterator(folder))
+    for (const test_support::CommitFolderCase& c : test_support::COMMIT_FOLDER_CASES) {
+        SCOPED_TRACE(c.name);
+        const fs::path wd = scratch.path() / "wd";
+        fs::remove_all(wd);
+        auto folder = test_support::make_commit_folder(c, wd / "processed");
+        if (!folder) {
+            std::cout << "[  SKIPPED ] " << c.name << ": " << folder.error() << "\n";
+            continue;
+        }
+        std::vector<std::string> args = {"extract", wd.string(), "1", std::string(STAMP)};
+        args.insert(args.end(), c.child_args.begin(), c.child_args.end());
+        const auto tally = test_support::run_killed_at_each_step(
+            args, scratch.path(), [&] { reset(wd); }, [&] { return run_files(wd / "processed"); },
+            [&] { return core::commit_pending(wd / "processed"); }, old_set, new_set,
+            [&](long n) {
+                // The next run, not forced: it completes or clears what the dead
+                // one left, then finds a complete set and is skipped.
+                auto again = ex::run_all(sec::SecWorkdir{wd}, {}, false, STAMP);
+                ASSERT_TRUE(again) << again.error().render();
+                EXPECT_EQ(again->total_ms, 0u) << "kill at step " << n;
+                EXPECT_EQ(user_entries(wd / "processed"), user_files) << "kill at step " << n;
+                test_support::expect_folder_kept(wd / "processed", folder->owned, n);
+                for (const auto& e : fs::directory_iterator(wd))
                     EXPECT_FALSE(core::is_temp_name(e.path().filename().string())) << e.path();
-        });
-    EXPECT_GT(killed, 0);
-    EXPECT_GT(saw_old, 0);
-    EXPECT_GT(saw_new, 0);
+            });
+        EXPECT_GT(tally.killed, 0);
+        EXPECT_GT(tally.mixed, 0);  // some kills fell among the renames, and were completed
+        EXPECT_GT(tally.saw_old, 0);
+        EXPECT_GT(tally.saw_new, 0);
+    }
 }

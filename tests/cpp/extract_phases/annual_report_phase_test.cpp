@@ -41,6 +41,28 @@ constexpr std::string_view EX21 = R"HTML(<html><body>
 </body></html>
 )HTML";
 
+// Exhibit 2.1 of a current report, filed as "d123456dex21.htm".
+constexpr std::string_view MERGER_AGREEMENT = R"HTML(<html><body>
+<p align="right">Exhibit 2.1</p><p align="center">EXECUTION VERSION</p>
+<p align="center"><b>AGREEMENT AND PLAN OF MERGER</b></p>
+<p align="center">by and among</p><p align="center">Fabrikam Industries, Inc.,</p>
+<p align="center">Fabrikam Merger Sub, Inc.</p><p align="center">and</p><p align="center">Northwind Traders Corp.</p>
+<p>Merger Sub, Delaware</p>
+<p>ARTICLE I</p><p>THE MERGER</p>
+</body></html>
+)HTML";
+
+// An asset purchase agreement filed under an "ex21" name with no exhibit heading.
+constexpr std::string_view PURCHASE_AGREEMENT = R"HTML(<html><body>
+<p align="center"><b>ASSET PURCHASE AGREEMENT</b></p>
+<p>This Asset Purchase Agreement is entered into by Fabrikam Tools LLC, an Ohio limited liability company, and
+Contoso Parts, Inc.</p>
+<p>WHEREAS, Seller owns the assets described below;</p>
+<p>NOW, THEREFORE, the parties hereto agree as follows:</p>
+<p>Fabrikam Tools LLC, Ohio</p>
+</body></html>
+)HTML";
+
 }  // namespace
 
 TEST(AnnualReportPhase, ThreePasses) {
@@ -52,18 +74,24 @@ TEST(AnnualReportPhase, ThreePasses) {
                 {"0000000055", "000000005524000004", "fab-10ka.htm", std::string(TEN_K), "10-K/A"},
                 // An Exhibit 21 of a 10-K/A: read by the third pass too.
                 {"0000000055", "000000005524000005", "d1ex-21.txt", "Fabrikam Canada ULC, Ontario\n", "10-K/A"},
-                // "ex21" files of other filings are no subsidiary lists: Exhibit 2.1 of
-                // an 8-K is a merger agreement, and an S-1's are not the annual list.
-                {"0000000055", "000000005524000007", "d123456dex21.htm", "Merger Sub, Delaware\n", "8-K"},
+                // Subsidiary lists of registration statements (S-1, Form 10) are read too.
                 {"0000000055", "000000005524000008", "d2ex-21.txt", "Fabrikam Mexico S.A., Mexico\n", "S-1"},
+                {"0000000055", "000000005524000010", "d3ex211.htm",
+                 "<p>Exhibit 21.1</p><p>Subsidiaries of Fabrikam Spinco</p><p>Fabrikam Spinco LLC, Delaware</p>",
+                 "10-12B"},
+                // An "ex21" file that is no subsidiary list: Exhibit 2.1 of an 8-K, a
+                // merger agreement, by its heading; an agreement of a Form 10 without
+                // a numbered heading, by its wording.
+                {"0000000055", "000000005524000007", "d123456dex21.htm", std::string(MERGER_AGREEMENT), "8-K"},
+                {"0000000055", "000000005524000009", "d456dex21.htm", std::string(PURCHASE_AGREEMENT), "10-12B"},
                 // Unreadable Exhibit 21: one parse error.
                 {"0000000055", "000000005524000006", "exhibit21.htm", "\xff", "10-K"}});
     // An Exhibit 21 in a folder the index does not know: not read.
     t.document("0000000055", "000000005524000099", "ex21.htm", EX21);
     const ex::ExtractSummary s = run_ok(t);
-    EXPECT_EQ(s.ten_k.files_read, 2u);    // fab-ex21.htm and d1ex-21.txt
+    EXPECT_EQ(s.ten_k.files_read, 4u);    // fab-ex21.htm, d1ex-21.txt, d2ex-21.txt, d3ex211.htm
     EXPECT_EQ(s.ten_k.parse_errors, 1u);  // exhibit21.htm; broken.htm is a 10-K document and counts nowhere
-    EXPECT_EQ(s.ten_k.rows_written, 11u);
+    EXPECT_EQ(s.ten_k.rows_written, 13u);
     const std::string acc = "0000000055-24-000003";
     auto at = [&](std::string_view page, std::string_view line) {
         return tail("10-K", acc, "55", "fab-10k.htm", "", page, line);
@@ -90,6 +118,10 @@ TEST(AnnualReportPhase, ThreePasses) {
                   "55-" + acc + "-1,55,Fabrikam Holdings LLC,Delaware," + tail("10-K", acc, "55", "fab-ex21.htm"),
                   "55-0000000055-24-000005-0,55,Fabrikam Canada ULC,Ontario," +
                       tail("10-K", "0000000055-24-000005", "55", "d1ex-21.txt"),
+                  "55-0000000055-24-000008-0,55,Fabrikam Mexico S.A.,Mexico," +
+                      tail("10-K", "0000000055-24-000008", "55", "d2ex-21.txt"),
+                  "55-0000000055-24-000010-0,55,Fabrikam Spinco LLC,Delaware," +
+                      tail("10-K", "0000000055-24-000010", "55", "d3ex211.htm"),
               }));
     // Persons once per run, in the order first met.
     EXPECT_EQ(rows_with(t, "person"),
@@ -99,7 +131,7 @@ TEST(AnnualReportPhase, ThreePasses) {
 
 TEST(AnnualReportPhase, RealReports) {
     const auto sec = real_sec();
-    if (!std::filesystem::is_directory(sec / "10k")) GTEST_SKIP() << "no real documents";
+    if (!std::filesystem::is_directory(sec / "10k")) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     auto doc = [&](std::string cik, std::string acc, std::string folder, std::string file, std::string form) {
         return DocSpec{cik, acc, file, test_support::read_file(sec / folder / file), form};
     };

@@ -126,6 +126,55 @@ TEST(EightKPhase, DocumentsFeedingBothParsers) {
     EXPECT_EQ(rows_with(t, "person"), std::vector<std::string>{"p-samuel-okafor,Samuel Okafor,"});
 }
 
+// Figures make an earnings row only in a report of results (Item 2.02): not
+// the pay figures of a 5.02 report, nor a press release furnished under
+// another item. An exhibit's period end missing from the release is taken
+// from the report body beside it; an exhibit whose filing has no body with
+// items (an old report's item numbers) is read as it stands.
+TEST(EightKPhase, EarningsRowsOnlyForReportsOfResults) {
+    const std::string pay_report =
+        "<html><body><p>FORM 8-K</p><p><b>Item 5.02 Departure of Directors or Certain Officers; Election of "
+        "Directors; Appointment of Certain Officers; Compensatory Arrangements of Certain Officers.</b></p><p>On "
+        "March&nbsp;3, 2025, the Board appointed Jane Roe as Chief Financial Officer. Her annual base salary will be "
+        "$850,000 and her target bonus is tied to revenue and net income goals, with a sign-on award of "
+        "$1.2 million.</p><p><b>Item 9.01 Financial Statements and Exhibits.</b></p></body></html>";
+    const std::string deal_report =
+        "FORM 8-K\n\nItem 7.01 Regulation FD Disclosure.\n\nOn June 2, 2015, the Company issued the press release\n"
+        "furnished as Exhibit 99.1 announcing its agreement to acquire Target Inc.\n\nItem 9.01 Financial Statements "
+        "and Exhibits.\n";
+    const std::string deal_release =
+        "<p>Example Corp. to Acquire Target Inc.</p><p>For the year ended December 31, 2014, Target reported "
+        "revenue of $120.0 million and net income of $14.0 million, or $0.70 per diluted share.</p>";
+    const std::string results_report =
+        "FORM 8-K\n\nItem 2.02 Results of Operations and Financial Condition.\n\nOn January 25, 2007, the Company "
+        "issued a press release regarding its earnings for the quarter and year ended December 31, 2006.\n\n"
+        "Item 9.01 Financial Statements and Exhibits.\n";
+    const std::string abbreviated_release =
+        "<p>Jan. 25, 2007</p><p>Example Utility today reported full-year 2006 earnings of $1.57 billion, or $2.12 a "
+        "share. Reported earnings for 2005 were $1.59 billion, or $2.14 per share. Fourth quarter revenues were "
+        "$3.15 billion. Annual Report on Form 10-K for the year ended "
+        "Dec. 31, 2005.</p>";
+    const std::string old_report =
+        "FORM 8-K\n\nItem 12. Results of Operations and Financial Condition.\n\nThe press release is furnished as "
+        "Exhibit 99.\n";
+    RawTier t;
+    lay_out(t, {{"0000000042", "000000004225000030", "pay-8k.htm", pay_report, "8-K"},
+                {"0000000042", "000000004215000031", "deal-8k.txt", deal_report, "8-K"},
+                {"0000000042", "000000004215000031", "deal-ex991.htm", deal_release, "8-K"},
+                {"0000000042", "000000004207000032", "a-ex9901.htm", abbreviated_release, "8-K"},
+                {"0000000042", "000000004207000032", "b-8k.txt", results_report, "8-K"},
+                {"0000000042", "000000004204000033", "old-8k.txt", old_report, "8-K"},
+                {"0000000042", "000000004204000033", "old-ex99.htm", std::string(RELEASE), "8-K"}});
+    run_ok(t);
+    EXPECT_EQ(rows_with(t, "earnings_release"),
+              (std::vector<std::string>{
+                  "0000000042-04-000033-earnings,42,\"March 31, 2024\",first quarter,212500000,18250000,,0.37,,,,," +
+                      tail("8-K", "0000000042-04-000033", "42", "old-ex99.htm"),
+                  "0000000042-07-000032-earnings,42,\"December 31, 2006\",fourth quarter,3150000000,1570000000,2.12,"
+                  "2.12,,,,," + tail("8-K", "0000000042-07-000032", "42", "a-ex9901.htm"),
+              }));
+}
+
 TEST(EightKPhase, NoFilingsFolder) {
     RawTier t;
     lay_out(t, {});
@@ -136,7 +185,7 @@ TEST(EightKPhase, NoFilingsFolder) {
 
 TEST(EightKPhase, RealReports) {
     const auto dir = real_sec() / "8k";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     auto real = [&](std::string cik, std::string acc, std::string file) {
         return DocSpec{cik, acc, file, test_support::read_file(dir / file), "8-K"};
     };

@@ -97,7 +97,7 @@ TEST(OfferingPhase, BothRuns) {
 
 TEST(OfferingPhase, RealProspectus) {
     const auto dir = real_sec() / "offering";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     RawTier t;
     lay_out(t, {{"923139", "000114036124000001", "flushing-424b4.html",
                  test_support::read_file(dir / "flushing-424b4.html"), "424B4"}});

@@ -137,7 +137,7 @@ TEST(ProxyPhase, RowsInTheirOrder) {
 
 TEST(ProxyPhase, RealProxyStatement) {
     const auto dir = real_sec() / "def14a";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     RawTier t;
     lay_out(t, {{"1113169", "000111316924000010", "troweprice-def14a.html",
                  test_support::read_file(dir / "troweprice-def14a.html"), "DEF 14A"}});

@@ -152,7 +152,7 @@ TEST(Schedule13Phase, RowsIdentitiesAndGroups) {
 
 TEST(Schedule13Phase, RealSchedules) {
     const auto dir = real_sec() / "sc13";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     RawTier t;
     lay_out(t, {{"1000", "000119312524000001", "sc13g-document.html",
                  test_support::read_file(dir / "sc13g-document.html"), "SC 13G"},
@@ -284,6 +284,49 @@ TEST(Schedule13Phase, StructuredSubmissionsGiveTheRowsOfACoverPage) {
               std::vector<std::string>{d + "-grp-1,rp-harbor-point-partners-lp,rp-ann-lee,77," +
                                        tail("SC 13D", d, "77", "primary_doc.xml")});
     EXPECT_EQ(rows_with(t, "person"), std::vector<std::string>{"rp-ann-lee,Ann Lee,"});
+}
+
+// The class a structured cover names is the class of its rows; a paper cover,
+// or a structured one that names none, reports common stock.
+TEST(Schedule13Phase, StructuredCoverNamesTheClass) {
+    std::string titled = structured("13G", "SCHEDULE 13G", {ADVISER_13G}, "See row 9.");
+    titled.replace(titled.find("<s:formData>"), 12,
+                   "<s:formData><s:coverPageHeader><s:securitiesClassTitle>Subordinate Voting Shares, no par value"
+                   "</s:securitiesClassTitle></s:coverPageHeader>");
+    RawTier t;
+    lay_out(t, {{"0000000077", "000000007725000001", "primary_doc.xml", titled, "SCHEDULE 13G"},
+                {"0000000077", "000000007725000002", "primary_doc.xml",
+                 structured("13D", "SCHEDULE 13D", {FUND_13D}, "Investment."), "SCHEDULE 13D"}});
+    run_ok(t);
+    const std::string g = "0000000077-25-000001";
+    const std::string d = "0000000077-25-000002";
+    EXPECT_EQ(rows_with(t, "activist_filing", g + "-0-act,rp-contoso-advisers-llc,entity,Contoso Advisers LLC,77,,"
+                                                  "Subordinate Voting Shares,500000,")
+                  .size(),
+              1u);
+    EXPECT_EQ(rows_with(t, "holding", g + "-0-h,rp-contoso-advisers-llc,77,Subordinate Voting Shares,,500000,").size(), 1u);
+    EXPECT_EQ(rows_with(t, "activist_filing", ",77,,Common Stock,1250000.5,").size(), 1u);
+    EXPECT_EQ(rows_with(t, "holding", d + "-0-h,rp-harbor-point-partners-lp,77,Common Stock,").size(), 1u);
+}
+
+// Values a paper cover does not make known are empty cells, never a number:
+// an aggregate below a power leaves both empty, a percent given as a bound
+// leaves the percent empty; the holding row's shares follow the aggregate.
+TEST(Schedule13Phase, UnknownCoverValuesAreEmptyCells) {
+    RawTier t;
+    const std::string doc = "<html><body><p>SCHEDULE 13D</p>\n" +
+                            cover("Meridian Value Partners, L.P.", "WC", "Delaware", "2,400,000", "0",
+                                  "See Item 5", "Less than 1%", "PN") +
+                            "</body></html>";
+    lay_out(t, {{"0000000077", "000000007724000009", "sc13d.htm", doc, "SC 13D"}});
+    run_ok(t);
+    const std::string acc = "0000000077-24-000009";
+    EXPECT_EQ(rows_with(t, "activist_filing",
+                        acc + "-0-act,rp-meridian-value-partners-lp,entity,\"Meridian Value Partners, L.P.\",77,,"
+                              "Common Stock,,,,0,,0,PN,Delaware,")
+                  .size(),
+              1u);
+    EXPECT_EQ(rows_with(t, "holding", acc + "-0-h,rp-meridian-value-partners-lp,77,Common Stock,,,,,0,").size(), 1u);
 }
 
 TEST(Schedule13Phase, UnusableStructuredDocumentsCountOnceAndLoseNothingElse) {

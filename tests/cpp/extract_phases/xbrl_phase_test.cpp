@@ -198,7 +198,7 @@ TEST(XbrlPhase, NoFinancialsFolderWritesNothing) {
 
 TEST(XbrlPhase, RealCompanyFacts) {
     const auto json = real_sec() / "json";
-    if (!std::filesystem::is_directory(json)) GTEST_SKIP() << "no real documents";
+    if (!std::filesystem::is_directory(json)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     RawTier t;
     lay_out(t, {});
     test_support::write_file(t.raw("financials") / "companyfacts_CIK0001997711.json",

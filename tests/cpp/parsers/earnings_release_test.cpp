@@ -130,7 +130,7 @@ TEST(EarningsRelease, ReadsFiguresPeriodAndDate) {
          "Our Software segment revenue was $30.2 million. Revenue for the quarter reached $88.5 million." + TAIL,
          Figures{88.5e6, none, none, none, "", ""}},
         {"eps_a_share", "Net earnings were $12.4 million, or $0.31 a share. Revenue of $1" + TAIL,
-         Figures{1, 12.4e6, none, 0.31, "", ""}},
+         Figures{1, 12.4e6, 0.31, 0.31, "", ""}},
     };
     for (const auto& c : cases) {
         const auto got = er::parse_earnings_release(c.document);
@@ -193,7 +193,7 @@ TEST(EarningsRelease, RealisticPressRelease) {
 
 TEST(EarningsRelease, RealEightKDocuments) {
     const auto dir = realdata_dir() / "sec" / "8k";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real data at " << dir;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     const auto release = er::parse_earnings_release(read_file(dir / "buckle-8k-ex99-earnings.html"));
     ASSERT_TRUE(release.has_value());
     // "Net sales for the 13-week fiscal quarter ended November 2, 2024 decreased 3.2 percent to $293.6 million"
@@ -387,7 +387,7 @@ TEST(EarningsRelease, StatementAndProseReadTheReportedPeriod) {
          "arnings were $12.4 million, or $0.31 a share, compared with $10.1 million a year ago. Our Software s"
          "egment revenue was $30.2 million. Total revenues were $88.5 million.</p><p>Outlook: for the first qu"
          "arter of 2026 we expect revenue of $90 million to $95 million.</p>",
-         Figures{88.5e6, 12.4e6, none, 0.31, "June 30, 2025", "second quarter"}},
+         Figures{88.5e6, 12.4e6, 0.31, 0.31, "June 30, 2025", "second quarter"}},
         {"millions_total_net_sales", millions, Figures{119575e6, 33916e6, 2.19, 2.18, "December 30, 2023", "first quarter"}},
         {"profit_sales_and_revenues", profit, Figures{13589e6, 1537e6, 2.88, 2.86, "March 31, 2022", "first quarter"}},
         {"net_loss_row_and_parentheses", loss, Figures{52e6, -7.25e6, -0.31, -0.31, "June 30, 2024", ""}},
@@ -410,3 +410,330 @@ TEST(EarningsRelease, StatementAndProseReadTheReportedPeriod) {
 }
 
 }  // namespace
+
+namespace {
+
+void expect_release(const ReleaseCase& c) {
+    const auto got = er::parse_earnings_release(c.document);
+    ASSERT_EQ(got.has_value(), c.release.has_value()) << c.label;
+    if (!got) return;
+    expect_same(got->revenue, c.release->revenue, c.label + " revenue");
+    expect_same(got->net_income, c.release->net_income, c.label + " net_income");
+    expect_same(got->eps_basic, c.release->eps_basic, c.label + " eps_basic");
+    expect_same(got->eps_diluted, c.release->eps_diluted, c.label + " eps_diluted");
+    EXPECT_EQ(got->period_end_date, c.release->period_end_date) << c.label;
+    EXPECT_EQ(got->fiscal_period, c.release->fiscal_period) << c.label;
+}
+
+// A plain-text release of 2004: the prose gives a segment's revenue and one
+// per-share figure for the result; the fixed-width statement gives the total,
+// with wrapped labels and per-share rows under "Basic" and "Diluted" headings.
+constexpr std::string_view PLAIN_TEXT_SEGMENTS = R"(
+                  Example Stores Reports Second Quarter 2004 Results
+
+    CHICAGO, July 22 -- Example Stores, Inc. today reported net income of
+$53 million, or $0.24 per share, for the second quarter ended July 3, 2004.
+
+    Domestic
+
+    Merchandise sales and services revenues for the 2004 second quarter were
+$7.7 billion, compared with $7.9 billion in the prior year period.
+
+    EXAMPLE STORES, INC.
+    CONSOLIDATED INCOME
+                                          For the 13         For the 26
+                                          Weeks Ended        Weeks Ended
+    (millions, except earnings per
+     common share)                       2004     2003      2004      2003
+
+    REVENUES
+     Merchandise sales and services     $8,700  $ 8,851   $16,403   $16,325
+     Credit and financial products
+      revenues                              81    1,345       172     2,751
+              Total revenues             8,781   10,196    16,575    19,076
+
+    Income before cumulative effect of
+     change in accounting principle         53      309        33       501
+
+    NET INCOME/ (LOSS)                   $  53   $  309   $  (806)  $   501
+
+    EARNINGS/ (LOSS) PER COMMON SHARE
+
+    Basic
+      Earnings per share before
+       cumulative effect of change in
+       accounting principle             $ 0.25   $ 1.04   $  0.15   $  1.63
+
+      Earnings/ (loss) per share        $ 0.25   $ 1.04   $ (3.71)  $  1.63
+
+    Diluted
+      Earnings per share before
+       cumulative effect of change in
+       accounting principle             $ 0.24   $ 1.04   $  0.15   $  1.63
+
+      Earnings/ (loss) per share        $ 0.24   $ 1.04   $ (3.71)  $  1.63
+
+    Average common equivalent shares
+     outstanding                         216.5    298.0     217.1     307.9
+)";
+
+// The same family in a <pre> block of an HTML filing, in thousands, with
+// the per-share rows labelled "- basic" / "- diluted" and a segment sentence.
+constexpr std::string_view PRE_STATEMENT = R"(<html><body><pre>
+                     EXAMPLE INDUSTRIES REPORTS FIRST QUARTER 2005 RESULTS
+
+     Example Industries today reported net earnings of $4.5 million for the
+first quarter ended March 31, 2005. Industrial segment revenues were
+$40.1 million.
+
+                         EXAMPLE INDUSTRIES, INC.
+              CONDENSED CONSOLIDATED STATEMENTS OF EARNINGS
+              (Dollars in thousands, except per share data)
+                                                    Three Months Ended
+                                                         March 31,
+                                                    2005          2004
+Net sales                                       $  61,482     $  55,310
+Cost of sales                                      44,113        40,022
+Net earnings                                    $   4,502     $   3,871
+Net earnings per share - basic                  $     .46     $     .40
+Net earnings per share - diluted                $     .45     $     .39
+</pre></body></html>)";
+
+}  // namespace
+
+// Each family of a reading that gave a wrong number, with at least two
+// layouts that differ in wording or markup.
+TEST(EarningsRelease, ReadsTheGaapResultOfTheReportedPeriod) {
+    constexpr std::optional<double> none;
+    const std::vector<ReleaseCase> cases = {
+        // The GAAP per-share figure, not the adjusted one printed first.
+        {"gaap_after_adjusted_bullets",
+         "<p>Example Devices Reports Third Quarter 2023 Results</p><ul><li>Revenue of $1.02 billion</li><li>Adjusted "
+         "earnings of $1.45 per diluted share, up 12%</li><li>GAAP net income of $88.0 million, or $1.12 per diluted "
+         "share</li></ul>",
+         Figures{1.02e9, 88e6, none, 1.12, "", "third quarter"}},
+        {"gaap_diluted_eps_before_non_gaap",
+         "<p>Example Semiconductor Reports Fiscal Second Quarter Results</p><ul><li>Revenue of $612 million</li><li>"
+         "GAAP diluted EPS of $1.23; non-GAAP diluted EPS of $1.51</li></ul><p>Net income was $140.2 million.</p>",
+         Figures{612e6, 140.2e6, none, 1.23, "", "second quarter"}},
+        {"statement_rows_over_non_gaap_prose",
+         "<p>Example Cloud Announces Fourth Quarter Results</p><p>Non-GAAP net income per diluted share was $0.67."
+         "</p><p>(In thousands, except per share data)</p><table><tr><td>Revenues</td><td>$</td><td>90,400</td></tr>"
+         "<tr><td>Net income</td><td>$</td><td>21,050</td></tr><tr><td>Net income per share:</td></tr><tr><td>Basic"
+         "</td><td>$</td><td>0.46</td></tr><tr><td>Diluted</td><td>$</td><td>0.45</td></tr></table>",
+         Figures{90.4e6, 21.05e6, 0.46, 0.45, "", "fourth quarter"}},
+        {"excluding_special_items_first",
+         "Example Airlines reported fourth quarter net income of $1.3 billion, or $2.15 per diluted share, and "
+         "excluding special items, net income of $0.9 billion, or $1.50 per diluted share.\nExcluding special items, "
+         "earnings were $1.50 per diluted share in the prior quarter. Total operating revenues were $5.3 billion.",
+         Figures{5.3e9, 1.3e9, none, 2.15, "", "fourth quarter"}},
+        {"adjusted_net_income_beside_a_loss",
+         "<p>EXAMPLE HEALTH REPORTS SECOND QUARTER 2022 RESULTS</p><p>Second quarter revenue of $3.8 billion; net "
+         "loss of $95 million, or $(0.33) per share; adjusted net income of $120 million, or $0.41 per share.</p>",
+         Figures{3.8e9, -95e6, -0.33, -0.33, "", "second quarter"}},
+        // A comparison's "from" figure is the prior period's.
+        {"loss_per_share_from_to",
+         "<p>Example Therapeutics Reports Fourth Quarter 2023 Results</p><p>Revenue was $12.4 million for the quarter. "
+         "Net loss per share improved from $(1.80) in the fourth quarter of 2022 to $(0.42). Net loss was $25.0 "
+         "million compared with $60.5 million. Cash of $2.14 per share remained.</p>",
+         Figures{12.4e6, -25e6, -0.42, -0.42, "", "fourth quarter"}},
+        {"loss_per_share_to_from",
+         "<p>Example Bio Announces Third Quarter 2024 Financial Results</p><p>Collaboration revenue totaled $3.1 "
+         "million. Basic and diluted net loss per share decreased to $(0.42) from $(1.80) in the prior-year period. "
+         "Net loss for the quarter was $18.2 million.</p>",
+         Figures{3.1e6, -18.2e6, -0.42, -0.42, "", "third quarter"}},
+        // A dividend's or distribution's amount per share is no result.
+        {"distribution_per_share_on",
+         "<p>Example Trust Reports Second Quarter Results</p><p>Total revenues were $20.5 million and net income was "
+         "$6.2 million. Distributions paid in the quarter totaled $4.1 million, or $0.25 per share on 16.4 million "
+         "shares outstanding.</p>",
+         Figures{20.5e6, 6.2e6, none, none, "", "second quarter"}},
+        {"dividend_or_per_share",
+         "<p>Example Bancorp Reports First Quarter Earnings</p><p>Net income was $8.4 million and total revenue was "
+         "$41.0 million. The Board of Directors declared a quarterly cash dividend of $3.2 million, or $0.08 per "
+         "share, payable May 15, 2024.</p>",
+         Figures{41e6, 8.4e6, none, none, "", "first quarter"}},
+        {"dividend_near_diluted_label",
+         "Net income was $9.9 million. The Board raised the dividend to $0.30 per share; diluted earnings per share "
+         "were $0.52. Revenue of $75.0 million.",
+         Figures{75e6, 9.9e6, none, 0.52, "", ""}},
+        // The quarter that ended, not the one a later sentence looks ahead to.
+        {"quarter_reported_not_the_next",
+         "<p>Example Chips Announces Financial Results for Fourth Quarter and Fiscal 2026</p><p>Example Chips today "
+         "reported revenue for the fourth quarter ended January 25, 2026, of $68.1 billion.</p><p>Net income was "
+         "$42.9 billion.</p><p>Beginning in the first quarter of fiscal 2027, Example Chips will include stock-based "
+         "compensation in its non-GAAP measures.</p>",
+         Figures{68.1e9, 42.9e9, none, none, "January 25, 2026", "fourth quarter"}},
+        {"quarter_reported_plain_text",
+         "EXAMPLE CORP REPORTS THIRD QUARTER RESULTS\nIn the first quarter of 2006 the Company will adopt the new\n"
+         "standard on share-based payment. Revenue was $45.1 million for the third quarter ended September 30, 2005,\n"
+         "and net income was $5.2 million.\n",
+         Figures{45.1e6, 5.2e6, none, none, "September 30, 2005", "third quarter"}},
+        {"quarter_reported_wrapped_over_lines",
+         "EXAMPLE STEEL REPORTS RESULTS\nThe mill restarted in the first quarter of 2005 after the outage.\nNet sales "
+         "were $210.4 million and net income was $9.8 million for the third\nquarter ended October 1, 2005.\n",
+         Figures{210.4e6, 9.8e6, none, none, "October 1, 2005", "third quarter"}},
+        {"hyphenated_quarter",
+         "<p>Example Pharma Inc. Reports Fourth-Quarter and Full-Year 2022 Results</p><p>Fourth-quarter 2022 revenues "
+         "of $24.3 billion. Reported diluted EPS of $0.87 and Adjusted diluted EPS of $1.14.</p><p>Net income "
+         "attributable to Example Pharma Inc. common shareholders was $5.0 billion.</p>",
+         Figures{24.3e9, 5e9, none, 0.87, "", "fourth quarter"}},
+        // The statement's total and per-share rows over a segment's prose.
+        {"plain_text_statement_total", std::string(PLAIN_TEXT_SEGMENTS),
+         Figures{8781e6, 53e6, 0.25, 0.24, "July 3, 2004", "second quarter"}},
+        {"pre_statement_total", std::string(PRE_STATEMENT),
+         Figures{61.482e6, 4.502e6, 0.46, 0.45, "March 31, 2005", "first quarter"}},
+        // A release that says "earnings", never "net income".
+        {"earnings_of_a_share",
+         "<p>2006 Example Utility earnings bolstered by customer growth</p><p>ATLANTA &#8211; Example Utility today "
+         "reported full-year 2006 earnings of $1.57 billion, or $2.12 a share. Reported earnings for 2005 were $1.59 "
+         "billion, or $2.14 per share.</p><p>Fourth quarter revenues were $3.15 billion.</p>",
+         Figures{3.15e9, 1.57e9, 2.12, 2.12, "", "fourth quarter"}},
+        // The reported quarter's result and its per-share figure in cents.
+        {"earnings_of_the_quarter_in_cents",
+         "<p>Example Utility today reported full-year 2006 earnings of $1.57 billion, or $2.12 a share.</p><p>"
+         "Example Utility also reported solid fourth quarter earnings of $188.4 million, or 25 cents a share. This "
+         "compared with reported earnings of $158.9 million, or 21 cents per share, in the fourth quarter of 2005."
+         "</p><p>Fourth quarter revenues were $3.15 billion.</p>",
+         Figures{3.15e9, 188.4e6, 0.25, 0.25, "", "fourth quarter"}},
+        {"earnings_of_cents_a_share",
+         "Example Railroad posted second-quarter earnings of $45.3 million, or 61 cents a share, compared with "
+         "earnings of $40.1 million, or 55 cents per share, a year earlier. Operating revenue rose to $410.0 million. Adjusted earnings of "
+         "$50.0 million excluded a gain.",
+         Figures{410e6, 45.3e6, 0.61, 0.61, "", "second quarter"}},
+        {"earnings_of_per_share_is_no_total",
+         "Example Mills reported earnings of $0.45 per share for the quarter. Net sales were $212.0 million.",
+         Figures{212e6, none, none, none, "", ""}},
+    };
+    for (const auto& c : cases) expect_release(c);
+}
+
+// The checks the figures carry: a diluted figure further from zero than the
+// basic one, or a per-share figure of the other sign than the result, was
+// read from another column or sentence and is left out.
+TEST(EarningsRelease, ChecksLeaveConflictingFiguresEmpty) {
+    constexpr std::optional<double> none;
+    const std::vector<ReleaseCase> cases = {
+        {"diluted_above_basic",
+         "<p>(In thousands)</p><table><tr><td>Total revenues</td><td>$</td><td>5,000</td></tr><tr><td>Net income</td>"
+         "<td>$</td><td>700</td></tr><tr><td>Basic earnings per share</td><td>$</td><td>0.14</td></tr><tr><td>Dilute"
+         "d earnings per share</td><td>$</td><td>1.14</td></tr></table>",
+         Figures{5e6, 0.7e6, none, none, "", ""}},
+        {"profit_with_a_loss_per_share",
+         "Revenue was $8.0 million. Net income was $1.1 million. Net loss per diluted share of $(0.05) in the prior "
+         "year.",
+         Figures{8e6, 1.1e6, none, none, "", ""}},
+        {"agreeing_figures_kept",
+         "Revenue was $8.0 million. Net loss was $1.1 million, or $(0.05) per diluted share.",
+         Figures{8e6, -1.1e6, none, -0.05, "", ""}},
+    };
+    for (const auto& c : cases) expect_release(c);
+}
+
+// Releases of other filer agents and years, one layout each.
+TEST(EarningsRelease, CommonLayouts) {
+    constexpr std::optional<double> none;
+    const std::vector<ReleaseCase> cases = {
+        {"bank_per_diluted_common_share",
+         "<p>First Example Corp. Reports Record Third Quarter 2019 Earnings</p><p>Net income available to common "
+         "shareholders was $12.3 million, or $0.85 per diluted common share, for the quarter ended September 30, "
+         "2019. Total revenue was $48.2 million.</p>",
+         Figures{48.2e6, 12.3e6, none, 0.85, "September 30, 2019", "third quarter"}},
+        {"highlights_table_diluted_eps",
+         "<p>Example Foods Announces Fourth Quarter Results</p><p>(Dollars in millions, except per share amounts)</p>"
+         "<table><tr><td></td><td>Q4 2024</td><td>Q4 2023</td><td>Change</td></tr><tr><td>Net sales</td><td>$ "
+         "1,234.5</td><td>$ 1,190.2</td><td>4%</td></tr><tr><td>Net earnings attributable to Example Foods</td><td>"
+         "101.3</td><td>95.0</td><td>7%</td></tr><tr><td>Diluted EPS</td><td>$ 0.56</td><td>$ 0.52</td><td>8%</td>"
+         "</tr></table>",
+         Figures{1234.5e6, 101.3e6, none, 0.56, "", "fourth quarter"}},
+        {"loss_per_share_cell_basic_and_diluted",
+         "<div>EXAMPLE MEDICAL REPORTS SECOND QUARTER 2016 FINANCIAL RESULTS</div><div>(In thousands, except per "
+         "share data)</div><table><tr><td></td><td colspan=\"2\">Three months ended June 30,</td></tr><tr><td></td>"
+         "<td>2016</td><td>2015</td></tr><tr><td>Revenue</td><td>$</td><td>14,210</td><td>$</td><td>11,905</td></tr>"
+         "<tr><td>Net loss</td><td>$</td><td>(6,120</td><td>)</td><td>$</td><td>(7,890</td><td>)</td></tr><tr><td>"
+         "Net loss per share, basic and diluted</td><td>$</td><td>(0.21</td><td>)</td><td>$</td><td>(0.30</td><td>)"
+         "</td></tr></table>",
+         Figures{14.21e6, -6.12e6, -0.21, -0.21, "June 30, 2016", "second quarter"}},
+        {"per_share_diluted_after",
+         "<p>Example Holdings Reports 2010 Second Quarter Results</p><p>Revenues were $1.2 billion. Net earnings "
+         "were $125 million, or $1.10 per share diluted, compared with $98 million, or $0.86 per share diluted, a "
+         "year ago.</p>",
+         Figures{1.2e9, 125e6, none, 1.1, "", "second quarter"}},
+        {"per_share_diluted_in_parentheses",
+         "<p>Example Energy Reports Third Quarter 2013 Results</p><p>Example Energy reported third quarter 2013 net "
+         "income of $210 million, or $0.95 per share (diluted). Revenues were $3.2 billion.</p>",
+         Figures{3.2e9, 210e6, none, 0.95, "", "third quarter"}},
+        {"fourth_quarter_and_full_year",
+         "<p>Example Retail Corp. Reports 2008 Fourth Quarter and Full Year Results</p><p>For the fourth quarter, "
+         "net income was $45.0 million, or $0.62 per diluted share. For the full year ended January 31, 2009, net "
+         "income was $150.2 million, or $2.05 per diluted share. Net sales for the fourth quarter ended January 31, "
+         "2009 were $1.1 billion.</p>",
+         Figures{1.1e9, 45e6, none, 0.62, "January 31, 2009", "fourth quarter"}},
+        {"reit_ffo_beside_eps",
+         "<p>EXAMPLE REIT ANNOUNCES FIRST QUARTER 2021 RESULTS</p><p>Net income attributable to common shareholders "
+         "was $22.1 million, or $0.18 per diluted share. Total revenues were $150.3 million. Funds from operations "
+         "(FFO) was $0.61 per diluted share.</p>",
+         Figures{150.3e6, 22.1e6, none, 0.18, "", "first quarter"}},
+        {"fiscal_quarter_loss_both",
+         "<p>Example Software Inc. Reports Results for the Fourth Quarter of Fiscal 2012</p><p>Total revenues for the "
+         "fourth quarter ended June 30, 2012 were $88.1 million. Net loss was $(4.2) million, or $(0.11) per share."
+         "</p><table><tr><td>Net loss per share (basic and diluted)</td><td>$</td><td>(0.11</td><td>)</td></tr>"
+         "</table>",
+         Figures{88.1e6, -4.2e6, -0.11, -0.11, "June 30, 2012", "fourth quarter"}},
+        {"diluted_net_income_per_share_prose",
+         "<p>Example Networks Reports Q3 Fiscal 2024 Results</p><p>Revenue was $150.2 million. GAAP net income was "
+         "$10.4 million. Diluted net income per share was $0.21, compared with $0.18 in the third quarter of fiscal "
+         "2023.</p>",
+         Figures{150.2e6, 10.4e6, none, 0.21, "", "third quarter"}},
+        {"highlights_table_eps_diluted_in_parentheses",
+         "<p>Example Tools Reports Third Quarter 2015 Results</p><table><tr><td>($ in millions, except per share)"
+         "</td><td>Q3 2015</td><td>Q3 2014</td></tr><tr><td>Revenues</td><td>$ 512.3</td><td>$ 498.0</td></tr><tr>"
+         "<td>Net income</td><td>$ 40.2</td><td>$ 35.1</td></tr><tr><td>EPS (diluted)</td><td>$ 0.88</td><td>$ 0.77"
+         "</td></tr></table>",
+         Figures{512.3e6, 40.2e6, none, 0.88, "", "third quarter"}},
+        {"plain_text_bank_whole_dollars",
+         "EXAMPLE BANCSHARES REPORTS EARNINGS FOR THE QUARTER ENDED JUNE 30, 2006\n\nExample Bancshares, Inc. "
+         "reported net income of $3,412,000 for the quarter\nended June 30, 2006, or $.58 per diluted share, compared "
+         "to $3,101,000, or\n$.53 per diluted share, for the same quarter of 2005. Total revenue was\n$14,250,000.\n",
+         Figures{14.25e6, 3.412e6, none, 0.58, "June 30, 2006", ""}},
+        {"outlook_range_after_results",
+         "<p>Example Motors Reports Fiscal 2019 Fourth Quarter Results</p><p>Net sales for the fourth quarter of "
+         "fiscal 2019 were $2.05 billion. Net earnings were $98.6 million, or $1.71 per diluted share. The Company "
+         "expects first quarter fiscal 2020 net sales of $1.9 billion to $2.0 billion and diluted earnings per share "
+         "of $1.20 to $1.30.</p>",
+         Figures{2.05e9, 98.6e6, none, 1.71, "", "fourth quarter"}},
+        {"dividend_payable_after_results",
+         "<p>Example Restaurants Announces First Quarter 2012 Results</p><p>Total revenues increased 6.1% to $310.4 "
+         "million. Net income was $12.0 million, or $0.50 per diluted share, compared to net income of $9.4 million, "
+         "or $0.39 per diluted share, in the first quarter of 2011. The Board declared a quarterly dividend of $0.18 "
+         "per share payable on May 1, 2012.</p>",
+         Figures{310.4e6, 12e6, none, 0.5, "", "first quarter"}},
+    };
+    for (const auto& c : cases) expect_release(c);
+}
+
+// Releases of the labelled filings, read where the real documents are: the
+// quarter reported over the outlook's, a plain-text statement's total over a
+// segment's prose, and a release that says "earnings" and "a share".
+TEST(EarningsRelease, LabelledRealReleases) {
+    const auto dir = realdata_dir() / "sec" / "labeled" / "8k";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
+    const std::vector<std::pair<std::string, Figures>> cases = {
+        {"nvda-2026-q4-earnings/q4fy26pr.htm",
+         Figures{68127e6, 42960e6, 1.77, 1.76, "January 25, 2026", "fourth quarter"}},
+        {"sears-2004-q2-earnings/e18506ex_99.txt", Figures{8781e6, 53e6, 0.25, 0.24, "July 3, 2004", "second quarter"}},
+        // The period end is printed only in the report body (the phase reads it there).
+        // The fourth quarter's result, "earnings of $188.4 million, or 25 cents a share", over the year's.
+        {"southern-2007-q4-earnings/x9901.htm", Figures{3.15e9, 188.4e6, 0.25, 0.25, "", "fourth quarter"}},
+    };
+    for (const auto& [file, want] : cases) {
+        const auto got = er::parse_earnings_release(read_file(dir / file));
+        ASSERT_TRUE(got.has_value()) << file;
+        expect_same(got->revenue, want.revenue, file + " revenue");
+        expect_same(got->net_income, want.net_income, file + " net_income");
+        expect_same(got->eps_basic, want.eps_basic, file + " eps_basic");
+        expect_same(got->eps_diluted, want.eps_diluted, file + " eps_diluted");
+        EXPECT_EQ(got->period_end_date, want.period_end_date) << file;
+        EXPECT_EQ(got->fiscal_period, want.fiscal_period) << file;
+    }
+}

@@ -228,7 +228,7 @@ TEST(EightKItems, SampleFilingListsItsThreeItems) {
 
 TEST(EightKItemsRealData, EveryEightKDeclaresPlausibleItems) {
     const auto dir = realdata_dir() / "sec" / "8k";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "real documents not present";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     std::size_t documents = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
@@ -249,7 +249,7 @@ TEST(EightKItemsRealData, EveryEightKDeclaresPlausibleItems) {
 
 TEST(EightKItemsRealData, EachReportGivesTheItemsItsReaderSees) {
     const auto dir = realdata_dir() / "sec" / "8k";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "real documents not present";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     const std::vector<std::pair<std::string, Items>> cases = {
         {"1800flowers-8k.html", {{"5.07", "Submission of Matters to a Vote of Security Holders"}}},
         // "ITEM 9.01(d). Exhibits"

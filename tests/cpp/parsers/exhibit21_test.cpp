@@ -245,11 +245,92 @@ TEST(ParseSubsidiaries, FootnoteMarksLeaveTheName) {
     for (const Case& c : cases) EXPECT_EQ(ex::parse_subsidiaries(c.document), c.expected) << c.name;
 }
 
+// Lists as other filers set them: an S-1's table under a header row, a plain
+// text list in columns under an underlined header, a bank's list with each
+// place in a described form in parentheses.
+constexpr std::string_view S1_TABLE = R"DOC(<p align="center"><b>Exhibit 21.1</b></p><p align="center"><b>List of Subsidiaries of Example Therapeutics, Inc.</b></p>
+<table><tr><td><b>Name of Subsidiary</b></td><td><b>Jurisdiction of Incorporation or Organization</b></td></tr>
+<tr><td>Example Therapeutics Securities Corporation</td><td>Massachusetts</td></tr>
+<tr><td>Example Therapeutics Australia Pty Ltd</td><td>Australia</td></tr>
+<tr><td>Example Therapeutics Ireland Limited</td><td>Ireland</td></tr></table>
+)DOC";
+constexpr std::string_view TEXT_COLUMNS = R"DOC(                                                                  EXHIBIT 21
+
+                   SUBSIDIARIES OF EXAMPLE INDUSTRIES, INC.
+
+Name                                          State or Country of Incorporation
+----                                          ---------------------------------
+Example Manufacturing Co.                     Ohio
+Example International Holdings B.V.           The Netherlands
+Example de Mexico, S. de R.L. de C.V.         Mexico
+Example Finance LLC (d/b/a Example Capital)   Delaware
+)DOC";
+constexpr std::string_view DESCRIBED_FORMS = R"DOC(<p>EXHIBIT 21</p><p>SUBSIDIARIES OF THE REGISTRANT</p>
+<p>The following is a list of subsidiaries of the Company as of December 31, 2010, omitting subsidiaries which, considered in the aggregate, would not constitute a significant subsidiary.</p>
+<p>Example Bancorp Statutory Trust II (a Connecticut statutory trust)</p>
+<p>Example Bank, N.A. (a national banking association)</p>
+<p>Example Insurance Services, Inc. (a New York corporation)</p>
+)DOC";
+
+TEST(ParseSubsidiaries, ListsOfOtherFilers) {
+    EXPECT_EQ(ex::parse_subsidiaries(S1_TABLE), (Entries{
+                                                    {"Example Therapeutics Australia Pty Ltd", "Australia"},
+                                                    {"Example Therapeutics Ireland Limited", "Ireland"},
+                                                    {"Example Therapeutics Securities Corporation", "Massachusetts"},
+                                                }));
+    EXPECT_EQ(ex::parse_subsidiaries(TEXT_COLUMNS), (Entries{
+                                                        {"Example Finance LLC (d/b/a Example Capital)", "Delaware"},
+                                                        {"Example International Holdings B.V.", "The Netherlands"},
+                                                        {"Example Manufacturing Co.", "Ohio"},
+                                                        {"Example de Mexico, S. de R.L. de C.V.", "Mexico"},
+                                                    }));
+    // A described form without a place keeps its words in the name.
+    EXPECT_EQ(ex::parse_subsidiaries(DESCRIBED_FORMS), (Entries{
+                                                           {"Example Bancorp Statutory Trust II", "Connecticut"},
+                                                           {"Example Bank, N.A. (a national banking association)", ""},
+                                                           {"Example Insurance Services, Inc.", "New York"},
+                                                       }));
+}
+
+// A file named like an Exhibit 21 attachment ("d123dex21.htm") may hold
+// Exhibit 2.1, an agreement: the number its heading names decides, else its
+// wording. A list without a heading, or with one naming Exhibit 21 in any
+// form, is a list.
+TEST(ParseSubsidiaries, WhatTheDocumentIs) {
+    struct Case {
+        std::string_view name;
+        std::string document;
+        bool is_list;
+    };
+    const std::string list = "<p>Fabrikam Holdings LLC, Delaware</p><p>Fabrikam Europe B.V., Netherlands</p>";
+    const std::string agreement =
+        "<p>AGREEMENT AND PLAN OF MERGER</p><p>by and among Fabrikam, Inc. and Merger Sub, Inc.</p>"
+        "<p>WHEREAS, the boards of directors have approved this Agreement;</p><p>ARTICLE I</p><p>THE MERGER</p>"
+        "<p>Merger Sub, Inc., Delaware</p>";
+    const Case cases[] = {
+        {"exhibit 21", "<p>EXHIBIT 21</p>" + list, true},
+        {"exhibit 21.1", "<p>Exhibit 21.1</p><p>Subsidiaries of the Registrant</p>" + list, true},
+        {"exhibit no. 21.01", "<p align=\"right\">Exhibit No.&nbsp;21.01</p>" + list, true},
+        {"ex-21 type line of a text filing", "<TYPE>EX-21\n" + list, true},
+        {"no heading", list, true},
+        {"one agreement word in a name", "<p>Whereas Capital Partners LP, Delaware</p>" + list, true},
+        {"exhibit 2.1 with a list-like line", "<p>Exhibit 2.1</p>" + list, false},
+        {"exhibit 10.21", "<p>EXHIBIT 10.21</p><p>Sample Lease Holdings LLC, Ohio</p>", false},
+        {"agreement by its wording", agreement, false},
+        {"ex-2.1 type line", "<TYPE>EX-2.1\n" + agreement, false},
+    };
+    for (const Case& c : cases) {
+        const auto page = text::html::parse(c.document);
+        EXPECT_EQ(ex::is_subsidiary_list(page), c.is_list) << c.name;
+        EXPECT_EQ(ex::parse_subsidiaries(c.document).empty(), !c.is_list) << c.name;
+    }
+}
+
 // The real attachments: every table row gives its subsidiary with the
 // jurisdiction of its own row; header rows and footnotes give nothing.
 TEST(ParseSubsidiariesRealData, RowsGiveNameAndJurisdiction) {
     const std::filesystem::path dir = realdata_dir() / "sec" / "ex21";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     const auto apple = ex::parse_subsidiaries(read_file(dir / "ex21-aapl.html"));
     EXPECT_EQ(apple, (Entries{
                          {"Apple Asia LLC", "Delaware, U.S."},
@@ -306,7 +387,7 @@ TEST(ParseSubsidiariesRealData, RowsGiveNameAndJurisdiction) {
 
 TEST(ParseSubsidiariesRealData, EveryAttachmentListsSortedDistinctNames) {
     const std::filesystem::path dir = realdata_dir() / "sec" / "ex21";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const auto entries = ex::parse_subsidiaries(read_file(entry.path()));

@@ -244,7 +244,7 @@ TEST(Form13fLoop, LargeTableStreamsThroughTheBuffer) {
 // Every real information table reads completely: one entry per infoTable element.
 TEST(Form13fRealData, InformationTables) {
     const std::filesystem::path dir = test_support::realdata_dir() / "sec" / "13f";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real-data folder";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     int files = 0;
     for (const auto& f : std::filesystem::directory_iterator(dir)) {
         if (f.path().extension() != ".xml") continue;
@@ -276,7 +276,7 @@ TEST(Form13fRealData, InformationTables) {
 // The first and last positions of each real table, as a reader of it sees them.
 TEST(Form13fRealData, ExactPositions) {
     const std::filesystem::path dir = test_support::realdata_dir() / "sec" / "13f";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real-data folder";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     struct Position {
         const char* name;
         const char* title;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sec/parsers/form144.hpp"
+#include "tests/cpp/support/files.hpp"
 #include "sec/parsers/ownership.hpp"
 
 namespace {
@@ -468,7 +469,7 @@ TEST(Form144, NestedFieldRouting) {
 
 TEST(Form144RealData, Notices) {
     std::filesystem::path dir = std::filesystem::path(VORMEL_SOURCE_DIR) / "../shared/realdata/sec/ownership";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real-data folder";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
 
     const ownership::CikSet apple_only = {320193};
     auto apple_result = ownership::parse_ownership_file(&apple_only, dir / "form144-apple.xml");

@@ -13,6 +13,7 @@
 #include "form4_fixtures.hpp"
 #include "sec/parsers/form4.hpp"
 #include "sec/parsers/ownership.hpp"
+#include "tests/cpp/support/files.hpp"
 #include "text/numbers.hpp"
 
 namespace {
@@ -531,7 +532,7 @@ TEST(Form4, IdAttribute) {
 // transaction and holding with its own figures.
 TEST(Form4RealData, ExactValues) {
     std::filesystem::path dir = std::filesystem::path(VORMEL_SOURCE_DIR) / "../shared/realdata/sec/ownership";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real-data folder";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     auto read = [&](const char* name) {
         auto r = parse_ownership_file(nullptr, dir / name);
         EXPECT_EQ(r.kind, Kind::Form4) << name;
@@ -621,7 +622,7 @@ TEST(Form4RealData, ExactValues) {
 // Every ownership document of the real-data folder gives a plausible result.
 TEST(Form4RealData, OwnershipDocuments) {
     std::filesystem::path dir = std::filesystem::path(VORMEL_SOURCE_DIR) / "../shared/realdata/sec/ownership";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real-data folder";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
 
     auto form4 = [&](const char* name) {
         auto r = parse_ownership_file(nullptr, dir / name);

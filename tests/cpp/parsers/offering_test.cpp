@@ -217,7 +217,28 @@ TEST(ParseOfferingTerms, TheOfferingsOwnTerms) {
          "in an amount up to $75,000, and the gross proceeds will be used as described.</p>" + pricing_table +
              "<p>We estimate that our net proceeds from this offering will be approximately $3.4 million.</p>",
          terms("shelf", 3325000.0, 0.65, 3931722.0, 3.4e6)},
-        // The option's case stated before the base estimate is not the estimate.
+        // An amount beside the proceeds in their sentence is no estimate of them:
+        // debt added to them, the part a blank-check company keeps outside its trust.
+        {"borrowings_together_with_the_proceeds",
+         "<p>Prospectus</p><p>We are offering 40,000,000 shares of our common stock.</p><p>We estimate that the net "
+         "proceeds to us from this offering, together with $750.0 million of borrowings under our new term loan "
+         "facility, will be approximately $1.1 billion.</p>",
+         terms("", 4e7, {}, {}, 1.1e9)},
+        {"debt_we_expect_to_incur",
+         "<p>Prospectus</p><p>We are offering 8,000,000 shares of our common stock.</p><p>We expect to use the net "
+         "proceeds from this offering and $300 million of debt we expect to incur to fund the acquisition.</p>",
+         terms("", 8e6, {}, {}, {})},
+        {"cash_held_outside_the_trust",
+         "<p>Prospectus</p><p>We are offering 20,000,000 units.</p><p>Of the net proceeds of this offering, "
+         "$2,000,000 will be held outside the trust account to pay our expenses.</p><p>We estimate that the net "
+         "proceeds of this offering will be $201,500,000, of which $200,000,000 will be deposited into the trust "
+         "account.</p>",
+         terms("", 2e7, {}, {}, 2.015e8)},
+        {"proceeds_not_held_in_the_trust",
+         "<p>Prospectus</p><p>We are offering 15,000,000 units.</p><p>We expect that the net proceeds of this "
+         "offering not held in the trust account will be $1,250,000.</p>",
+         terms("", 1.5e7, {}, {}, {})},
+        // The option's case stated before the base estimate is not the estimate.        // The option's case stated before the base estimate is not the estimate.
         {"option_case_before_the_estimate",
          "<p>Prospectus</p><p>We are offering 1,000,000 shares of common stock at $10.00 per share.</p><p>If the "
          "underwriters exercise their option to purchase additional shares in full, we estimate that the net proceeds "
@@ -335,6 +356,90 @@ TEST(ParseUnderwriters, SyndicateTableWithoutAnUnderwriterHeading) {
     for (const auto& c : cases) EXPECT_EQ(of::parse_underwriters(c.document), c.entries) << c.name;
 }
 
+// One row per firm named: a firm the cover, the text and the syndicate table
+// all name, or a table that names it twice, gives one entry; a second count
+// that differs leaves the count unsure. A document repeating its table
+// without end still gives each firm once.
+TEST(ParseUnderwriters, OneEntryPerFirm) {
+    struct Case {
+        std::string name, document;
+        std::vector<of::UnderwriterEntry> entries;
+    };
+    const std::string cover =
+        "<p>Prospectus</p><p>J.P. Morgan Securities LLC and Piper Sandler &amp; Co. are acting as joint book-running "
+        "managers.</p><p>UNDERWRITING</p>";
+    const std::vector<Case> cases = {
+        {"cover_text_and_table",
+         cover + "<p>J.P. Morgan Securities LLC is acting as representative of the underwriters.</p><table>"
+                 "<tr><td>Underwriter</td><td>Number of Shares</td></tr><tr><td>J.P. Morgan Securities LLC</td>"
+                 "<td>2,000,000</td></tr><tr><td>Piper Sandler &amp; Co.</td><td>1,250,000</td></tr>"
+                 "<tr><td>Total</td><td>3,250,000</td></tr></table>",
+         {{"J.P. Morgan Securities LLC", 2e6}, {"Piper Sandler & Co.", 1.25e6}}},
+        // The table continued on the next page repeats its rows under a
+        // repeated header; one count differs, so it is left out.
+        {"table_names_a_firm_twice",
+         cover + "<table><tr><th>Underwriters</th><th></th><th>Number of Shares</th></tr>"
+                 "<tr><td>J.P. Morgan Securities LLC</td><td></td><td>2,000,000</td></tr>"
+                 "<tr><td>Piper Sandler &amp; Co.</td><td></td><td>1,250,000</td></tr>"
+                 "<tr><td>J.P.&nbsp;Morgan Securities&nbsp;LLC</td><td></td><td>2,000,000</td></tr>"
+                 "<tr><td>Piper Sandler &amp; Co.<sup>(1)</sup></td><td></td><td>1,205,000</td></tr>"
+                 "<tr><td>Total</td><td></td><td>3,250,000</td></tr></table>",
+         {{"J.P. Morgan Securities LLC", 2e6}, {"Piper Sandler & Co.", std::nullopt}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(of::parse_underwriters(c.document), c.entries) << c.name;
+
+    std::string repeated = cover + "<table><tr><td>Underwriter</td><td>Number of Shares</td></tr>";
+    for (int i = 0; i < 20000; ++i)
+        repeated += "<tr><td>J.P. Morgan Securities LLC</td><td>2,000,000</td></tr><tr><td>Piper Sandler &amp; Co."
+                    "</td><td>1,250,000</td></tr>";
+    EXPECT_EQ(of::parse_underwriters(repeated + "</table>"),
+              (std::vector<of::UnderwriterEntry>{{"J.P. Morgan Securities LLC", 2e6}, {"Piper Sandler & Co.", 1.25e6}}));
+}
+
+// Syndicate tables of other filer agents: a notes offering whose amounts
+// follow a "$" cell, an equity table with marks after names and an indented
+// total. The counts add up to the printed total; when they do not, a count
+// was misread and none is given.
+constexpr std::string_view NOTES_SYNDICATE = R"DOC(<p>PROSPECTUS SUPPLEMENT</p><p>$500,000,000 4.750% Senior Notes due 2034</p>
+<p>UNDERWRITING</p><p>Subject to the terms and conditions of the underwriting agreement, the underwriters named below, for whom Example Securities LLC and Sample Capital Markets, LLC are acting as representatives, have severally agreed to purchase the principal amount of notes set forth opposite their names.</p>
+<table><tr><td><b>Underwriters</b></td><td></td><td><b>Principal Amount of Notes</b></td></tr>
+<tr><td>Example Securities LLC</td><td>$</td><td>175,000,000</td></tr>
+<tr><td>Sample Capital Markets, LLC</td><td></td><td>175,000,000</td></tr>
+<tr><td>Contoso Bank Securities Inc.</td><td></td><td>75,000,000</td></tr>
+<tr><td>Fabrikam &amp; Co. Incorporated</td><td></td><td>75,000,000</td></tr>
+<tr><td><b>Total</b></td><td>$</td><td>500,000,000</td></tr></table>
+)DOC";
+constexpr std::string_view EQUITY_SYNDICATE = R"DOC(<p>PROSPECTUS</p><p>UNDERWRITING</p><p>Example Brothers Inc. and Sample Stanley &amp; Co. Incorporated are acting as joint book-running managers of the offering and as representatives of the underwriters named below.</p>
+<table><tr><td><font size="1"><b>Underwriter</b></font></td><td><font size="1"><b>Number of Shares</b></font></td></tr>
+<tr><td>Example Brothers Inc.<sup>(1)</sup></td><td>3,600,000</td></tr>
+<tr><td>Sample Stanley &amp; Co. Incorporated</td><td>2,400,000</td></tr>
+<tr><td>Northwind Securities Corporation</td><td>1,200,000</td></tr>
+<tr><td>Contoso &amp; Company, L.P.</td><td>800,000</td></tr>
+<tr><td>&nbsp;&nbsp;&nbsp;&nbsp;Total</td><td>8,000,000</td></tr></table>
+)DOC";
+
+TEST(ParseUnderwriters, SyndicateTablesAddUpToTheirTotal) {
+    using Entries = std::vector<of::UnderwriterEntry>;
+    std::string shifted(EQUITY_SYNDICATE);
+    shifted.replace(shifted.find("<td>800,000</td>"), 16, "<td>880,000</td>");
+    const struct {
+        std::string_view name;
+        std::string document;
+        Entries entries;
+    } cases[] = {
+        {"notes", std::string(NOTES_SYNDICATE),
+         Entries{{"Example Securities LLC", 1.75e8}, {"Sample Capital Markets, LLC", 1.75e8},
+                 {"Contoso Bank Securities Inc.", 7.5e7}, {"Fabrikam & Co. Incorporated", 7.5e7}}},
+        {"equity", std::string(EQUITY_SYNDICATE),
+         Entries{{"Example Brothers Inc.", 3.6e6}, {"Sample Stanley & Co. Incorporated", 2.4e6},
+                 {"Northwind Securities Corporation", 1.2e6}, {"Contoso & Company, L.P.", 8e5}}},
+        {"counts_off_their_total", shifted,
+         Entries{{"Example Brothers Inc.", std::nullopt}, {"Sample Stanley & Co. Incorporated", std::nullopt},
+                 {"Northwind Securities Corporation", std::nullopt}, {"Contoso & Company, L.P.", std::nullopt}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(of::parse_underwriters(c.document), c.entries) << c.name;
+}
+
 // Firms named in the cover and the distribution section by their full legal
 // names; never the rows of a table of people, the issuer, other agents.
 TEST(ParseUnderwriters, AgentsAndManagersByTheirFullNames) {
@@ -385,6 +490,18 @@ TEST(ParseUnderwriters, AgentsAndManagersByTheirFullNames) {
          "agreement.</p><p>UNDERWRITING</p><p>Under the underwriting agreement, Opco LLC will be a party, and Example "
          "Holdings LLC will bear the expenses of the underwriters.</p>",
          {}},
+        // A legal form before the units of an Up-C structure names no firm,
+        // even in the sentence of the underwriters' option.
+        {"llc_interests_beside_the_underwriters_option",
+         "<p>Prospectus</p><p>We intend to use the net proceeds to purchase 14,555,925 common units "
+         "(\xE2\x80\x9cNewco LLC Interests\xE2\x80\x9d) of Example Power LLC (or 16,739,335 Newco LLC Interests if "
+         "the underwriters exercise in full their option to purchase additional shares).</p>",
+         {}},
+        {"lp_units_in_the_underwriting_section",
+         "<p>Prospectus Supplement</p><p>Underwriting</p><p>Sample Securities, LLC is acting as representative of the "
+         "underwriters.</p><p>On exercise of the option, 1,000,000 Example Holdings L.P. Units, as the underwriters "
+         "may elect, will be redeemed under the Example Holdings L.P. Agreement.</p>",
+         {"Sample Securities, LLC"}},
         {"roles_beside_subsidiaries_and_holders",
          "<p>Prospectus</p><p>Example Securities LLC is acting as sole book-running manager. Newco LLC, our subsidiary, "
          "will receive the proceeds.</p><p>UNDERWRITING</p><p>We have entered into an underwriting agreement with "
@@ -498,9 +615,40 @@ TEST(ParseSellingStockholders, RowsWithANameCellAndTwoCounts) {
                                         row({"Omega Partners LP", "800", "200"}),
          {{"Omega Partners LP", 800.0, 200.0, std::nullopt}}},
         {"beyond_30000_bytes", header + std::string(30000, ' ') + row({"Late Holder LLC", "800", "200"}), {}},
+        // One holder under a grouped header ("Number | Percent" before and after),
+        // the percent sign in a cell of its own: the percentage is no count.
+        {"one_holder_grouped_header_percent_sign_apart",
+         "<p>SELLING STOCKHOLDER</p><table>" +
+             row({"", "Shares Beneficially Owned Prior to the Offering", "Number of Shares Being Offered",
+                  "Shares Beneficially Owned After the Offering"}) +
+             row({"Name of Selling Stockholder", "Number", "Percent", "", "Number", "Percent"}) +
+             row({"Harbor Light Holdings, L.P.<sup>(1)</sup>", "4,500,000", "100", "%", "4,500,000", "\xE2\x80\x94",
+                  "\xE2\x80\x94"}),
+         {{"Harbor Light Holdings, L.P.", 4.5e6, 4.5e6, std::nullopt}}},
+        {"one_holder_percent_sign_in_spacer_cells",
+         "<p>Selling Securityholder</p><table>" +
+             row({"Selling Securityholder", "Shares Owned", "%", "Shares Offered", "Shares Owned", "%"}) +
+             row({"Pine Ridge Capital Fund LP", "2,400,000", "", "100", "&nbsp;%", "1,200,000", "1,200,000", "",
+                  "50", "%"}),
+         {{"Pine Ridge Capital Fund LP", 2.4e6, 1.2e6, 1.2e6}}},
     };
     for (const auto& c : cases) EXPECT_EQ(of::parse_selling_stockholders(c.document), c.rows) << c.name;
     EXPECT_EQ(of::parse_selling_stockholders(many).size(), 60u);
+
+    // The window opens at the first mention: a table that began before it (a
+    // contents table naming the section) is not read, a later one is.
+    const std::string contents = "<table><tr><td>Selling Stockholders</td><td>45</td></tr>" +
+                                 row({"Early Holder LLC", "800", "200"}) + "</table><p>x</p><table>" +
+                                 row({"Later Holder LLC", "900", "300"}) + "</table>";
+    EXPECT_EQ(of::parse_selling_stockholders(contents),
+              (std::vector<of::SellingStockholderRow>{{"Later Holder LLC", 900.0, 300.0, std::nullopt}}));
+    // A row that begins in the window and ends past it is read whole: its
+    // last count is 600,000, not the 600 the window's end would leave.
+    const std::string last = row({"Cut Holder LLC", "1,000", "600,000"});
+    const std::size_t at = header.find("SELLING");
+    const std::string cut = header + std::string(at + 30000 - header.size() - last.find("600,000") - 4, ' ') + last;
+    EXPECT_EQ(of::parse_selling_stockholders(cut),
+              (std::vector<of::SellingStockholderRow>{{"Cut Holder LLC", 1000.0, 600000.0, std::nullopt}}));
 }
 
 // A prospectus cover and its sections, as a short HTML document.
@@ -603,7 +751,7 @@ TEST(OfferingParsers, SyndicateTableAndBodySections) {
 // of proceeds from the body section, not from the contents or the summary.
 TEST(OfferingParsersRealData, PreliminarySupplementAsAReaderSeesIt) {
     const std::filesystem::path path = realdata_dir() / "sec" / "offering" / "flushing-424b4.html";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real document at " << path;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     const std::string doc = read_file(path);
     // A takedown off the shelf whose terms are all left blank.
     EXPECT_EQ(of::parse_offering_terms(doc), terms("shelf", {}, {}, {}, {}));
@@ -624,7 +772,7 @@ TEST(OfferingParsersRealData, PreliminarySupplementAsAReaderSeesIt) {
 
 TEST(OfferingParsersRealData, ProspectusNamesUnderwritersAndProceeds) {
     const std::filesystem::path dir = realdata_dir() / "sec" / "offering";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string doc = read_file(entry.path());

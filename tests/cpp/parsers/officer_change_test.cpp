@@ -790,7 +790,7 @@ TEST(OfficerChange, ExecutivesListedUnderACompensationNotice) {
 
 TEST(OfficerChange, RealEightKDocuments) {
     const auto dir = realdata_dir() / "sec" / "8k";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real data at " << dir;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     int documents = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const auto changes = oc::parse_officer_changes(read_file(entry.path()));

@@ -554,7 +554,7 @@ TEST(OwnershipTable, HolderTablesByColumns) {
 // document is a filing index page: no holder rows anywhere, and nothing invented.
 TEST(OwnershipTableRealData, NoRowsInvented) {
     const std::filesystem::path root = realdata_dir() / "sec";
-    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "real documents not present";
+    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     std::size_t documents = 0;
     for (const auto& dir : {"10k", "def14a", "8k", "sc13", "offering", "ex21"}) {
         if (!std::filesystem::is_directory(root / dir)) continue;
@@ -579,7 +579,7 @@ TEST(OwnershipTableRealData, NoRowsInvented) {
 // row, a percent within a class, the 5 % holders not taken for insiders.
 TEST(OwnershipTableRealData, LabelledProxiesReadAsPrinted) {
     const std::filesystem::path root = realdata_dir() / "sec" / "labeled" / "def14a";
-    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "real documents not present";
+    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     std::size_t holders = 0;
     for (const auto& dir : std::filesystem::directory_iterator(root)) {
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {

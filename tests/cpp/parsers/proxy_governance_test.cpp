@@ -236,7 +236,7 @@ TEST(ProxyGovernance, ProxyExcerpt) {
 // but holds no proxy text, so nothing may come out of it.
 TEST(ProxyGovernanceRealData, IndexPageYieldsNothing) {
     const std::filesystem::path dir = realdata_dir() / "sec" / "def14a";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "real documents not present";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         SCOPED_TRACE(entry.path().string());
         const std::string doc = read_file(entry.path());

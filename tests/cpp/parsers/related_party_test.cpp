@@ -447,7 +447,7 @@ TEST(RelatedPartySample, TenKItemThirteenExcerpt) {
 // 2015 and 2014, with the waived fees stated in the rows' text.
 TEST(RelatedPartyRealData, AnnualReportsAndProxies) {
     const auto root = realdata_dir() / "sec";
-    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "real documents not present";
+    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     for (const char* name : {"10k/aapl-10k-2024.html", "10k/meta-10k-2025.html", "10k/smallcap-10k-1999.html",
                              "def14a/troweprice-def14a.html"})
         EXPECT_TRUE(rp::parse_transactions(read_file(root / name)).empty()) << name;

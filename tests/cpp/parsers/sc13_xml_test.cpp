@@ -149,6 +149,70 @@ TEST(Schedule13Xml, FirstThirteenGInTheDefaultNamespace) {
     EXPECT_EQ(r->purpose_text, "See row 9 of the cover page.\n5.1%\nSee row 5.");
 }
 
+// The class the cover reports, as filer agents title it, without its par value clause.
+TEST(Schedule13Xml, ClassTitleWithoutItsParValue) {
+    const struct {
+        std::string_view title, security_class;
+    } cases[] = {
+        {"Subordinate Voting Shares, no par value", "Subordinate Voting Shares"},
+        {"Subordinate Voting Shares, without par value", "Subordinate Voting Shares"},
+        {"Class A common stock, par value $0.0001 per share", "Class A common stock"},
+        {"Common Stock, Par Value $0.01 Per Share", "Common Stock"},
+        {"Common Stock, $0.0001 par value", "Common Stock"},
+        {"Common Stock $0.001 par value", "Common Stock"},
+        {"Ordinary Shares no par value", "Ordinary Shares"},
+        {"COMMON STOCK", "COMMON STOCK"},
+        {"  American Depositary\n  Shares  ", "American Depositary Shares"},
+        {"Par value $0.01", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(class_without_par_value(c.title), c.security_class) << c.title;
+
+    // Read from the cover's header, whatever the prefix; none gives an empty class.
+    auto titled = parse_schedule13_xml(replaced(std::string(PREFIXED_13D), "<sch:amendmentNo>2</sch:amendmentNo>",
+                                                "<sch:amendmentNo>2</sch:amendmentNo><sch:securitiesClassTitle>"
+                                                "Subordinate Voting Shares, no par value</sch:securitiesClassTitle>"));
+    ASSERT_TRUE(titled.has_value()) << titled.error();
+    EXPECT_EQ(titled->security_class, "Subordinate Voting Shares");
+    auto untitled = parse_schedule13_xml(PLAIN_13G);
+    ASSERT_TRUE(untitled.has_value());
+    EXPECT_EQ(untitled->security_class, "");
+}
+
+// An amendment is known by its submission type ("/A"), else, when the header
+// names no type, by an amendment number on the cover.
+TEST(Schedule13Xml, AmendmentByTypeElseByNumber) {
+    const std::string with_type = std::string(PREFIXED_13D);
+    const struct {
+        std::string_view what;
+        std::string document;
+        bool amendment;
+    } cases[] = {
+        {"type and number", with_type, true},
+        {"number without a type", replaced(with_type, "<sch:submissionType>SCHEDULE 13D/A</sch:submissionType>", ""), true},
+        {"number beside an empty type",
+         replaced(with_type, "<sch:submissionType>SCHEDULE 13D/A</sch:submissionType>", "<sch:submissionType/>"), true},
+        {"first filing's type beside a number",
+         replaced(with_type, "SCHEDULE 13D/A", "SCHEDULE 13D"), false},
+        {"type without a number", replaced(with_type, "<sch:amendmentNo>2</sch:amendmentNo>", ""), true},
+        {"neither", replaced(replaced(with_type, "<sch:amendmentNo>2</sch:amendmentNo>", ""),
+                             "<sch:submissionType>SCHEDULE 13D/A</sch:submissionType>", ""), false},
+        {"blank number without a type",
+         replaced(replaced(with_type, "<sch:amendmentNo>2</sch:amendmentNo>", "<sch:amendmentNo> </sch:amendmentNo>"),
+                  "<sch:submissionType>SCHEDULE 13D/A</sch:submissionType>", ""), false},
+        {"13G number without a type",
+         replaced(replaced(std::string(PLAIN_13G), "<headerData><submissionType>SCHEDULE 13G</submissionType></headerData>",
+                           ""),
+                  "<coverPageHeader>", "<coverPageHeader><amendmentNo>1</amendmentNo>"),
+         true},
+    };
+    for (const auto& c : cases) {
+        auto r = parse_schedule13_xml(c.document);
+        ASSERT_TRUE(r.has_value()) << c.what << ": " << r.error();
+        EXPECT_EQ(r->is_amendment, c.amendment) << c.what;
+    }
+}
+
 TEST(Schedule13Xml, ValuesOfOnePerson) {
     const struct {
         std::string_view elements;

@@ -15,7 +15,7 @@ void PrintTo(const CoverPage& p, std::ostream* os) {
     *os << "{" << p.filer_name << " | agg " << p.aggregate_amount << " | pct " << p.percent_of_class << " | votes "
         << p.sole_voting_power << "/" << p.shared_voting_power << " | disp " << p.sole_dispositive_power << "/"
         << p.shared_dispositive_power << " | type " << p.type_of_reporting_person << " | cit " << p.citizenship
-        << " | src " << p.source_of_funds << "}";
+        << " | src " << p.source_of_funds << " | unsure " << int(p.unsure_counts) << "}";
 }
 }  // namespace sec::parsers::sc13d
 
@@ -50,15 +50,19 @@ TEST(ParseCoverPages, BlocksBetweenHeadingsGiveOnePagePerPerson) {
     counts.sole_voting_power = 1234567;
     counts.shared_voting_power = 12;
     counts.aggregate_amount = 0;  // overflow reads as no count
+    // Powers without an aggregate: the aggregate is not known (and no "0").
+    counts.unsure_counts = sc::UNSURE_AGGREGATE;
 
     CoverPage second_only = named("Iota Capital");
     second_only.sole_voting_power = 500;
+    second_only.unsure_counts = sc::UNSURE_AGGREGATE;
 
     CoverPage epsilon = named("Epsilon Partners (4) OO");
     epsilon.source_of_funds = "OO (2) x";
 
     CoverPage nbsp = named("Kappa Capital LLC");
     nbsp.sole_voting_power = 2500;
+    nbsp.unsure_counts = sc::UNSURE_AGGREGATE;
 
     const std::string zeta_tail = repeat("\xC3\xA9", 150);  // 2-byte characters across the 200-byte window
 
@@ -441,6 +445,7 @@ TEST(ParseCoverPages, CoverPageLayouts) {
     blanks.shared_voting_power = blanks.shared_dispositive_power = 500000;
     blanks.percent_of_class = 5.5;
     blanks.type_of_reporting_person = "IN";
+    blanks.unsure_counts = sc::UNSURE_AGGREGATE;  // its cell left blank beside shared powers
 
     const std::vector<LayoutCase> cases = {
         {"blank_cells_numbers_in_parentheses", blank_cells("(n)"), {blanks}},
@@ -575,6 +580,179 @@ TEST(ParseCoverPages, CoverPageLayouts) {
     for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
 }
 
+// A value left blank in the caption's own cell (`<td>Caption<br><br>&nbsp;</td>`)
+// is empty: the next row's number and the words before its distinctive
+// caption ("Check if the ...") are no value. The aggregate is what a person
+// owns in all: an aggregate read below a power conflicts with it and both are
+// unsure; a blank aggregate beside powers is unknown alone.
+TEST(ParseCoverPages, BlanksInTheCaptionsCellAndTheAggregateCheck) {
+    // Sentence-case captions with the row numbers in cells of their own.
+    const auto numbered_cells = [](std::string_view aggregate) {
+        const auto row = [](int n, std::string_view caption, std::string_view value) {
+            return "<tr><td>" + std::to_string(n) + "</td><td>" + std::string(caption) + "<br><br>" +
+                   std::string(value) + "</td></tr>\n";
+        };
+        return "<p>SCHEDULE 13D</p><table>" + row(1, "Names of Reporting Persons", "Example Capital LP") +
+               row(7, "Sole Voting Power", "&nbsp;") + row(8, "Shared Voting Power*", "2,000,000") +
+               row(9, "Sole Dispositive Power", "&nbsp;") + row(10, "Shared Dispositive Power*", "2,000,000") +
+               row(11, "Aggregate Amount Beneficially Owned by Each Reporting Person", aggregate) +
+               row(12, "Check if the Aggregate Amount in Row (11) Excludes Certain Shares", "&#9744;") +
+               row(13, "Percent of Class Represented by Amount in Row (11)", "5.5%") +
+               row(14, "Type of Reporting Person", "PN") + "</table>";
+    };
+    // Upper-case captions, the numbers in parentheses inside the caption's cell, paragraphs for lines.
+    const auto inline_numbers = [](std::string_view sole) {
+        const auto row = [](std::string_view caption, std::string_view value) {
+            return "<tr><td><p>" + std::string(caption) + "</p><p>" + std::string(value) + "</p></td></tr>\n";
+        };
+        return "<p>SCHEDULE 13G</p><table>" + row("(1) NAMES OF REPORTING PERSONS", "Example Advisors LLC") +
+               row("(5) SOLE VOTING POWER", sole) + row("(6) SHARED VOTING POWER", "&nbsp;") +
+               row("(7) SOLE DISPOSITIVE POWER", "750,000") + row("(8) SHARED DISPOSITIVE POWER", "&nbsp;") +
+               row("(9) AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON", "750,000") +
+               row("(10) CHECK BOX IF THE AGGREGATE AMOUNT IN ROW (9) EXCLUDES CERTAIN SHARES", "&nbsp;") +
+               row("(11) PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (9)", "6.0%") +
+               row("(12) TYPE OF REPORTING PERSON", "IA") + "</table>";
+    };
+    CoverPage capital = named("Example Capital LP");
+    capital.shared_voting_power = capital.shared_dispositive_power = capital.aggregate_amount = 2000000;
+    capital.percent_of_class = 5.5;
+    capital.type_of_reporting_person = "PN";
+    CoverPage capital_blank = capital;
+    capital_blank.aggregate_amount = 0;
+    capital_blank.unsure_counts = sc::UNSURE_AGGREGATE;
+    // "See Item 5" read as 5: below both shared powers, none of the three is trusted.
+    CoverPage capital_conflict = capital;
+    capital_conflict.aggregate_amount = 5;
+    capital_conflict.unsure_counts =
+        sc::UNSURE_AGGREGATE | sc::UNSURE_SHARED_VOTING | sc::UNSURE_SHARED_DISPOSITIVE;
+    CoverPage advisors = named("Example Advisors LLC");
+    advisors.sole_voting_power = advisors.sole_dispositive_power = advisors.aggregate_amount = 750000;
+    advisors.percent_of_class = 6.0;
+    advisors.type_of_reporting_person = "IA";
+    CoverPage advisors_blank = advisors;
+    advisors_blank.sole_voting_power = 0;
+
+    const std::vector<LayoutCase> cases = {
+        {"numbered_cells_all_read", numbered_cells("2,000,000"), {capital}},
+        {"numbered_cells_blank_aggregate", numbered_cells("&nbsp;"), {capital_blank}},
+        {"numbered_cells_aggregate_below_the_powers", numbered_cells("See Item 5"), {capital_conflict}},
+        {"inline_numbers_all_read", inline_numbers("750,000"), {advisors}},
+        {"inline_numbers_blank_sole_voting", inline_numbers("&nbsp;"), {advisors_blank}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
+}
+
+// Covers as other filer agents set them, 2005 to 2026.
+constexpr std::string_view PLAIN_TEXT_2005 = R"DOC(                                  SCHEDULE 13G
+                                 (Rule 13d-102)
+                               (Amendment No. 4)*
+
+CUSIP No. 000123104                    13G                   Page 2 of 6 Pages
+
+(1)  Names of Reporting Persons.
+     I.R.S. Identification Nos. of Above Persons (entities only)
+
+     Example Investment Partners, L.P.
+(2)  Check the Appropriate Box if a Member of a Group (See Instructions)
+     (a) [ ]
+     (b) [X]
+(3)  SEC Use Only
+(4)  Citizenship or Place of Organization    Delaware
+Number of          (5)  Sole Voting Power            1,234,567
+Shares Bene-       (6)  Shared Voting Power          -0-
+ficially Owned     (7)  Sole Dispositive Power       1,234,567
+by Each Reporting  (8)  Shared Dispositive Power     -0-
+Person With
+(9)  Aggregate Amount Beneficially Owned by Each Reporting Person
+     1,234,567
+(10) Check if the Aggregate Amount in Row (9) Excludes Certain Shares
+     (See Instructions) [ ]
+(11) Percent of Class Represented by Amount in Row (9)
+     6.8%
+(12) Type of Reporting Person (See Instructions)
+     PN
+)DOC";
+constexpr std::string_view ACTIVIST_TABLE_2020S = R"DOC(<html><body><p style="text-align:center">SCHEDULE 13D/A</p><p style="text-align:center">(Amendment No. 12)</p>
+<table style="border-collapse:collapse">
+<tr><td style="border:1px solid" valign="top">1</td><td colspan="3" style="border:1px solid"><p>NAMES OF REPORTING PERSONS</p><p><b>Example Activist Master Fund Ltd.</b></p></td></tr>
+<tr><td>2</td><td colspan="3"><p>CHECK THE APPROPRIATE BOX IF A MEMBER OF A GROUP</p><p>(a) &#9744;&nbsp;&nbsp;(b) &#9746;</p></td></tr>
+<tr><td>3</td><td colspan="3"><p>SEC USE ONLY</p></td></tr>
+<tr><td>4</td><td colspan="3"><p>SOURCE OF FUNDS (SEE INSTRUCTIONS)</p><p>WC</p></td></tr>
+<tr><td>5</td><td colspan="3"><p>CHECK IF DISCLOSURE OF LEGAL PROCEEDINGS IS REQUIRED PURSUANT TO ITEM 2(d) OR 2(e)</p><p>&#9744;</p></td></tr>
+<tr><td>6</td><td colspan="3"><p>CITIZENSHIP OR PLACE OF ORGANIZATION</p><p>Cayman Islands</p></td></tr>
+<tr><td rowspan="4"><p>NUMBER OF SHARES BENEFICIALLY OWNED BY EACH REPORTING PERSON WITH</p></td><td>7</td><td><p>SOLE VOTING POWER</p><p>0</p></td></tr>
+<tr><td>8</td><td><p>SHARED VOTING POWER</p><p>4,250,000 (1)</p></td></tr>
+<tr><td>9</td><td><p>SOLE DISPOSITIVE POWER</p><p>0</p></td></tr>
+<tr><td>10</td><td><p>SHARED DISPOSITIVE POWER</p><p>4,250,000 (1)</p></td></tr>
+<tr><td>11</td><td colspan="3"><p>AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON</p><p>4,250,000 (1)</p></td></tr>
+<tr><td>12</td><td colspan="3"><p>CHECK IF THE AGGREGATE AMOUNT IN ROW (11) EXCLUDES CERTAIN SHARES</p><p>&#9744;</p></td></tr>
+<tr><td>13</td><td colspan="3"><p>PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)</p><p>9.8% (2)</p></td></tr>
+<tr><td>14</td><td colspan="3"><p>TYPE OF REPORTING PERSON</p><p>CO</p></td></tr>
+</table></body></html>
+)DOC";
+constexpr std::string_view BANK_13G_DECIMALS = R"DOC(<p>SCHEDULE 13G</p><p>Under the Securities Exchange Act of 1934</p><p>(Amendment No.&nbsp;&nbsp;)*</p>
+<table>
+<tr><td>1.</td><td>Names of Reporting Persons</td><td>Example Global Advisors Trust Company</td></tr>
+<tr><td>2.</td><td>Check the Appropriate Box if a Member of a Group (See Instructions)</td><td>(a)&nbsp;&#9744; (b)&nbsp;&#9744;</td></tr>
+<tr><td>3.</td><td>SEC Use Only</td><td></td></tr>
+<tr><td>4.</td><td>Citizenship or Place of Organization</td><td>Massachusetts</td></tr>
+<tr><td rowspan="4">Number of Shares Beneficially Owned by Each Reporting Person With:</td><td>5.</td><td>Sole Voting Power</td><td>0.00</td></tr>
+<tr><td>6.</td><td>Shared Voting Power</td><td>2,961,538.00</td></tr>
+<tr><td>7.</td><td>Sole Dispositive Power</td><td>0.00</td></tr>
+<tr><td>8.</td><td>Shared Dispositive Power</td><td>3,104,892.00</td></tr>
+<tr><td>9.</td><td>Aggregate Amount Beneficially Owned by Each Reporting Person</td><td>3,104,892.00</td></tr>
+<tr><td>10.</td><td>Check if the Aggregate Amount in Row (9) Excludes Certain Shares (See Instructions)</td><td>&#9744;</td></tr>
+<tr><td>11.</td><td>Percent of Class Represented by Amount in Row (9)</td><td>5.4%</td></tr>
+<tr><td>12.</td><td>Type of Reporting Person (See Instructions)</td><td>BK</td></tr>
+</table>
+)DOC";
+
+// `text` with the first `from` replaced by `to`.
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
+TEST(ParseCoverPages, FilerAgentLayouts) {
+    // Values on the caption's line, a side caption hyphenating its words, "-0-".
+    CoverPage partners = named("Example Investment Partners, L.P.");
+    partners.citizenship = "Delaware";
+    partners.sole_voting_power = partners.sole_dispositive_power = partners.aggregate_amount = 1234567;
+    partners.percent_of_class = 6.8;
+    partners.type_of_reporting_person = "PN";
+    // Footnote marks after the counts and the percent, check-box glyphs, paragraphs in cells.
+    CoverPage fund = named("Example Activist Master Fund Ltd.");
+    fund.source_of_funds = "WC";
+    fund.citizenship = "Cayman Islands";
+    fund.shared_voting_power = fund.shared_dispositive_power = fund.aggregate_amount = 4250000;
+    fund.percent_of_class = 9.8;
+    fund.type_of_reporting_person = "CO";
+    // Counts with two decimals; shared voting below shared dispositive power.
+    CoverPage bank = named("Example Global Advisors Trust Company");
+    bank.citizenship = "Massachusetts";
+    bank.shared_voting_power = 2961538;
+    bank.shared_dispositive_power = bank.aggregate_amount = 3104892;
+    bank.percent_of_class = 5.4;
+    bank.type_of_reporting_person = "BK";
+    // A percent given as a bound is no figure.
+    CoverPage bank_bound = bank;
+    bank_bound.percent_of_class = 0.0;
+    bank_bound.unsure_counts = sc::UNSURE_PERCENT;
+
+    const std::vector<LayoutCase> cases = {
+        {"plain_text_2005", std::string(PLAIN_TEXT_2005), {partners}},
+        {"activist_table_2020s", std::string(ACTIVIST_TABLE_2020S), {fund}},
+        {"bank_13g_decimals", std::string(BANK_13G_DECIMALS), {bank}},
+        {"percent_less_than", replaced(std::string(BANK_13G_DECIMALS), "<td>5.4%</td>", "<td>Less than 1%</td>"),
+         {bank_bound}},
+        {"percent_below_sign", replaced(std::string(BANK_13G_DECIMALS), "<td>5.4%</td>", "<td>&lt;0.1%</td>"),
+         {bank_bound}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
+    EXPECT_EQ(sc::parse_cover_pages(PLAIN_TEXT_2005).amendment_number, 4u);
+    EXPECT_EQ(sc::parse_cover_pages(ACTIVIST_TABLE_2020S).amendment_number, 12u);
+    EXPECT_EQ(sc::parse_cover_pages(BANK_13G_DECIMALS).amendment_number, std::nullopt);
+}
+
 // A group filing gives one page per reporting person, however many there are.
 TEST(ParseCoverPages, SevenReportingPersonsGiveSevenPages) {
     std::string doc = "<p>SCHEDULE 13D</p>";
@@ -588,6 +766,7 @@ TEST(ParseCoverPages, SevenReportingPersonsGiveSevenPages) {
         CoverPage page = named(name);
         page.sole_voting_power = std::uint64_t(i) * 100;
         page.type_of_reporting_person = "OO";
+        page.unsure_counts = sc::UNSURE_AGGREGATE;  // no aggregate row
         expected.push_back(page);
     }
     doc += "<p>Item 4. Purpose of Transaction</p><p>Investment.</p><p>Item 5. Interest</p>";
@@ -598,7 +777,7 @@ TEST(ParseCoverPages, SevenReportingPersonsGiveSevenPages) {
 
 TEST(ParseCoverPagesRealData, ScheduleThirteenGValues) {
     const std::filesystem::path dir = realdata_dir() / "sec" / "sc13";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     const auto blackrock = sc::parse_cover_pages(read_file(dir / "sc13g-with-text.html"));
     CoverPage page = named("BlackRock, Inc.");
     page.citizenship = "Delaware";
@@ -634,7 +813,7 @@ TEST(ParseCoverPagesRealData, ScheduleThirteenGValues) {
 
 TEST(ParseCoverPagesRealData, EveryScheduleThirteenDocumentHasNamedPages) {
     const std::filesystem::path dir = realdata_dir() / "sec" / "sc13";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real documents at " << dir;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const auto doc = sc::parse_cover_pages(read_file(entry.path()));

@@ -81,18 +81,21 @@ TEST(SummaryCompensation, RowsToRecords) {
         {"a year row before any named row is skipped",
          {{"", "2023", "100,000", "200,000"}, {"John Roe", "2023", "100,000", "200,000"}},
          {partial("John Roe", "2023", "", 100000, 200000)}},
+        // ... when the figures before the last add up to it; a row whose
+        // figures do not add up under any reading is left out.
         {"seven or nine amounts keep only the first and the last",
-         {{"John Roe, CFO", "2023", "1", "2", "3", "4", "5", "6", "7"},
-          {"", "2022", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
-         {partial("John Roe", "2023", "CFO", 1, 7), partial("John Roe", "2022", "CFO", 1, 9)}},
+         {{"John Roe, CFO", "2023", "100", "7", "3", "4", "5", "6", "125"},
+          {"", "2022", "100", "7", "3", "4", "5", "6", "7", "8", "140"},
+          {"", "2021", "100", "7", "3", "4", "5", "6", "7"}},
+         {partial("John Roe", "2023", "CFO", 100, 125), partial("John Roe", "2022", "CFO", 100, 140)}},
         {"one amount is salary and total", {{"John Roe", "2023", "$ 5,000"}}, {partial("John Roe", "2023", "", 5000, 5000)}},
         {"year cells: FY2024 and 1994 are none",
          {{"John Roe", "FY2024", "100"}, {"John Roe", "1994", "100"}, {"John Roe", "2099 ", "100"}},
          {partial("John Roe", "2099", "", 100, 100)}},
         {"footnote marks passed over, other parentheses read without sign; one figure per header column",
-         {{"John Roe", "2023", "(2)", "()", "(123)", "(1,234)", "1,000*\u2020\u2021"}},
+         {{"John Roe", "2023", "(2)", "()", "(123)", "(1,234)", "1,357*\u2020\u2021"}},
          {[] {
-             auto r = partial("John Roe", "2023", "", 123, 1000);
+             auto r = partial("John Roe", "2023", "", 123, 1357);
              r.bonus = 1234;
              return r;
          }()}},
@@ -149,7 +152,7 @@ TEST(SummaryCompensation, ColumnsByHeader) {
     // Name and title on their own lines, a suffix after a comma, a mark glued
     // to the name; a bonus figure missing from one row.
     sc::CompensationRow farley = rec("James Q. Example, Jr.", "2024", "President and Chief Executive Officer",
-                                     1700000, 24861866);
+                                     1700000, 22345446);
     farley.bonus = 0;
     farley.stock_awards = 20645446;
     sc::CompensationRow stern = rec("Peter Q. Example", "2024", "President, Integrated Services", 800000, 900000);
@@ -160,11 +163,11 @@ TEST(SummaryCompensation, ColumnsByHeader) {
         return r;
     };
     const sc::CompensationRow footnoted_2024_coo =
-        with(rec("Chris Example", "2024", "Chief Operating Officer", 300000, 1315000), 100000, 0);
+        with(rec("Chris Example", "2024", "Chief Operating Officer", 300000, 400000), 100000, 0);
     const sc::CompensationRow footnoted_2024_cfo =
-        with(rec("Dana Example", "2024", "Chief Financial Officer", 450000, 1162000), 7000, 12345);
+        with(rec("Dana Example", "2024", "Chief Financial Officer", 450000, 469345), 7000, 12345);
     const sc::CompensationRow footnoted_2023_cfo =
-        with(rec("Dana Example", "2023", "Chief Financial Officer", 440000, 1101000), 0, 9000);
+        with(rec("Dana Example", "2023", "Chief Financial Officer", 440000, 449000), 0, 9000);
     const std::vector<Case> cases = {
         {"split headers, missing columns, title below the name",
          "<tr><td colspan=3>Name and Principal Position</td><td colspan=3></td><td colspan=3>Fiscal<br/>Year</td>"
@@ -187,7 +190,7 @@ TEST(SummaryCompensation, ColumnsByHeader) {
          "<tr><td>Name and Principal Position</td><td colspan=2>Year</td><td colspan=2>Salary<br>($)</td>"
          "<td colspan=2>Bonus<br>($)</td><td colspan=2>Stock<br>Awards ($)</td><td colspan=2>Total<br>($)</td></tr>"
          "<tr><td>James Q. Example, Jr.<br>President and Chief<br>Executive Officer</td><td></td><td>2024</td>"
-         "<td></td><td>1,700,000</td><td></td><td>0</td><td></td><td>20,645,446</td><td></td><td>24,861,866</td></tr>"
+         "<td></td><td>1,700,000</td><td></td><td>0</td><td></td><td>20,645,446</td><td></td><td>22,345,446</td></tr>"
          "<tr><td>Peter Q. Example1<br>President, Integrated Services</td><td></td><td>2024</td><td></td>"
          "<td>800,000</td><td></td><td></td><td></td><td>100,000</td><td></td><td>900,000</td></tr>",
          {farley, stern}},
@@ -206,10 +209,10 @@ TEST(SummaryCompensation, ColumnsByHeader) {
          "<tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td><td>Bonus ($)</td>"
          "<td>Change in Pension Value and Nonqualified Deferred Compensation Earnings ($)</td><td>Total ($)</td></tr>"
          "<tr><td>Chris Example<br>Chief Operating Officer</td><td>2024<sup>(1)</sup></td><td>300,000</td>"
-         "<td>100,000<sup>(2)</sup></td><td>&#8212;(3)</td><td>1,315,000</td></tr>"
+         "<td>100,000<sup>(2)</sup></td><td>&#8212;(3)</td><td>400,000</td></tr>"
          "<tr><td>Dana Example, Chief Financial Officer</td><td>2024</td><td>450,000</td><td>7,000 (4)</td>"
-         "<td>(12,345)</td><td>1,162,000*</td></tr>"
-         "<tr><td></td><td>2023 (5)</td><td>440,000</td><td>&#8212;</td><td>9,000</td><td>1,101,000</td></tr>",
+         "<td>(12,345)</td><td>469,345*</td></tr>"
+         "<tr><td></td><td>2023 (5)</td><td>440,000</td><td>&#8212;</td><td>9,000</td><td>449,000</td></tr>",
          {footnoted_2024_coo, footnoted_2024_cfo, footnoted_2023_cfo}},
         // The position in a column of its own; a mark between it and the year.
         {"position column apart from the name",
@@ -343,7 +346,7 @@ TEST(SummaryCompensation, ProxyExcerpt) {
 // at hand is the filing's index page): nothing may come out of any of them.
 TEST(SummaryCompensationRealData, NoTableNoRows) {
     const std::filesystem::path root = realdata_dir() / "sec";
-    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "real documents not present";
+    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     for (const auto& dir : {"10k", "def14a", "8k"}) {
         if (!std::filesystem::is_directory(root / dir)) continue;
         for (const auto& entry : std::filesystem::directory_iterator(root / dir)) {
@@ -351,6 +354,32 @@ TEST(SummaryCompensationRealData, NoTableNoRows) {
             EXPECT_TRUE(sc::parse_summary_compensation(read_file(entry.path())).empty());
         }
     }
+}
+
+// Every labelled real proxy statement: the records of its pay table add up to
+// their totals, and the table of each one that prints it is read.
+TEST(SummaryCompensationRealData, LabelledProxyRowsAddUp) {
+    const std::filesystem::path root = realdata_dir() / "sec" / "labeled" / "def14a";
+    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
+    std::size_t proxies_with_rows = 0;
+    for (const auto& folder : std::filesystem::directory_iterator(root)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            if (entry.path().filename() == "expect.json") continue;
+            SCOPED_TRACE(entry.path().string());
+            const std::vector<sc::CompensationRow> rows = sc::parse_summary_compensation(read_file(entry.path()));
+            if (!rows.empty()) ++proxies_with_rows;
+            for (const sc::CompensationRow& r : rows) {
+                ASSERT_TRUE(r.salary && r.total) << r.person_name;
+                double sum = 0;
+                for (const auto& part : {r.salary, r.bonus, r.stock_awards, r.option_awards, r.non_equity_incentive,
+                                         r.pension_change, r.other_compensation})
+                    sum += part.value_or(0);
+                EXPECT_NEAR(sum, *r.total, 8.0) << r.person_name << " " << r.fiscal_year;
+            }
+        }
+    }
+    // All but the fund's filing index page print a pay table.
+    EXPECT_GE(proxies_with_rows, 8u);
 }
 
 }  // namespace

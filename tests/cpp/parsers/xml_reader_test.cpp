@@ -224,6 +224,27 @@ TEST(XmlReader, TagNames) {
     for (const auto& [tag, name] : cases) EXPECT_EQ(sec::parsers::xml_reader::tag_name(tag), name) << tag;
 }
 
+// The root's start tag from a document's first bytes: what may stand before
+// it is passed over, quotes and an internal subset may hold a '>', and a head
+// that ends first, or holds anything else before the root, shows none.
+TEST(XmlReader, RootStartTag) {
+    const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
+        {"<a/>", "<a/>"},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<ns:root xmlns:ns=\"x\"><b/>", "<ns:root xmlns:ns=\"x\">"},
+        {"<?xml-stylesheet href=\"a>b\"?><!-- <fake> --><root a='>'>", "<root a='>'>"},
+        {"<!DOCTYPE r [ <!ENTITY e \"a>b\"> <!-- ] > --> ]>\n<r>", "<r>"},
+        {"<!DOCTYPE r SYSTEM \"r.dtd\"><r x=\"1\"/>", "<r x=\"1\"/>"},
+        {"<?xml version=\"1.0\"?>\n<!-- a comment that goes on", std::nullopt},
+        {"<root attr=\"cut", std::nullopt},
+        {"<![CDATA[x]]><root>", std::nullopt},
+        {"text <root>", std::nullopt},
+        {"</root>", std::nullopt},
+        {"< root>", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [head, tag] : cases) EXPECT_EQ(sec::parsers::xml_reader::root_start_tag(head), tag) << head;
+}
+
 // Readers on one thread share parsers one after another: nothing a reader saw
 // (a declared entity, a failure, open elements, the line count) reaches the next.
 TEST(ReaderReuse, EarlierReadersLeaveNoTrace) {

@@ -223,7 +223,7 @@ TEST(CompanyFacts, RealDocuments) {
     const std::filesystem::path dir = test_support::realdata_dir() / "sec" / "json";
     for (const char* file : {"companyfacts-lpa.json", "companyfacts-snow.json"}) {
         auto text = test_support::read_file_if_present(dir / file);
-        if (!text) GTEST_SKIP() << "real data absent";
+        if (!text) GTEST_SKIP() << test_support::REALDATA_ABSENT;
         auto r = sec::parse_company_facts(*text, sec::XBRL_FINANCIAL_CONCEPTS);
         ASSERT_TRUE(r.has_value()) << file << ": " << r.error();
         EXPECT_GT(r->size(), 10u) << file;

@@ -132,7 +132,7 @@ TEST(FetcherChoice, Exhibit21Names) {
 TEST(FetcherChoice, RealFilingListing) {
     const auto listing = test_support::read_file_if_present(test_support::realdata_dir() / "sec" / "json" /
                                                             "filing-index-sample.json");
-    if (!listing) GTEST_SKIP() << "real data folder absent";
+    if (!listing) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     // An 8-K folder: no Exhibit 21, and for 13F only the fallback (first .xml).
     auto ex21 = sd::exhibit21_names(*listing);
     ASSERT_TRUE(ex21) << ex21.error().render();

@@ -147,8 +147,9 @@ TEST(FetchPrimaryDocument, XmlFormsStoredAsTheirXml) {
             EXPECT_EQ(f.server.requests(), std::vector<std::string>{FOLDER + c.asked}) << c.primary;
             const std::string want = primary == c.asked ? "<html>rendered</html>" : "<edgarSubmission/>";
             EXPECT_EQ(read_file(f.filing() / c.stored), want) << c.primary;
-            if (primary != c.stored && !earlier_rendering)
+            if (primary != c.stored && !earlier_rendering) {
                 EXPECT_FALSE(fs::exists(f.filing() / fs::path(primary).parent_path())) << c.primary;
+            }
 
             f.server.clear_log();
             auto again = sd::fetch_primary_document(f.client, f.wd, 320, ACC, primary, f.server.base());

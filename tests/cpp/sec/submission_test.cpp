@@ -222,7 +222,7 @@ TEST(Submission, RealisticDocument) {
 TEST(Submission, RealSample) {
     const std::filesystem::path dir = test_support::realdata_dir() / "sec" / "json";
     auto text = test_support::read_file_if_present(dir / "submissions-sample.json");
-    if (!text) GTEST_SKIP() << "real data absent";
+    if (!text) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     auto r = sec::parse_submission(*text);
     ASSERT_TRUE(r.has_value()) << r.error().render();
     EXPECT_EQ(r->cik, "1318605");

@@ -48,7 +48,7 @@ TEST(Tickers, NotOneJsonValueFails) {
 TEST(Tickers, RealTickerList) {
     const auto list = test_support::read_file_if_present(test_support::realdata_dir() / "sec" / "json" /
                                                          "company_tickers.json");
-    if (!list) GTEST_SKIP() << "real data folder absent";
+    if (!list) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     auto r = sec::parse_tickers_json(*list);
     ASSERT_TRUE(r);
     EXPECT_GT(r->size(), 5000u);

@@ -27,7 +27,34 @@ TEST(SecWorkdir, EnsureLayoutFailsBelowARegularFile) {
     sec::SecWorkdir wd{t.path() / "w"};
     auto r = wd.ensure_layout();
     ASSERT_FALSE(r);
-    EXPECT_TRUE(r.error());
+    EXPECT_TRUE(r.error().code);
+    EXPECT_EQ(r.error().folder, t.path() / "w/raw/index");
+    write_file(t.path() / "file", "x");
+    auto below = sec::SecWorkdir{t.path() / "file" / "w"}.ensure_layout();
+    ASSERT_FALSE(below);
+    EXPECT_EQ(below.error().folder, t.path() / "file" / "w");
+}
+
+// Whatever stands at processed/ in place of a folder, the failure names it.
+TEST(SecWorkdir, EnsureLayoutNamesProcessed) {
+    const std::vector<std::pair<const char*, void (*)(const fs::path&)>> cases = {
+        {"plain file", [](const fs::path& p) { write_file(p, "x"); }},
+        {"dangling link", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "nowhere", p); }},
+        {"link to a file", [](const fs::path& p) {
+             write_file(p.parent_path() / "file", "x");
+             fs::create_symlink(p.parent_path() / "file", p);
+         }},
+    };
+    for (const auto& [name, plant] : cases) {
+        TempDir t;
+        sec::SecWorkdir wd{t.path() / "w"};
+        fs::create_directories(wd.root);
+        plant(wd.root / "processed");
+        auto r = wd.ensure_layout();
+        ASSERT_FALSE(r) << name;
+        EXPECT_TRUE(r.error().code) << name;
+        EXPECT_EQ(r.error().folder, wd.root / "processed") << name;
+    }
 }
 
 TEST(SecWorkdir, PathForms) {

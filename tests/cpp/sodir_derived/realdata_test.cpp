@@ -70,7 +70,7 @@ Out read(const TempDir& dir, std::string_view name) {
 }
 
 TEST(DerivedRealData, FactPages2013) {
-    if (!std::filesystem::is_directory(snapshot())) GTEST_SKIP() << "no real data";
+    if (!std::filesystem::is_directory(snapshot())) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     TempDir dir;
     for (const auto& [from, to] : FILES) std::filesystem::copy_file(snapshot() / (from + ".csv"), dir.file(to + ".csv"));
     {

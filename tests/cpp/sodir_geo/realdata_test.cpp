@@ -22,7 +22,7 @@ namespace {
 std::filesystem::path snapshot() { return test_support::realdata_dir() / "sodir" / "factpages-2013"; }
 
 #define SKIP_WITHOUT_REALDATA()                                                        \
-    if (!std::filesystem::is_directory(snapshot())) GTEST_SKIP() << "no real data"; \
+    if (!std::filesystem::is_directory(snapshot())) GTEST_SKIP() << test_support::REALDATA_ABSENT; \
     static_assert(true)
 
 // The snapshot table with its geometry column renamed to wkt_geometry, as the

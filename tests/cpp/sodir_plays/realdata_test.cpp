@@ -63,7 +63,7 @@ Rows read_rows(const std::filesystem::path& p) {
 }
 
 TEST(PlayLinkingRealData, FactPages2013) {
-    if (!std::filesystem::is_directory(snapshot())) GTEST_SKIP() << "no real data";
+    if (!std::filesystem::is_directory(snapshot())) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     TempDir dir;
     make_cache(dir.path());
     if (HasFatalFailure()) return;

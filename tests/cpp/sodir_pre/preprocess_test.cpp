@@ -4,6 +4,11 @@
 #include "sodir/preprocess/preprocess.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -12,14 +17,16 @@
 #include <functional>
 #include <map>
 
-#include "core/staged_folder.hpp"
+#include "core/folder_commit.hpp"
 #include "core/temp_file.hpp"
 #include "http/cancel.hpp"
 #include "sodir/enhance/play_linking.hpp"
+#include "sodir/table_file.hpp"
 #include "sodir/temporal/copies.hpp"
 #include "sodir/volume/discovery_volumes.hpp"
 #include "tests/cpp/support/child_process.hpp"
 #include "tests/cpp/support/files.hpp"
+#include "tests/cpp/support/mount_point.hpp"
 
 namespace {
 
@@ -173,18 +180,37 @@ void lay_out_inputs(const TempDir& dir, std::string_view play_far_x) {
     write_file(dir.file("field_owner_hst.csv"), "fldNpdidField,fldOwnershipFromDate,fldOwnershipToDate\n1,2001-01-01,\n");
 }
 
-// Every file of the folder but temporaries, by name with its bytes.
+// The tables of the folder: its regular files but temporaries, by name with their bytes.
 std::map<std::string, std::string> csv_files(const std::filesystem::path& folder) {
     std::map<std::string, std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(folder))
-        if (!core::is_temp_name(e.path().filename().string()))
+        if (e.is_regular_file() && !e.is_symlink() && !core::is_temp_name(e.path().filename().string()))
             out.emplace(e.path().filename().string(), read_file(e.path()));
     return out;
 }
 
-// A kill at any file step of a preprocessing run leaves csv/ as the previous
-// run left it or as the new run leaves it, never a mix; the refresh's sweep
-// then clears the dead run's staging folder and changes nothing in csv/.
+// The user's own entries of a folder: links ("-> target"), subfolders ("/")
+// and what is in them, and the files named in `also`.
+std::map<std::string, std::string> user_entries(const std::filesystem::path& folder,
+                                                const std::vector<std::string>& also = {"notes.txt"}) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string rel = e.path().lexically_relative(folder).string();
+        if (e.is_symlink()) out[rel] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory()) out[rel] = "/";
+        else if (rel.find('/') != std::string::npos || std::find(also.begin(), also.end(), rel) != also.end())
+            out[rel] = read_file(e.path());
+    }
+    return out;
+}
+
+// A kill at any file step of a preprocessing run, then the settle every
+// refresh starts with, leaves csv/ as the previous run left it or as the new
+// run leaves it, never a mix (a kill among the renames is completed); the
+// user's file, subfolder and the link into it stay, and so does the folder's
+// mode. The same without the folder exchange or hard links, and with csv/ a
+// mount point.
 TEST(Preprocess, KillAtAnyFileStepLeavesOneWholeSet) {
     namespace fs = std::filesystem;
     TempDir scratch;
@@ -196,36 +222,89 @@ TEST(Preprocess, KillAtAnyFileStepLeavesOneWholeSet) {
     ASSERT_TRUE(run_preprocess(first.path(), true, temporal, {}));
     lay_out_inputs(first, "6");  // the far play moves: other distances, other links
     write_file(first.file("field_owner_hst.csv"), "fldNpdidField,fldOwnershipFromDate,fldOwnershipToDate\n2,2002-01-01,\n");
-    fs::copy(first.path(), pristine, fs::copy_options::recursive);
+    write_file(first.file("notes.txt"), "mine\n");
+    fs::create_directories(first.file("raw"));
+    fs::rename(first.file("wellbore.csv"), first.file("raw/wellbore.csv"));
+    fs::create_symlink("raw/wellbore.csv", first.file("wellbore.csv"));
+    fs::copy(first.path(), pristine, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     const auto old_set = csv_files(pristine);
-    auto fresh_copy = [&](const fs::path& to) {
-        fs::remove_all(to.parent_path());
-        fs::create_directories(to);
-        fs::copy(pristine, to, fs::copy_options::recursive);
-        return to;
-    };
+    const auto user_files = user_entries(pristine);
+    ASSERT_EQ(user_files.size(), 4u) << ::testing::PrintToString(user_files);
     const std::vector<std::string> args = {"1", "field_owner_hst", "-"};
-    const fs::path full = fresh_copy(scratch.path() / "full" / "csv");
+    const fs::path full = scratch.path() / "full" / "csv";
+    test_support::replace_contents(full, pristine);
     std::vector<std::string> call = {"preprocess", full.string()};
     call.insert(call.end(), args.begin(), args.end());
     const auto done = test_support::run_child(call, scratch.path());
     ASSERT_TRUE(done.exited && done.code == 0) << done.err;
     const auto new_set = csv_files(full);
     ASSERT_NE(new_set, old_set);
+    ASSERT_TRUE(new_set.contains("_derived_discovery_play.csv"));  // built through the link
 
-    const fs::path csv = scratch.path() / "wd" / "csv";
-    call = {"preprocess", csv.string()};
-    call.insert(call.end(), args.begin(), args.end());
-    const int killed = test_support::run_killed_at_each_step(
-        call, scratch.path(), [&] { fresh_copy(csv); },
-        [&] { return csv_files(csv); }, old_set, new_set,
-        [&](long n, const std::map<std::string, std::string>& visible) {
-            core::sweep_dead_staging(csv, is_preprocess_output);
-            EXPECT_EQ(csv_files(csv), visible) << "kill at step " << n;
-            for (const auto& e : fs::directory_iterator(csv.parent_path()))
-                EXPECT_EQ(e.path().filename(), "csv") << "kill at step " << n;
-        });
-    EXPECT_GT(killed, 0);
+    for (const test_support::CommitFolderCase& c : test_support::COMMIT_FOLDER_CASES) {
+        SCOPED_TRACE(c.name);
+        const fs::path csv = scratch.path() / "wd" / "csv";
+        fs::remove_all(csv.parent_path());
+        auto folder = test_support::make_commit_folder(c, csv);
+        if (!folder) {
+            std::cout << "[  SKIPPED ] " << c.name << ": " << folder.error() << "\n";
+            continue;
+        }
+        call = {"preprocess", csv.string()};
+        call.insert(call.end(), args.begin(), args.end());
+        call.insert(call.end(), c.child_args.begin(), c.child_args.end());
+        const auto tally = test_support::run_killed_at_each_step(
+            call, scratch.path(), [&] { test_support::replace_contents(csv, pristine); },
+            [&] { return csv_files(csv); }, [&] { return core::commit_pending(csv); }, old_set, new_set,
+            [&](long n) {
+                auto settled = sodir::settle_csv_folder(csv);
+                ASSERT_TRUE(settled) << settled.error().render();
+                EXPECT_EQ(user_entries(csv), user_files) << "kill at step " << n;
+                test_support::expect_folder_kept(csv, folder->owned, n);
+                for (const auto& e : fs::directory_iterator(csv.parent_path()))
+                    EXPECT_EQ(e.path().filename(), "csv") << "kill at step " << n;
+            });
+        EXPECT_GT(tally.killed, 0);
+        EXPECT_GT(tally.mixed, 0);
+        EXPECT_GT(tally.saw_old, 0);
+        EXPECT_GT(tally.saw_new, 0);
+    }
+}
+
+// The run reads through a relative link into a subfolder, builds the tables
+// of that source, and leaves the link, the subfolder, the user's file, a FIFO
+// it has no reason to open, and the folder's mode as they were. With the
+// source gone, the next run removes the tables derived from it.
+TEST(Preprocess, LeavesTheUsersEntriesAloneAndRemovesTablesWithoutSource) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path csv = dir.path() / "csv";
+    fs::create_directories(csv / "raw");
+    ::chmod(csv.c_str(), 02750);
+    write_file(csv / "raw" / "wellbore.csv",
+               "wlbNpdidWellbore,wlbWellboreName,wlbStatus,wlbCompletionDate\n1,A-1,DRILLING,1990-01-02\n");
+    fs::create_symlink("raw/wellbore.csv", csv / "wellbore.csv");
+    write_file(csv / "notes.txt", "mine\n");
+    ASSERT_EQ(::mkfifo((csv / "feed.csv").c_str(), 0600), 0);
+    const std::vector<std::string> derived = {"_derived_wellbore", "_derived_wellbore_status_hst",
+                                              "_derived_well_status"};
+    const auto before = user_entries(csv);
+    auto r = run_preprocess(csv, false, {}, derived);
+    ASSERT_TRUE(r) << r.error().render();
+    for (const auto& name : derived) EXPECT_TRUE(fs::is_regular_file(csv / (name + ".csv"))) << name;
+    EXPECT_EQ(user_entries(csv), before);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(csv / "feed.csv")));
+    struct stat st {};
+    ASSERT_EQ(::stat(csv.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 02750u);
+
+    fs::remove(csv / "wellbore.csv");
+    r = run_preprocess(csv, false, {}, derived);
+    ASSERT_TRUE(r) << r.error().render();
+    for (const auto& name : derived) EXPECT_FALSE(fs::exists(csv / (name + ".csv"))) << name;
+    EXPECT_EQ(read_file(csv / "raw" / "wellbore.csv").substr(0, 16), "wlbNpdidWellbore");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(csv / "feed.csv")));
+    EXPECT_FALSE(core::commit_pending(csv));
 }
 
 // Ctrl-C during the play linking ends that step with a message naming it,

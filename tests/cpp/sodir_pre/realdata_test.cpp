@@ -27,7 +27,7 @@ const std::vector<std::pair<std::string, std::string>> HISTORY_FILES = {
 };
 
 TEST(PreprocessRealData, FactPages2013) {
-    if (!std::filesystem::is_directory(snapshot())) GTEST_SKIP() << "no real data";
+    if (!std::filesystem::is_directory(snapshot())) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     TempDir dir;
     for (const auto& [from, to] : HISTORY_FILES)
         std::filesystem::copy_file(snapshot() / (from + ".csv"), dir.file(to + ".csv"));

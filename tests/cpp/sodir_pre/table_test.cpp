@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <expected>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/temp_file.hpp"
+#include "sodir/table_file.hpp"
 #include "tests/cpp/support/file_size_limit.hpp"
 #include "tests/cpp/support/files.hpp"
 
@@ -342,6 +345,51 @@ TEST(SodirTableWrite, FileHoldingTheSameTableIsNotRewritten) {
     padded.rows = {{"1", ""}};
     ASSERT_TRUE(padded.write(dir.file("short.csv")).has_value());
     EXPECT_EQ(read_file(dir.file("short.csv")), "a,b\n1,\n");
+}
+
+// While a run holds its tables back, reads on its thread see what it wrote and
+// removed, the folder changes only when it commits, and a run dropped
+// uncommitted leaves the folder and no temporary behind.
+TEST(PendingTables, ReadsSeeTheRunsVersionAndOnlyCommitChangesTheFolder) {
+    TempDir dir;
+    write_file(dir.file("a.csv"), "x\n1\n");
+    write_file(dir.file("b.csv"), "x\n2\n");
+    auto files = [&] {
+        std::map<std::string, std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            out[e.path().filename().string()] = read_file(e.path());
+        return out;
+    };
+    const auto before = files();
+    SodirTable nine = SodirTable::create({"x"});
+    nine.rows.push_back({"9"});
+    {
+        sodir::PendingTables pending(dir.path());
+        ASSERT_TRUE(nine.write(dir.file("a.csv")));
+        ASSERT_TRUE(sodir::remove_table_file(dir.file("b.csv")));
+        ASSERT_TRUE(nine.write(dir.file("c.csv")));
+        ASSERT_TRUE(sodir::remove_table_file(dir.file("c.csv")));
+        auto a = SodirTable::read(dir.file("a.csv"));
+        ASSERT_TRUE(a) << a.error().render();
+        EXPECT_EQ(a->rows, (Rows{{"9"}}));
+        EXPECT_FALSE(sodir::is_regular_file_at(dir.file("b.csv")));
+        EXPECT_FALSE(SodirTable::read(dir.file("b.csv")));
+        EXPECT_FALSE(sodir::is_regular_file_at(dir.file("c.csv")));
+        ASSERT_TRUE(nine.write(dir.file("a.csv")));  // the run's own version already holds it: nothing new
+        auto now = files();
+        std::erase_if(now, [](const auto& f) { return core::is_temp_name(f.first); });
+        EXPECT_EQ(now, before);
+        ASSERT_TRUE(pending.commit());
+    }
+    EXPECT_EQ(files(), (std::map<std::string, std::string>{{"a.csv", "x\n9\n"}}));
+    {
+        sodir::PendingTables pending(dir.path() / "");  // the same folder, named with a trailing separator
+        SodirTable seven = SodirTable::create({"x"});
+        seven.rows.push_back({"7"});
+        ASSERT_TRUE(seven.write(dir.file("a.csv")));
+        ASSERT_TRUE(seven.write(dir.file("d.csv")));
+    }
+    EXPECT_EQ(files(), (std::map<std::string, std::string>{{"a.csv", "x\n9\n"}}));
 }
 
 }  // namespace

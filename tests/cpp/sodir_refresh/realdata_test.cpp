@@ -47,7 +47,7 @@ std::optional<json> point(std::string_view wkt) {
 
 TEST(SodirRealData, WellboresThroughTheDownload) {
     const fs::path file = factpages() / "wlbPoint.csv";
-    if (!fs::exists(file)) GTEST_SKIP() << "../shared/realdata is absent";
+    if (!fs::exists(file)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     auto reader = csv::Reader::open(file);
     ASSERT_TRUE(reader);
     ASSERT_TRUE(reader->read_header());
@@ -93,7 +93,7 @@ TEST(SodirRealData, WellboresThroughTheDownload) {
 }
 
 TEST(SodirRealData, RealFilesAdoptedAndCachedWithoutRequests) {
-    if (!fs::exists(factpages())) GTEST_SKIP() << "../shared/realdata is absent";
+    if (!fs::exists(factpages())) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     FakeFeatureServer server;
     server.start();
     TempDir dir;

@@ -457,6 +457,38 @@ TEST(SodirRefresh, StartSweepsTheTemporariesOfDeadRuns) {
     EXPECT_EQ(read_file(outside.file("precious")), "keep\n");
 }
 
+// A preprocessing killed among its renames left its record: the next refresh
+// completes it before anything else (its temporaries are not swept), and a
+// record naming a file outside csv/ stops the refresh, naming the record,
+// with nothing changed.
+TEST(SodirRefresh, StartCompletesACommitCutShort) {
+    FakeFeatureServer server;
+    server.start();
+    TempDir dir, outside;
+    sodir::Workdir wd{dir.path()};
+    write_file(dir.file("csv/_derived_field.csv"), "old\n");
+    write_file(dir.file("csv/_derived_well_status.csv"), "stale\n");
+    write_file(dir.file("csv/_derived_field.csv.k3x9q0zz.vxtmp"), "new\n");
+    write_file(dir.file("csv/.vxcommit"),
+               "vxcommit 1\nwrite _derived_field.csv.k3x9q0zz.vxtmp\ndelete _derived_well_status.csv\nend\n");
+    auto r = sodir::refresh_datasets(wd, {}, settings_for(server));
+    ASSERT_TRUE(r) << r.error().render();
+    EXPECT_EQ(read_file(dir.file("csv/_derived_field.csv")), "new\n");
+    EXPECT_FALSE(fs::exists(dir.file("csv/_derived_well_status.csv")));
+    EXPECT_FALSE(fs::exists(dir.file("csv/.vxcommit")));
+
+    write_file(outside.file("precious.csv"), "keep\n");
+    const std::string record = "vxcommit 1\ndelete ../../" + outside.path().filename().string() + "/precious.csv\nend\n";
+    write_file(dir.file("csv/.vxcommit"), record);
+    r = sodir::refresh_datasets(wd, {}, settings_for(server));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, sodir::SodirError::Kind::Io);
+    EXPECT_NE(r.error().render().find(".vxcommit"), std::string::npos) << r.error().render();
+    EXPECT_EQ(read_file(outside.file("precious.csv")), "keep\n");
+    EXPECT_EQ(read_file(dir.file("csv/.vxcommit")), record);
+    EXPECT_EQ(server.requests(), 0);
+}
+
 TEST(SodirRefresh, EmptyStemListStillSavesAndPreprocesses) {
     FakeFeatureServer server;
     server.start();

@@ -18,7 +18,7 @@ using test_support::TempDir;
 std::filesystem::path snapshot() { return test_support::realdata_dir() / "sodir" / "factpages-2013"; }
 
 TEST(DiscoveryVolumesRealData, FactPages2013) {
-    if (!std::filesystem::is_directory(snapshot())) GTEST_SKIP() << "no real data";
+    if (!std::filesystem::is_directory(snapshot())) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     TempDir dir;
     // The discovery wellbores are exploration wellbores; the snapshot has no
     // inclusion history, and its discovery table states no inclusions.

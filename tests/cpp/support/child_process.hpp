@@ -62,33 +62,51 @@ inline ChildResult run_child(const std::vector<std::string>& args, const std::fi
     return wait_child(pid, err);
 }
 
+// What a kill-at-each-step loop met.
+struct KillTally {
+    int killed = 0;   // runs killed
+    int mixed = 0;    // of them, killed with a commit record standing and the folder between two sets
+    int saw_old = 0;  // of them, whole sets after the next call: the old one
+    int saw_new = 0;  // ... the new one
+};
+
 // Runs the helper with `args` and "--kill-at N" for N = 1, 2, ... until a run
 // ends by itself (or `max_steps`). `prepare()` lays out each run's starting
-// state; after each run, `snapshot()` must give `old_set` or `new_set`, and
-// `new_set` once a run ends by itself; after a killed run `after_kill(n,
-// what snapshot gave)` checks more. Returns how many runs were killed.
-template <class Prepare, class Snapshot, class Set, class AfterKill>
-int run_killed_at_each_step(const std::vector<std::string>& args, const std::filesystem::path& scratch,
-                            Prepare prepare, Snapshot snapshot, const Set& old_set, const Set& new_set,
-                            AfterKill after_kill, long max_steps = 5000) {
-    int killed = 0;
+// state. A run that ends by itself must leave `new_set` (`snapshot()`). After
+// a killed run, `snapshot()` gives `old_set` or `new_set`, or a mix only while
+// `record_stands()`; then `next_call(n)` makes the next call through the
+// module (and checks what else it wants), after which `snapshot()` must give
+// the set seen before it, or `new_set` where a record stood (rolled forward).
+template <class Prepare, class Snapshot, class Stands, class Set, class NextCall>
+KillTally run_killed_at_each_step(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                                  Prepare prepare, Snapshot snapshot, Stands record_stands, const Set& old_set,
+                                  const Set& new_set, NextCall next_call, long max_steps = 5000) {
+    KillTally tally;
     for (long n = 1; n <= max_steps; ++n) {
         prepare();
         std::vector<std::string> call = args;
         call.insert(call.end(), {"--kill-at", std::to_string(n)});
         const ChildResult r = run_child(call, scratch);
         const Set visible = snapshot();
-        EXPECT_TRUE(visible == old_set || visible == new_set) << "kill at step " << n;
         if (r.exited) {
             EXPECT_EQ(r.code, 0) << r.err;
             EXPECT_EQ(visible, new_set);
+            EXPECT_FALSE(record_stands());
             break;
         }
         EXPECT_EQ(r.code, SIGKILL);
-        ++killed;
-        after_kill(n, visible);
+        ++tally.killed;
+        const bool stands = record_stands();
+        const bool whole = visible == old_set || visible == new_set;
+        EXPECT_TRUE(whole || stands) << "kill at step " << n << ": a mix without a commit record";
+        if (!whole) ++tally.mixed;
+        next_call(n);
+        const Set after = snapshot();
+        EXPECT_FALSE(record_stands()) << "kill at step " << n;
+        EXPECT_EQ(after, stands ? new_set : visible) << "kill at step " << n;
+        (after == old_set ? tally.saw_old : tally.saw_new) += 1;
     }
-    return killed;
+    return tally;
 }
 
 }  // namespace test_support

@@ -62,4 +62,8 @@ inline std::filesystem::path realdata_dir() {
     return std::filesystem::path(VORMEL_SOURCE_DIR) / ".." / "shared" / "realdata";
 }
 
+// The one reason every test that reads the real documents gives when they are
+// absent (the Python tests give the same).
+inline constexpr const char* REALDATA_ABSENT = "../shared/realdata is absent";
+
 }  // namespace test_support

@@ -62,6 +62,16 @@ TEST(FootnoteMarks, DroppedAfterAFigure) {
         {"$4,120*", "$4,120"},
         {" 1,162,000 \xE2\x80\xA0 ", "1,162,000"},
         {"\xE2\x80\x94(3)", "\xE2\x80\x94"},
+        // A mark glued to a grouped figure: a last group of four or five digits.
+        {"$40,644,7231", "$40,644,723"},
+        {"8,80412", "8,804"},
+        {"1,000,0001", "1,000,000"},
+        // Kept: groups that prove nothing (no comma, a decimal part, a bad group).
+        {"12345", "12345"},
+        {"1,234.5678", "1,234.5678"},
+        {"12,34,5678", "12,34,5678"},
+        {"1,234567", "1,234567"},
+        {"1234,5678", "1234,5678"},
         // Kept: a parenthesis holding the whole figure, a mark after words, lone marks.
         {"(12,345)", "(12,345)"},
         {"$(12,345)", "$(12,345)"},

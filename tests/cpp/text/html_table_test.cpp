@@ -43,6 +43,21 @@ TEST(HtmlTable, CellsKeepTheirLinesAndGridColumns) {
     }
 }
 
+// Each table and each of its rows knows where it begins in the markup as
+// written: a row at its <tr>, a row without one at its first cell; a nested
+// table has its own place, and empty rows take none.
+TEST(HtmlTable, RowsKnowWhereTheyBeginInTheMarkup) {
+    const std::string html =
+        "<p>x</p><TABLE><tr><td>a</td></tr><tr></tr><td>b<table><tr><td>c</td></tr></table></td></table>";
+    const h::Document doc = h::parse(html);
+    ASSERT_EQ(doc.tables.size(), 2u);
+    EXPECT_EQ(doc.tables[0].source_begin, html.find("<TABLE>"));
+    EXPECT_EQ(doc.tables[0].row_sources, (std::vector<std::size_t>{html.find("<tr>"), html.find("<td>b")}));
+    EXPECT_EQ(doc.tables[1].source_begin, html.find("<table>"));
+    EXPECT_EQ(doc.tables[1].row_sources, std::vector<std::size_t>{html.find("<tr><td>c")});
+    for (const h::Table& t : doc.tables) EXPECT_EQ(t.row_sources.size(), t.rows.size());
+}
+
 TEST(HtmlTable, HeaderColumnsOverSeveralRows) {
     // A group heading spread over two columns with their own headings below,
     // a header split by <br>, and an empty spacer column.

@@ -62,6 +62,61 @@ TEST(HtmlVisibleText, RendersWhatAReaderSees) {
     }
 }
 
+// Footnote marks in raised elements are no part of the figure or name they
+// follow: <sup>, and spans or fonts whose style raises a small font, as filer
+// agents set them. Raised text that is no mark, and marks in plain text, stay.
+TEST(HtmlVisibleText, RaisedFootnoteMarksAreDropped) {
+    struct Case {
+        std::string html;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"<td>$40,644,723<sup>1</sup></td>", "$40,644,723"},
+        {"<p>Jane Roe<sup>11</sup>, Chief Executive Officer<sup>(2)(3)</sup></p>", "Jane Roe, Chief Executive Officer"},
+        {"<p>Committee<sup style=\"vertical-align:top;line-height:120%;font-size:7pt\">(4)</sup> members</p>",
+         "Committee members"},
+        // Raised by a relative offset with a small font: top below zero, or bottom above.
+        {"<td><span style=\"font-size:10pt\">329,385,396</span><span style=\"color:#000000;font-family:'Avenir',"
+         "sans-serif;font-size:5.85pt;font-weight:400;line-height:120%;position:relative;top:-3.15pt;"
+         "vertical-align:baseline\">2</span></td>",
+         "329,385,396"},
+        {"<p>Jane Roe<span style=\" position:relative; bottom:3.25pt;font-size:6pt;\">iii, iv</span></p>", "Jane Roe"},
+        {"<p>Total<font style=\"font-size:70%;vertical-align:super\">*</font></p>", "Total"},
+        {"<p>Total<span style=\"vertical-align:top;font-size:x-small\">\u2020</span></p>", "Total"},
+        // Spans inside the raised span are part of it.
+        {"<p>Roe<span style=\"font-size:6pt;position:relative;top:-3pt\"><span>(1)</span></span> said</p>", "Roe said"},
+        // A dropped mark between two words still parts them; a blank around it stays one blank.
+        {"<p>employing<sup>1</sup>more</p>", "employing more"},
+        {"<p>employing <sup>1</sup> more</p>", "employing more"},
+        // Not marks: an ordinal ending, words, a mark-like text in running size or not raised.
+        {"<p>the 4<sup>th</sup> quarter</p>", "the 4th quarter"},
+        {"<p>Note<sup>see below</sup></p>", "Notesee below"},
+        {"<p>Fund<span style=\"position:relative;top:-3pt;font-size:10pt\">1</span></p>", "Fund1"},
+        {"<p>Fund<span style=\"font-size:6pt\">1</span></p>", "Fund1"},
+        {"<p>Fund<span style=\"border-bottom:1pt #000 solid;font-size:6pt\">1</span></p>", "Fund1"},
+        {"<p>Fund<span style=\"position:relative;top:3pt;font-size:6pt\">1</span></p>", "Fund1"},
+        // A raised element holding a block or cell end is read as text.
+        {"<table><tr><td>A<sup>1</td><td>2</sup></td></tr></table>", "A1\t2"},
+        {"<p>Roe (1)</p>", "Roe (1)"},
+        // Attribute and property names in any case, single quotes, blanks around values.
+        {"<P>Total<FONT STYLE='FONT-SIZE: 7pt; VERTICAL-ALIGN: TOP'>(2)</FONT></P>", "Total"},
+        {"<p>Total<span style = \"vertical-align : super\">a</span></p>", "Total"},
+        // A raised element never closed, or holding more than a mark, stays text.
+        {"<p>A<sup>1", "A1"},
+        {"<p>A<span style=\"font-size:6pt;top:-2pt;position:relative\">12345678901234567</span></p>",
+         "A12345678901234567"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(visible_text(c.html), c.text) << c.html;
+        EXPECT_EQ(parse(c.html).text, c.text) << c.html;
+    }
+    // Cells lose the marks with the text.
+    const Document doc = parse("<table><tr><td>Jane Roe<sup>(1)</sup></td><td><sup>(2)</sup></td>"
+                               "<td>1,234<span style=\"font-size:5pt;vertical-align:super\">3</span></td></tr></table>");
+    ASSERT_EQ(doc.tables.size(), 1u);
+    EXPECT_EQ(doc.tables[0].rows.at(0), (text::html::Row{"Jane Roe", "", "1,234"}));
+}
+
 TEST(HtmlVisibleText, LowerCopySharesOffsets) {
     const Document doc = parse("<p>Caf&eacute; ITEM</p>");
     ASSERT_EQ(doc.lower.size(), doc.text.size());

@@ -150,6 +150,15 @@ TEST(CaseMapping, FullUpperCasingAndAsciiOnlyFolding) {
     EXPECT_TRUE(text::ascii_iequals("New Jersey", "NEW JERSEY"));
     EXPECT_FALSE(text::ascii_iequals("Jersey", "Jersey "));
     EXPECT_FALSE(text::ascii_iequals("\xC3\xA9", "\xC3\x89"));
+
+    // Finding ignoring ASCII case gives what a find in the lower-cased copy gives.
+    const std::pair<std::string_view, std::string_view> finds[] = {
+        {"The SELLING Stockholders named", "selling stockholder"}, {"sellin selling", "selling"},
+        {"ssselling", "selling"}, {"Selling", "selling stockholder"}, {"", "a"}, {"abc", ""},
+        {"\xC3\x89t\xC3\xA9 \xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}, {"nothing here", "selling"},
+    };
+    for (const auto& [haystack, needle] : finds)
+        EXPECT_EQ(text::ascii_ifind(haystack, needle), text::ascii_lower(haystack).find(needle)) << haystack;
 }
 
 }  // namespace
