@@ -267,6 +267,15 @@ bool is_title_row(std::string_view cell) {
     return true;
 }
 
+// A title is a few words; text past this many bytes is no part of it.
+// Capped, the title copied into each of an executive's rows costs a bounded
+// amount, and its continuations stop once it is full.
+constexpr std::size_t MOST_TITLE_BYTES = 300;
+
+void cap_title(std::string& title) {
+    if (title.size() > MOST_TITLE_BYTES) title.resize(text::floor_char_boundary(title, MOST_TITLE_BYTES));
+}
+
 // The name and title of a name cell: by its own lines when it has several
 // (the first is the name), else as one text.
 std::optional<Person> read_person(const text::html::Document& doc, const text::html::Cell& cell, std::string_view text) {
@@ -281,6 +290,7 @@ std::optional<Person> read_person(const text::html::Document& doc, const text::h
         title.append(lines[i]);
     }
     p.title = std::string(text::without_footnote_marks(title));
+    cap_title(p.title);
     return p;
 }
 
@@ -458,7 +468,10 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
         return (c.header.contains("position") || c.header.contains("title")) && !c.header.contains("name");
     });
     std::optional<Person> remembered;
-    std::size_t person_rows = 0;  // records of the remembered person so far
+    std::size_t person_rows = 0;  // year rows of the remembered person so far
+    // Of those, the rows written: the last ones of `out`. A row left out must
+    // not let a title reach back into the rows of the executive above.
+    std::size_t person_records = 0;
     bool title_continues = false; // the last row's name cell held (part of) the title
     bool named_alone = false;     // the person was named in a row of its own
     for (std::size_t r = 0; r < table->rows.size() && r < table->cells.size(); ++r) {
@@ -484,17 +497,21 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
                 if (!is_header_text(cell) && !is_title_text(name_part)) {
                     if (std::optional<Person> p = read_person(doc, table->cells[r][at[0]], cell)) {
                         remembered = std::move(p);
+                        cap_title(remembered->title);
                         person_rows = 0;
+                        person_records = 0;
                         title_continues = false;
                         named_alone = true;
                     }
                 } else if (at.size() == 1 && remembered && person_rows > 0 &&
-                           (remembered->title.empty() || title_continues) && is_title_row(cell)) {
+                           (remembered->title.empty() || title_continues) &&
+                           remembered->title.size() < MOST_TITLE_BYTES && is_title_row(cell)) {
                     // The title on a row of its own under the executive's
                     // first year: it is that executive's, for every year.
                     if (!remembered->title.empty()) remembered->title.push_back(' ');
                     remembered->title += text::without_footnote_marks(cell);
-                    for (std::size_t i = out.size() - std::min(person_rows, out.size()); i < out.size(); ++i)
+                    cap_title(remembered->title);
+                    for (std::size_t i = out.size() - person_records; i < out.size(); ++i)
                         out[i].position_title = remembered->title;
                     title_continues = true;
                 }
@@ -542,17 +559,20 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
         // A row naming only its year belongs to the executive named above it.
         if (named) {
             remembered = named;
+            cap_title(remembered->title);
             person_rows = 0;
+            person_records = 0;
             title_continues = false;
             named_alone = false;
         }
         if (!remembered) continue;
         // The title's first row, or its next one printed right below ("Chairman
         // and" / "Senior Executive").
-        if (title_below && (remembered->title.empty() || title_continues)) {
+        if (title_below && (remembered->title.empty() || title_continues) && remembered->title.size() < MOST_TITLE_BYTES) {
             if (!remembered->title.empty()) remembered->title.push_back(' ');
             remembered->title += *title_below;
-            for (std::size_t i = out.size() - person_rows; i < out.size(); ++i) out[i].position_title = remembered->title;
+            cap_title(remembered->title);
+            for (std::size_t i = out.size() - person_records; i < out.size(); ++i) out[i].position_title = remembered->title;
             title_continues = true;
         } else {
             title_continues = false;
@@ -570,6 +590,7 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
         }
         out.push_back(std::move(row));
         ++person_rows;
+        ++person_records;
     }
     return out;
 }

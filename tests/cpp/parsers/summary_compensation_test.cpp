@@ -251,6 +251,46 @@ TEST(SummaryCompensation, ColumnsByHeader) {
     }
 }
 
+// A title continued over the name cells of the rows below stays a title's
+// size, however many rows continue it, and every row of the executive gets
+// it; a row left out (its figures do not add up) lets no title reach back
+// into the rows of the executive above.
+TEST(SummaryCompensation, TitleContinuationsStayWithTheirExecutive) {
+    const std::string header = "<tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td><td>Total ($)</td></tr>";
+    const struct {
+        std::string name;
+        std::string line;  // the name cell of each continued row
+        std::size_t rows;
+    } continued[] = {
+        {"a short title line", "Executive Vice President,", 2000},
+        {"a title row per year", "Chief Executive Officer and", 500},
+    };
+    for (const auto& c : continued) {
+        std::string table = header + "<tr><td>Jane Roe</td><td></td><td></td><td></td></tr>";
+        for (std::size_t i = 0; i < c.rows; ++i)
+            table += "<tr><td>" + c.line + "</td><td>2024</td><td>1,000</td><td>2,000</td></tr>";
+        const auto got = sc::parse_summary_compensation("<p>Summary Compensation Table</p><table>" + table + "</table>");
+        ASSERT_EQ(got.size(), c.rows) << c.name;
+        EXPECT_TRUE(got.front().position_title.starts_with(c.line + " " + c.line)) << c.name;
+        EXPECT_LE(got.front().position_title.size(), 300u) << c.name;
+        for (const auto& r : got) {
+            EXPECT_EQ(r.person_name, "Jane Roe") << c.name;
+            EXPECT_EQ(r.position_title, got.front().position_title) << c.name;
+        }
+    }
+    const auto got = sc::parse_summary_compensation(
+        "<p>Summary Compensation Table</p><table>" + header +
+        "<tr><td>Mary Major<br>Chief Financial Officer</td><td>2024</td><td>400,000</td><td>900,000</td></tr>"
+        "<tr><td>John Example</td><td></td><td></td><td></td></tr>"
+        "<tr><td></td><td>2024</td><td>900,000</td><td>100,000</td></tr>"
+        "<tr><td>Chairman</td><td>2023</td><td>700,000</td><td>2,000,000</td></tr></table>");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].person_name, "Mary Major");
+    EXPECT_EQ(got[0].position_title, "Chief Financial Officer");
+    EXPECT_EQ(got[1].person_name, "John Example");
+    EXPECT_EQ(got[1].position_title, "Chairman");
+}
+
 // The table's name in a sentence above some other pay table is passed over
 // for the title heading its own line.
 TEST(SummaryCompensation, TitleLineOverMentionInProse) {
