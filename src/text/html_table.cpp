@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace text::html {
 
@@ -129,10 +130,17 @@ constexpr std::array UNIT_PHRASES = {
 };
 
 // A unit phrase inside the exception of a caption ("(In millions, except
-// shares, which are in thousands)") is not the table's unit.
+// shares, which are in thousands)") is not the table's unit. The caption is
+// looked at back to its opening parenthesis or line, within a caption's
+// length: unbounded, text without either made each phrase cost a search back
+// to the start.
+constexpr std::size_t CAPTION_REACH = 400;
+
 bool is_excepted(std::string_view caption, std::size_t at) {
-    const std::size_t open = caption.find_last_of("(\n", at);
-    const std::size_t from = open == std::string_view::npos ? 0 : open;
+    const std::size_t floor = at > CAPTION_REACH ? at - CAPTION_REACH : 0;
+    // From `at` itself: a phrase that opens with its parenthesis ("(000)") is its own caption.
+    const std::size_t open = caption.substr(floor, at - floor + 1).find_last_of("(\n");
+    const std::size_t from = open == std::string_view::npos ? floor : floor + open;
     return caption.substr(from, at - from).contains("except");
 }
 
@@ -140,6 +148,32 @@ bool is_excepted(std::string_view caption, std::size_t at) {
 // own text (its header) is looked at by default, in bytes.
 constexpr std::size_t UNIT_REACH_ABOVE = 400;
 constexpr std::size_t UNIT_REACH_INSIDE = 1500;
+// Below the header, the rows this far above a figure: a unit restated for a
+// part of a long table. The rows between are not searched, or each figure of
+// a long table would cost a search of the table up to it.
+constexpr std::size_t UNIT_REACH_BEFORE_FIGURE = 1500;
+
+// The unit stated nearest the end of `lower[from, to)` that is not an
+// exception's; an exception's caption may start before `from`, not before
+// `floor`.
+std::optional<double> last_unit(std::string_view lower, std::size_t floor, std::size_t from, std::size_t to) {
+    const std::string_view area = lower.substr(from, to - from);
+    const std::string_view caption = lower.substr(floor, to - floor);
+    double unit = 1.0;
+    std::size_t nearest = 0;
+    for (const UnitPhrase& u : UNIT_PHRASES) {
+        // The last statement of this phrase that is not an exception's.
+        std::size_t at = area.rfind(u.phrase);
+        while (at != std::string_view::npos && is_excepted(caption, from - floor + at))
+            at = at == 0 ? std::string_view::npos : area.rfind(u.phrase, at - 1);
+        if (at != std::string_view::npos && at + 1 > nearest) {
+            nearest = at + 1;
+            unit = u.unit;
+        }
+    }
+    if (nearest == 0) return std::nullopt;
+    return unit;
+}
 
 }  // namespace
 
@@ -149,20 +183,12 @@ double table_unit(const Document& doc, const Table& t, std::size_t pos) {
     if (pos == std::size_t(-1)) pos = std::min(t.span.end, t.span.begin + UNIT_REACH_INSIDE);
     const std::size_t end = std::min(lower.size(), pos);
     if (begin >= end) return 1.0;
-    const std::string_view area = lower.substr(begin, end - begin);
-    double unit = 1.0;
-    std::size_t nearest = 0;
-    for (const UnitPhrase& u : UNIT_PHRASES) {
-        // The last statement of this phrase that is not an exception's.
-        std::size_t at = area.rfind(u.phrase);
-        while (at != std::string_view::npos && is_excepted(area, at))
-            at = at == 0 ? std::string_view::npos : area.rfind(u.phrase, at - 1);
-        if (at != std::string_view::npos && at + 1 > nearest) {
-            nearest = at + 1;
-            unit = u.unit;
-        }
-    }
-    return unit;
+    // The rows just above the figure first, then the header and above.
+    const std::size_t head_end = std::min(end, t.span.begin + UNIT_REACH_INSIDE);
+    const std::size_t near = end - head_end > UNIT_REACH_BEFORE_FIGURE ? end - UNIT_REACH_BEFORE_FIGURE : head_end;
+    if (near < end)
+        if (const std::optional<double> u = last_unit(lower, begin, near, end)) return *u;
+    return last_unit(lower, begin, begin, head_end).value_or(1.0);
 }
 
 }  // namespace text::html

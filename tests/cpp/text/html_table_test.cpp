@@ -154,6 +154,41 @@ TEST(HtmlTable, TableUnit) {
     }
 }
 
+// The unit of a figure deep in a long table: restated in the rows just above
+// it, else the header's; an exception in a caption still excepts. Each figure
+// is looked up on its own, the rows far above it not searched again for each.
+TEST(HtmlTable, TableUnitOfFiguresDeepInALongTable) {
+    struct Case {
+        std::string name;
+        std::string head;    // the header row's text
+        std::string above;   // a row right above each looked-up figure
+        double unit;
+    };
+    const std::vector<Case> cases = {
+        {"header unit", "(in thousands)", "Revenue", 1000},
+        {"restated above the figure", "(in thousands)", "(in millions)", 1e6},
+        {"no unit", "Year ended", "Revenue", 1},
+        {"exception in the header", "(In millions, except shares, which are in thousands)", "Revenue", 1e6},
+        {"exception restated above the figure", "(in thousands)", "(except per share, in millions)", 1000},
+    };
+    for (const Case& c : cases) {
+        std::string html = "<table><tr><td>" + c.head + "</td></tr>";
+        for (int i = 0; i < 3000; ++i) {
+            html += "<tr><td>Filler line " + std::to_string(i) + "</td><td>1</td></tr>";
+            if (i % 100 == 99) html += "<tr><td>" + c.above + "</td></tr><tr><td>Figure</td><td>7</td></tr>";
+        }
+        html += "</table>";
+        const h::Document doc = h::parse(html);
+        ASSERT_EQ(doc.tables.size(), 1u) << c.name;
+        std::size_t figures = 0;
+        for (std::size_t at = doc.text.find("Figure"); at != std::string::npos; at = doc.text.find("Figure", at + 1)) {
+            ++figures;
+            EXPECT_EQ(h::table_unit(doc, doc.tables[0], at), c.unit) << c.name << " at " << at;
+        }
+        EXPECT_EQ(figures, 30u) << c.name;
+    }
+}
+
 TEST(HtmlTable, HorizontalRulesAreRecorded) {
     const h::Document doc = h::parse("<p>a</p><hr><p>b</p><HR size=1><br><p>c</p>");
     ASSERT_EQ(doc.rules.size(), 2u);
