@@ -157,6 +157,19 @@ BENCHMARK_CAPTURE(BM_HtmlQuotedValues, double_quotes, Quotes::Double)
 BENCHMARK_CAPTURE(BM_HtmlQuotedValues, single_quotes, Quotes::Single)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+enum class Heads { EachEndedByBody };
+
+// Heads without an end tag, each ended by the body after it.
+std::string make_heads(Heads, std::size_t bytes) { return bench_util::repeat_to("<head>h<body><p>a</p>\n", bytes); }
+
+void BM_HtmlHeadsWithoutEndTag(benchmark::State& state) {
+    const std::string& doc = bench_util::cached_document(Heads::EachEndedByBody, static_cast<std::size_t>(state.range(0)),
+                                                         make_heads);
+    bench_util::parse_throughput(state, doc, [](const std::string& d) { return text::html::parse(d).text.size(); });
+}
+
+BENCHMARK(BM_HtmlHeadsWithoutEndTag)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 enum class Raised { ManyMarks, UnclosedNestedSpans, LongStyle, WidePayRow };
 
 // Footnote marks set raised, as the text layer reads and drops them: many
@@ -256,6 +269,10 @@ enum class Filing {
     // A current report that repeats another item's heading before each Item
     // 5.02 and a person after it: many other-item ranges, many people.
     OtherItemMentions,
+    // A related-party sentence listing an amount per party for the whole
+    // document, and a pay table whose executive's title runs on in the name
+    // cell of every year row.
+    RespectivelyAmounts, ContinuedTitleRows,
 };
 
 // A letter name for `n` ("Holder Bcd"): digits in a name would read as
@@ -362,6 +379,17 @@ std::string make_filing(Filing kind, std::size_t bytes) {
                 doc += "<p>Item 8.01 Other Events</p>\n<p>Item 5.02 Departure of Directors</p>\n<p>Mr. " +
                        letter_name(i).substr(7) + " Example resigned as Treasurer.</p>\n";
             break;
+        case Filing::RespectivelyAmounts:
+            doc += "<p>Related Party Transactions</p>\n<p>In 2024 we paid the children of a director " +
+                   bench_util::repeat_to("$10,0001 and ", bytes) + "$1, respectively.</p>\n<p>Other Matters</p>\n";
+            break;
+        case Filing::ContinuedTitleRows:
+            doc += "<p>Summary Compensation Table</p>\n<table><tr><td>Name and Principal Position</td><td>Year</td>"
+                   "<td>Salary ($)</td><td>Total ($)</td></tr>\n<tr><td>Jane Roe</td><td></td><td></td><td></td></tr>\n" +
+                   bench_util::repeat_to("<tr><td>Executive Vice President,</td><td>2024</td><td>1,000</td><td>2,000</td></tr>\n",
+                                         bytes) +
+                   "</table>\n";
+            break;
     }
     return doc + "</body></html>\n";
 }
@@ -439,14 +467,25 @@ BENCHMARK_CAPTURE(BM_FilingParsers, proxy_zero_first_class_lines, proxy_parsers,
 BENCHMARK_CAPTURE(BM_FilingParsers, current_report_other_item_mentions, current_report_parsers,
                   Filing::OtherItemMentions)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_respectively_amounts, proxy_parsers, Filing::RespectivelyAmounts)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_continued_title_rows, proxy_parsers, Filing::ContinuedTitleRows)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Earnings-release shapes: a plain-text statement of many figure lines with
 // wrapped labels, and result phrases ("earnings of $", ", or $", "per diluted
 // share", "net loss per share") on every line with no figure they accept.
-enum class Release { StatementLines, ResultPhrases };
+// A long table of figure rows, each with result labels before amounts
+// "from $" that give no figure of the period, under one unit header.
+enum class Release { StatementLines, ResultPhrases, FiguresInALongTable };
 
 std::string make_release(Release kind, std::size_t bytes) {
     std::string doc = "Example Corp reports fourth quarter results; revenue and net income.\n";
+    if (kind == Release::FiguresInALongTable)
+        return doc + "<table><tr><td>(in thousands)</td></tr>\n" +
+               bench_util::repeat_to("<tr><td>Net loss narrowed from $41.1 and total revenue from $5</td><td>7</td></tr>\n",
+                                     bytes) +
+               "</table>\n";
     if (kind == Release::StatementLines)
         return doc + bench_util::repeat_to("Cost of sales, buying and\n occupancy   6,282   6,402   $ (11,903)\n"
                                            "Basic\n  Earnings per share   $ 0.25   $ 1.04\n",
@@ -468,6 +507,8 @@ void BM_EarningsRelease(benchmark::State& state, Release kind) {
 BENCHMARK_CAPTURE(BM_EarningsRelease, statement_lines, Release::StatementLines)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_EarningsRelease, result_phrases, Release::ResultPhrases)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_EarningsRelease, figures_in_a_long_table, Release::FiguresInALongTable)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
