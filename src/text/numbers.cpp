@@ -117,7 +117,8 @@ std::string_view without_glued_group_mark(std::string_view figure) {
     while (pos < figure.size() && figure[pos] == ',') {
         const std::size_t group = digit_run_length(figure, pos + 1);
         const std::size_t end = pos + 1 + group;
-        const bool last = end >= figure.size() || figure[end] != ',';
+        // A comma not followed by a digit is the sentence's, not the figure's.
+        const bool last = end + 1 >= figure.size() || figure[end] != ',' || !is_ascii_digit(figure[end + 1]);
         if (!last) {
             if (group != 3) return figure;
             pos = end;

@@ -111,6 +111,8 @@ TEST(GluedGroupMark, CutOnlyFromAWellFormedFigure) {
         {"40,644,7231", "40,644,723"},   // a mark "1"
         {"329,385,3962", "329,385,396"},
         {"1,234,56712", "1,234,567"},    // a mark "12"
+        {"476,0002, and", "476,000"},    // the sentence's comma after a marked figure
+        {"476,000, and", "476,000, and"},
         {"12,345", "12,345"},            // well formed
         {"1,234.56", "1,234.56"},
         {"1,2345.6", "1,2345.6"},        // a fraction after the long group: no mark to cut
