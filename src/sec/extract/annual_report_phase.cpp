@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "sec/extract/documents.hpp"
 #include "sec/extract/row_cells.hpp"
 #include "sec/extract/text_pass.hpp"
 #include "sec/parsers/exhibit21.hpp"
@@ -101,14 +102,14 @@ bool exhibit21_file_name(std::string_view name) { return text::valid_utf8(name) 
 }  // namespace
 
 std::expected<FormStats, SecError> extract_10k(const PhaseRun& run) {
-    const std::vector<fs::path> reports = phase_documents(run, FORMS);
+    const std::vector<fs::path> reports = phase_documents(run, FORMS, is_form_document_name);
     // Exhibit 21 attachments of every indexed filing: registration statements
     // (S-1, Form 10) list subsidiaries too. A file so named that is no
     // subsidiary list (Exhibit 2.1, a merger agreement, "d123456dex21.htm")
     // is told apart by what it is, which the parser reads.
     const std::vector<fs::path> exhibits = phase_files(run, exhibit21_file_name);
-    // One reading of each document serves the three passes; an attachment of
-    // an annual report is in both lists.
+    // One reading of each document serves the three passes; the reports'
+    // list leaves the attachments to the subsidiary pass.
     using Owners = std::vector<own::BeneficialOwnerRow>;
     using Related = std::vector<rp::RelatedPartyTransaction>;
     using Subsidiaries = std::vector<ex21::SubsidiaryEntry>;

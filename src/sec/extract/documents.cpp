@@ -223,6 +223,10 @@ void drop_copies_under_other_ciks(std::vector<fs::path>& docs) {
     docs.resize(kept);
 }
 
+bool is_form_document_name(std::string_view name) {
+    return is_text_document_name(name) && !is_exhibit21_name(name);
+}
+
 bool is_exhibit21_name(std::string_view name) {
     const std::string l = lower(name);
     if (!has_text_suffix(l)) return false;

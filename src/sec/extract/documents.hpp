@@ -42,6 +42,9 @@ std::vector<std::filesystem::path> list_filing_files(const std::filesystem::path
 
 // .htm, .html and .txt names (ASCII case ignored, at least four bytes, UTF-8).
 bool is_text_document_name(std::string_view name);
+// A text document a form's own step reads: not an Exhibit 21 attachment,
+// which the subsidiary pass reads in every filing, so that no page is built twice.
+bool is_form_document_name(std::string_view name);
 
 // A file of raw/filings as one listing holds it.
 struct ListedFile {

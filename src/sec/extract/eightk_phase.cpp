@@ -129,7 +129,7 @@ std::expected<void, SecError> earnings_rows(const parsers::earnings_release::Ear
 }  // namespace
 
 std::expected<FormStats, SecError> extract_8k_events(const PhaseRun& run) {
-    const auto docs = phase_documents(run, FORMS);
+    const auto docs = phase_documents(run, FORMS, is_form_document_name);
     auto passes = run_page_passes(run, LABEL, PagePass<ItemsRecord>{docs, parse_items_and_changes, items_rows},
                                   PagePass<parsers::earnings_release::EarningsRelease>{docs, nullptr, earnings_rows,
                                                                                        parse_earnings});

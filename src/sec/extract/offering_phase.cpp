@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "sec/extract/documents.hpp"
 #include "sec/extract/row_cells.hpp"
 #include "sec/extract/text_pass.hpp"
 #include "sec/parsers/offering.hpp"
@@ -80,7 +81,7 @@ std::expected<void, SecError> offering_rows(const OfferingRecord& r, RowSink& si
 
 std::expected<FormStats, SecError> extract_offerings(const PhaseRun& run, std::span<const std::string_view> forms,
                                                      std::string_view label) {
-    const auto docs = phase_documents(run, forms);
+    const auto docs = phase_documents(run, forms, is_form_document_name);
     auto pass =
         run_page_passes(run, label, PagePass<OfferingRecord>{docs, nullptr, offering_rows, nullptr, parse_offering});
     if (!pass) return std::unexpected(std::move(pass.error()));

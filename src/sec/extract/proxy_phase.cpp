@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "sec/extract/documents.hpp"
 #include "sec/extract/row_cells.hpp"
 #include "sec/extract/text_pass.hpp"
 #include "sec/parsers/ownership_table.hpp"
@@ -133,7 +134,7 @@ std::expected<void, SecError> proxy_rows(const ProxyRecord& r, RowSink& sink) {
 }  // namespace
 
 std::expected<FormStats, SecError> extract_proxy_statements(const PhaseRun& run) {
-    const auto docs = phase_documents(run, FORMS);
+    const auto docs = phase_documents(run, FORMS, is_form_document_name);
     auto pass = run_page_passes(run, LABEL, PagePass<ProxyRecord>{docs, parse_proxy, proxy_rows});
     if (!pass) return std::unexpected(std::move(pass.error()));
     return (*pass)[0];

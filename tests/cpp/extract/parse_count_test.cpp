@@ -97,7 +97,13 @@ std::vector<Kind> kinds() {
          2,
          0},
         {"def14a", {{"16", "000000001624000001", "def14a.htm", PROXY, "DEF 14A"}}, 1, 0},
-        {"s1", {{"17", "000000001724000001", "s1.htm", OFFERING, "S-1"}}, 1, 0},
+        // A registration statement's subsidiary list is read by the subsidiary
+        // pass alone, not by the offering step of its filing too.
+        {"s1",
+         {{"17", "000000001724000001", "s1.htm", OFFERING, "S-1"},
+          {"17", "000000001724000001", "ex21-1.htm", EXHIBIT21, "S-1"}},
+         2,
+         0},
         {"prospectus", {{"18", "000000001824000001", "424b4.htm", OFFERING, "424B4"}}, 1, 0},
     };
 }
