@@ -1,20 +1,19 @@
 // Current reports: corporate_event and officer_change rows (with their
-// persons) from the items pass, earnings_release rows from the earnings pass.
-// Both passes count into one set of counters; the earnings pass adds rows only.
-// The two passes read each document and build its page once.
+// persons) from each document's items, earnings_release rows from the
+// releases of results. The items count into the phase's counters; releases
+// add rows only. Each document is read and its page built once.
 #include "sec/extract/eightk_phase.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "sec/extract/documents.hpp"
 #include "sec/extract/row_cells.hpp"
-#include "sec/extract/text_pass.hpp"
+#include "sec/extract/phase.hpp"
 #include "sec/parsers/earnings_release.hpp"
 #include "sec/parsers/eightk.hpp"
 #include "sec/parsers/officer_change.hpp"
@@ -67,52 +66,47 @@ bool reports_results(const std::vector<parsers::eightk::CorporateEvent>& items) 
     return std::any_of(items.begin(), items.end(), [](const auto& e) { return e.item_code == "2.02"; });
 }
 
+// One document of a current report, read and its page built once: its items
+// with their officer changes, and a release of results it may hold.
+struct ReportDocument {
+    std::optional<ItemsRecord> items;
+    std::optional<parsers::earnings_release::EarningsRelease> release;
+    std::string results_period_end;  // a body that reports results: the period end it names
+    std::size_t size = 0;             // text bytes: the report body is a filing's short document
+};
+
 // Figures make an earnings release only in a report of results (Item 2.02):
-// the figures of a pay narrative in a 5.02 report are none. A release is
-// mostly an exhibit with no items of its own; the report body beside it in
-// the filing's folder says what the filing reports, and gives the period end
-// a release may leave out ("its earnings for the quarter and year ended ...").
-// An exhibit whose filing has no body with items (an old report's item
-// numbers) is read as it stands.
-std::optional<parsers::earnings_release::EarningsRelease> parse_earnings(const text::html::Document& page,
-                                                                        const std::filesystem::path& path) {
-    auto release = parsers::earnings_release::earnings_release_of(page);
-    if (!release) return release;
-    if (const auto own = parsers::eightk::items_of(page); !own.empty()) {
-        if (!reports_results(own)) return std::nullopt;
-        return release;
+// the figures of a pay narrative in a 5.02 report are none. A document with
+// items of its own says so itself.
+std::optional<ReportDocument> parse_report_document(const text::html::Document& page, std::size_t size) {
+    ReportDocument d;
+    d.size = size;
+    d.items = parse_items_and_changes(page);
+    d.release = parsers::earnings_release::earnings_release_of(page);
+    if (d.items && reports_results(d.items->events)) {
+        d.results_period_end = parsers::earnings_release::period_end_of(page);
+    } else if (d.items) {
+        d.release.reset();
     }
-    // The body is a filing's short document: the smallest are read first, and
-    // only a few, so a filing of many exhibits costs no more than a few reads each.
-    constexpr std::size_t MAX_SIBLINGS = 8;
-    std::vector<std::pair<std::uintmax_t, std::filesystem::path>> siblings;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::filesystem::path& p = it->path();
-        if (p.filename() == path.filename() || !is_text_document_name(p.filename().native())) continue;
-        std::error_code size_ec;
-        const std::uintmax_t size = it->file_size(size_ec);
-        if (!size_ec && it->is_regular_file(size_ec) && size <= MAX_DOCUMENT_FILE_BYTES) siblings.emplace_back(size, p);
-    }
-    std::sort(siblings.begin(), siblings.end());
-    if (siblings.size() > MAX_SIBLINGS) siblings.resize(MAX_SIBLINGS);
-    bool other_report = false;
-    for (const auto& [size, p] : siblings) {
-        const auto text = read_document_text(p);
-        if (!text) continue;
-        const text::html::Document body = text::html::parse(*text);
-        const auto items = parsers::eightk::items_of(body);
-        if (items.empty()) continue;
-        if (!reports_results(items)) {
-            other_report = true;
-            continue;
-        }
-        if (release->period_end_date.empty()) release->period_end_date = parsers::earnings_release::period_end_of(body);
-        return release;
-    }
-    if (other_report) return std::nullopt;
-    return release;
+    if (!d.items && !d.release) return std::nullopt;
+    return d;
 }
+
+// A release with no items of its own (mostly an exhibit) waits for the rest
+// of its filing: the report body beside it says what the filing reports, and
+// gives the period end a release may leave out ("its earnings for the quarter
+// and year ended ..."). A filing whose bodies report other items has no
+// release; one with no body with items (an old report's item numbers) keeps it.
+struct WaitingRelease {
+    std::filesystem::path path;
+    DocumentResult<parsers::earnings_release::EarningsRelease> result;
+    bool own_items = false;
+};
+struct FilingBody {
+    bool results = false;
+    std::string period_end;
+    std::size_t size = 0;
+};
 
 std::expected<void, SecError> earnings_rows(const parsers::earnings_release::EarningsRelease& e, RowSink& sink) {
     const std::string nid = sink.once_id(sink.provenance().accession + "-earnings");
@@ -130,12 +124,71 @@ std::expected<void, SecError> earnings_rows(const parsers::earnings_release::Ear
 
 std::expected<FormStats, SecError> extract_8k_events(const PhaseRun& run) {
     const auto docs = phase_documents(run, FORMS, is_form_document_name);
-    auto passes = run_page_passes(run, LABEL, PagePass<ItemsRecord>{docs, parse_items_and_changes, items_rows},
-                                  PagePass<parsers::earnings_release::EarningsRelease>{docs, nullptr, earnings_rows,
-                                                                                       parse_earnings});
-    if (!passes) return std::unexpected(std::move(passes.error()));
-    FormStats stats = (*passes)[0];
-    stats.rows_written += (*passes)[1].rows_written;
+    AccessionNumbering item_numbering(docs), release_numbering(docs);
+    FormStats stats, release_stats;
+    // The documents of one filing stand together in the listing: its releases
+    // wait until the filing's last document is consumed, then go in document order.
+    std::filesystem::path filing;
+    std::vector<WaitingRelease> waiting;
+    std::vector<FilingBody> bodies;
+    auto close_filing = [&]() -> std::expected<void, SecError> {
+        const FilingBody* results = nullptr;
+        for (const FilingBody& b : bodies)
+            if (b.results && (!results || b.size < results->size)) results = &b;
+        for (WaitingRelease& w : waiting) {
+            if (!w.own_items) {
+                if (!results && !bodies.empty()) continue;  // the filing reports other items
+                auto& release = *w.result.record;
+                if (results && release.period_end_date.empty()) release.period_end_date = results->period_end;
+            }
+            if (auto r = consume_document(w.path, w.result, release_stats, run, LABEL, earnings_rows, &release_numbering);
+                !r)
+                return r;
+        }
+        waiting.clear();
+        bodies.clear();
+        return {};
+    };
+    auto job = [&](const DocumentFile& d) -> DocumentResult<ReportDocument> {
+        auto text = read_document_text(d);
+        if (!text) return DocumentResult<ReportDocument>::read_failure();
+        const std::size_t size = text->size();
+        const text::html::Document page = text::html::parse(*text);
+        text.reset();
+        auto record = parse_report_document(page, size);
+        if (!record) return DocumentResult<ReportDocument>::nothing();
+        auto cik = cik_dir_name(d.path);
+        if (!cik || !document_cik_passes(run.filter, *cik)) return DocumentResult<ReportDocument>::nothing();
+        return DocumentResult<ReportDocument>::found(std::move(*record), std::move(*cik));
+    };
+    auto consume = [&](const std::filesystem::path& p, DocumentResult<ReportDocument>& r,
+                       FormStats&) -> std::expected<void, SecError> {
+        if (p.parent_path() != filing) {
+            if (auto closed = close_filing(); !closed) return closed;
+            filing = p.parent_path();
+        }
+        using Kind = DocumentResult<ReportDocument>::Kind;
+        if (r.kind == Kind::ReadFailure) {
+            ++stats.parse_errors;
+            return {};
+        }
+        if (r.kind != Kind::Found) return {};
+        ReportDocument& d = *r.record;
+        if (d.items) {
+            bodies.push_back({reports_results(d.items->events), std::move(d.results_period_end), d.size});
+            auto items = DocumentResult<ItemsRecord>::found(std::move(*d.items), r.cik_dir);
+            if (auto w = consume_document(p, items, stats, run, LABEL, items_rows, &item_numbering); !w) return w;
+        }
+        if (d.release)
+            waiting.push_back({p, DocumentResult<parsers::earnings_release::EarningsRelease>::found(
+                                      std::move(*d.release), r.cik_dir),
+                               d.items.has_value()});
+        return {};
+    };
+    auto done = run_chunked<ReportDocument>(docs, run, job, consume);
+    if (!done) return std::unexpected(std::move(done.error()));
+    if (auto closed = close_filing(); !closed) return std::unexpected(std::move(closed.error()));
+    stats.rows_written += release_stats.rows_written;
     return stats;
 }
 

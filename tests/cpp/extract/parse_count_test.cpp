@@ -50,6 +50,13 @@ const std::string EIGHT_K =
     "<html><body><p>Item 5.02 Departure of Directors or Certain Officers</p><p>On March 1, 2024, John Smith "
     "resigned as Chief Financial Officer.</p><p>Item 2.02 Results of Operations</p><p>Revenue was $10.0 million "
     "for the quarter ended March 31, 2024.</p><p>Item 9.01 Financial Statements and Exhibits</p></body></html>";
+const std::string RESULTS_BODY =
+    "<html><body><p>Item 2.02 Results of Operations and Financial Condition</p><p>On April 25, 2024, the Company "
+    "issued a press release announcing its results for the quarter ended March 31, 2024.</p><p>Item 9.01 Financial "
+    "Statements and Exhibits</p></body></html>";
+const std::string RELEASE =
+    "<html><body><p>Example Corp Reports First Quarter 2024 Results</p><p>Revenue was $10.0 million. Net income "
+    "was $1.2 million, or $0.12 per diluted share.</p></body></html>";
 const std::string TEN_K =
     "<html><body><p>Item 12. Security Ownership of Certain Beneficial Owners</p><table><tr><td>Name</td>"
     "<td>Shares</td><td>Percent</td></tr><tr><td>Jane Doe</td><td>1,000,000</td><td>5.2%</td></tr></table>"
@@ -91,6 +98,13 @@ std::vector<Kind> kinds() {
          1,
          1},
         {"eightk", {{"14", "000000001424000001", "8k.htm", EIGHT_K, "8-K"}}, 1, 0},
+        // A release without items of its own learns from its filing's report
+        // body that the filing reports results, without reading the body again.
+        {"eightk_release",
+         {{"19", "000000001924000001", "ex99-1.htm", RELEASE, "8-K"},
+          {"19", "000000001924000001", "form8-k.htm", RESULTS_BODY, "8-K"}},
+         2,
+         0},
         {"ten_k",
          {{"15", "000000001524000001", "10k.htm", TEN_K, "10-K"},
           {"15", "000000001524000001", "ex21.htm", EXHIBIT21, "10-K"}},
@@ -146,5 +160,9 @@ TEST(ExtractParseCount, OneParsePerDocument) {
     EXPECT_EQ(rows_with(t, "institutional_holding").size(), 1u);
     EXPECT_FALSE(rows_with(t, "corporate_event").empty());
     EXPECT_FALSE(rows_with(t, "subsidiary").empty());
+    // The release, with the period end its report body gives.
+    const auto releases = rows_with(t, "earnings_release");
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_NE(releases[0].find("March 31, 2024"), std::string::npos) << releases[0];
     EXPECT_EQ(rows_with(t, "selling_stockholder").size(), 2u);  // the S-1 and the 424B4
 }
