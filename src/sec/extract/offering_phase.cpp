@@ -83,7 +83,7 @@ std::expected<FormStats, SecError> extract_offerings(const PhaseRun& run, std::s
                                                      std::string_view label) {
     const auto docs = phase_documents(run, forms, is_form_document_name);
     auto pass =
-        run_page_passes(run, label, PagePass<OfferingRecord>{docs, nullptr, offering_rows, nullptr, parse_offering});
+        run_page_passes(run, label, PagePass<OfferingRecord>{docs, nullptr, offering_rows, parse_offering});
     if (!pass) return std::unexpected(std::move(pass.error()));
     return (*pass)[0];
 }

@@ -51,9 +51,6 @@ struct PagePass {
     std::span<const std::filesystem::path> docs;
     std::optional<Record> (*parse)(const text::html::Document&);
     std::expected<void, SecError> (*rows)(const Record&, RowSink&);
-    // In place of `parse`, for a pass that also looks at the other documents
-    // of the page's filing: given the page and its path.
-    std::optional<Record> (*parse_in_filing)(const text::html::Document&, const std::filesystem::path&) = nullptr;
     // In place of `parse`, for a parser that also looks at the markup as
     // written: given the page and the document text it was read from.
     std::optional<Record> (*parse_with_source)(const text::html::Document&, std::string_view) = nullptr;
@@ -103,9 +100,7 @@ std::expected<std::array<FormStats, sizeof...(Records)>, SecError> run_page_pass
         bool any = false;
         auto parse_one = [&]<std::size_t I>(std::integral_constant<std::size_t, I>, const auto& pass) {
             if (!(member >> I & 1u)) return;
-            if (auto r = pass.parse_in_filing     ? pass.parse_in_filing(page, p)
-                         : pass.parse_with_source ? pass.parse_with_source(page, *text)
-                                                  : pass.parse(page)) {
+            if (auto r = pass.parse_with_source ? pass.parse_with_source(page, *text) : pass.parse(page)) {
                 std::get<I>(found).kind = std::tuple_element_t<I, Found>::Kind::Found;
                 std::get<I>(found).record = std::move(*r);
                 any = true;

@@ -551,6 +551,30 @@ std::optional<std::string_view> root_start_tag(std::string_view head) {
         const std::size_t at = head.find(close, from);
         return at == std::string_view::npos ? at : at + close.size();
     };
+    // The '>' that ends the markup begun before `from`, outside quotes and, in a
+    // DOCTYPE, outside the internal subset, whose declarations and comments hold
+    // '>' of their own; npos when the head ends first.
+    auto closing_angle = [&](std::size_t from, bool doctype) {
+        char quote = 0;
+        bool subset = false;
+        for (std::size_t j = from; j < head.size(); ++j) {
+            const char c = head[j];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (subset && head.substr(j).starts_with("<!--")) {
+                j = past(j + 4, "-->");
+                if (j == std::string_view::npos) return j;
+                --j;
+            } else if (doctype && (c == '[' || c == ']')) {
+                subset = c == '[';
+            } else if (c == '>' && !subset) {
+                return j;
+            }
+        }
+        return std::string_view::npos;
+    };
     for (;;) {
         while (i < head.size() && is_xml_space(head[i])) ++i;
         if (i >= head.size() || head[i] != '<') return std::nullopt;
@@ -560,46 +584,13 @@ std::optional<std::string_view> root_start_tag(std::string_view head) {
         } else if (rest.starts_with("<!--")) {
             i = past(i + 4, "-->");
         } else if (rest.starts_with("<!DOCTYPE")) {
-            // Up to the '>' outside quotes and outside the internal subset,
-            // whose declarations and comments hold '>' of their own.
-            std::size_t j = i + 9;
-            char quote = 0;
-            bool subset = false;
-            for (; j < head.size(); ++j) {
-                const char c = head[j];
-                if (quote) {
-                    if (c == quote) quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (subset && head.substr(j).starts_with("<!--")) {
-                    j = past(j + 4, "-->");
-                    if (j == std::string_view::npos) return std::nullopt;
-                    --j;
-                } else if (c == '[') {
-                    subset = true;
-                } else if (c == ']') {
-                    subset = false;
-                } else if (c == '>' && !subset) {
-                    break;
-                }
-            }
-            i = j < head.size() ? j + 1 : std::string_view::npos;
+            const std::size_t j = closing_angle(i + 9, true);
+            i = j == std::string_view::npos ? j : j + 1;
         } else if (rest.starts_with("<!")) {
             return std::nullopt;  // CDATA or another declaration before the root: no document
         } else {
-            std::size_t j = i + 1;
-            char quote = 0;
-            for (; j < head.size(); ++j) {
-                const char c = head[j];
-                if (quote) {
-                    if (c == quote) quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
-                }
-            }
-            if (j >= head.size()) return std::nullopt;
+            const std::size_t j = closing_angle(i + 1, false);
+            if (j == std::string_view::npos) return std::nullopt;
             const std::string_view tag = head.substr(i, j - i + 1);
             if (tag_name(tag).empty()) return std::nullopt;
             return tag;
