@@ -32,10 +32,20 @@ std::size_t closing_quote_length(std::string_view text, std::size_t at) {
     return 0;
 }
 
+// Whether the line end at `nl` is one a sentence runs on over: no closing
+// mark before it and a lower-case letter after it.
+bool runs_on(std::string_view text, std::size_t nl) {
+    if (nl == 0 || nl + 1 >= text.size()) return false;
+    const char before = text[nl - 1];
+    if (before == '.' || before == '?' || before == '!' || before == ':' || before == ';') return false;
+    return text[nl + 1] >= 'a' && text[nl + 1] <= 'z';
+}
+
 // Whether the byte at `i` ends the unit under `bounds` on its own (no
 // sentence mark): a line end, ';' or, going left only, ':'.
-bool hard_stop(char c, const Bounds& bounds, bool leftward) {
-    if (c == '\n') return bounds.lines;
+bool hard_stop(std::string_view text, std::size_t i, const Bounds& bounds, bool leftward) {
+    const char c = text[i];
+    if (c == '\n') return bounds.lines && !(bounds.wraps && runs_on(text, i));
     if (c == ';') return bounds.semicolons;
     if (c == ':') return leftward && bounds.colons;
     return false;
@@ -70,7 +80,7 @@ std::size_t sentence_begin(std::string_view text, std::size_t pos, Bounds bounds
     std::size_t b = pos;
     while (b > floor) {
         const char c = text[b - 1];
-        if (hard_stop(c, bounds, true)) break;
+        if (hard_stop(text, b - 1, bounds, true)) break;
         if (is_blank(c)) {
             // A blank after a sentence's mark (and any closing quote) starts one.
             std::size_t m = b - 1;
@@ -89,11 +99,29 @@ std::size_t sentence_end(std::string_view text, std::size_t from, Bounds bounds)
     const std::size_t ceiling = std::min(text.size(), from + bounds.reach);
     for (std::size_t e = from; e < ceiling; ++e) {
         const char c = text[e];
-        if (hard_stop(c, bounds, false)) return e;
+        if (hard_stop(text, e, bounds, false)) return e;
         if ((c == '.' || c == '?' || c == '!') && ends_sentence(text, e))
             return e + 1 + closing_quote_length(text, e + 1);
     }
     return ceiling;
+}
+
+bool lines_wrap(std::string_view text) {
+    // A printed line holds at most about 80 characters; a block of a page
+    // runs to hundreds. A few long lines (a wide table row) are allowed.
+    constexpr std::size_t PRINTED_LINE = 100;
+    constexpr std::size_t FULL_LINE = 50;
+    constexpr std::size_t FEWEST_FULL_LINES = 8;
+    std::size_t long_bytes = 0, full_lines = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::size_t len = end - pos;
+        if (len > PRINTED_LINE) long_bytes += len;
+        else if (len >= FULL_LINE) ++full_lines;
+        pos = end + 1;
+    }
+    return full_lines >= FEWEST_FULL_LINES && long_bytes * 20 < text.size();
 }
 
 Span sentence_at(std::string_view text, std::size_t pos, Bounds bounds) {
@@ -107,11 +135,27 @@ Span sentence_holding(std::string_view text, std::size_t begin, std::size_t end,
 
 namespace {
 
-// Connectives that open a new statement when a comma or blank stands before
-// them and a subject follows.
-constexpr std::array<std::string_view, 5> CONNECTIVES = {"and ", "but ", "while ", "whereas ", "who "};
+// Connectives that open a new statement when a comma stands before them and
+// a subject follows.
+constexpr std::array<std::string_view, 6> CONNECTIVES = {"and ", "but ", "while ", "whereas ", "who ",
+                                                         "at which time "};
 // Titles of address that may stand between a bare "and" and the name.
 constexpr std::size_t ADDRESS_BYTES = 5;
+
+// Auxiliaries that open a verb phrase after a bare "and".
+constexpr std::array<std::string_view, 9> AUXILIARIES = {"will", "has", "have", "had", "was",
+                                                        "is", "shall", "would", "also"};
+
+// Whether `rest` (the text after a bare "and ") opens with a verb: a
+// lower-case word in the past ("elected", "named") or an auxiliary.
+bool opens_verb(std::string_view rest) {
+    std::size_t end = 0;
+    while (end < rest.size() && is_ascii_alpha(rest[end])) ++end;
+    if (end == 0 || end == rest.size() || rest[end] != ' ' || !(rest[0] >= 'a' && rest[0] <= 'z')) return false;
+    const std::string_view word = rest.substr(0, end);
+    if (word.size() > 3 && word.ends_with("ed")) return true;
+    return std::find(AUXILIARIES.begin(), AUXILIARIES.end(), word) != AUXILIARIES.end();
+}
 
 // Where the clause of the subject mentioned at `next` begins, looking in
 // (from, next) after the previous subject's mention: the first ';' or ", and"
@@ -130,9 +174,10 @@ std::size_t clause_break(std::string_view text, std::size_t from, std::size_t ne
         while (w < next && text[w] == ' ') ++w;
         if (w == i + 1 && c == ' ') {
             // A bare blank before a connective: only "and" right before the
-            // next name breaks ("Chief Financial Officer and Treasurer" does not).
+            // next name or a verb breaks ("Chief Financial Officer and
+            // Treasurer" does not).
             const std::string_view rest = text.substr(w, next - w);
-            if (rest.starts_with("and ") && next - (w + 4) <= ADDRESS_BYTES) return w;
+            if (rest.starts_with("and ") && (next - (w + 4) <= ADDRESS_BYTES || opens_verb(rest.substr(4)))) return w;
             continue;
         }
         if (c != ',') continue;

@@ -29,6 +29,10 @@ struct Bounds {
     // their own. Plain-text filings wrap their sentences over lines, so their
     // readers turn this off.
     bool lines = true;
+    // With `lines`: a line end the sentence runs on over does not end the
+    // unit (the line ends without a closing mark, ';' or ':' and the next
+    // begins in lower case: "... that he will" / "resign as ...").
+    bool wraps = false;
     // A ';' ends the unit: the items of a list written as one sentence.
     bool semicolons = false;
     // A ':' ends the unit (on the left only: what follows a colon belongs to
@@ -63,6 +67,12 @@ std::size_t sentence_end(std::string_view text, std::size_t from, Bounds bounds 
 // Where the sentence holding `pos` begins.
 std::size_t sentence_begin(std::string_view text, std::size_t pos, Bounds bounds = {});
 
+// Whether the line ends of `text` are the wraps of a fixed-width layout (a
+// plain-text filing, a <pre> block) rather than the ends of blocks: almost all
+// of its bytes stand in lines no longer than a printed line. A reader of such
+// a text sets Bounds::lines to false, so a sentence runs on over its wraps.
+bool lines_wrap(std::string_view text);
+
 // The text of a unit.
 inline std::string_view cut(std::string_view text, Span s) { return text.substr(s.begin, s.end - s.begin); }
 
@@ -73,9 +83,11 @@ inline bool inside(Span unit, std::size_t begin, std::size_t end) { return begin
 // `mentions` are where the subjects are named, in order, inside `sentence`.
 // Subject i owns the stretch from the clause break before its mention (the
 // sentence start for the first) to the break before the next subject's own
-// clause (the sentence end for the last). A break is a ';' or a comma or blank
-// before "and", "but", "while", "whereas" or "who" that opens a new
-// statement about the next subject.
+// clause (the sentence end for the last). A break is a ';', a comma before
+// "and", "but", "while", "whereas", "who" or "at which time", or a bare "and"
+// right before the next name or before a verb ("... as Treasurer and elected
+// Jane Roe"), that opens a new statement about the next subject; an "and"
+// inside a title ("Chief Financial Officer and Treasurer") opens none.
 //
 // A subject whose stretch states nothing (`states` false for it: no predicate
 // of the kind the caller reads, as in "A, 58, and B, 59, each a member of the

@@ -31,10 +31,17 @@ struct ItemsRecord {
     std::vector<parsers::officer_change::OfficerChange> changes;
 };
 
+// A report on the form used before August 2004 declares no item of the
+// current form; its changes of officers stand under its own "Item 5. Other
+// Events" and give officer_change rows all the same.
 std::optional<ItemsRecord> parse_items_and_changes(const text::html::Document& page) {
     ItemsRecord r;
     r.events = parsers::eightk::items_of(page);
-    if (r.events.empty()) return std::nullopt;
+    if (r.events.empty()) {
+        r.changes = parsers::officer_change::old_form_changes_of(page);
+        if (r.changes.empty()) return std::nullopt;
+        return r;
+    }
     r.changes = parsers::officer_change::officer_changes_of(page);
     return r;
 }
@@ -83,9 +90,12 @@ std::optional<ReportDocument> parse_report_document(const text::html::Document& 
     d.size = size;
     d.items = parse_items_and_changes(page);
     d.release = parsers::earnings_release::earnings_release_of(page);
-    if (d.items && reports_results(d.items->events)) {
+    // An old-form report's officer changes (no items of the current form)
+    // say nothing of a release beside them.
+    const bool own_items = d.items && !d.items->events.empty();
+    if (own_items && reports_results(d.items->events)) {
         d.results_period_end = parsers::earnings_release::period_end_of(page);
-    } else if (d.items) {
+    } else if (own_items) {
         d.release.reset();
     }
     if (!d.items && !d.release) return std::nullopt;
@@ -174,15 +184,16 @@ std::expected<FormStats, SecError> extract_8k_events(const PhaseRun& run) {
         }
         if (r.kind != Kind::Found) return {};
         ReportDocument& d = *r.record;
+        const bool own_items = d.items && !d.items->events.empty();
         if (d.items) {
-            bodies.push_back({reports_results(d.items->events), std::move(d.results_period_end), d.size});
+            if (own_items) bodies.push_back({reports_results(d.items->events), std::move(d.results_period_end), d.size});
             auto items = DocumentResult<ItemsRecord>::found(std::move(*d.items), r.cik_dir);
             if (auto w = consume_document(p, items, stats, run, LABEL, items_rows, &item_numbering); !w) return w;
         }
         if (d.release)
             waiting.push_back({p, DocumentResult<parsers::earnings_release::EarningsRelease>::found(
                                       std::move(*d.release), r.cik_dir),
-                               d.items.has_value()});
+                               own_items});
         return {};
     };
     auto done = run_chunked<ReportDocument>(docs, run, job, consume);

@@ -1,11 +1,13 @@
 // Officer-change reader: a person named after an honorific or next to an
-// officer title; the sentence around the name gives the kind of change, the
-// title and the date, a window of visible text the summary.
+// officer title; the person's own clause of the sentence that names them gives
+// the kind of change, the title and the date, a window of visible text the
+// summary.
 #include "sec/parsers/officer_change.hpp"
 
 #include "sec/parsers/month_names.hpp"
 #include "text/html.hpp"
 #include "text/unicode.hpp"
+#include "text/units.hpp"
 
 #include <algorithm>
 #include <array>
@@ -18,6 +20,8 @@
 namespace sec::parsers::officer_change {
 
 namespace {
+
+namespace units = text::units;
 
 constexpr std::size_t MAX_NAME_WORDS = 3;
 // A run longer than this without white space is no word of a name. Without the
@@ -82,9 +86,10 @@ std::optional<std::string> read_name(std::string_view text, std::size_t pos, boo
 // Connecting words between a name and the officer title it holds, as in
 // "Jane Doe, our Chief Financial Officer" or "appointed Jane Doe as the
 // Company's interim Chief Financial Officer".
-constexpr std::array<std::string_view, 20> TITLE_FILLERS = {
+constexpr std::array<std::string_view, 23> TITLE_FILLERS = {
     "our", "its", "as", "the", "Company's", "Company\u2019s", "interim", "Interim", "acting", "new",
-    "current", "currently", "serve", "to", "will", "who", "has", "served", "and", "of",
+    "current", "currently", "serve", "to", "will", "who", "has", "had", "served", "and", "of", "former",
+    "previously",
 };
 constexpr std::array<std::string_view, 5> TITLE_CONNECTORS = {"our", "its", "as", "Company's", "Company\u2019s"};
 constexpr std::size_t MAX_FILLERS = 6;
@@ -160,6 +165,10 @@ struct Mention {
     // subjects ("Ann Roe and Bob Poe, each a director, notified ...") can put
     // the first name far before the sentence's change.
     std::size_t verb_at = 0;
+    // The title beside the name is set off as the person's own ("Jane Doe,
+    // our Treasurer"), not joined by "as" to a change the sentence tells of
+    // others too ("will succeed Jane Doe as Treasurer").
+    bool holds_title = false;
 };
 
 // "<full name>, our Chief Financial Officer": the name that holds the title
@@ -168,16 +177,19 @@ std::optional<Mention> name_before_title(std::string_view t, std::size_t title_a
     std::size_t end = title_at;
     std::size_t start = 0;
     bool connected = false;
+    bool set_off = false;
     std::string_view w;
     for (std::size_t fillers = 0;; ++fillers) {
         w = word_before(t, end, start);
         if (w.empty() || fillers > MAX_FILLERS) return std::nullopt;
         if (!one_of(w, TITLE_FILLERS)) break;
         connected = connected || one_of(w, TITLE_CONNECTORS);
+        set_off = set_off || (one_of(w, TITLE_CONNECTORS) && w != "as");
         end = start;
     }
     if (w.ends_with(',')) {
         connected = true;
+        set_off = true;
         w.remove_suffix(1);
     }
     if (!connected) return std::nullopt;
@@ -203,7 +215,9 @@ std::optional<Mention> name_before_title(std::string_view t, std::size_t title_a
         for (auto x : words) n += x.size();
         return n;
     }();
-    return Mention{std::move(name), begin, name_end, false, nullptr, {}, {}};
+    Mention m{std::move(name), begin, name_end, false, nullptr, {}, {}};
+    m.holds_title = set_off;
+    return m;
 }
 
 // ---- Names without an honorific ------------------------------------------
@@ -334,7 +348,7 @@ bool needs_passive(const ChangeVerb& v) {
     return (v.change_type == "appointment" || v.change_type == "election") && v.then != Then::Title;
 }
 
-constexpr std::array<ChangeVerb, 38> CHANGE_VERBS = {{
+constexpr std::array<ChangeVerb, 40> CHANGE_VERBS = {{
     {"resign", "resignation", false},
     {"decided to retire", "departure", false},
     {"retire", "retirement", false},
@@ -368,6 +382,8 @@ constexpr std::array<ChangeVerb, 38> CHANGE_VERBS = {{
     // Company's acting General Counsel", "John Doe became Chief Executive
     // Officer".
     {"will serve as", "appointment", false, Then::Title},
+    {"will act as", "appointment", false, Then::Title},
+    {"will assume", "appointment", false, Then::Title},
     {"became", "appointment", false, Then::Title},
     {"will become", "appointment", false, Then::Title},
     // Moving from a post to another leaves the first: "Jane Doe will
@@ -502,35 +518,6 @@ std::string_view title_of_cell(std::string_view cell) {
     return text::trim(cell.substr(0, cut));
 }
 
-// Abbreviations whose period ends no sentence.
-constexpr std::array<std::string_view, 12> ABBREVIATIONS = {"Mr", "Ms", "Mrs", "Dr", "Jr", "Sr", "Inc", "Co",
-                                                            "Corp", "No", "St", "Ltd"};
-
-bool sentence_ends_at(std::string_view t, std::size_t i) {
-    if (t[i] == '\n') return true;
-    if (t[i] != '.' || i + 1 >= t.size() || t[i + 1] != ' ') return false;
-    std::size_t b = i;
-    // A year or other number ends a sentence ("effective June 30, 2024. Ms. Poe").
-    while (b > 0 && text::is_ascii_digit(t[b - 1])) --b;
-    if (i - b >= 2 && (b == 0 || !text::is_ascii_alpha(t[b - 1]))) return true;
-    b = i;
-    while (b > 0 && text::is_ascii_alpha(t[b - 1])) --b;
-    const std::string_view word = t.substr(b, i - b);
-    if (word.size() <= 1) return false;  // an initial, or "U.S."
-    if (b > 0 && t[b - 1] == '.') return false;
-    return !one_of(word, ABBREVIATIONS);
-}
-
-// The sentence (or block) holding [begin, end), kept inside [lo, hi).
-std::pair<std::size_t, std::size_t> sentence_of(std::string_view t, std::size_t begin, std::size_t end,
-                                                std::size_t lo, std::size_t hi) {
-    std::size_t s = begin;
-    while (s > lo && !sentence_ends_at(t, s - 1)) --s;
-    std::size_t e = end;
-    while (e < hi && !sentence_ends_at(t, e)) ++e;
-    return {s, std::min(hi, e + 1)};
-}
-
 // Distance from a match at [at, at + len) to the mention [begin, end).
 std::size_t distance(std::size_t at, std::size_t len, std::size_t begin, std::size_t end) {
     if (at + len <= begin) return begin - (at + len);
@@ -538,23 +525,162 @@ std::size_t distance(std::size_t at, std::size_t len, std::size_t begin, std::si
     return 0;
 }
 
+// Where a title is written: its first byte and how many bytes the form
+// written takes ("CEO" stands for "Chief Executive Officer").
+struct TitleAt {
+    std::size_t at = 0;
+    std::size_t size = 0;
+};
+
 // Where every change stem and every officer title stands, found once per
 // document: a notice that names many people asks about each one's sentence,
 // and rescanning each sentence for every stem and title would dominate.
 struct Places {
     std::array<std::vector<std::size_t>, OFFICER_CHANGE_TYPES.size()> stems;
-    std::array<std::vector<std::size_t>, OFFICER_TITLES.size()> titles;
+    std::array<std::vector<TitleAt>, OFFICER_TITLES.size()> titles;
 };
 
-// Titles are looked for in the whole text (a title can name a person);
-// stems only inside the windows around the people named, the only places
-// asked about.
-void find_titles(std::string_view text, Places& p) {
-    for (std::size_t i = 0; i < OFFICER_TITLES.size(); ++i) {
-        const std::string_view title = OFFICER_TITLES[i];
-        for (std::size_t at = text.find(title); at != std::string_view::npos; at = text.find(title, at + 1))
-            p.titles[i].push_back(at);
+// The ways a title is written besides its own words in their own case.
+enum class Form : std::uint8_t {
+    Words,     // the entry's words in any case: "principal accounting officer"
+    Initials,  // its initials in capitals, a word of their own: "CEO"
+    Seat,      // "Board" after "to the", "from the", "member of the": a director's seat
+};
+
+struct TitleForm {
+    std::string_view lower;  // matched in the lower-cased text at a word start
+    std::size_t title;       // index into OFFICER_TITLES
+    Form form;
+};
+
+constexpr std::array TITLE_FORMS = {
+    TitleForm{"chief executive officer", 0, Form::Words},
+    TitleForm{"chief financial officer", 1, Form::Words},
+    TitleForm{"chief operating officer", 2, Form::Words},
+    TitleForm{"chief technology officer", 3, Form::Words},
+    TitleForm{"chief accounting officer", 4, Form::Words},
+    TitleForm{"chief legal officer", 5, Form::Words},
+    TitleForm{"chief marketing officer", 6, Form::Words},
+    TitleForm{"principal executive officer", 7, Form::Words},
+    TitleForm{"principal financial officer", 8, Form::Words},
+    TitleForm{"principal accounting officer", 9, Form::Words},
+    TitleForm{"executive vice president", 10, Form::Words},
+    TitleForm{"senior vice president", 11, Form::Words},
+    TitleForm{"executive chairman", 12, Form::Words},
+    TitleForm{"general counsel", 13, Form::Words},
+    TitleForm{"vice president", 14, Form::Words},
+    TitleForm{"president", 15, Form::Words},
+    TitleForm{"treasurer", 16, Form::Words},
+    TitleForm{"controller", 17, Form::Words},
+    TitleForm{"secretary", 18, Form::Words},
+    TitleForm{"chairman", 19, Form::Words},
+    TitleForm{"director", 20, Form::Words},
+    TitleForm{"ceo", 0, Form::Initials},
+    TitleForm{"cfo", 1, Form::Initials},
+    TitleForm{"coo", 2, Form::Initials},
+    TitleForm{"cto", 3, Form::Initials},
+    TitleForm{"cao", 4, Form::Initials},
+    TitleForm{"clo", 5, Form::Initials},
+    TitleForm{"cmo", 6, Form::Initials},
+    TitleForm{"board", 20, Form::Seat},
+};
+static_assert(TITLE_FORMS.size() <= 32);
+
+constexpr std::array<std::uint32_t, 256> make_form_letters() {
+    std::array<std::uint32_t, 256> t{};
+    for (std::size_t i = 0; i < TITLE_FORMS.size(); ++i)
+        t[static_cast<unsigned char>(TITLE_FORMS[i].lower[0])] |= std::uint32_t(1u << i);
+    return t;
+}
+constexpr std::array<std::uint32_t, 256> FORMS_BY_FIRST_LETTER = make_form_letters();
+
+bool ends_word(std::string_view lower, std::size_t end) {
+    return end >= lower.size() || !text::is_ascii_alpha(lower[end]);
+}
+
+// The word of `lower` that ends at `end` (a blank before `end` passed over).
+std::string_view lower_word_before(std::string_view lower, std::size_t end, std::size_t& start) {
+    while (end > 0 && lower[end - 1] == ' ') --end;
+    std::size_t b = end;
+    while (b > 0 && lower[b - 1] != ' ' && lower[b - 1] != '\n' && lower[b - 1] != '\t' && end - b < 32) --b;
+    start = b;
+    return lower.substr(b, end - b);
+}
+
+// "a director", "as an independent director", "a Class II director": a
+// director named in lower case is a post only after an article or a kind of
+// seat; elsewhere the word is part of something else ("director compensation").
+bool director_seat_word(std::string_view w) {
+    for (std::string_view k : {"a", "an", "as", "independent", "non-employee", "new", "i", "ii", "iii"})
+        if (w == k) return true;
+    return false;
+}
+
+// "elected Jane Roe to the Board", "resign from the Board", "a member of the
+// Board": the board named as a seat someone takes, holds or leaves.
+bool names_a_seat(std::string_view text, std::string_view lower, std::size_t at) {
+    const std::string_view after = text.substr(at + 5);
+    if (after.starts_with("'s") || after.starts_with("\u2019s") || after.starts_with("s")) return false;
+    std::size_t start = at;
+    std::string_view w = lower_word_before(lower, at, start);
+    for (std::size_t fillers = 0; fillers < 3; ++fillers) {
+        if (w != "the" && w != "its" && w != "our" && w != "their" && w != "company's" && w != "company\u2019s")
+            break;
+        w = lower_word_before(lower, start, start);
     }
+    if (w == "to" || w == "from" || w == "on" || w == "join" || w == "joined" || w == "joins" || w == "rejoin")
+        return true;
+    if (w != "of") return false;
+    w = lower_word_before(lower, start, start);
+    return w == "member" || w == "members";
+}
+
+// Whether the form matched at `at` is a title there.
+bool form_holds(std::string_view text, std::string_view lower, std::size_t at, const TitleForm& f) {
+    const std::size_t end = at + f.lower.size();
+    switch (f.form) {
+        case Form::Initials:
+            if (!ends_word(lower, end)) return false;
+            for (std::size_t k = at; k < end; ++k)
+                if (!text::is_ascii_upper(text[k])) return false;
+            return true;
+        case Form::Seat:
+            return names_a_seat(text, lower, at);
+        case Form::Words: {
+            const std::string_view own = OFFICER_TITLES[f.title];
+            // The entry as written: also inside a longer word ("Board of Directors").
+            if (text.substr(at, own.size()) == own) return true;
+            if (!ends_word(lower, end)) return false;
+            if (f.title != OFFICER_TITLES.size() - 1) return true;
+            std::size_t start = at;
+            return director_seat_word(lower_word_before(lower, at, start));
+        }
+    }
+    return false;
+}
+
+// Titles are looked for in the whole text (a title can name a person), in one
+// pass over its word starts; stems only inside the sentences of the people
+// named, the only places asked about.
+void find_titles(std::string_view text, std::string_view lower, Places& p) {
+    for (std::size_t at = 0; at < lower.size(); ++at) {
+        std::uint32_t mask = FORMS_BY_FIRST_LETTER[static_cast<unsigned char>(lower[at])];
+        if (mask == 0 || (at > 0 && text::is_ascii_alpha(lower[at - 1]))) continue;
+        for (; mask != 0; mask &= mask - 1) {
+            const TitleForm& f = TITLE_FORMS[std::size_t(std::countr_zero(mask))];
+            if (lower.substr(at, f.lower.size()) != f.lower || !form_holds(text, lower, at, f)) continue;
+            p.titles[f.title].push_back({at, f.lower.size()});
+        }
+    }
+}
+
+// Whether a title of `places` starts at `at`.
+bool title_starts_at(const Places& places, std::size_t at) {
+    for (const std::vector<TitleAt>& list : places.titles) {
+        auto it = std::lower_bound(list.begin(), list.end(), at, [](const TitleAt& t, std::size_t pos) { return t.at < pos; });
+        if (it != list.end() && it->at == at) return true;
+    }
+    return false;
 }
 
 // For each byte, the stems (bits by table index) that start with it.
@@ -612,8 +738,82 @@ bool successors_turn(std::string_view lower, std::size_t at, std::string_view st
     return lower.substr(lo, at - lo).contains("pursuant to which");
 }
 
+// "the Appointment Letter", "the Retirement Plan", "the Transition Date":
+// a stem opening a capitalised name of a document, plan or day names that
+// thing, not a change.
+bool names_a_document(std::string_view text, std::size_t at) {
+    if (!text::is_ascii_upper(text[at])) return false;
+    constexpr std::size_t MAX_WORDS = 4;
+    std::size_t pos = at;
+    for (std::size_t words = 0; words < MAX_WORDS && pos < text.size(); ++words) {
+        std::size_t end = pos;
+        while (end < text.size() && text::is_ascii_alpha(text[end])) ++end;
+        const std::string_view w = text.substr(pos, end - pos);
+        if (words > 0) {
+            for (std::string_view noun : {"Letter", "Agreement", "Plan", "Policy", "Program", "Award", "Bonus", "Date"})
+                if (w == noun) return true;
+        }
+        if (end >= text.size() || text[end] != ' ' || end + 1 >= text.size() || !text::is_ascii_upper(text[end + 1]))
+            return false;
+        pos = end + 1;
+    }
+    return false;
+}
+
+// "vest upon a qualifying termination", "in the event of a termination
+// without cause": a termination the terms of an award or agreement provide
+// for, not one that happens.
+bool termination_in_terms(std::string_view lower, std::size_t at, std::string_view stem) {
+    if (stem != "terminat") return false;
+    constexpr std::size_t REACH = 24;
+    const std::string_view before = lower.substr(at > REACH ? at - REACH : 0, std::min(at, REACH));
+    for (std::string_view w : {"upon", "event of", "qualifying", "involuntary", "in case of", "following a", "certain ",
+                               "any "})
+        if (before.contains(w)) return true;
+    std::size_t word_end = at + stem.size();
+    while (word_end < lower.size() && text::is_ascii_alpha(lower[word_end])) ++word_end;
+    const std::string_view after = lower.substr(word_end, REACH);
+    for (std::string_view w : {" without cause", " for cause", " for good reason", " other than for"})
+        if (after.starts_with(w)) return true;
+    return false;
+}
+
+// A year (1900-2099) alone, or after a month, at `pos`: the time of a past
+// post ("in 2019", "from May 2015").
+bool year_at(std::string_view text, std::size_t pos) {
+    for (std::string_view month : MONTH_NAMES)
+        if (text.substr(pos).starts_with(month) && text.substr(pos + month.size()).starts_with(" ")) {
+            pos += month.size() + 1;
+            break;
+        }
+    const std::string_view y = text.substr(pos, 5);
+    if (y.size() < 4 || !(y.starts_with("19") || y.starts_with("20"))) return false;
+    for (std::size_t k = 0; k < 4; ++k)
+        if (!text::is_ascii_digit(y[k])) return false;
+    return y.size() == 4 || !text::is_ascii_digit(y[4]);
+}
+
+// "was elected to the board of Other Corp. in 2019", "resigned from Other Co.
+// in May 2015": a verb in the past dated by a year alone tells of a past
+// post (a biography), not of the change the report makes.
+bool tells_of_a_past_post(std::string_view text, std::string_view lower, std::size_t at) {
+    std::size_t word_end = at;
+    while (word_end < lower.size() && text::is_ascii_alpha(lower[word_end])) ++word_end;
+    if (!lower.substr(at, word_end - at).ends_with("ed")) return false;
+    constexpr std::size_t REACH = 80;
+    const std::size_t stop = std::min(lower.size(), word_end + REACH);
+    for (std::string_view lead : {" in ", " from "})
+        for (std::size_t k = lower.find(lead, word_end); k != std::string_view::npos && k < stop;
+             k = lower.find(lead, k + 1)) {
+            if (lower.substr(word_end, k - word_end).find_first_of(".;") != std::string_view::npos) break;
+            if (year_at(text, k + lead.size())) return true;
+        }
+    return false;
+}
+
 // `windows` sorted by start; overlapping ones are searched once.
-void find_stems(std::string_view lower, std::vector<std::pair<std::size_t, std::size_t>> windows, Places& p) {
+void find_stems(std::string_view text, std::string_view lower, std::vector<std::pair<std::size_t, std::size_t>> windows,
+                Places& p) {
     std::sort(windows.begin(), windows.end());
     constexpr std::size_t LONGEST_STEM = longest_stem();
     std::size_t done = 0;  // every stem ending at or before this was found
@@ -633,7 +833,8 @@ void find_stems(std::string_view lower, std::vector<std::pair<std::size_t, std::
                 std::size_t k = 1;
                 while (k < stem.size() && lower[at + k] == stem[k]) ++k;
                 if (k == stem.size() && !helps_with_transition(lower, at, stem) && !declined_election(lower, at, stem) &&
-                    !successors_turn(lower, at, stem))
+                    !successors_turn(lower, at, stem) && !names_a_document(text, at) &&
+                    !termination_in_terms(lower, at, stem) && !tells_of_a_past_post(text, lower, at))
                     p.stems[i].push_back(at);
             }
         }
@@ -641,19 +842,43 @@ void find_stems(std::string_view lower, std::vector<std::pair<std::size_t, std::
     }
 }
 
-// The change stem nearest the mention in [lo, hi) (its sentence), ties going
-// to table order; none when the range holds no stem outside the name.
-struct Clause;
-bool owned_elsewhere(const Clause& clause, std::size_t at);
-bool nearer_to_other(const Clause& clause, std::size_t at, std::size_t size, const Mention& m, std::size_t lo,
-                     std::size_t hi);
+// The part of a sentence that is one person's own clause, with what in it
+// belongs to others: the people it also names who are no part of the
+// person's list (a stem nearer one of them is theirs), and the stems that
+// follow a possessive name ("Ms. Roe's retirement").
+struct Clause {
+    units::Span own;
+    std::size_t lo = 0;                        // the end of the nearest other person named before
+    std::size_t hi = std::string_view::npos;  // the start of the nearest other person named after
+    std::vector<std::size_t> owned;
+};
 
-// [outer_lo, outer_hi) is the sentence (or window) before the clause cut it.
-const ChangeStem* nearest_stem(const Places& places, std::size_t lo, std::size_t hi, const Mention& m,
-                               const Clause& clause, std::size_t outer_lo, std::size_t outer_hi) {
+// A stem between this mention and another person's in the clause that stands
+// nearer the other is told of the other ("The Board appointed Mr. Jones after
+// Mr. Smith resigned").
+bool nearer_to_other(const Clause& clause, std::size_t at, std::size_t size, const Mention& m) {
+    if (at + size <= m.begin && clause.lo > clause.own.begin && at >= clause.lo)
+        return at - clause.lo < m.begin - (at + size);
+    if (at >= m.end && clause.hi < clause.own.end && at + size <= clause.hi)
+        return clause.hi - (at + size) < at - m.end;
+    return false;
+}
+
+
+bool owned_elsewhere(const Clause& clause, std::size_t at) {
+    constexpr std::size_t POSSESSIVE_GAP = 3;
+    return std::any_of(clause.owned.begin(), clause.owned.end(),
+                       [&](std::size_t end) { return at >= end && at <= end + POSSESSIVE_GAP; });
+}
+
+// The change stem nearest the mention in its own clause, up to the people
+// named on either side who are not listed with it, ties going to table order;
+// none when that part holds no stem outside the name.
+const ChangeStem* nearest_stem(const Places& places, const Mention& m, const Clause& clause) {
     const ChangeStem* best = nullptr;
     const ChangeStem* said_how = nullptr;
     std::size_t best_distance = std::string_view::npos;
+    const std::size_t lo = clause.lo, hi = clause.hi;
     for (std::size_t i = 0; i < OFFICER_CHANGE_TYPES.size(); ++i) {
         const ChangeStem& s = OFFICER_CHANGE_TYPES[i];
         const std::vector<std::size_t>& at_list = places.stems[i];
@@ -662,7 +887,7 @@ const ChangeStem* nearest_stem(const Places& places, std::size_t lo, std::size_t
             const std::size_t abs = *it;
             if (abs < m.end && abs + s.stem.size() > m.begin) continue;  // inside the name itself
             if (owned_elsewhere(clause, abs)) continue;
-            if (nearer_to_other(clause, abs, s.stem.size(), m, outer_lo, outer_hi)) continue;
+            if (nearer_to_other(clause, abs, s.stem.size(), m)) continue;
             const std::size_t d = distance(abs, s.stem.size(), m.begin, m.end);
             if (d < best_distance) {
                 best = &s;
@@ -678,18 +903,48 @@ const ChangeStem* nearest_stem(const Places& places, std::size_t lo, std::size_t
     return best;
 }
 
+// Whether [lo, hi) holds a change stem.
+bool holds_stem(const Places& places, std::size_t lo, std::size_t hi) {
+    for (std::size_t i = 0; i < OFFICER_CHANGE_TYPES.size(); ++i) {
+        const std::vector<std::size_t>& at_list = places.stems[i];
+        auto it = std::lower_bound(at_list.begin(), at_list.end(), lo);
+        if (it != at_list.end() && *it + OFFICER_CHANGE_TYPES[i].stem.size() <= hi) return true;
+    }
+    return false;
+}
+
 // The first officer title in table order that [lo, hi) holds: the specific
 // titles stand before the words they contain.
 // Titles for which `skip` holds are passed over.
 template <class Skip>
 std::optional<std::string_view> first_title(const Places& places, std::size_t lo, std::size_t hi, Skip skip) {
     for (std::size_t i = 0; i < OFFICER_TITLES.size(); ++i) {
-        const std::vector<std::size_t>& at_list = places.titles[i];
-        for (auto it = std::lower_bound(at_list.begin(), at_list.end(), lo);
-             it != at_list.end() && *it + OFFICER_TITLES[i].size() <= hi; ++it)
-            if (!skip(*it, OFFICER_TITLES[i].size())) return OFFICER_TITLES[i];
+        const std::vector<TitleAt>& at_list = places.titles[i];
+        for (auto it = std::lower_bound(at_list.begin(), at_list.end(), lo,
+                                        [](const TitleAt& t, std::size_t pos) { return t.at < pos; });
+             it != at_list.end() && it->at + it->size <= hi; ++it)
+            if (!skip(it->at, it->size)) return OFFICER_TITLES[i];
     }
     return std::nullopt;
+}
+
+// The last officer title that ends before `hi` and starts at or after `lo`:
+// the post "that role" or "the same position" refers back to.
+template <class Skip>
+std::optional<std::string_view> last_title_before(const Places& places, std::size_t lo, std::size_t hi, Skip skip) {
+    std::optional<std::string_view> best;
+    std::size_t best_at = 0;
+    for (std::size_t i = 0; i < OFFICER_TITLES.size(); ++i) {
+        const std::vector<TitleAt>& at_list = places.titles[i];
+        for (auto it = std::lower_bound(at_list.begin(), at_list.end(), lo,
+                                        [](const TitleAt& t, std::size_t pos) { return t.at < pos; });
+             it != at_list.end() && it->at + it->size <= hi; ++it)
+            if (!skip(it->at, it->size) && (!best || it->at > best_at)) {
+                best = OFFICER_TITLES[i];
+                best_at = it->at;
+            }
+    }
+    return best;
 }
 
 // Words between "as" and the title it introduces ("as the Company's acting
@@ -703,18 +958,24 @@ constexpr std::array<std::string_view, 14> AS_FILLERS = {
 // Board", "was named President", "promoted to Treasurer".
 constexpr std::array<std::string_view, 6> TITLE_VERBS = {"appointed", "named", "elected", "became", "become", "promoted"};
 
+// Nouns of a post that "of" joins to its title: "assume the responsibilities
+// of the Company's principal accounting officer", "the role of General Counsel".
+constexpr std::array<std::string_view, 5> POST_NOUNS = {"role", "position", "responsibilities", "duties", "office"};
+
 // True when the words before the title at `at` are "as" (or, with `from`,
-// "from"), or a verb that gives the title, fillers passed over: the post the
-// sentence gives the change.
+// "from"), a verb that gives the title, or a noun of a post with "of",
+// fillers passed over: the post the sentence gives the change.
 bool introduced_by_as(std::string_view t, std::size_t at, bool from) {
     std::size_t end = at;
     std::size_t start = 0;
     for (std::size_t fillers = 0; fillers <= MAX_FILLERS; ++fillers) {
         const std::string_view w = word_before(t, end, start);
         if (w == "as" || (from && w == "from") || one_of(w, TITLE_VERBS)) return true;
-        if (w == "to") {
+        if (w == "to" || w == "of") {
             std::size_t verb_start = 0;
-            if (one_of(word_before(t, start, verb_start), TITLE_VERBS)) return true;
+            const std::string_view before = word_before(t, start, verb_start);
+            if (w == "to" && one_of(before, TITLE_VERBS)) return true;
+            if (w == "of" && one_of(before, POST_NOUNS)) return true;
         }
         if (w.empty() || !one_of(w, AS_FILLERS)) return false;
         end = start;
@@ -722,67 +983,101 @@ bool introduced_by_as(std::string_view t, std::size_t at, bool from) {
     return false;
 }
 
+// A seat on the board written as "to the Board", "from the Board": the post
+// its sentence gives the change.
+bool is_seat(std::string_view lower, std::size_t at) { return lower.substr(at, 5) == "board"; }
+
 // The post a clause binds to its change with "as" ("resigned as Chief
 // Accounting Officer and Controller ... to assume a Chief Financial Officer
 // position elsewhere"): the titles of the first such phrase after `from`
 // within [lo, hi), joined titles included, the first of them in table order.
 // Nothing when no title in range follows "as".
 template <class Skip>
-std::optional<std::string_view> title_after_as(std::string_view t, const Places& places, std::size_t from,
-                                               std::size_t hi, bool from_word, Skip skip) {
+std::optional<std::string_view> title_after_as(std::string_view t, std::string_view lower, const Places& places,
+                                               std::size_t from, std::size_t hi, bool from_word, Skip skip) {
     // Every title in range, by position.
-    std::vector<std::pair<std::size_t, std::size_t>> found;  // (at, table index)
+    struct Found {
+        std::size_t at, size, index;
+        bool operator<(const Found& o) const { return at != o.at ? at < o.at : index < o.index; }
+    };
+    std::vector<Found> found;
     for (std::size_t i = 0; i < OFFICER_TITLES.size(); ++i) {
-        const std::vector<std::size_t>& at_list = places.titles[i];
-        for (auto it = std::lower_bound(at_list.begin(), at_list.end(), from);
-             it != at_list.end() && *it + OFFICER_TITLES[i].size() <= hi; ++it)
-            found.emplace_back(*it, i);
+        const std::vector<TitleAt>& at_list = places.titles[i];
+        for (auto it = std::lower_bound(at_list.begin(), at_list.end(), from,
+                                        [](const TitleAt& x, std::size_t pos) { return x.at < pos; });
+             it != at_list.end() && it->at + it->size <= hi; ++it)
+            found.push_back({it->at, it->size, i});
     }
     std::sort(found.begin(), found.end());
     for (std::size_t k = 0; k < found.size(); ++k) {
-        const auto [at, i] = found[k];
-        if (!introduced_by_as(t, at, from_word) || skip(at, OFFICER_TITLES[i].size())) continue;
+        const Found f = found[k];
+        if (!(introduced_by_as(t, f.at, from_word) || is_seat(lower, f.at)) || skip(f.at, f.size)) continue;
         // Titles joined to it ("Executive Vice President and Chief Operating
         // Officer"): the first in table order names the post.
-        std::size_t best = i;
-        std::size_t end = at + OFFICER_TITLES[i].size();
+        std::size_t best = f.index;
+        std::size_t end = f.at + f.size;
         for (std::size_t n = k + 1; n < found.size(); ++n) {
-            const auto [next_at, next_i] = found[n];
-            if (next_at < end) {  // a shorter title inside the one before ("President" in "Vice President")
+            const Found next = found[n];
+            if (next.at < end) {  // a shorter title inside the one before ("President" in "Vice President")
                 continue;
             }
-            std::string_view gap = t.substr(end, next_at - end);
+            std::string_view gap = t.substr(end, next.at - end);
             for (std::string_view joint : {",", " and", " &", " "})
                 if (gap.starts_with(joint)) gap.remove_prefix(joint.size());
             if (gap.starts_with("and ")) gap.remove_prefix(4);
             if (!gap.empty()) break;
-            best = std::min(best, next_i);
-            end = next_at + OFFICER_TITLES[next_i].size();
+            best = std::min(best, next.index);
+            end = next.at + next.size;
         }
         return OFFICER_TITLES[best];
     }
     return std::nullopt;
 }
 
+// Departments whose head is a public office ("Secretary of Transportation",
+// "Secretary of the Treasury"), not a post of a company.
+constexpr std::array<std::string_view, 20> PUBLIC_DEPARTMENTS = {
+    "State",       "the Treasury", "Defense",      "the Interior", "Agriculture", "Commerce", "Labor",
+    "Health",      "Housing",      "Transportation", "Energy",     "Education",   "Veterans", "Homeland",
+    "the Navy",    "the Army",     "the Air Force", "the Department", "Department", "the United States",
+};
+
 // Words before a title that make it another post than the one the change
 // gives: the post held before an appointment ("who has served as Executive
 // Vice President", "currently Senior Vice President"), the post a leaving
-// officer takes elsewhere ("resigned to become President of Other Corp.").
+// officer takes elsewhere ("resigned to become President of Other Corp.") or
+// keeps ("will remain a director"), another person's post ("Special Assistant
+// to the President", "reports to the Chief Executive Officer"), a lesser post
+// named after it ("Deputy General Counsel", "Co-Chief Executive Officer") or
+// a public office ("Secretary of Labor"). `sentence` is the sentence read.
 bool other_post(std::string_view t, std::string_view lower, std::size_t at, std::size_t size,
-                std::string_view change_type, std::size_t lo, std::size_t hi) {
+                std::string_view change_type, units::Span sentence) {
     constexpr std::size_t REACH = 30;
     const std::string_view before = lower.substr(at > REACH ? at - REACH : 0, std::min(at, REACH));
+    const std::string_view after = lower.substr(at + size, REACH);
     // "Board of Directors" names the board, a post only when its sentence
     // names no officer's post in words the title table lacks ("was appointed
     // chief executive officer by the Board of Directors").
     if (lower.substr(at, size + 1) == "directors") {
-        const auto [s_lo, s_hi] = sentence_of(t, at, at + size, lo, hi);
-        const std::string_view sentence = lower.substr(s_lo, s_hi - s_lo);
+        const std::string_view text_of = lower.substr(sentence.begin, sentence.end - sentence.begin);
         for (std::string_view post : {"officer", " ceo", " cfo", " coo", "president"})
-            if (sentence.contains(post)) return true;
+            if (text_of.contains(post)) return true;
+    }
+    if (!is_seat(lower, at)) {
+        for (std::string_view w : {"deputy ", "assistant ", "associate "})
+            if (before.ends_with(w)) return true;
+        for (std::string_view w : {"to the ", "to our ", "to its "})
+            if (before.ends_with(w)) {
+                std::size_t start = 0;
+                const std::size_t to_at = at - w.size();
+                if (!one_of(word_before(t, to_at, start), TITLE_VERBS)) return true;
+            }
+        if (t.substr(at + size).starts_with(" of "))
+            for (std::string_view d : PUBLIC_DEPARTMENTS)
+                if (t.substr(at + size + 4).starts_with(d)) return true;
     }
     if (change_type == "appointment" || change_type == "election") {
-        for (std::string_view w : {"served as", "serves as", "serving as", "currently", "previously", "formerly"})
+        for (std::string_view w : {"served as", "serves as", "serving as", "currently", "previously", "formerly", "former"})
             if (before.contains(w)) return true;
         return false;
     }
@@ -792,42 +1087,116 @@ bool other_post(std::string_view t, std::string_view lower, std::size_t at, std:
         // company".
         for (std::string_view w : {"become", "to join", "assume", "accept a", "accept the"})
             if (before.contains(w)) return true;
-        const std::string_view after = lower.substr(at + size, REACH);
         for (std::string_view w : {" position at", " position with", " role at", " role with", " at another",
                                    " of another", " with another"})
             if (after.starts_with(w)) return true;
+        // A post kept or taken next ("will continue to serve as a director",
+        // "will remain Chairman"), unless it is kept only until the change
+        // ("will continue as Chief Executive Officer until his retirement").
+        for (std::string_view w : {"will serve as", "to serve as", "continue", "remain", "transition to"})
+            if (before.contains(w) && !lower.substr(at + size, 2 * REACH).contains("until")) return true;
     }
     return false;
 }
 
 constexpr std::string_view EFFECTIVE = "effective";
+constexpr std::string_view AS_OF = " as of ";
 
-// The first date within reach after an "effective" of [lo, hi).
+// "and will remain employed through June 30, 2025", "his employment will end
+// on ...": a date the words just before it give to the person's employment,
+// which can end later than the post changes hands.
+bool dates_employment(std::string_view lower, std::size_t lo, std::size_t date_at) {
+    constexpr std::size_t REACH = 60;
+    const std::size_t from = std::max(lo, date_at > REACH ? date_at - REACH : 0);
+    const std::string_view before = lower.substr(from, date_at - from);
+    for (std::string_view w : {"employ", "separation", "advis", "consult", "last day"})
+        if (before.contains(w)) return true;
+    return false;
+}
+
+// "an employment agreement dated as of March 15, 2022", "a position he has
+// held since June 3, 2024": the date of a document or of a past period.
+bool dates_something_else(std::string_view lower, std::size_t at) {
+    constexpr std::size_t REACH = 12;
+    const std::string_view before = lower.substr(at > REACH ? at - REACH : 0, std::min(at, REACH));
+    return before.ends_with("dated ") || before.ends_with("dated as of ") || before.ends_with("since ");
+}
+
+// The first date within reach after an "effective" or an "as of" of [lo, hi);
+// one the words before it give to the end of the person's employment only
+// when no other is written.
 std::optional<std::string_view> effective_date(std::string_view t, std::string_view lower, std::size_t lo,
                                                std::size_t hi) {
     constexpr std::size_t REACH = 60;  // "effective as of the close of business on June 30, 2024"
     const std::string_view sentence = t.substr(0, hi);
-    for (std::size_t at = lower.substr(0, hi).find(EFFECTIVE, lo); at != std::string_view::npos;
-         at = lower.substr(0, hi).find(EFFECTIVE, at + 1)) {
-        if (auto d = find_date(sentence, at + EFFECTIVE.size(), true); d && d->begin <= at + EFFECTIVE.size() + REACH)
-            return t.substr(d->begin, d->end - d->begin);
+    const std::string_view bounded = lower.substr(0, hi);
+    std::optional<DateSpan> employment;
+    std::optional<DateSpan> own;
+    for (std::string_view key : {EFFECTIVE, AS_OF}) {
+        for (std::size_t at = bounded.find(key, lo); at != std::string_view::npos; at = bounded.find(key, at + 1)) {
+            if (key == AS_OF && (dates_something_else(lower, at + key.size()) || bounded.substr(lo, at - lo).ends_with("effective")))
+                continue;
+            const auto d = find_date(sentence, at + key.size(), true);
+            if (!d || d->begin > at + key.size() + REACH) continue;
+            if (dates_employment(lower, lo, d->begin)) {
+                if (!employment || d->begin < employment->begin) employment = d;
+            } else if (!own || d->begin < own->begin) {
+                own = d;
+            }
+        }
     }
-    return std::nullopt;
+    const auto& d = own ? own : employment;
+    if (!d) return std::nullopt;
+    return t.substr(d->begin, d->end - d->begin);
+}
+
+// Events a change can wait for, written without "effective": "will retire
+// upon the conclusion of the Annual Meeting", "when their current terms
+// expire", "will retire at the end of 2026".
+constexpr std::array<std::string_view, 11> EVENTS = {
+    "upon the conclusion of", "upon conclusion of", "at the conclusion of", "at the end of", "at the close of the",
+    "upon the expiration of", "upon expiration of", "term expires", "terms expire", "term ends", "terms end",
+};
+
+// "at the 2025 Annual Meeting", "following the Company's annual meeting":
+// a meeting the change takes place at, not one a term runs until.
+bool at_a_meeting(std::string_view lower, std::size_t lo, std::size_t hi) {
+    constexpr std::size_t REACH = 40;
+    const std::string_view range = lower.substr(lo, hi - lo);
+    for (std::size_t k = range.find("annual meeting"); k != std::string_view::npos; k = range.find("annual meeting", k + 1)) {
+        const std::size_t from = k > REACH ? k - REACH : 0;
+        std::string_view before = range.substr(from, k - from);
+        // Only the words since the last mark of the lead-in count.
+        if (const std::size_t mark = before.find_last_of(",;("); mark != std::string_view::npos)
+            before.remove_prefix(mark + 1);
+        if (before.contains("until") || before.contains(" for ")) {
+            // "will not stand for re-election at the 2025 Annual Meeting":
+            // the seat is left at that meeting.
+            if (!before.contains("election")) continue;
+        }
+        for (std::string_view w : {" at ", " following ", " after ", "conclusion of"})
+            if (before.contains(w)) return true;
+    }
+    return false;
 }
 
 // "effective immediately following the 2025 Annual Meeting", "effective upon
-// the appointment of a successor": [lo, hi) dates the change by an event, so
-// a date elsewhere (the notice's) is not its date.
+// the appointment of a successor", "at the 2025 Annual Meeting": [lo, hi)
+// dates the change by an event, so a date elsewhere (the notice's) is not its
+// date.
 bool dated_by_event(std::string_view lower, std::size_t lo, std::size_t hi) {
-    for (std::size_t at = lower.substr(0, hi).find(EFFECTIVE, lo); at != std::string_view::npos;
-         at = lower.substr(0, hi).find(EFFECTIVE, at + 1)) {
+    const std::string_view bounded = lower.substr(0, hi);
+    for (std::size_t at = bounded.find(EFFECTIVE, lo); at != std::string_view::npos; at = bounded.find(EFFECTIVE, at + 1)) {
         std::string_view rest = lower.substr(at + EFFECTIVE.size(), hi - (at + EFFECTIVE.size()));
         if (rest.starts_with(" immediately")) rest.remove_prefix(12);
         for (std::string_view event : {" following", " upon", " after", " at the", " as of the", " on the", " concurrent",
                                        " with the", " prior to", " before", " when"})
             if (rest.starts_with(event)) return true;
     }
-    return false;
+    const std::string_view range = lower.substr(lo, hi - lo);
+    for (std::string_view event : EVENTS)
+        if (range.contains(event)) return true;
+    return at_a_meeting(lower, lo, hi);
 }
 
 // "the Compensation Committee approved ...", "entered into a compensatory
@@ -840,47 +1209,64 @@ bool own_arrangement(std::string_view lower, std::size_t lo, std::size_t hi) {
     return !sentence.contains("did not") && !sentence.contains(" no ") && !sentence.contains(" not ");
 }
 
-// The date a paragraph opens with ("On December 8, 2025, the Company entered
-// into ..."), for the paragraph holding `pos`.
-std::optional<std::string_view> paragraph_date(std::string_view t, std::size_t pos) {
-    constexpr std::size_t LONGEST_PARAGRAPH = 4096;
-    const std::size_t start = text::html::line_start(t, pos, LONGEST_PARAGRAPH);
-    if (!t.substr(start).starts_with("On ")) return std::nullopt;
-    const auto d = read_date_at(t, start + 3, true);
-    if (!d || d->end >= t.size() || t[d->end] != ',') return std::nullopt;
-    return t.substr(d->begin, d->end - d->begin);
+// The date a sentence opens with ("On December 8, 2025, the Company ...",
+// "Effective June 1, 2025, ..."): the time of everything the sentence tells.
+std::optional<std::string_view> lead_date(std::string_view t, units::Span sentence) {
+    std::string_view s = units::cut(t, sentence);
+    for (std::string_view lead : {"Also on ", "On ", "Effective as of ", "Effective "})
+        if (s.starts_with(lead)) {
+            const std::size_t pos = sentence.begin + lead.size();
+            const auto d = read_date_at(t, pos, true);
+            if (!d || d->end >= sentence.end || t[d->end] != ',') return std::nullopt;
+            return t.substr(d->begin, d->end - d->begin);
+        }
+    return std::nullopt;
 }
 
-// [lo, hi) tells of a person giving notice ("Ms. Poe informed the Company of
-// her decision to retire"): its date is the notice's.
-bool tells_of_notice(std::string_view lower, std::size_t lo, std::size_t hi) {
-    const std::string_view sentence = lower.substr(lo, hi - lo);
-    for (const ChangeVerb& v : CHANGE_VERBS)
-        if (v.change_type.empty() && sentence.contains(v.phrase)) return true;
+// "at which time Jane Roe will step down": a clause timed by the one before it.
+bool timed_by_the_clause_before(std::string_view lower, std::size_t lo) {
+    const std::string_view rest = lower.substr(lo);
+    for (std::string_view lead : {"at which time", "at that time", "at such time", "on which date", "on that date",
+                                  "on such date", "concurrently", "simultaneously"})
+        if (rest.starts_with(lead)) return true;
     return false;
 }
 
-// "an employment agreement dated as of March 15, 2022", "a position he has
-// held since June 3, 2024": the date of a document or of a past period.
-bool dates_something_else(std::string_view lower, std::size_t at) {
-    constexpr std::size_t REACH = 12;
-    const std::string_view before = lower.substr(at > REACH ? at - REACH : 0, std::min(at, REACH));
-    return before.ends_with("dated ") || before.ends_with("dated as of ") || before.ends_with("since ");
-}
+// The date of the change told in the clause of `m`: the first date within
+// reach after an "effective" (or "as of") of the clause; the day a notice
+// speaks of; the date a change verb gives; nothing when the clause waits for
+// an event; else the clause's date nearest the mention, and the date the
+// sentence opens with. A clause timed by the one before it ("at which time")
+// takes that clause's date. Says how the date was found in `how`.
+enum class Dated : std::uint8_t {
+    Not,     // no date
+    Event,   // the change waits for an event: no date
+    Bound,   // a date the clause binds to the change ("effective", "retire on")
+    Nearby,  // only a date of the clause near the name, or the sentence's opening date
+};
 
-// The date of the change: the first date within reach after an "effective" of
-// the sentence, else the date of the sentence nearest the mention.
-std::optional<std::string_view> change_date(std::string_view t, std::string_view lower, std::size_t lo,
-                                            std::size_t hi, const Mention& m) {
+std::optional<std::string_view> clause_date(std::string_view t, std::string_view lower, const Clause& clause,
+                                            units::Span sentence, const Mention& m, Dated& how) {
+    const std::size_t lo = clause.own.begin, hi = clause.own.end;
+    how = Dated::Bound;
+    if (lo > sentence.begin && timed_by_the_clause_before(lower, lo)) {
+        if (auto d = effective_date(t, lower, sentence.begin, lo)) return d;
+        how = Dated::Nearby;
+        if (const auto d = find_date(t.substr(0, lo), sentence.begin, true)) return t.substr(d->begin, d->end - d->begin);
+        if (auto d = lead_date(t, sentence)) return d;
+        how = Dated::Not;
+        return std::nullopt;
+    }
     if (auto d = effective_date(t, lower, lo, hi)) return d;
-    const std::string_view sentence = t.substr(0, hi);
+    const std::string_view own = t.substr(0, hi);
     // "On March 14, 2025, Sofia Ruiz informed the Company that she intends to
     // retire ... on December 31, 2025": the day told of, not the day of telling.
     if (m.sentence_only && m.end < hi)
-        if (auto d = find_date(sentence, m.end, true)) return t.substr(d->begin, d->end - d->begin);
+        for (auto d = find_date(own, m.end, true); d; d = find_date(own, d->end, true))
+            if (!dates_something_else(lower, d->begin)) return t.substr(d->begin, d->end - d->begin);
     // "intends to retire on December 31, 2022": the date the change verb
     // gives, not the announcement's.
-    for (auto d = find_date(t.substr(0, hi), lo, true); d; d = find_date(t.substr(0, hi), d->end, true)) {
+    for (auto d = find_date(own, lo, true); d; d = find_date(own, d->end, true)) {
         const std::string_view before = lower.substr(lo, d->begin - lo);
         for (std::string_view verb : {"retire on ", "retirement on ", "resign on ", "resignation on ", "step down on ",
                                       "depart on ", "departure on ", "leave the company on "})
@@ -889,62 +1275,49 @@ std::optional<std::string_view> change_date(std::string_view t, std::string_view
     // "On February 4, 2025, Jane Roe notified the Board that she will retire
     // effective immediately following the Annual Meeting": the change waits
     // for an event, and the day of telling is not its date.
-    if ((m.sentence_only || tells_of_notice(lower, lo, hi)) && dated_by_event(lower, lo, hi)) return std::nullopt;
+    if (dated_by_event(lower, lo, hi)) {
+        how = Dated::Event;
+        return std::nullopt;
+    }
+    how = Dated::Nearby;
     std::optional<DateSpan> best;
+    bool best_employment = true;
     std::size_t best_distance = std::string_view::npos;
-    for (auto d = find_date(sentence, lo, true); d; d = find_date(sentence, d->end, true)) {
+    for (auto d = find_date(own, lo, true); d; d = find_date(own, d->end, true)) {
         if (dates_something_else(lower, d->begin)) continue;
+        const bool employment = dates_employment(lower, lo, d->begin);
         const std::size_t dist = distance(d->begin, d->end - d->begin, m.begin, m.end);
-        if (dist < best_distance) {
+        if ((best_employment && !employment) || (employment == best_employment && dist < best_distance)) {
             best = d;
             best_distance = dist;
+            best_employment = employment;
         }
     }
-    if (!best) return std::nullopt;
-    return t.substr(best->begin, best->end - best->begin);
+    if (best) return t.substr(best->begin, best->end - best->begin);
+    if (lo > sentence.begin)
+        if (auto d = lead_date(t, sentence)) return d;
+    how = Dated::Not;
+    return std::nullopt;
+}
+
+// "His resignation will be effective March 31, 2025.": a sentence right
+// after the person's that names no one and opens with the change itself,
+// referred to by a pronoun, times that change.
+std::optional<std::string_view> date_of_the_next_sentence(std::string_view t, std::string_view lower,
+                                                          units::Span next) {
+    const std::string_view s = lower.substr(next.begin, next.end - next.begin);
+    bool refers = false;
+    for (std::string_view who : {"his ", "her ", "their ", "the ", "such "})
+        if (s.starts_with(who))
+            for (std::string_view what : {"resignation", "retirement", "departure", "appointment", "election"})
+                refers = refers || s.substr(who.size()).starts_with(what);
+    if (!refers) return std::nullopt;
+    return effective_date(t, lower, next.begin, next.end);
 }
 
 std::string_view surname(std::string_view name) {
     const std::size_t blank = name.rfind(' ');
     return blank == std::string_view::npos ? name : name.substr(blank + 1);
-}
-
-// Where the first "Item 5.02" stands (any letter case); npos when nowhere.
-std::size_t item_position(std::string_view lower) {
-    for (std::size_t at = lower.find("item"); at != std::string_view::npos; at = lower.find("item", at + 1)) {
-        const std::string_view rest = lower.substr(at + 4);
-        if (rest.size() >= 5 && (rest[0] == ' ' || rest[0] == '\n' || rest[0] == '\t') && rest.substr(1, 4) == "5.02")
-            return at;
-    }
-    return std::string_view::npos;
-}
-
-// The parts of the report under other items after the first Item 5.02
-// ("Item 5.07 Submission of Matters to a Vote"): the nominees and votes named
-// there are no officer changes. A range runs from another item's heading (at
-// a line start) to the next Item 5.02 heading.
-std::vector<std::pair<std::size_t, std::size_t>> other_items(std::string_view lower, std::size_t item) {
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    std::size_t open = std::string_view::npos;
-    for (std::size_t at = lower.find("item", item); at != std::string_view::npos; at = lower.find("item", at + 1)) {
-        std::size_t b = at;
-        while (b > 0 && (lower[b - 1] == ' ' || lower[b - 1] == '\t')) --b;
-        if (b > 0 && lower[b - 1] != '\n') continue;
-        const std::string_view rest = lower.substr(at + 4);
-        if (rest.size() < 5 || (rest[0] != ' ' && rest[0] != '\n' && rest[0] != '\t')) continue;
-        const std::string_view code = rest.substr(1, 4);
-        if (!text::is_ascii_digit(code[0]) || code[1] != '.' || !text::is_ascii_digit(code[2]) ||
-            !text::is_ascii_digit(code[3]))
-            continue;
-        if (code == "5.02") {
-            if (open != std::string_view::npos) ranges.emplace_back(open, at);
-            open = std::string_view::npos;
-        } else if (open == std::string_view::npos) {
-            open = at;
-        }
-    }
-    if (open != std::string_view::npos) ranges.emplace_back(open, lower.size());
-    return ranges;
 }
 
 // Two names are one person when they are equal, when one is a surname alone
@@ -1041,16 +1414,17 @@ std::optional<std::pair<std::size_t, std::string>> joined_object(std::string_vie
 }
 
 // True when an officer title follows `pos`, after a blank and the words
-// that introduce one ("the Company's acting General Counsel").
-bool title_follows(std::string_view t, std::size_t pos) {
+// that introduce one ("the Company's acting General Counsel", "the role of
+// General Counsel").
+bool title_follows(std::string_view t, const Places& places, std::size_t pos) {
     for (std::size_t fillers = 0; fillers <= MAX_FILLERS; ++fillers) {
         if (pos >= t.size() || t[pos] != ' ') return false;
         ++pos;
-        for (const std::string_view title : OFFICER_TITLES)
-            if (t.substr(pos).starts_with(title)) return true;
+        if (title_starts_at(places, pos)) return true;
         std::size_t end = pos;
         while (end < t.size() && t[end] != ' ' && t[end] != '\n' && t[end] != '\t') ++end;
-        if (!one_of(t.substr(pos, end - pos), AS_FILLERS)) return false;
+        const std::string_view w = t.substr(pos, end - pos);
+        if (!one_of(w, AS_FILLERS) && !one_of(w, POST_NOUNS) && w != "of") return false;
         pos = end;
     }
     return false;
@@ -1089,7 +1463,8 @@ bool phrase_at(std::string_view lower, std::size_t at, std::string_view phrase) 
 }
 
 // One pass for all verbs: only word starts whose letter begins a verb are compared.
-void add_verb_mentions(std::string_view text, std::string_view lower, std::size_t item, std::vector<Mention>& out) {
+void add_verb_mentions(std::string_view text, std::string_view lower, const Places& places, std::size_t item,
+                       std::vector<Mention>& out) {
     for (std::size_t at = item; at < lower.size(); ++at) {
         const char c = lower[at];
         if (!VERB_LETTERS[static_cast<unsigned char>(c)]) continue;
@@ -1099,7 +1474,8 @@ void add_verb_mentions(std::string_view text, std::string_view lower, std::size_
         for (const ChangeVerb& verb : CHANGE_VERBS) {
             if (verb.phrase[0] != c || !phrase_at(lower, at, verb.phrase)) continue;
             if (!verb.object && !is_verb_form(lower, at + verb.phrase.size())) continue;
-            if (verb.then == Then::Title && (!title_follows(text, at + verb.phrase.size()) || tells_of_past(lower, at)))
+            if (verb.then == Then::Title &&
+                (!title_follows(text, places, at + verb.phrase.size()) || tells_of_past(lower, at)))
                 continue;
             const auto found = verb.object ? object_of(text, at + verb.phrase.size(), verb.then == Then::As)
                                            : subject_of(text, at, needs_passive(verb));
@@ -1174,43 +1550,12 @@ void add_table_mentions(const text::html::Document& doc, std::size_t item, std::
     }
 }
 
-// The part of a mention's sentence that is its own: from the end of the
-// mention of another person before it to the start of the next one after it.
-struct Clause {
-    std::size_t lo = 0;
-    std::size_t hi = std::string_view::npos;
-    // Stems that follow a possessive name ("Ms. Roe's retirement") are that person's.
-    std::vector<std::size_t> owned;
-};
-
-// A stem between this mention and another person's that stands nearer the
-// other is told of the other ("Mr. Roe will step down ... Ms. Poe").
-// Only another person named inside the range searched, [lo, hi) (the
-// mention's sentence), can own its stems: one named in the next sentence
-// does not take "will retire" from a long sentence's first name.
-bool nearer_to_other(const Clause& clause, std::size_t at, std::size_t size, const Mention& m, std::size_t lo,
-                     std::size_t hi) {
-    if (at + size <= m.begin && clause.lo > lo && at >= clause.lo)
-        return at - clause.lo < m.begin - (at + size);
-    if (at >= m.end && clause.hi != std::string_view::npos && clause.hi < hi && at + size <= clause.hi)
-        return clause.hi - (at + size) < at - m.end;
-    return false;
-}
-
-bool owned_elsewhere(const Clause& clause, std::size_t at) {
-    constexpr std::size_t POSSESSIVE_GAP = 3;
-    return std::any_of(clause.owned.begin(), clause.owned.end(),
-                       [&](std::size_t end) { return at >= end && at <= end + POSSESSIVE_GAP; });
-}
-
-// Only the mentions that start within [lo, hi) are asked (at most
-// MAX_CLAUSE_NEIGHBOURS of them), so each clause costs the same however many
-// people the document names.
-// Only list joints between two mentions ("Erik Able, our Chief Executive
-// Officer, Nina Bell, ... and Omar Cole"): the people of one list share
-// what their sentence says of them.
+// "Erik Able, our Chief Executive Officer, Nina Bell, ... and Omar Cole",
+// "Ann Roe, 58, and Bob Poe, 59,": only list joints (an age passed over)
+// between two mentions; the people of one list share what their sentence
+// says of them.
 bool listed_together(std::string_view t, const Mention& a, const Mention& b) {
-    const std::size_t from = std::max(a.end, a.title_end);
+    const std::size_t from = past_age(t, std::max(a.end, a.title_end));
     if (from > b.begin) return false;
     const std::string_view gap = t.substr(from, b.begin - from);
     constexpr std::size_t LONGEST_JOINT = 8;
@@ -1240,17 +1585,53 @@ std::vector<std::size_t> list_groups(std::string_view t, const std::vector<Menti
     return group;
 }
 
-Clause clause_of(std::string_view, const std::vector<const Mention*>& by_position, const Mention& m, std::size_t lo,
-                 std::size_t hi, const std::vector<std::size_t>& group, const Mention* first) {
-    constexpr std::size_t MAX_CLAUSE_NEIGHBOURS = 256;
-    constexpr std::size_t LONGEST_MENTION = 160;
-    Clause c;
-    auto it = std::lower_bound(by_position.begin(), by_position.end(), lo > LONGEST_MENTION ? lo - LONGEST_MENTION : 0,
-                               [](const Mention* a, std::size_t pos) { return a->begin < pos; });
-    for (std::size_t asked = 0; it != by_position.end() && (*it)->begin < hi && asked < MAX_CLAUSE_NEIGHBOURS;
-         ++it, ++asked) {
+// What tells a clause states a change, for the clause reader: the stems found
+// in it, or a verb that takes a post without one.
+struct StatesContext {
+    std::string_view text;
+    std::string_view lower;
+    const Places* places;
+};
+
+bool states_change(std::string_view clause, const void* context) {
+    const auto& c = *static_cast<const StatesContext*>(context);
+    const std::size_t lo = std::size_t(clause.data() - c.text.data());
+    const std::size_t hi = lo + clause.size();
+    if (holds_stem(*c.places, lo, hi)) return true;
+    const std::string_view lower = c.lower.substr(lo, hi - lo);
+    for (std::string_view verb : {"succeed", "became", "become", "promot", "will serve as", "will act as", "will assume"})
+        if (lower.contains(verb)) return true;
+    return false;
+}
+
+// The people a sentence names, one span per place where one or more mentions
+// stand (mentions that overlap are one place), in order; at most `MAX_PLACES`.
+constexpr std::size_t MAX_PLACES = 64;
+
+// The clause of `m` in `sentence`: the part units::clauses_of gives the place
+// of its mention, with the other people it names that are not listed with `m`.
+Clause clause_of(std::string_view text, const StatesContext& states, const std::vector<const Mention*>& by_position,
+                 const Mention& m, units::Span sentence, const std::vector<std::size_t>& group, const Mention* first) {
+    std::vector<units::Span> places;
+    std::size_t own_place = 0;
+    auto from = std::lower_bound(by_position.begin(), by_position.end(), sentence.begin,
+                                 [](const Mention* a, std::size_t pos) { return a->begin < pos; });
+    for (auto it = from; it != by_position.end() && (*it)->begin < sentence.end && places.size() < MAX_PLACES; ++it) {
         const Mention* o = *it;
-        if (o == &m || same_person(o->name, m.name)) continue;
+        const std::size_t end = std::min(std::max(o->end, o->begin + 1), sentence.end);
+        if (!places.empty() && o->begin < places.back().end) places.back().end = std::max(places.back().end, end);
+        else places.push_back({o->begin, end});
+        if (o == &m) own_place = places.size() - 1;
+    }
+    Clause c;
+    c.own = sentence;
+    if (places.size() > 1)
+        c.own = units::clauses_of(text, sentence, places, states_change, &states)[own_place];
+    c.lo = c.own.begin;
+    c.hi = c.own.end;
+    for (auto it = from; it != by_position.end() && (*it)->begin < c.own.end; ++it) {
+        const Mention* o = *it;
+        if (o->begin < c.own.begin || o == &m || same_person(o->name, m.name)) continue;
         if (group[std::size_t(o - first)] == group[std::size_t(&m - first)]) continue;
         if (o->end <= m.begin) c.lo = std::max(c.lo, o->end);
         else if (o->begin >= m.end) c.hi = std::min(c.hi, o->begin);
@@ -1259,21 +1640,106 @@ Clause clause_of(std::string_view, const std::vector<const Mention*>& by_positio
     return c;
 }
 
-}  // namespace
-
-std::optional<std::string_view> find_month_date(std::string_view text) {
-    const auto d = find_date(text, 0, true);
-    if (!d) return std::nullopt;
-    return text.substr(d->begin, d->end - d->begin);
+// "from that role", "both positions": a clause that names its post by
+// referring back to the one its sentence named before.
+bool refers_to_a_post(std::string_view lower, units::Span own) {
+    const std::string_view s = lower.substr(own.begin, own.end - own.begin);
+    for (std::string_view w : {"that role", "that position", "those roles", "those positions", "such role",
+                               "such position", "both positions", "both roles", "the same role", "the same position"})
+        if (s.contains(w)) return true;
+    return false;
 }
 
-std::vector<OfficerChange> parse_officer_changes(std::string_view document) { return officer_changes_of(text::html::parse(document)); }
+// Where the item that reports changes of officers is written, and which
+// form the report uses.
+enum class ItemForm : std::uint8_t {
+    Current,  // "Item 5.02 Departure of Directors or Certain Officers ..."
+    Old,      // before August 2004: "Item 5. Other Events", "Item 6. Resignations of Registrant's Directors"
+};
 
-std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
+// The item heading whose word "item" stands at `at` of the lower-cased text:
+// 1 when it is the item of officer changes, 0 another item, -1 no heading.
+int heading_at(std::string_view lower, std::size_t at, ItemForm form) {
+    const std::string_view rest = lower.substr(at + 4);
+    if (rest.size() < 3 || (rest[0] != ' ' && rest[0] != '\n' && rest[0] != '\t')) return -1;
+    if (form == ItemForm::Current) {
+        if (rest.size() < 5) return -1;
+        const std::string_view code = rest.substr(1, 4);
+        if (!text::is_ascii_digit(code[0]) || code[1] != '.' || !text::is_ascii_digit(code[2]) ||
+            !text::is_ascii_digit(code[3]))
+            return -1;
+        return code == "5.02" ? 1 : 0;
+    }
+    // The old form numbers items 1 to 12, with a period or a blank after the number.
+    std::size_t pos = 1;
+    while (pos < rest.size() && pos < 3 && text::is_ascii_digit(rest[pos])) ++pos;
+    if (pos == 1 || pos >= rest.size() || (rest[pos] != '.' && rest[pos] != ' ' && rest[pos] != ':')) return -1;
+    if (pos + 1 < rest.size() && text::is_ascii_digit(rest[pos + 1])) return -1;  // a current code ("5.02")
+    const std::string_view number = rest.substr(1, pos - 1);
+    std::size_t title = pos + 1;
+    while (title < rest.size() && (rest[title] == ' ' || rest[title] == '.' || rest[title] == '\n')) ++title;
+    const std::string_view heading = rest.substr(title, 40);
+    if (number == "5" && heading.starts_with("other events")) return 1;
+    if (number == "6" && heading.starts_with("resignation")) return 1;
+    return 0;
+}
+
+// Whether the "item" at `at` opens a line: a heading, not a reference in prose.
+bool opens_line(std::string_view lower, std::size_t at) {
+    std::size_t b = at;
+    while (b > 0 && (lower[b - 1] == ' ' || lower[b - 1] == '\t')) --b;
+    return b == 0 || lower[b - 1] == '\n';
+}
+
+// Where the first heading of the item of officer changes stands (for the
+// current form "Item 5.02" anywhere, in any letter case); npos when nowhere.
+std::size_t item_position(std::string_view lower, ItemForm form) {
+    for (std::size_t at = lower.find("item"); at != std::string_view::npos; at = lower.find("item", at + 1)) {
+        if (at > 0 && text::is_ascii_alpha(lower[at - 1])) continue;
+        if (form == ItemForm::Old && !opens_line(lower, at)) continue;
+        if (heading_at(lower, at, form) == 1) return at;
+    }
+    return std::string_view::npos;
+}
+
+// The parts of the report under other items after the first heading of
+// officer changes ("Item 5.07 Submission of Matters to a Vote"): the
+// nominees and votes named there are no officer changes. A range runs from
+// another item's heading (at a line start) to the next heading of officer
+// changes.
+std::vector<std::pair<std::size_t, std::size_t>> other_items(std::string_view lower, std::size_t item, ItemForm form) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    std::size_t open = std::string_view::npos;
+    for (std::size_t at = lower.find("item", item); at != std::string_view::npos; at = lower.find("item", at + 1)) {
+        if (!opens_line(lower, at)) continue;
+        const int heading = heading_at(lower, at, form);
+        if (heading == 1) {
+            if (open != std::string_view::npos) ranges.emplace_back(open, at);
+            open = std::string_view::npos;
+        } else if (heading == 0 && open == std::string_view::npos) {
+            open = at;
+        }
+    }
+    if (open != std::string_view::npos) ranges.emplace_back(open, lower.size());
+    return ranges;
+}
+
+// "Mr. John Smith" alone in its block, the change told in the next: a block
+// that holds nothing but the name is a label of what follows.
+bool is_label(std::string_view text, units::Span sentence, const Mention& m) {
+    if (sentence.end >= text.size() || text[sentence.end] != '\n') return false;
+    std::size_t rest = 0;
+    for (std::size_t k = sentence.begin; k < sentence.end; ++k)
+        if ((k < m.begin || k >= m.end) && text::is_ascii_alpha(text[k])) ++rest;
+    constexpr std::size_t LONGEST_HONORIFIC = 3;
+    return rest <= LONGEST_HONORIFIC;
+}
+
+std::vector<OfficerChange> changes_of(const text::html::Document& doc, ItemForm form) {
     std::vector<OfficerChange> changes;
     const std::string_view text = doc.text;
     const std::string_view lower = doc.lower;
-    const std::size_t item = item_position(lower);
+    const std::size_t item = item_position(lower, form);
     if (item == std::string_view::npos) return changes;
     constexpr std::size_t LONGEST_HEADING = 300;
     const std::size_t heading_end = std::min(text.size(), std::min(text.find('\n', item), item + LONGEST_HEADING));
@@ -1300,20 +1766,20 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
     for (Mention& m : mentions)
         if (const auto full = names.find(m.name); full != names.end()) m.name = full->second;
     Places places;
-    find_titles(text, places);
-    for (const std::vector<std::size_t>& at_list : places.titles) {
-        for (const std::size_t at : at_list)
-            if (auto m = name_before_title(text, at)) {
-                m->title_begin = at;
-                m->title_end = at + OFFICER_TITLES[std::size_t(&at_list - places.titles.data())].size();
+    find_titles(text, lower, places);
+    for (const std::vector<TitleAt>& at_list : places.titles) {
+        for (const TitleAt& t : at_list)
+            if (auto m = name_before_title(text, t.at)) {
+                m->title_begin = t.at;
+                m->title_end = t.at + t.size;
                 mentions.push_back(std::move(*m));
             }
     }
-    add_verb_mentions(text, lower, item, mentions);
+    add_verb_mentions(text, lower, places, item, mentions);
     add_table_mentions(doc, item, mentions);
     // The ranges come ordered and disjoint: the one that could hold a
     // mention is the last that starts at or before it, one search each.
-    const auto others = other_items(lower, item);
+    const auto others = other_items(lower, item, form);
     if (!others.empty())
         std::erase_if(mentions, [&](const Mention& m) {
             auto after = std::upper_bound(others.begin(), others.end(), m.begin,
@@ -1321,15 +1787,29 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
             return after != others.begin() && m.begin < std::prev(after)->second;
         });
 
-    // The text read around each mention for its change, title and date.
-    const auto window_of = [&](const Mention& m) {
-        return std::pair{text::floor_char_boundary(text, m.begin > WINDOW_BEFORE ? m.begin - WINDOW_BEFORE : 0),
-                         text::ceil_char_boundary(text, std::max(m.begin, m.verb_at) + WINDOW_AFTER)};
-    };
+    // The sentence of each mention: its change, title and date are read
+    // there and nowhere else. A plain-text filing's sentences run on over its
+    // line wraps; the item's heading is no part of the first sentence.
+    const units::Bounds bounds{.lines = !units::lines_wrap(text), .wraps = true};
+    std::vector<units::Span> sentences;
+    sentences.reserve(mentions.size());
+    for (const Mention& m : mentions) {
+        units::Span s = units::sentence_holding(text, m.begin, std::max(m.end, m.begin + 1), bounds);
+        // A verb found apart from the name ("elected" at a line's end, the
+        // name on the next) belongs to the same sentence.
+        if (m.verb_at != 0 && m.verb_at < s.begin) s.begin = units::sentence_begin(text, m.verb_at, bounds);
+        if (m.verb_at >= s.end) s.end = units::sentence_end(text, m.verb_at, bounds);
+        if (is_label(text, s, m)) s.end = units::sentence_end(text, s.end + 1, bounds);
+        if (s.begin < heading_end && m.begin >= heading_end) {
+            s.begin = heading_end;
+            while (s.begin < m.begin && (text[s.begin] == ' ' || text[s.begin] == '\n')) ++s.begin;
+        }
+        sentences.push_back(s);
+    }
     std::vector<std::pair<std::size_t, std::size_t>> windows;
-    windows.reserve(mentions.size());
-    for (const Mention& m : mentions) windows.push_back(window_of(m));
-    find_stems(lower, std::move(windows), places);
+    windows.reserve(sentences.size());
+    for (const units::Span& s : sentences) windows.emplace_back(s.begin, s.end);
+    find_stems(text, lower, std::move(windows), places);
 
     // Every mention by position, for the clause of each: what lies beyond
     // another person's mention is that person's.
@@ -1340,8 +1820,9 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
               [](const Mention* a, const Mention* b) { return a->begin < b->begin; });
 
     const std::vector<std::size_t> group = list_groups(text, mentions, by_position);
+    const StatesContext states{text, lower, &places};
 
-    // Per record: whether its title and date were read in its own sentence.
+    // Per record: whether its title and date were read in its own clause.
     struct ReadIn {
         bool title = false;
         bool date = false;
@@ -1351,10 +1832,9 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
     // arrangement of its own.
     std::vector<std::string> successor_of;
     std::vector<bool> own_act;
-    for (const Mention& m : mentions) {
-        const auto [begin, end] = window_of(m);
-        const std::string_view window = text.substr(begin, end - begin);
-        const auto [s_lo, s_hi] = sentence_of(text, m.begin, std::max(m.end, m.begin), begin, end);
+    for (std::size_t mi = 0; mi < mentions.size(); ++mi) {
+        const Mention& m = mentions[mi];
+        const units::Span sentence = sentences[mi];
 
         // One record per person and change: later mentions by surname alone,
         // and references back ("Ms. Doe's departure"), are the same person.
@@ -1365,65 +1845,70 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
             if (same_person(changes[i].person_name, m.name)) own_at[owned++] = i;
         const std::span<const std::size_t> own(own_at.data(), owned);
         const bool known = owned > 0;
+
+        const Clause clause = clause_of(text, states, by_position, m, sentence, group, mentions.data());
+        const std::size_t lo = clause.own.begin, hi = clause.own.end;
         // A compensatory arrangement the board or a committee makes for the
         // person is a change of its own, also beside an appointment ("the
         // Compensation Committee approved the following changes to Mr.
         // Holt's compensation").
-        const bool arrangement = own_arrangement(lower, s_lo, s_hi);
+        const bool arrangement = own_arrangement(lower, lo, hi);
         if (m.possessive && known && !(arrangement && lower.substr(m.end).starts_with(" compensat"))) continue;
 
-        // A sentence about a known person without a change of its own (her
-        // past posts, her background) reports nothing new.
-        const Clause clause = clause_of(text, by_position, m, begin, end, group, mentions.data());
-        const ChangeStem* stem = m.stem;
-        if (!stem)
-            stem = nearest_stem(places, std::max(s_lo, clause.lo), std::min(s_hi, clause.hi), m, clause, s_lo, s_hi);
-        // Beyond its sentence only where no one else is named nearby: the
-        // changes told around another person are that person's.
-        const bool alone = clause.lo <= begin && clause.hi >= end;
-        const bool stated = stem != nullptr;  // the change is told in the mention's own sentence
-        // The item's heading ("Departure of Directors ...") tells no one's change.
-        const std::size_t from = m.begin > heading_end && begin < heading_end ? heading_end : begin;
-        if (!stem && !known && alone && !m.sentence_only) stem = nearest_stem(places, from, end, m, clause, from, end);
+        // The change is the one the person's own clause states; a clause
+        // about a person that states none (her past posts, her background)
+        // reports nothing.
+        const ChangeStem* stem = m.stem ? m.stem : nearest_stem(places, m, clause);
         if (!stem) continue;
         // A compensation note about a person whose change is recorded is part of that change.
         if (known && stem->change_type == "compensation" && !arrangement) continue;
         const auto repeated_at = std::find_if(own.begin(), own.end(), [&](std::size_t i) {
             return same_kind(changes[i].change_type, stem->change_type);
         });
-        // The title and date the mention's own sentence (or table row) gives.
+        // The title and date the mention's own clause (or table row) gives.
         std::optional<std::string_view> title;
         if (!m.title.empty()) title = m.title;
         if (!title) {
             // Not a title another person's name holds in the sentence, nor another post.
             std::array<std::pair<std::size_t, std::size_t>, 8> held{};
             std::size_t n_held = 0;
-            for (auto it = std::lower_bound(by_position.begin(), by_position.end(), s_lo,
+            for (auto it = std::lower_bound(by_position.begin(), by_position.end(), sentence.begin,
                                             [](const Mention* a, std::size_t pos) { return a->begin < pos; });
-                 it != by_position.end() && (*it)->begin < s_hi && n_held < held.size(); ++it)
-                if ((*it)->title_end != 0 && !same_person((*it)->name, m.name))
+                 it != by_position.end() && (*it)->begin < sentence.end && n_held < held.size(); ++it)
+                if ((*it)->holds_title && !same_person((*it)->name, m.name))
                     held[n_held++] = {(*it)->title_begin, (*it)->title_end};
             const auto skip = [&](std::size_t at, std::size_t size) {
                 for (std::size_t k = 0; k < n_held; ++k)
                     if (at >= held[k].first && at < held[k].second) return true;
-                return other_post(text, lower, at, size, stem->change_type, s_lo, s_hi);
+                return other_post(text, lower, at, size, stem->change_type, sentence);
             };
             // The post the clause binds with "as" (or "from", for a
-            // transition), else the sentence's first title in table order.
-            const bool from_word = lower.substr(s_lo, s_hi - s_lo).contains("transition");
-            title = title_after_as(text, places, m.begin, std::min(s_hi, clause.hi), from_word, skip);
-            if (!title) title = first_title(places, s_lo, s_hi, skip);
+            // transition), else the clause's first title in table order,
+            // else the post "that role" refers back to.
+            const bool from_word = lower.substr(lo, hi - lo).contains("transition");
+            title = title_after_as(text, lower, places, std::max(lo, m.begin), hi, from_word, skip);
+            if (!title) title = first_title(places, lo, hi, skip);
+            if (!title && refers_to_a_post(lower, clause.own)) title = last_title_before(places, sentence.begin, lo, skip);
         }
         std::optional<std::string_view> date;
+        Dated how = Dated::Bound;
         if (!m.date.empty()) date = m.date;
-        if (!date) date = effective_date(text, lower, s_lo, s_hi);
-        if (!date && s_hi < end) {
-            // "... decision to resign. Her resignation will be effective March
-            // 31, 2025.": the next sentence, when it names no one else.
-            const auto [n_lo, n_hi] = sentence_of(text, s_hi, s_hi, s_hi, end);
-            if (n_hi <= clause.hi) date = effective_date(text, lower, n_lo, n_hi);
+        if (!date) date = clause_date(text, lower, clause, sentence, m, how);
+        const bool by_event = how == Dated::Event;
+        if ((how == Dated::Not || how == Dated::Nearby) && sentence.end < text.size()) {
+            // "On January 5, 2025, Mr. Poe informed the Board of his decision
+            // to resign. His resignation will be effective March 31, 2025.":
+            // the next sentence, when it names no one and speaks of the
+            // change itself, times it better than the day of the notice; not
+            // when the clause times the change ("effective immediately").
+            const std::string_view own_text = lower.substr(lo, hi - lo);
+            const units::Span next = units::sentence_at(text, sentence.end + 1, bounds);
+            const auto named = std::lower_bound(by_position.begin(), by_position.end(), next.begin,
+                                                [](const Mention* a, std::size_t pos) { return a->begin < pos; });
+            if (!own_text.contains(EFFECTIVE) && !own_text.contains("immediately") && next.begin >= sentence.end &&
+                (named == by_position.end() || (*named)->begin >= next.end))
+                if (const auto later = date_of_the_next_sentence(text, lower, next)) date = later;
         }
-        if (!date) date = change_date(text, lower, s_lo, s_hi, m);
 
         if (repeated_at != own.end()) {
             OfficerChange* repeated = &changes[*repeated_at];
@@ -1432,51 +1917,63 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
             // A departure said to be a resignation or a retirement is that.
             if (repeated->change_type == "departure" && stem->change_type != "departure")
                 repeated->change_type = stem->change_type;
-            // A later sentence that states the change itself ("appointed Jane
-            // Doe as Chief Financial Officer, effective ...") tells its title
-            // and date better than the surroundings of an earlier mention.
+            // A later clause that states the change itself ("appointed Jane
+            // Doe as Chief Financial Officer, effective ...") tells the title
+            // and date an earlier one left out.
             ReadIn& read = read_in[*repeated_at];
-            if (title && stated && !read.title) {
+            if (title && !read.title) {
                 repeated->position_title = *title;
                 read.title = true;
             }
-            if (date && stated && !read.date) {
+            if (date && !read.date) {
                 repeated->effective_date = *date;
                 read.date = true;
-            } else if (!date && stated && !read.date && dated_by_event(lower, s_lo, s_hi)) {
-                // The sentence of the change dates it by an event: a date
-                // read around an earlier mention is not its date.
+            } else if (!date && !read.date && by_event) {
+                // The clause of the change dates it by an event.
                 repeated->effective_date.clear();
                 read.date = true;
             }
             continue;
         }
 
-        read_in.push_back({stated && title.has_value(), stated && date.has_value()});
-        if (!title)
-            title = first_title(places, from, end, [&](std::size_t at, std::size_t size) {
-                return other_post(text, lower, at, size, stem->change_type, from, end);
-            });
-        // A compensatory agreement is dated by its paragraph's opening "On
-        // <date>," (the day it was made).
-        if (!date && stem->change_type == "compensation") date = paragraph_date(text, m.begin);
-        // One succeeded leaves when the successor starts; that date, not one
-        // read around the name.
-        if (!date && m.successor.empty() && !dated_by_event(lower, s_lo, s_hi))
-            date = change_date(text, lower, begin, end, m);
-
-        // A succession sentence that dates the leaving itself ("who left the
-        // Company in April 2016") is not dated by the successor.
-        const bool own_date = find_date(text.substr(0, s_hi), s_lo).has_value();
-        successor_of.push_back(own_date ? std::string() : m.successor);
+        read_in.push_back({title.has_value(), date.has_value()});
+        // One succeeded leaves when the successor starts, unless the
+        // succession sentence dates the leaving itself ("who left the
+        // Company in April 2016").
+        const bool own_date = find_date(text.substr(0, sentence.end), sentence.begin).has_value();
+        successor_of.push_back(own_date || date ? std::string() : m.successor);
         own_act.push_back(arrangement && stem->change_type == "compensation");
         OfficerChange& change = changes.emplace_back();
         change.person_name = m.name;
         change.change_type = stem->change_type;
         if (title) change.position_title = *title;
         if (date) change.effective_date = *date;
-        change.reason_summary = text::truncate_with_ellipsis(text::collapse_white_space(window), SUMMARY_CHARS);
+        const std::size_t begin = text::floor_char_boundary(text, m.begin > WINDOW_BEFORE ? m.begin - WINDOW_BEFORE : 0);
+        const std::size_t end = text::ceil_char_boundary(text, std::max(m.begin, m.verb_at) + WINDOW_AFTER);
+        change.reason_summary =
+            text::truncate_with_ellipsis(text::collapse_white_space(text.substr(begin, end - begin)), SUMMARY_CHARS);
         if (changes.size() == MAX_RECORDS) break;
+    }
+    // A leaving or an arrangement without a post in its own clause: the post
+    // a clause of the same person elsewhere says the person holds or held
+    // ("Mr. Roe served as our Treasurer"), never one taken next or elsewhere.
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        OfficerChange& c = changes[i];
+        if (!c.position_title.empty() || !(is_leaving(c.change_type) || c.change_type == "compensation")) continue;
+        for (const Mention* o : by_position) {
+            if (!same_person(o->name, c.person_name)) continue;
+            const units::Span sentence = sentences[std::size_t(o - mentions.data())];
+            const Clause clause = clause_of(text, states, by_position, *o, sentence, group, mentions.data());
+            // A clause that tells a change gives the post of that change, not one held.
+            if (states_change(units::cut(text, clause.own), &states)) continue;
+            const auto held = first_title(places, clause.own.begin, clause.own.end, [&](std::size_t at, std::size_t size) {
+                return other_post(text, lower, at, size, c.change_type, sentence);
+            });
+            if (held) {
+                c.position_title = *held;
+                break;
+            }
+        }
     }
     // Undated changes that take effect with another of the notice: one
     // succeeded leaves when the successor starts, an arrangement made for an
@@ -1494,7 +1991,7 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
                 c.effective_date = s->effective_date;
         } else if (own_act[i]) {
             // The post is the one the appointment gives, unless the
-            // arrangement's own sentence names it.
+            // arrangement's own clause names it.
             if (const OfficerChange* a = joining(c.person_name)) {
                 if (c.effective_date.empty()) c.effective_date = a->effective_date;
                 if (!read_in[i].title && !a->position_title.empty()) c.position_title = a->position_title;
@@ -1518,5 +2015,21 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
     }
     return kept;
 }
+
+}  // namespace
+
+std::optional<std::string_view> find_month_date(std::string_view text) {
+    const auto d = find_date(text, 0, true);
+    if (!d) return std::nullopt;
+    return text.substr(d->begin, d->end - d->begin);
+}
+
+std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
+    return officer_changes_of(text::html::parse(document));
+}
+
+std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) { return changes_of(doc, ItemForm::Current); }
+
+std::vector<OfficerChange> old_form_changes_of(const text::html::Document& doc) { return changes_of(doc, ItemForm::Old); }
 
 }  // namespace sec::parsers::officer_change

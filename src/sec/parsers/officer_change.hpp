@@ -56,20 +56,35 @@ inline constexpr std::array OFFICER_CHANGE_TYPES = {
     ChangeStem{"depart", "departure"},
     ChangeStem{"transition", "departure"},
     ChangeStem{"passed away", "departure"},
-    // Extending or amending an officer's employment agreement is a
-    // compensatory arrangement.
+    // Giving up a post without a verb of leaving the company: "will
+    // relinquish his responsibilities as", "will cease to serve as", "will
+    // be leaving the Company".
+    ChangeStem{"relinquish", "departure"},
+    ChangeStem{"cease to serve", "departure"},
+    ChangeStem{"ceased to serve", "departure"},
+    ChangeStem{"be leaving", "departure"},
+    ChangeStem{"will leave", "departure"},
+    // Extending or amending an officer's employment agreement, or a letter
+    // setting the terms of continued employment, is a compensatory arrangement.
     ChangeStem{"employment agreement", "compensation"},
+    ChangeStem{"letter agreement", "compensation"},
+    ChangeStem{"offer letter", "compensation"},
 };
 
 // Matched with exact case; the first entry the window contains is the title,
 // whatever its position, so the specific titles stand before the words they contain.
-inline constexpr std::array<std::string_view, 18> OFFICER_TITLES = {
-    "Chief Executive Officer", "Chief Financial Officer",  "Chief Operating Officer",
-    "Chief Technology Officer", "Chief Accounting Officer", "Chief Legal Officer",
-    "Chief Marketing Officer", "Executive Vice President", "Senior Vice President",
-    "Executive Chairman",      "General Counsel",          "Vice President",
-    "President",               "Treasurer",                "Controller",
-    "Secretary",               "Chairman",                 "Director",
+// A title written in lower case ("the Company's principal accounting
+// officer"), in capitals or as its initials ("CEO") is the same entry; so is
+// a seat on the board ("elected Jane Roe to the Board", "a member of the
+// Board") for "Director".
+inline constexpr std::array<std::string_view, 21> OFFICER_TITLES = {
+    "Chief Executive Officer",     "Chief Financial Officer",     "Chief Operating Officer",
+    "Chief Technology Officer",    "Chief Accounting Officer",    "Chief Legal Officer",
+    "Chief Marketing Officer",     "Principal Executive Officer", "Principal Financial Officer",
+    "Principal Accounting Officer", "Executive Vice President",   "Senior Vice President",
+    "Executive Chairman",          "General Counsel",             "Vice President",
+    "President",                   "Treasurer",                   "Controller",
+    "Secretary",                   "Chairman",                    "Director",
 };
 
 // At most 25 records: all "Mr." candidates in text order, then "Ms.", "Mrs.",
@@ -78,24 +93,41 @@ inline constexpr std::array<std::string_view, 18> OFFICER_TITLES = {
 // or object of a change ("Jane Doe will resign", "appointed Jane Doe"), then
 // the people a table of executives lists with their titles under a
 // compensation notice. A surname after an honorific is given the full name the
-// report writes elsewhere ("Jane Doe" for "Ms. Doe"). The kind of change is
-// the stem nearest the name in its own clause (the sentence less what belongs
-// to another person named in it, a possessive "Ms. Roe's retirement"
-// included), the title the first OFFICER_TITLES entry of that sentence, the
-// date the full date after its "effective" or else the one nearest the name.
+// report writes elsewhere ("Jane Doe" for "Ms. Doe").
+//
+// Everything a record holds is read in the person's own clause: the part of
+// the sentence naming the person that text::units::clauses_of gives them (a
+// person listed with others, "A, 58, and B, 59, each a director, will
+// retire", shares the clause of the list), less what stands nearer another
+// person named in it or follows a possessive ("Ms. Roe's retirement"). No
+// clause or sentence around it lends a change, a title or a date. The kind of
+// change is the stem nearest the name there, the title the one bound with "as"
+// (or a verb, or "the role of"), else the first OFFICER_TITLES entry there,
+// the date the full date after its "effective" (or "as of"), else the day a
+// notice speaks of, else none when the change waits for an event ("upon the
+// conclusion of the Annual Meeting"), else the date nearest the name, else the
+// date the sentence opens with. Only two references are followed: "at which
+// time" (the date of the clause before) and "that role" (the post named
+// before), and a sentence right after that opens with the change itself ("Her
+// resignation will be effective ..."). A leaving whose clause names no post
+// takes the one another clause of the same person says the person holds.
+//
 // One record per person (a later mention by surname alone is the same person)
 // and kind of change; a compensation note adds no record for a person whose
 // change is recorded, before or after the note, unless the board or a
 // committee approves it as an arrangement of its own (then dated and titled
-// by the appointment when its sentence says neither); one succeeded in a post
+// by the appointment when its clause says neither); one succeeded in a post
 // ("succeeds Jane Doe as ...") leaves it, dated by the successor's change when
-// the sentence gives no date; a later mention of a recorded change
-// whose own sentence gives the title or date fills those its first mention
-// read only from its surroundings. Empty unless the document mentions "Item 5.02"
-// (any letter case).
+// the sentence gives no date; a later mention of a recorded change whose own
+// clause gives the title or date fills those the first left empty. Empty
+// unless the document mentions "Item 5.02" (any letter case).
 std::vector<OfficerChange> parse_officer_changes(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc);
+// The same for a report on the form used before August 2004, which reports
+// changes of officers under "Item 5. Other Events" or "Item 6. Resignations
+// of Registrant's Directors" (its items carry no code of the current form).
+std::vector<OfficerChange> old_form_changes_of(const text::html::Document& doc);
 
 // The first full date of `text` by position ("March 31, 2024": month, day,
 // year 1990-2099), ending with its year. The view points into `text`.

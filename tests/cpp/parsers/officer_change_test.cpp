@@ -84,8 +84,9 @@ TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
         {"title_table_order_not_position",
          notice("Ms. Lee will retire as Executive Vice President and Chief Operating Officer."),
          {{"Lee", "retirement", "Chief Operating Officer", ""}}},
-        {"title_matches_exact_case", notice("Ms. Lee, our chief executive officer, resigned."),
-         {{"Lee", "resignation", "", ""}}},
+        // A title in lower case or in capitals is the same title.
+        {"title_in_lower_case", notice("Ms. Lee, our chief executive officer, resigned."),
+         {{"Lee", "resignation", "Chief Executive Officer", ""}}},
         {"date_after_effective",
          notice("Ms. Lee resigned on May 2, 2023, effective as of the close of business on June 30, 2024."),
          {{"Lee", "resignation", "", "June 30, 2024"}}},
@@ -93,8 +94,11 @@ TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
          notice("Ms. Lee resigned on January 5, 2024. The resignation is effective immediately."),
          {{"Lee", "resignation", "", "January 5, 2024"}}},
         // A month and year alone is no effective date.
-        {"full_dates_only", notice("Ms. Lee resigned. Her June 2023 review preceded the March 3, 2024."),
+        {"full_dates_only", notice("Ms. Lee resigned after her June 2023 review, on March 3, 2024."),
          {{"Lee", "resignation", "", "March 3, 2024"}}},
+        // A date of another sentence is not the change's.
+        {"no_date_from_the_next_sentence", notice("Ms. Lee resigned. Her review preceded the meeting of March 3, 2024."),
+         {{"Lee", "resignation", "", ""}}},
         {"date_of_the_change_not_the_first_met",
          notice("On January 3, 2024, the Board met. Mr. Smith resigned effective as of the close of business on "
                 "February 28, 2024, the board said."),
@@ -135,7 +139,7 @@ TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
          {{"Dina Example", "resignation", "Director", "May 1, 2024"}}},
         {"several_people_in_one_sentence",
          notice("The Board appointed Carl Dee as Chief Executive Officer and elected Dana Fox to the Board."),
-         {{"Carl Dee", "appointment", "Chief Executive Officer", ""}, {"Dana Fox", "election", "Chief Executive Officer", ""}}},
+         {{"Carl Dee", "appointment", "Chief Executive Officer", ""}, {"Dana Fox", "election", "Director", ""}}},
         // The full name the report gives, for a surname after an honorific;
         // the compensation of the same person is no second change.
         {"full_name_for_surname_and_no_second_change",
@@ -187,11 +191,12 @@ TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
          {}},
         {"telling_without_a_change_in_the_sentence",
          notice("Michael Chen informed the Board about the quarter." + FAR + "The annual meeting was held."), {}},
-        // Declining another term leaves the board: no election.
+        // Declining another term leaves the board at the meeting: no
+        // election, and the day of the notice is not the day of leaving.
         {"will_not_stand_for_re_election",
          notice("On February 20, 2025, Susan B. Carter informed the Board that she will not stand for re-election "
                 "as a director at the 2025 annual meeting."),
-         {{"Susan B. Carter", "departure", "", "February 20, 2025"}}},
+         {{"Susan B. Carter", "departure", "Director", ""}}},
         {"decided_not_to_seek_reelection",
          notice("Mr. Carter has decided not to seek reelection at the annual meeting."),
          {{"Carter", "departure", "", ""}}},
@@ -251,7 +256,7 @@ TEST(OfficerChange, ReadsNamesTypesTitlesAndDates) {
         {"successor_to_be_named_is_no_appointment",
          notice("On June 5, 2025, Ms. Ola Pitt notified the Board of her intent to resign from the Board. Ms. Pitt "
                 "will continue to serve until a successor is named."),
-         {{"Ola Pitt", "resignation", "", "June 5, 2025"}}},
+         {{"Ola Pitt", "resignation", "Director", "June 5, 2025"}}},
         // The nominees of a vote under Item 5.07 are no officer changes.
         {"vote_results_of_another_item",
          notice("Ms. Lena Kay resigned as a Director effective May 5, 2025.") +
@@ -297,7 +302,7 @@ TEST(OfficerChange, NoticesOfOtherWordings) {
     const std::vector<ChangeCase> cases = {
         {"notified_that_she_will_resign_effective_immediately", notice("<p>On March 3, 2025, Dina Example notified the Company that she will resign as a member of the Board"
              ", effective immediately.</p>"),
-         {{"Dina Example", "resignation", "", "March 3, 2025"}}},
+         {{"Dina Example", "resignation", "Director", "March 3, 2025"}}},
         {"acting_title_without_honorific", notice("<p>Jane Roe has been appointed acting General Counsel of the Company, effective April 1, 2025.</p>"),
          {{"Jane Roe", "appointment", "General Counsel", "April 1, 2025"}}},
         {"appointed_full_name_then_surname", notice("<p>On May 2, 2025, the Board appointed Karen Lee Wu as Chief Financial Officer. Ms. Wu, 48, previous"
@@ -362,7 +367,7 @@ TEST(OfficerChange, NoticesOfOtherWordings) {
          {{"Sofia Ruiz", "retirement", "Senior Vice President", "December 31, 2025"}}},
         {"appointed_replacing_one_who_resigned", notice("<p>The Board of Directors appointed Henry Ford Brown as Treasurer and Secretary, each effective as o"
              "f January 2, 2025, replacing Ms. Amy Park, who resigned from both positions.</p>"),
-         {{"Amy Park", "resignation", "Secretary", "January 2, 2025"}, {"Henry Ford Brown", "appointment", "Treasurer", "January 2, 2025"}}},
+         {{"Amy Park", "resignation", "Treasurer", "January 2, 2025"}, {"Henry Ford Brown", "appointment", "Treasurer", "January 2, 2025"}}},
         {"plain_text_older_filing", "<pre>\nITEM 5.02  DEPARTURE OF DIRECTORS OR PRINCIPAL OFFICERS\n\n     On June 3, 2005, Mr. Gerald P"
              ". Stone notified the Registrant that he will\nresign as Chief Financial Officer effective June 30, 2"
              "005.  Mr. Stone is\nleaving to pursue other interests.\n</pre>",
@@ -461,15 +466,16 @@ TEST(OfficerChange, FamiliesOfWording) {
          notice("<p>Mr. Sam Vale, our Treasurer, has resigned to accept the position of Chief Financial Officer at "
                 "another company, effective May 15, 2025.</p>"),
          {{"Sam Vale", "resignation", "Treasurer", "May 15, 2025"}}},
-        // "Board of Directors" is no post of a chief executive named in other words.
+        // "Board of Directors" is no post of a chief executive named in other
+        // words: in lower case or by initials.
         {"board_of_directors_is_not_the_chief_executives_post",
          notice("<p>On April 2, 2025, the Board of Directors of Example Corp. appointed Jane Roe as chief executive "
                 "officer, effective immediately.</p>"),
-         {{"Jane Roe", "appointment", "", "April 2, 2025"}}},
+         {{"Jane Roe", "appointment", "Chief Executive Officer", "April 2, 2025"}}},
         {"ceo_telling_the_board_of_directors",
          notice("<p>Mr. Carl Dee, the Company&#8217;s CEO, informed the Board of Directors that he will retire on "
                 "June 30, 2025.</p>"),
-         {{"Carl Dee", "retirement", "", "June 30, 2025"}}},
+         {{"Carl Dee", "retirement", "Chief Executive Officer", "June 30, 2025"}}},
         {"member_of_the_board_of_directors_is_a_director",
          notice("<p>On February 4, 2025, Eva Moss, a member of the Board of Directors, notified the Company that she "
                 "will resign from the Board.</p>"),
@@ -738,8 +744,9 @@ TEST(OfficerChange, RealisticEightK) {
     // tied to the change.
     const std::vector<Expected> expected = {
         {"Jane Q. Doe", "resignation", "Chief Financial Officer", "March 15, 2024"},
-        // Nothing after "effective" is a date: the date of the sentence.
-        {"Rahul Mehta", "appointment", "Chief Financial Officer", "February 12, 2024"},
+        // Effective upon another's departure: an event, so the day of the
+        // board's act is not the date of the change.
+        {"Rahul Mehta", "appointment", "Chief Financial Officer", ""},
     };
     const auto changes = oc::parse_officer_changes(EIGHT_K);
     ASSERT_EQ(changes.size(), expected.size());
