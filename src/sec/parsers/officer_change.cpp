@@ -801,11 +801,10 @@ bool tells_of_a_past_post(std::string_view text, std::string_view lower, std::si
     while (word_end < lower.size() && text::is_ascii_alpha(lower[word_end])) ++word_end;
     if (!lower.substr(at, word_end - at).ends_with("ed")) return false;
     constexpr std::size_t REACH = 80;
-    const std::size_t stop = std::min(lower.size(), word_end + REACH);
+    const std::string_view near = lower.substr(0, std::min(lower.size(), word_end + REACH));
     for (std::string_view lead : {" in ", " from "})
-        for (std::size_t k = lower.find(lead, word_end); k != std::string_view::npos && k < stop;
-             k = lower.find(lead, k + 1)) {
-            if (lower.substr(word_end, k - word_end).find_first_of(".;") != std::string_view::npos) break;
+        for (std::size_t k = near.find(lead, word_end); k != std::string_view::npos; k = near.find(lead, k + 1)) {
+            if (near.substr(word_end, k - word_end).find_first_of(".;") != std::string_view::npos) break;
             if (year_at(text, k + lead.size())) return true;
         }
     return false;
