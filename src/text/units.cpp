@@ -108,20 +108,27 @@ std::size_t sentence_end(std::string_view text, std::size_t from, Bounds bounds)
 
 bool lines_wrap(std::string_view text) {
     // A printed line holds at most about 80 characters; a block of a page
-    // runs to hundreds. A few long lines (a wide table row) are allowed.
+    // runs to hundreds. A few long lines (a wide table row) are allowed. The
+    // full lines of a printed page mostly end inside a sentence; the short
+    // blocks of a page (headings, paragraphs of one line) end with its mark.
     constexpr std::size_t PRINTED_LINE = 100;
     constexpr std::size_t FULL_LINE = 50;
-    constexpr std::size_t FEWEST_FULL_LINES = 8;
-    std::size_t long_bytes = 0, full_lines = 0;
+    constexpr std::size_t FEWEST_FULL_LINES = 3;
+    std::size_t long_bytes = 0, full_lines = 0, open_lines = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
         const std::size_t len = end - pos;
-        if (len > PRINTED_LINE) long_bytes += len;
-        else if (len >= FULL_LINE) ++full_lines;
+        if (len > PRINTED_LINE) {
+            long_bytes += len;
+        } else if (len >= FULL_LINE) {
+            ++full_lines;
+            const char last = text[end - 1];
+            if (last != '.' && last != '?' && last != '!' && last != ':' && last != ';') ++open_lines;
+        }
         pos = end + 1;
     }
-    return full_lines >= FEWEST_FULL_LINES && long_bytes * 20 < text.size();
+    return full_lines >= FEWEST_FULL_LINES && 5 * open_lines >= 3 * full_lines && long_bytes * 20 < text.size();
 }
 
 Span sentence_at(std::string_view text, std::size_t pos, Bounds bounds) {

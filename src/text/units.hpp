@@ -69,8 +69,9 @@ std::size_t sentence_begin(std::string_view text, std::size_t pos, Bounds bounds
 
 // Whether the line ends of `text` are the wraps of a fixed-width layout (a
 // plain-text filing, a <pre> block) rather than the ends of blocks: almost all
-// of its bytes stand in lines no longer than a printed line. A reader of such
-// a text sets Bounds::lines to false, so a sentence runs on over its wraps.
+// of its bytes stand in lines no longer than a printed line, and most full
+// lines end inside a sentence. A reader of such a text sets Bounds::lines to
+// false, so a sentence runs on over its wraps.
 bool lines_wrap(std::string_view text);
 
 // The text of a unit.

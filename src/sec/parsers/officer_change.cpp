@@ -780,39 +780,82 @@ bool termination_in_terms(std::string_view lower, std::size_t at, std::string_vi
 
 // A year (1900-2099) alone, or after a month, at `pos`: the time of a past
 // post ("in 2019", "from May 2015").
-bool year_at(std::string_view text, std::size_t pos) {
+std::optional<int> year_at(std::string_view text, std::size_t pos) {
     for (std::string_view month : MONTH_NAMES)
         if (text.substr(pos).starts_with(month) && text.substr(pos + month.size()).starts_with(" ")) {
             pos += month.size() + 1;
             break;
         }
     const std::string_view y = text.substr(pos, 5);
-    if (y.size() < 4 || !(y.starts_with("19") || y.starts_with("20"))) return false;
-    for (std::size_t k = 0; k < 4; ++k)
-        if (!text::is_ascii_digit(y[k])) return false;
-    return y.size() == 4 || !text::is_ascii_digit(y[4]);
+    if (y.size() < 4 || !(y.starts_with("19") || y.starts_with("20"))) return std::nullopt;
+    int year = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (!text::is_ascii_digit(y[k])) return std::nullopt;
+        year = year * 10 + (y[k] - '0');
+    }
+    if (y.size() == 5 && text::is_ascii_digit(y[4])) return std::nullopt;
+    return year;
+}
+
+// Whether one of `leads` followed by a year alone ("in 2019", "from May 2015")
+// stands after `from` in the same sentence, within reach; with `before`, only
+// a year earlier than it counts.
+bool year_follows(std::string_view text, std::string_view lower, std::size_t from,
+                  std::initializer_list<std::string_view> leads, std::optional<int> before = std::nullopt) {
+    constexpr std::size_t REACH = 120;
+    std::size_t stop = std::min(lower.size(), from + REACH);
+    for (std::size_t k = from; k < stop; ++k)
+        if (units::ends_sentence(text, k)) {
+            stop = k;
+            break;
+        }
+    const std::string_view near = lower.substr(0, stop);
+    for (std::string_view lead : leads)
+        for (std::size_t k = near.find(lead, from); k != std::string_view::npos; k = near.find(lead, k + 1))
+            if (const auto year = year_at(text, k + lead.size()); year && (!before || *year < *before)) return true;
+    return false;
 }
 
 // "was elected to the board of Other Corp. in 2019", "resigned from Other Co.
-// in May 2015": a verb in the past dated by a year alone tells of a past
-// post (a biography), not of the change the report makes.
-bool tells_of_a_past_post(std::string_view text, std::string_view lower, std::size_t at) {
+// in May 2015", "until his retirement from government service in 2023": a
+// change dated by a year alone tells of a past post (a biography), not of the
+// change the report makes: a verb in the past, or a noun dated before the
+// year of the report's own dates and not announced as to come.
+bool tells_of_a_past_post(std::string_view text, std::string_view lower, std::size_t at,
+                          std::optional<int> report_year) {
     std::size_t word_end = at;
     while (word_end < lower.size() && text::is_ascii_alpha(lower[word_end])) ++word_end;
-    if (!lower.substr(at, word_end - at).ends_with("ed")) return false;
-    constexpr std::size_t REACH = 80;
-    const std::string_view near = lower.substr(0, std::min(lower.size(), word_end + REACH));
-    for (std::string_view lead : {" in ", " from "})
-        for (std::size_t k = near.find(lead, word_end); k != std::string_view::npos; k = near.find(lead, k + 1)) {
-            if (near.substr(word_end, k - word_end).find_first_of(".;") != std::string_view::npos) break;
-            if (year_at(text, k + lead.size())) return true;
-        }
-    return false;
+    if (lower.substr(at, word_end - at).ends_with("ed")) return year_follows(text, lower, word_end, {" in ", " from "});
+    if (!report_year) return false;
+    constexpr std::size_t REACH = 40;
+    const std::string_view before = lower.substr(at > REACH ? at - REACH : 0, std::min(at, REACH));
+    for (std::string_view w : {"will", " to ", "intend", "plan", "expect", "anticipat"})
+        if (before.contains(w)) return false;
+    return year_follows(text, lower, word_end, {" in ", " from "}, report_year);
+}
+
+// Words a stem stands at the start of that are no change: "the legal
+// department", "Example Electric Co.".
+constexpr std::array<std::string_view, 8> NOT_CHANGE_WORDS = {
+    "department", "departmental", "electric", "electrical", "electricity", "electronic", "electronics", "namely",
+};
+
+// A stem counts at the start of a word, or after "re" ("reelected",
+// "re-elected"), and not as the start of a word that is no change.
+bool stands_as_a_word(std::string_view lower, std::size_t at) {
+    std::size_t start = at;
+    if (at >= 3 && lower.substr(at - 3, 3) == "re-") start = at - 3;
+    else if (at >= 2 && lower.substr(at - 2, 2) == "re") start = at - 2;
+    if (start > 0 && text::is_ascii_alpha(lower[start - 1])) return false;
+    std::size_t end = at;
+    while (end < lower.size() && text::is_ascii_alpha(lower[end])) ++end;
+    const std::string_view word = lower.substr(at, end - at);
+    return std::find(NOT_CHANGE_WORDS.begin(), NOT_CHANGE_WORDS.end(), word) == NOT_CHANGE_WORDS.end();
 }
 
 // `windows` sorted by start; overlapping ones are searched once.
 void find_stems(std::string_view text, std::string_view lower, std::vector<std::pair<std::size_t, std::size_t>> windows,
-                Places& p) {
+                std::optional<int> report_year, Places& p) {
     std::sort(windows.begin(), windows.end());
     constexpr std::size_t LONGEST_STEM = longest_stem();
     std::size_t done = 0;  // every stem ending at or before this was found
@@ -832,8 +875,8 @@ void find_stems(std::string_view text, std::string_view lower, std::vector<std::
                 std::size_t k = 1;
                 while (k < stem.size() && lower[at + k] == stem[k]) ++k;
                 if (k == stem.size() && !helps_with_transition(lower, at, stem) && !declined_election(lower, at, stem) &&
-                    !successors_turn(lower, at, stem) && !names_a_document(text, at) &&
-                    !termination_in_terms(lower, at, stem) && !tells_of_a_past_post(text, lower, at))
+                    !successors_turn(lower, at, stem) && stands_as_a_word(lower, at) && !names_a_document(text, at) &&
+                    !termination_in_terms(lower, at, stem) && !tells_of_a_past_post(text, lower, at, report_year))
                     p.stems[i].push_back(at);
             }
         }
@@ -1092,8 +1135,9 @@ bool other_post(std::string_view t, std::string_view lower, std::size_t at, std:
         // A post kept or taken next ("will continue to serve as a director",
         // "will remain Chairman"), unless it is kept only until the change
         // ("will continue as Chief Executive Officer until his retirement").
-        for (std::string_view w : {"will serve as", "to serve as", "continue", "remain", "transition to"})
-            if (before.contains(w) && !lower.substr(at + size, 2 * REACH).contains("until")) return true;
+        if (!before.contains("cease"))
+            for (std::string_view w : {"will serve as", "to serve as", "continue", "remain", "transition to"})
+                if (before.contains(w) && !lower.substr(at + size, 2 * REACH).contains("until")) return true;
     }
     return false;
 }
@@ -1439,17 +1483,8 @@ std::string successor_before(std::string_view t, std::size_t at) {
 
 // A biography's line ("became Chief Financial Officer of Other Corp. in
 // 2015"): a year the words after the verb at `at` date a past post by.
-bool tells_of_past(std::string_view lower, std::size_t at) {
-    constexpr std::size_t REACH = 120;
-    const std::string_view after = lower.substr(at, REACH);
-    for (std::string_view lead : {" in ", " since ", " from ", " until "})
-        for (std::size_t k = after.find(lead); k != std::string_view::npos; k = after.find(lead, k + 1)) {
-            const std::string_view year = after.substr(k + lead.size(), 4);
-            if (year.size() == 4 && (year.starts_with("19") || year.starts_with("20")) &&
-                std::all_of(year.begin(), year.end(), [](char c) { return text::is_ascii_digit(c); }))
-                return true;
-        }
-    return false;
+bool tells_of_past(std::string_view text, std::string_view lower, std::size_t at) {
+    return year_follows(text, lower, at, {" in ", " since ", " from ", " until "});
 }
 
 // `phrase` at `at` of the lower-cased text; a blank that ends the phrase may
@@ -1474,7 +1509,7 @@ void add_verb_mentions(std::string_view text, std::string_view lower, const Plac
             if (verb.phrase[0] != c || !phrase_at(lower, at, verb.phrase)) continue;
             if (!verb.object && !is_verb_form(lower, at + verb.phrase.size())) continue;
             if (verb.then == Then::Title &&
-                (!title_follows(text, places, at + verb.phrase.size()) || tells_of_past(lower, at)))
+                (!title_follows(text, places, at + verb.phrase.size()) || tells_of_past(text, lower, at)))
                 continue;
             const auto found = verb.object ? object_of(text, at + verb.phrase.size(), verb.then == Then::As)
                                            : subject_of(text, at, needs_passive(verb));
@@ -1808,7 +1843,11 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, ItemForm 
     std::vector<std::pair<std::size_t, std::size_t>> windows;
     windows.reserve(sentences.size());
     for (const units::Span& s : sentences) windows.emplace_back(s.begin, s.end);
-    find_stems(text, lower, std::move(windows), places);
+    // The year of the report's first date after its heading: a change dated
+    // by an earlier year alone is a past one.
+    std::optional<int> report_year;
+    if (const auto d = find_date(text, item, true)) report_year = year_at(text, d->end - 4);
+    find_stems(text, lower, std::move(windows), report_year, places);
 
     // Every mention by position, for the clause of each: what lies beyond
     // another person's mention is that person's.

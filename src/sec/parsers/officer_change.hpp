@@ -23,7 +23,7 @@ struct OfficerChange {
 };
 
 struct ChangeStem {
-    std::string_view stem;  // matched anywhere in the lower-cased window, also inside words
+    std::string_view stem;  // matched in the lower-cased text at a word start (or after "re": "reelected")
     std::string_view change_type;
 };
 
@@ -69,6 +69,7 @@ inline constexpr std::array OFFICER_CHANGE_TYPES = {
     ChangeStem{"employment agreement", "compensation"},
     ChangeStem{"letter agreement", "compensation"},
     ChangeStem{"offer letter", "compensation"},
+    ChangeStem{"continued employment", "compensation"},
 };
 
 // Matched with exact case; the first entry the window contains is the title,

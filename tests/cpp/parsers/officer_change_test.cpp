@@ -3,6 +3,7 @@
 #include "sec/parsers/officer_change.hpp"
 #include "tests/cpp/support/files.hpp"
 
+#include "text/html.hpp"
 #include "text/unicode.hpp"
 
 #include <gtest/gtest.h>
@@ -633,6 +634,207 @@ TEST(OfficerChange, NoticesOfOtherAgentsAndYears) {
          {{"Mark Sample", "appointment", "Chairman", "March 1, 2012"}}},
     };
     expect_changes(cases);
+}
+
+// Each value is read in the clause of the sentence that names its person:
+// a date, a title or a kind of change of a sentence, clause or person beside
+// it is never lent. Two layouts per family, as current reports print them.
+TEST(OfficerChange, ValuesBindToThePersonsOwnClause) {
+    const std::string head =
+        "<div style=\"font-family:Times New Roman;font-size:10pt\"><b>Item 5.02 Departure of Directors or Certain "
+        "Officers; Election of Directors; Appointment of Certain Officers; Compensatory Arrangements of Certain "
+        "Officers.</b></div>";
+    const std::vector<ChangeCase> cases = {
+        // The paragraph's opening date is the announcement's; the person's
+        // own clause dates the change ("as of", "effective").
+        {"own_clause_date_not_the_announcements",
+         head + "<div style=\"margin-top:6pt\">On January 14, 2025, Example Bancorp (&#8220;Example&#8221; or the "
+                "&#8220;Firm&#8221;) announced that Daniel Sample, 62, President and Chief Operating Officer of the "
+                "Firm, will retire at the end of 2026. Mr. Sample will relinquish his responsibilities as President "
+                "and Chief Operating Officer as of June 30, 2025. Jennifer A. Roe, 54, Co-Chief Executive Officer of "
+                "the Consumer Bank, has been named as a Chief Operating Officer of the Firm, effective immediately."
+                "</div>",
+         {{"Daniel Sample", "retirement", "Chief Operating Officer", "June 30, 2025"},
+          {"Jennifer A. Roe", "appointment", "Chief Operating Officer", ""}}},
+        {"own_clause_date_later_sentence_effective",
+         head + "<p style=\"text-align:justify\">On March 3, 2025, Example Foods, Inc. (the &#8220;Company&#8221;) "
+                "announced that Ann Poe, Executive Vice President, will retire from the Company in early 2026. Ms. "
+                "Poe will step down from her role as Chief Financial Officer effective May 1, 2025.</p>",
+         {{"Ann Poe", "retirement", "Chief Financial Officer", "May 1, 2025"}}},
+        // "Effective immediately" is the time of its own sentence, never
+        // of the sentence before or after it.
+        {"effective_immediately_takes_no_next_sentences_date",
+         head + "<p>Ms. Dana Lowe has been appointed Chief Legal Officer of the Company, effective immediately. The "
+                "Company issued a press release on March 9, 2025 announcing the appointment.</p>",
+         {{"Dana Lowe", "appointment", "Chief Legal Officer", ""}}},
+        {"effective_immediately_takes_no_previous_sentences_date",
+         head + "<div>On May 5, 2025, Example Tools Corp. announced its results for the first quarter. John Q. "
+                "Hale, 51, was named Treasurer of the Company, effective immediately.</div>",
+         {{"John Q. Hale", "appointment", "Treasurer", ""}}},
+        // A change that waits for a later event has no date; the day of the
+        // notice is not it.
+        {"retire_upon_the_conclusion_of_the_meeting",
+         head + "<p>On February 3, 2025, Ms. Ruth Page informed the Board of Directors (the &#8220;Board&#8221;) "
+                "that she will retire from the Board upon the conclusion of the Company&#8217;s 2025 Annual Meeting "
+                "of Stockholders.</p>",
+         {{"Ruth Page", "retirement", "Director", ""}}},
+        {"retire_when_terms_expire",
+         head + "<div>Ann Roe, 66, and Bob Poe, 71, each a member of the Board, will retire from the Board when "
+                "their current terms expire at the 2025 Annual Meeting. The Board accepted their notices on January "
+                "30, 2025.</div>",
+         {{"Bob Poe", "retirement", "Director", ""}, {"Ann Roe", "retirement", "Director", ""}}},
+        // The day a person's employment ends, beside the day the post
+        // changes hands, is not the date of the change.
+        {"employment_ends_later_than_the_post",
+         head + "<p>Mr. Paul Vance&#8217;s employment with the Company will end effective August 31, 2025, and he "
+                "will cease to serve as Chief Accounting Officer effective June 1, 2025.</p>",
+         {{"Paul Vance", "departure", "Chief Accounting Officer", "June 1, 2025"}}},
+        {"remains_employed_after_stepping_down",
+         head + "<div>On April 7, 2025, Lena Marsh notified the Company that she will step down as Chief "
+                "Marketing Officer effective May 30, 2025, and will remain employed as a senior advisor through "
+                "December 31, 2025.</div>",
+         {{"Lena Marsh", "departure", "Chief Marketing Officer", "May 30, 2025"}}},
+        // A role in lower case is the title, for the one who takes it and
+        // for the one leaving "that role".
+        {"lower_case_role_taken_and_left",
+         head + "<p>On March 28, 2025, the Board of Directors (the &#8220;Board&#8221;) of Example Air Co. (the "
+                "&#8220;Company&#8221;) unanimously appointed J. Ryan Sample to assume the responsibilities of the "
+                "Company&#8217;s principal accounting officer, effective April 1, 2025, at which time Tammy Roe will "
+                "step down from that role. Mr. Sample, 45, is the Company&#8217;s Senior Vice President Finance "
+                "&amp; Controller.</p>",
+         {{"J. Ryan Sample", "appointment", "Principal Accounting Officer", "April 1, 2025"},
+          {"Tammy Roe", "departure", "Principal Accounting Officer", "April 1, 2025"}}},
+        {"lower_case_role_with_serve_as",
+         head + "<div>Effective May 1, 2025, Lisa Hart will serve as the Company&#8217;s principal financial "
+                "officer. Ms. Hart has served as Vice President, Finance since 2021.</div>",
+         {{"Lisa Hart", "appointment", "Principal Financial Officer", "May 1, 2025"}}},
+        // Initials and a seat on the board are titles.
+        {"initials_after_the_name",
+         head + "<p>Example Bank Corp. (the &#8220;Firm&#8221;) announced that the independent members of the Board "
+                "approved the annual compensation for 2024 for Mr. James Sample, CEO, in the amount of $12,000,000."
+                "</p>",
+         {{"James Sample", "compensation", "Chief Executive Officer", ""}}},
+        {"elected_to_the_board",
+         head + "<p>On January 17, 2025, the Board of Directors (the &#8220;Board&#8221;) of Example Hotels, Inc. "
+                "increased the size of the Board to thirteen (13) members and elected Sean Sample to the Board, "
+                "effective February 12, 2025.</p>",
+         {{"Sean Sample", "election", "Director", "February 12, 2025"}}},
+        // A person named in the next sentence takes nothing of the sentence
+        // before: no change is told of them.
+        {"next_sentences_person_inherits_nothing",
+         head + "<p>Our Chief Financial Officer will step down effective April 30, 2025. Ms. Anna Cole, the "
+                "Company&#8217;s Controller, will lead the search for a successor.</p>",
+         {}},
+        {"next_blocks_person_inherits_nothing",
+         head + "<div>On June 1, 2025, the Company&#8217;s General Counsel resigned.</div><div>Mr. Omar Nash, "
+                "Deputy General Counsel, has managed the legal department since 2019.</div>",
+         {}},
+        // An award recipient is no departure: the terms of the award
+        // provide for a termination that does not happen.
+        {"award_vesting_on_termination_is_no_departure",
+         head + "<p>On February 10, 2025, the Compensation Committee approved grants of performance-based equity "
+                "awards, which vest in full upon a qualifying termination, to Jane Roe, Chief Operating Officer.</p>",
+         {{"Jane Roe", "compensation", "Chief Operating Officer", "February 10, 2025"}}},
+        {"retention_awards_beside_a_departure",
+         head + "<div>In connection with Mr. Dale Fox&#8217;s departure, the Board granted retention equity awards "
+                "to Jane Roe, Chief Operating Officer, and Bo Kim, Chief Technology Officer.</div>",
+         {{"Dale Fox", "departure", "", ""}}},
+        // A director's biography tells of past offices, not of changes.
+        {"biography_with_public_offices",
+         head + "<p>On May 6, 2025, the Board elected Maria Sample as a director of the Company. Ms. Sample served "
+                "as Secretary of Transportation from 2017 to 2021 and, before that, as Special Assistant to the "
+                "President for Economic Policy. Ms. Sample resigned from the board of Other Corp. in 2019.</p>",
+         {{"Maria Sample", "election", "Director", "May 6, 2025"}}},
+        {"biography_with_past_retirement",
+         head + "<div>Mr. Lee Park was appointed to the Board, effective July 1, 2025. Mr. Park was Deputy "
+                "Secretary of the Treasury until his retirement from government service in 2023.</div>",
+         {{"Lee Park", "appointment", "Director", "July 1, 2025"}}},
+        // A letter whose name holds "appointment" but which sets the terms
+        // of continued employment is a compensatory arrangement.
+        {"appointment_letter_for_continued_employment",
+         head + "<p>On March 3, 2025, Example Corp. (the &#8220;Company&#8221;) entered into a letter agreement (the "
+                "&#8220;Appointment Letter&#8221;) with Jane Roe, the Company&#8217;s Chief Financial Officer, "
+                "setting forth the terms of her continued employment.</p>",
+         {{"Jane Roe", "compensation", "Chief Financial Officer", "March 3, 2025"}}},
+        {"restated_appointment_letter",
+         head + "<div>Effective as of April 1, 2025, the Company and Mr. Alan Fisk, its Chief Operating Officer, "
+                "entered into an amended and restated Appointment Letter setting the terms of his continued "
+                "employment.</div>",
+         {{"Alan Fisk", "compensation", "Chief Operating Officer", "April 1, 2025"}}},
+        // A leaving never carries the post the person takes next.
+        {"step_down_and_become",
+         head + "<p>On June 2, 2025, Example Corp. announced that Karl Ode, Chief Operating Officer, will step down "
+                "and become Vice Chairman of the Board, effective July 1, 2025.</p>",
+         {{"Karl Ode", "departure", "Chief Operating Officer", "July 1, 2025"}}},
+        {"transition_to_the_role_of",
+         head + "<div>Mr. Ken Ash, President, will transition to the role of Chief Executive Officer of Example "
+                "Labs, a subsidiary, effective October 1, 2025.</div>",
+         {{"Ken Ash", "departure", "President", "October 1, 2025"}}},
+        // A past period beside the change ("a position held since ...") is
+        // not its date; a post taken elsewhere (introduced by "assume" alone,
+        // or followed by "at another" alone) is not the post left.
+        {"position_held_since_beside_a_notice",
+         head + "<p>Mr. Sam Roe, Vice Chair of the Company, a position he has held since June 3, 2024, notified the "
+                "Board on May 1, 2025 that he will retire.</p>",
+         {{"Sam Roe", "retirement", "", "May 1, 2025"}}},
+        {"served_since_nearer_than_the_date",
+         head + "<div>On May 2, 2025, the Board accepted the resignation of Ava Lin, who has served as Treasurer "
+                "since March 1, 2021.</div>",
+         {{"Ava Lin", "resignation", "Treasurer", "May 2, 2025"}}},
+        {"assume_duties_elsewhere",
+         head + "<p>Mr. Ray Dunn, our Controller, resigned to assume the duties of Chief Financial Officer.</p>",
+         {{"Ray Dunn", "resignation", "Controller", ""}}},
+        {"opportunity_at_another_company",
+         head + "<div>Ms. Lia Fox, Vice President, resigned, effective May 9, 2025, to pursue an opportunity as "
+                "Chief Operating Officer at another company.</div>",
+         {{"Lia Fox", "resignation", "Vice President", "May 9, 2025"}}},
+    };
+    expect_changes(cases);
+}
+
+// A report on the form used before August 2004: its officer changes stand
+// under "Item 5. Other Events" (or "Item 6. Resignations of Registrant's
+// Directors") and are read only there, and only by the reader of that form.
+TEST(OfficerChange, OldFormReports) {
+    struct OldCase {
+        std::string label, document;
+        std::vector<Expected> changes;
+    };
+    const std::vector<OldCase> cases = {
+        {"html_item_5_other_events",
+         "<p align=\"center\"><b>FORM 8-K</b></p><p><b>Item 5. Other Events.</b></p><p>On March 3, 2003, Example "
+         "Industries, Inc. (the &quot;Registrant&quot;) announced that Robert M. Sample resigned as Chief Financial "
+         "Officer of the Registrant, effective March 31, 2003.</p><p><b>Item 7. Financial Statements and "
+         "Exhibits.</b></p><p>Mr. Carl Dee was elected to the board of a charity.</p>",
+         {{"Robert M. Sample", "resignation", "Chief Financial Officer", "March 31, 2003"}}},
+        {"plain_text_item_5_wrapped",
+         "<pre>\n                                  FORM 8-K\n                               CURRENT REPORT\n\n"
+         "Item 5.  Other Events and Regulation FD Disclosure\n\n     On June 2, 2003, Example Savings "
+         "Corp. announced that Mr. Alan Roe,\nits President, will retire from the Company effective\nDecember 31, "
+         "2003. The Board of Directors has begun a search for a successor\nand expects to name one before the "
+         "end of the year. Mr. Roe has agreed\nto remain available to the Board as an advisor.\n\nItem 7.  "
+         "Financial Statements and Exhibits\n</pre>",
+         {{"Alan Roe", "retirement", "President", "December 31, 2003"}}},
+        {"item_6_resignation_of_a_director",
+         "<p>ITEM 6. RESIGNATIONS OF REGISTRANT&#8217;S DIRECTORS</p><p>On April 4, 2002, Ms. Jane Poe resigned as "
+         "a director of the Registrant.</p>",
+         {{"Jane Poe", "resignation", "Director", "April 4, 2002"}}},
+        {"other_old_items_only", "<p>Item 12. Results of Operations</p><p>Mr. Carl Dee resigned.</p>", {}},
+    };
+    for (const OldCase& c : cases) {
+        const auto changes = oc::old_form_changes_of(text::html::parse(c.document));
+        ASSERT_EQ(changes.size(), c.changes.size()) << c.label;
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            EXPECT_EQ(changes[i].person_name, c.changes[i].name) << c.label;
+            EXPECT_EQ(changes[i].change_type, c.changes[i].type) << c.label;
+            EXPECT_EQ(changes[i].position_title, c.changes[i].title) << c.label;
+            EXPECT_EQ(changes[i].effective_date, c.changes[i].date) << c.label;
+        }
+        // The reader of the current form reads none of them.
+        EXPECT_TRUE(oc::parse_officer_changes(c.document).empty()) << c.label;
+    }
+    // A current report's heading is no old-form item.
+    EXPECT_TRUE(oc::old_form_changes_of(text::html::parse("<p>Item 5.02 Departure</p><p>Mr. Roe resigned.</p>")).empty());
 }
 
 struct DateCase {

@@ -51,11 +51,37 @@ TEST(Units, BoundsChooseWhatElseEndsAUnit) {
     EXPECT_EQ(sentence_around(list, "tax", Bounds{.semicolons = true}), "tax, $2");
     EXPECT_EQ(sentence_around(list, "tax", Bounds{.semicolons = true, .colons = true}), "tax, $2");
     EXPECT_EQ(sentence_around(list, "audit", Bounds{.semicolons = true, .colons = true}), "audit, $10");
+    // A wrap the sentence runs on over (no mark, lower case after) ends
+    // nothing when asked; a block that ends a sentence or a heading still does.
+    const std::string_view runs = "On May 1 Mr. Roe told the Board that he will\nresign as Treasurer. Next.";
+    EXPECT_EQ(sentence_around(runs, "resign"), "resign as Treasurer.");
+    EXPECT_EQ(sentence_around(runs, "resign", Bounds{.wraps = true}),
+              "On May 1 Mr. Roe told the Board that he will\nresign as Treasurer.");
+    const std::string_view blocks = "Item 5.02 Departure of Directors\nOn May 1 he left.\nshares were sold.";
+    EXPECT_EQ(sentence_around(blocks, "On May", Bounds{.wraps = true}), "On May 1 he left.");
+    EXPECT_EQ(sentence_around(blocks, "Departure", Bounds{.wraps = true}), "Item 5.02 Departure of Directors");
     // The reach caps a unit that never ends.
     const std::string run(5000, 'x');
     const text::units::Span s = text::units::sentence_at(run, 2500, Bounds{.reach = 100});
     EXPECT_EQ(s.begin, 2400u);
     EXPECT_EQ(s.end, 2600u);
+}
+
+TEST(Units, LinesWrapInFixedWidthTextOnly) {
+    // A plain-text filing: every line a printed line's length.
+    std::string plain;
+    for (int i = 0; i < 12; ++i) plain += "The Registrant reported that its officer will resign as Treasurer\n";
+    EXPECT_TRUE(text::units::lines_wrap(plain));
+    // A page: short cover lines, and paragraphs as single long lines.
+    std::string page = plain + std::string(2000, 'x') + "\n";
+    EXPECT_FALSE(text::units::lines_wrap(page));
+    // Blocks of a page that end with their sentences are no wraps.
+    std::string blocks;
+    for (int i = 0; i < 12; ++i) blocks += "On May 1, 2025, the Registrant named its officer as Treasurer.\n";
+    EXPECT_FALSE(text::units::lines_wrap(blocks));
+    // A few short lines are no layout to judge by.
+    EXPECT_FALSE(text::units::lines_wrap("Item 5.02 Changes\nMr. Roe resigned.\n"));
+    EXPECT_FALSE(text::units::lines_wrap(""));
 }
 
 TEST(Units, SentenceHoldingAMention) {
@@ -110,6 +136,18 @@ TEST(Units, EachSubjectOwnsItsClause) {
               (V{"Ash will retire; Birch, too.", "Ash will retire; Birch, too."}));
     EXPECT_EQ(clauses("Ash will retire; Birch was appointed.", {"Ash", "Birch"}, true),
               (V{"Ash will retire;", "Birch was appointed."}));
+    // "at which time" opens the next person's statement; so does a bare "and"
+    // before a verb, while one inside a title ("... Officer and Treasurer") does not.
+    EXPECT_EQ(clauses("The Board appointed Ash as Treasurer, effective May 1, at which time Birch will retire.",
+                      {"Ash", "Birch"}, true),
+              (V{"The Board appointed Ash as Treasurer, effective May 1,", "at which time Birch will retire."}));
+    EXPECT_EQ(clauses("The Board appointed Ash as Chief Executive Officer and appointed Birch to the Board.",
+                      {"Ash", "Birch"}, true),
+              (V{"The Board appointed Ash as Chief Executive Officer", "and appointed Birch to the Board."}));
+    EXPECT_EQ(clauses("The Board appointed Ash as Chief Financial Officer and Treasurer to succeed Birch.",
+                      {"Ash", "Birch"}, true),
+              (V{"The Board appointed Ash as Chief Financial Officer and Treasurer to succeed Birch.",
+                 "The Board appointed Ash as Chief Financial Officer and Treasurer to succeed Birch."}));
 }
 
 }  // namespace
