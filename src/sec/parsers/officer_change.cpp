@@ -348,7 +348,7 @@ bool needs_passive(const ChangeVerb& v) {
     return (v.change_type == "appointment" || v.change_type == "election") && v.then != Then::Title;
 }
 
-constexpr std::array<ChangeVerb, 40> CHANGE_VERBS = {{
+constexpr std::array<ChangeVerb, 43> CHANGE_VERBS = {{
     {"resign", "resignation", false},
     {"decided to retire", "departure", false},
     {"retire", "retirement", false},
@@ -389,6 +389,11 @@ constexpr std::array<ChangeVerb, 40> CHANGE_VERBS = {{
     // Moving from a post to another leaves the first: "Jane Doe will
     // transition from Chief Operating Officer to Vice Chair".
     {"transition", "departure", false},
+    // Giving up a post: "Jane Doe will relinquish her duties as", "will
+    // cease to serve in that role".
+    {"relinquish", "departure", false},
+    {"cease to serve", "departure", false},
+    {"ceased to serve", "departure", false},
     // A person telling the company of a change ("Jane Doe notified the Board
     // of her intention to retire", "notified Example Holdings, Inc. (the
     // "Company") that ..."): the change is the one her sentence names.
@@ -1401,7 +1406,7 @@ bool is_verb_form(std::string_view lower, std::size_t end) {
     while (stop < lower.size() && text::is_ascii_alpha(lower[stop]) && stop - end < 4) ++stop;
     const std::string_view rest = lower.substr(end, stop - end);
     if (stop < lower.size() && text::is_ascii_alpha(lower[stop])) return false;
-    return rest.empty() || rest == "s" || rest == "d" || rest == "ed" || rest == "ing";
+    return rest.empty() || rest == "s" || rest == "es" || rest == "d" || rest == "ed" || rest == "ing";
 }
 
 // "Ann Example and Bob Example ... have been elected", "Ann Roe, Bob Roe, and
@@ -1926,7 +1931,12 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, ItemForm 
             const bool from_word = lower.substr(lo, hi - lo).contains("transition");
             title = title_after_as(text, lower, places, std::max(lo, m.begin), hi, from_word, skip);
             if (!title) title = first_title(places, lo, hi, skip);
-            if (!title && refers_to_a_post(lower, clause.own)) title = last_title_before(places, sentence.begin, lo, skip);
+            // The post referred back to is named in another clause, whose
+            // words before it ("to serve as") say nothing of this change.
+            if (!title && refers_to_a_post(lower, clause.own))
+                title = last_title_before(places, sentence.begin, lo, [&](std::size_t at, std::size_t size) {
+                    return other_post(text, lower, at, size, "", sentence);
+                });
         }
         std::optional<std::string_view> date;
         Dated how = Dated::Bound;

@@ -175,6 +175,32 @@ TEST(EightKPhase, EarningsRowsOnlyForReportsOfResults) {
               }));
 }
 
+// A report on the form used before August 2004 declares no item of the
+// current form: no corporate_event row, but the officer change it reports
+// under "Item 5. Other Events" gives its row, and a release beside it (under
+// its own old "Item 12") is still read.
+TEST(EightKPhase, OldFormReportsGiveTheirOfficerChanges) {
+    const std::string old_report =
+        "<html><body><p align=\"center\">FORM 8-K</p><p><b>Item 5. Other Events.</b></p><p>On March&nbsp;3, 2003, "
+        "Northwind Traders, Inc. announced that Ms.&nbsp;Hana Ito resigned as Treasurer of the Company, effective "
+        "March&nbsp;31, 2003.</p><p><b>Item 7. Financial Statements and Exhibits.</b></p><p><b>Item 12. Results of "
+        "Operations and Financial Condition.</b></p><p>The press release is furnished as Exhibit 99.</p>"
+        "</body></html>";
+    RawTier t;
+    lay_out(t, {{"0000000042", "000000004203000040", "old-8k.htm", old_report, "8-K"},
+                {"0000000042", "000000004203000040", "old-ex99.htm", std::string(RELEASE), "8-K"}});
+    const ex::ExtractSummary s = run_ok(t);
+    const std::string acc = "0000000042-03-000040";
+    EXPECT_EQ(rows_with(t, "corporate_event").size(), 0u);
+    const auto changes = rows_with(t, "officer_change");
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(changes[0].starts_with(acc + "-oc-0,42,Hana Ito,p-hana-ito,resignation,Treasurer,\"March 31, 2003\""))
+        << changes[0];
+    EXPECT_EQ(rows_with(t, "earnings_release").size(), 1u);
+    EXPECT_EQ(s.eightk.files_read, 1u);
+    EXPECT_EQ(s.eightk.rows_written, 2u);
+}
+
 TEST(EightKPhase, NoFilingsFolder) {
     RawTier t;
     lay_out(t, {});

@@ -704,6 +704,12 @@ TEST(OfficerChange, ValuesBindToThePersonsOwnClause) {
                 "&amp; Controller.</p>",
          {{"J. Ryan Sample", "appointment", "Principal Accounting Officer", "April 1, 2025"},
           {"Tammy Roe", "departure", "Principal Accounting Officer", "April 1, 2025"}}},
+        {"lower_case_role_to_serve_as_and_cease",
+         head + "<div>On May 12, 2025, the Board appointed Nora Example to serve as the Company&#8217;s principal "
+                "financial officer, effective June 2, 2025, at which time Omar Sample will cease to serve in that "
+                "role.</div>",
+         {{"Nora Example", "appointment", "Principal Financial Officer", "June 2, 2025"},
+          {"Omar Sample", "departure", "Principal Financial Officer", "June 2, 2025"}}},
         {"lower_case_role_with_serve_as",
          head + "<div>Effective May 1, 2025, Lisa Hart will serve as the Company&#8217;s principal financial "
                 "officer. Ms. Hart has served as Vice President, Finance since 2021.</div>",
