@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +111,14 @@ void BM_real_officer_change(benchmark::State& s) { run_real(s, officer_changes);
 void BM_real_earnings_release(benchmark::State& s) { run_real(s, earnings); }
 BENCHMARK(BM_real_officer_change)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_real_earnings_release)->Unit(benchmark::kMicrosecond);
+
+// The labelled current reports (their Item 5.02 notices, releases and
+// exhibits), each parsed on its own as the extraction reads it.
+void BM_labelled_officer_change(benchmark::State& s) {
+    static const std::vector<std::string> docs = labelled_html_documents({"labeled/8k"});
+    documents_throughput(s, docs, officer_changes);
+}
+BENCHMARK(BM_labelled_officer_change)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

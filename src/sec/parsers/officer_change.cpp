@@ -530,6 +530,17 @@ std::size_t distance(std::size_t at, std::size_t len, std::size_t begin, std::si
     return 0;
 }
 
+// For each byte, the entries of a table of at most 32 words (bits by table
+// index) whose word starts with it: one pass over a text compares only them.
+template <class Table, class Word>
+constexpr std::array<std::uint32_t, 256> letter_masks(const Table& table, Word word) {
+    static_assert(std::tuple_size_v<Table> <= 32);
+    std::array<std::uint32_t, 256> t{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        t[static_cast<unsigned char>(word(table[i])[0])] |= std::uint32_t(1u << i);
+    return t;
+}
+
 // Where a title is written: its first byte and how many bytes the form
 // written takes ("CEO" stands for "Chief Executive Officer").
 struct TitleAt {
@@ -589,15 +600,9 @@ constexpr std::array TITLE_FORMS = {
     TitleForm{"cmo", 6, Form::Initials},
     TitleForm{"board", 20, Form::Seat},
 };
-static_assert(TITLE_FORMS.size() <= 32);
 
-constexpr std::array<std::uint32_t, 256> make_form_letters() {
-    std::array<std::uint32_t, 256> t{};
-    for (std::size_t i = 0; i < TITLE_FORMS.size(); ++i)
-        t[static_cast<unsigned char>(TITLE_FORMS[i].lower[0])] |= std::uint32_t(1u << i);
-    return t;
-}
-constexpr std::array<std::uint32_t, 256> FORMS_BY_FIRST_LETTER = make_form_letters();
+constexpr std::array<std::uint32_t, 256> FORMS_BY_FIRST_LETTER =
+    letter_masks(TITLE_FORMS, [](const TitleForm& f) { return f.lower; });
 
 bool ends_word(std::string_view lower, std::size_t end) {
     return end >= lower.size() || !text::is_ascii_alpha(lower[end]);
@@ -689,14 +694,8 @@ bool title_starts_at(const Places& places, std::size_t at) {
 }
 
 // For each byte, the stems (bits by table index) that start with it.
-constexpr std::array<std::uint32_t, 256> make_stem_letters() {
-    std::array<std::uint32_t, 256> t{};
-    for (std::size_t i = 0; i < OFFICER_CHANGE_TYPES.size(); ++i)
-        t[static_cast<unsigned char>(OFFICER_CHANGE_TYPES[i].stem[0])] |= std::uint32_t(1u << i);
-    return t;
-}
-constexpr std::array<std::uint32_t, 256> STEMS_BY_FIRST_LETTER = make_stem_letters();
-static_assert(OFFICER_CHANGE_TYPES.size() <= 32);
+constexpr std::array<std::uint32_t, 256> STEMS_BY_FIRST_LETTER =
+    letter_masks(OFFICER_CHANGE_TYPES, [](const ChangeStem& s) { return s.stem; });
 
 constexpr std::size_t longest_stem() {
     std::size_t n = 0;
@@ -1652,7 +1651,7 @@ constexpr std::size_t MAX_PLACES = 64;
 Clause clause_of(std::string_view text, const StatesContext& states, const std::vector<const Mention*>& by_position,
                  const Mention& m, units::Span sentence, const std::vector<std::size_t>& group, const Mention* first) {
     std::vector<units::Span> places;
-    std::size_t own_place = 0;
+    std::size_t own_place = MAX_PLACES;
     auto from = std::lower_bound(by_position.begin(), by_position.end(), sentence.begin,
                                  [](const Mention* a, std::size_t pos) { return a->begin < pos; });
     for (auto it = from; it != by_position.end() && (*it)->begin < sentence.end && places.size() < MAX_PLACES; ++it) {
@@ -1664,7 +1663,8 @@ Clause clause_of(std::string_view text, const StatesContext& states, const std::
     }
     Clause c;
     c.own = sentence;
-    if (places.size() > 1)
+    // A sentence naming more people than are asked about is read whole.
+    if (places.size() > 1 && own_place < places.size())
         c.own = units::clauses_of(text, sentence, places, states_change, &states)[own_place];
     c.lo = c.own.begin;
     c.hi = c.own.end;

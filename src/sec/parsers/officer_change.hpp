@@ -17,7 +17,7 @@ namespace sec::parsers::officer_change {
 struct OfficerChange {
     std::string person_name;     // the full name the report gives the person
     std::string change_type;     // from OFFICER_CHANGE_TYPES
-    std::string position_title;  // the first OFFICER_TITLES entry of the sentence (else near it), or empty
+    std::string position_title;  // the OFFICER_TITLES entry of the person's clause, or empty
     std::string effective_date;  // the date of the change as written ("March 15, 2024"), or empty
     std::string reason_summary;  // the text around the honorific, white space collapsed, at most 240 chars + U+2026
 };
@@ -31,9 +31,8 @@ struct ChangeStem {
 // the second entry is looked for, and so on.
 inline constexpr std::array<std::string_view, 4> HONORIFICS = {"Mr.", "Ms.", "Mrs.", "Dr."};
 
-// The first stem in this order that the window contains decides the change
-// type, so a notice that mentions both a resignation and an appointment reads
-// as a resignation.
+// The stem nearest the person's name in the person's own clause decides the
+// change type; of two as near, the first in this order.
 inline constexpr std::array OFFICER_CHANGE_TYPES = {
     ChangeStem{"resign", "resignation"},
     // Deciding to retire is leaving, said before any retirement takes effect.
@@ -72,8 +71,9 @@ inline constexpr std::array OFFICER_CHANGE_TYPES = {
     ChangeStem{"continued employment", "compensation"},
 };
 
-// Matched with exact case; the first entry the window contains is the title,
-// whatever its position, so the specific titles stand before the words they contain.
+// The title bound to the change ("as", a verb, "the role of") is the post;
+// else the first entry of this order that the clause holds, whatever its
+// position, so the specific titles stand before the words they contain.
 // A title written in lower case ("the Company's principal accounting
 // officer"), in capitals or as its initials ("CEO") is the same entry; so is
 // a seat on the board ("elected Jane Roe to the Board", "a member of the

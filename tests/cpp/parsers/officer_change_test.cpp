@@ -41,9 +41,12 @@ struct ChangeCase {
     std::vector<Expected> changes;
 };
 
-void expect_changes(const std::vector<ChangeCase>& cases) {
+// Each case's records as `read` gives them (by default the reader of the
+// current form).
+template <class Read = decltype(&oc::parse_officer_changes)>
+void expect_changes(const std::vector<ChangeCase>& cases, Read read = &oc::parse_officer_changes) {
     for (const auto& c : cases) {
-        const auto changes = oc::parse_officer_changes(c.document);
+        const auto changes = read(c.document);
         if (changes.size() != c.changes.size()) {
             ADD_FAILURE() << c.label << ": " << changes.size() << " records";
             continue;
@@ -802,11 +805,7 @@ TEST(OfficerChange, ValuesBindToThePersonsOwnClause) {
 // under "Item 5. Other Events" (or "Item 6. Resignations of Registrant's
 // Directors") and are read only there, and only by the reader of that form.
 TEST(OfficerChange, OldFormReports) {
-    struct OldCase {
-        std::string label, document;
-        std::vector<Expected> changes;
-    };
-    const std::vector<OldCase> cases = {
+    const std::vector<ChangeCase> cases = {
         {"html_item_5_other_events",
          "<p align=\"center\"><b>FORM 8-K</b></p><p><b>Item 5. Other Events.</b></p><p>On March 3, 2003, Example "
          "Industries, Inc. (the &quot;Registrant&quot;) announced that Robert M. Sample resigned as Chief Financial "
@@ -827,18 +826,9 @@ TEST(OfficerChange, OldFormReports) {
          {{"Jane Poe", "resignation", "Director", "April 4, 2002"}}},
         {"other_old_items_only", "<p>Item 12. Results of Operations</p><p>Mr. Carl Dee resigned.</p>", {}},
     };
-    for (const OldCase& c : cases) {
-        const auto changes = oc::old_form_changes_of(text::html::parse(c.document));
-        ASSERT_EQ(changes.size(), c.changes.size()) << c.label;
-        for (std::size_t i = 0; i < changes.size(); ++i) {
-            EXPECT_EQ(changes[i].person_name, c.changes[i].name) << c.label;
-            EXPECT_EQ(changes[i].change_type, c.changes[i].type) << c.label;
-            EXPECT_EQ(changes[i].position_title, c.changes[i].title) << c.label;
-            EXPECT_EQ(changes[i].effective_date, c.changes[i].date) << c.label;
-        }
-        // The reader of the current form reads none of them.
-        EXPECT_TRUE(oc::parse_officer_changes(c.document).empty()) << c.label;
-    }
+    expect_changes(cases, [](const std::string& d) { return oc::old_form_changes_of(text::html::parse(d)); });
+    // The reader of the current form reads none of them.
+    for (const ChangeCase& c : cases) EXPECT_TRUE(oc::parse_officer_changes(c.document).empty()) << c.label;
     // A current report's heading is no old-form item.
     EXPECT_TRUE(oc::old_form_changes_of(text::html::parse("<p>Item 5.02 Departure</p><p>Mr. Roe resigned.</p>")).empty());
 }
