@@ -174,11 +174,13 @@ void Writer::put_byte(char c) {
 }
 
 bool Writer::put_cell(std::string_view field) {
-    if (on_control_character_ && (cell_class(field) & CONTROL)) {
+    const unsigned char k = cell_class(field);  // one pass tells both
+    if (k & CONTROL) {
         put_field(replace_control_characters(field));
         return true;
     }
-    put_field(field);
+    if (k & QUOTE) put_field(field);
+    else put(field.data(), field.size());
     return false;
 }
 

@@ -116,8 +116,7 @@ private:
     std::expected<void, Error> write_fields(std::span<const S> fields);
     std::expected<void, Error> check_width(std::size_t width);
     void put_field(std::string_view field);
-    // put_field, with the control characters replaced when the writer
-    // replaces them; true when it did.
+    // put_field for a writer that replaces control characters; true when it replaced some.
     bool put_cell(std::string_view field);
     void report_replaced(std::string_view row_key, std::span<const std::size_t> columns);
     std::expected<void, Error> write_encoded_replacing(std::string_view records);

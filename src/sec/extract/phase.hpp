@@ -59,10 +59,11 @@ namespace sec::extract {
 
 inline constexpr std::size_t CHUNK_SIZE = 256;
 
-// Asked before every document (and every row of a long write), always on the
-// thread that called the run; true stops the run (Ctrl-C in the caller). A
-// check that costs more than a clock read must keep its own pace.
+// Asked before every document (and every STOP_ROWS rows of a long write),
+// always on the thread that called the run; true stops the run (Ctrl-C in the
+// caller). A check that costs more than a clock read must keep its own pace.
 using StopCheck = std::function<bool()>;
+inline constexpr std::size_t STOP_ROWS = 256;
 
 // The failure a stopped run returns; the caller knows it asked to stop.
 inline SecError interrupted_error() { return SecError::malformed("extraction interrupted"); }

@@ -436,39 +436,51 @@ TEST(ExtractRun, StopCheckAskedPerChunk) {
     EXPECT_GE(calls_for(600), calls_for(1) + 2);
 }
 
-// The stop check is asked before every document, not every chunk: on one
-// thread or eight, a run over 600 submissions documents, or over one 13F
-// table of 600 rows, asks it at least 600 times; and it is only ever asked on
-// the thread that called the run.
+// The stop check is asked before every document, not every chunk, and within
+// a long write, always on the thread that called the run: on one thread or
+// eight, 600 submissions documents ask it at least 599 times more than one
+// does, and a 13F table of 2,000 rows at least once more per STOP_ROWS rows
+// than a table of one row.
 TEST(ExtractRun, StopCheckAskedPerDocumentAndRow) {
-    auto many_documents = [](const RawTier& t) {
+    auto documents = [](const RawTier& t, int n) {
         std::vector<std::pair<std::string, std::string>> list;
-        for (std::uint64_t cik = 1; cik <= 600; ++cik) list.emplace_back(entry_name(cik), "{}");
+        for (int cik = 1; cik <= n; ++cik) list.emplace_back(entry_name(static_cast<std::uint64_t>(cik)), "{}");
         t.archive(list);
     };
-    auto many_rows = [](const RawTier& t) {
+    auto rows = [](const RawTier& t, int n) {
         std::string table = "<informationTable>";
-        for (int i = 0; i < 600; ++i)
+        for (int i = 0; i < n; ++i)
             table += "<infoTable><cusip>C" + std::to_string(i) + "</cusip><value>1</value></infoTable>";
         lay_out(t, {{"9", "000000000924000001", "x13f.xml", table + "</informationTable>", "13F-HR"}});
     };
+    struct Case {
+        const char* name;
+        void (*prepare)(const RawTier&, int);
+        int many, more_calls;
+    };
+    const std::vector<Case> cases = {
+        {"documents", +documents, 600, 599},
+        {"rows", +rows, 2000, 2000 / static_cast<int>(ex::STOP_ROWS)},
+    };
     for (int threads : {1, 8}) {
         tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
-        for (auto prepare : {+many_documents, +many_rows}) {
-            RawTier t;
-            prepare(t);
-            int calls = 0;
-            bool elsewhere = false;
-            const std::thread::id caller = std::this_thread::get_id();
-            const ex::StopCheck count = [&] {
-                elsewhere = elsewhere || std::this_thread::get_id() != caller;
-                ++calls;
-                return false;
-            };
-            auto r = ex::run_all(t.wd, {}, true, STAMP, &count);
-            ASSERT_TRUE(r) << r.error().render();
-            EXPECT_GE(calls, 600) << threads;
-            EXPECT_FALSE(elsewhere) << threads;
+        for (const Case& c : cases) {
+            int calls[2] = {0, 0};
+            for (int which : {0, 1}) {
+                RawTier t;
+                c.prepare(t, which == 0 ? 1 : c.many);
+                bool elsewhere = false;
+                const std::thread::id caller = std::this_thread::get_id();
+                const ex::StopCheck count = [&] {
+                    elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                    ++calls[which];
+                    return false;
+                };
+                auto r = ex::run_all(t.wd, {}, true, STAMP, &count);
+                ASSERT_TRUE(r) << r.error().render();
+                EXPECT_FALSE(elsewhere) << c.name << " " << threads;
+            }
+            EXPECT_GE(calls[1] - calls[0], c.more_calls) << c.name << " " << threads;
         }
     }
 }
