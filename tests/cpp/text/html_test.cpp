@@ -105,6 +105,22 @@ TEST(HtmlVisibleText, RaisedFootnoteMarksAreDropped) {
         {"<p>A<sup>1", "A1"},
         {"<p>A<span style=\"font-size:6pt;top:-2pt;position:relative\">12345678901234567</span></p>",
          "A12345678901234567"},
+        // A figure in a raised run is text, not a mark: grouped by thousands, or
+        // a run of more digits than a footnote number has.
+        {"<td>Shares<sup>1,234,567</sup></td>", "Shares1,234,567"},
+        {"<td>Total <span style=\"font-size:6pt;vertical-align:super\">(12,500)</span></td>", "Total (12,500)"},
+        {"<p>Fund<span style=\"font-size:6pt;position:relative;top:-3pt\">2024</span></p>", "Fund2024"},
+        // Marks listed with commas, and three-digit marks, stay marks.
+        {"<p>Roe<sup>1,2</sup> and Doe<sup>12, 13</sup></p>", "Roe and Doe"},
+        {"<p>Roe<sup>123</sup></p>", "Roe"},
+        // A power of ten keeps its exponent, in the superscript a reader sees.
+        {"<p>about 10<sup>6</sup> cells</p>", "about 10\u2076 cells"},
+        {"<p>2.5 x 10<sup>-3</sup> m</p>", "2.5 x 10\u207B\u00B3 m"},
+        {"<p>(10<span style=\"vertical-align:super\">12</span>)</p>", "(10\u00B9\u00B2)"},
+        // After an amount or a longer figure a raised number is a mark.
+        {"<td>$10<sup>1</sup></td>", "$10"},
+        {"<td>2,010<sup>2</sup></td>", "2,010"},
+        {"<td>110<sup>2</sup></td>", "110"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(visible_text(c.html), c.text) << c.html;
