@@ -424,6 +424,17 @@ bool is_small_font(std::string_view v) {
     return false;
 }
 
+// trim(), with the blanks a style holds taken off in place first: only a
+// non-ASCII byte left at either end needs the full look.
+std::string_view trim_style_part(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    if (!s.empty() && (static_cast<unsigned char>(s.front()) >= 0x80 || static_cast<unsigned char>(s.back()) >= 0x80))
+        return trim(s);
+    return s;
+}
+
 // Whether `s` holds `lower_word` in any case.
 bool names_word(std::string_view s, std::string_view lower_word) {
     return ascii_ifind(s, lower_word) != std::string_view::npos;
@@ -474,10 +485,10 @@ bool raises_as_mark(std::string_view attributes) {
         style = semi == std::string_view::npos ? std::string_view{} : style.substr(semi + 1);
         const std::size_t colon = decl.find(':');
         if (colon == std::string_view::npos) continue;
-        const std::string_view name = trim(decl.substr(0, colon));
+        const std::string_view name = trim_style_part(decl.substr(0, colon));
         // Only these names are read: a length tells them apart before any compare.
         if (name.size() != 14 && name.size() != 8 && name.size() != 3 && name.size() != 6 && name.size() != 9) continue;
-        const std::string_view value = trim(decl.substr(colon + 1));
+        const std::string_view value = trim_style_part(decl.substr(colon + 1));
         if (ascii_iequals(name, "vertical-align")) {
             if (ascii_iequals(value, "super")) super = true;
             else if (ascii_iequals(value, "top") || ascii_iequals(value, "text-top")) top_align = true;
@@ -881,8 +892,16 @@ private:
     // any block, cell, row, table or link tag leaves the text as it is, so no
     // offset the layer has handed out is ever taken back. `name_length` tells
     // "span" from "font", which nest apart.
+    //
+    // Most spans and fonts of a page hold running text, not marks, and their
+    // styles are long: a span or font is taken as the mark being read before
+    // its style is looked at, and the style is read only when it matters, at
+    // its end when its text reads as a mark, or when an element opens inside
+    // it (a raised one is the mark, inner elements part of it; another leaves
+    // the inner ones to be read on their own).
     void mark_tag(Tag t, bool closing, std::string_view attributes, std::size_t name_length) {
         const std::uint8_t kind = t == Tag::Sup ? 1 : name_length == 4 ? 2 : 3;
+        if (mark_.open && mark_.unread_style && !closing) read_mark_style();
         if (mark_.open) {
             if (kind != mark_.kind) return;
             if (!closing) {
@@ -893,7 +912,10 @@ private:
             mark_.open = false;
             const std::string_view content(dst_ + mark_.start, w_ - mark_.start);
             const std::string_view before(dst_, mark_.start);
-            if (is_power_of_ten(content, before)) {
+            const bool power = is_power_of_ten(content, before);
+            if (!power && !reads_as_mark(content, before.empty() ? ' ' : before.back())) return;
+            if (mark_.unread_style && !raises_as_mark(mark_.style)) return;
+            if (power) {
                 // Written in place: the raised element's own markup, more
                 // bytes than the superscript adds, has been read past.
                 char exponent[8];
@@ -901,7 +923,6 @@ private:
                 w_ = mark_.start + write_superscript(std::string_view(exponent, content.size()), dst_ + mark_.start);
                 return;
             }
-            if (!reads_as_mark(content, before.empty() ? ' ' : before.back())) return;
             // The separator written before the mark goes with it; one still
             // due before it, or after it inside the element, stays due.
             w_ = mark_.start;
@@ -909,8 +930,15 @@ private:
             after_mark_ = true;
             return;
         }
-        if (closing || (t == Tag::Span && !raises_as_mark(attributes))) return;
-        mark_ = Mark{true, kind, 1, w_, pending_};
+        if (closing) return;
+        mark_ = Mark{true, kind, 1, w_, pending_, t == Tag::Span, attributes};
+    }
+
+    // A span or font taken as the mark, whose style is now read: not raised,
+    // it is no mark, and what opens inside it is read as if it stood alone.
+    void read_mark_style() {
+        mark_.unread_style = false;
+        if (!raises_as_mark(mark_.style)) mark_.open = false;
     }
 
     // Drops everything up to the element's end tag. A head that is never
@@ -1026,6 +1054,8 @@ private:
         std::uint32_t depth = 0;  // open elements of its kind inside it, itself included
         std::size_t start = 0;    // where its text starts in the output
         Sep pending = NONE;       // the separator due when it opened
+        bool unread_style = false;  // a span or font whose style is not read yet
+        std::string_view style;     // its attributes, in the input
     };
     Mark mark_;
     bool after_mark_ = false;

@@ -85,6 +85,16 @@ TEST(HtmlVisibleText, RaisedFootnoteMarksAreDropped) {
         {"<p>Total<span style=\"vertical-align:top;font-size:x-small\">\u2020</span></p>", "Total"},
         // Spans inside the raised span are part of it.
         {"<p>Roe<span style=\"font-size:6pt;position:relative;top:-3pt\"><span>(1)</span></span> said</p>", "Roe said"},
+        // A span in running size holds marks of its own; a raised one holds its inner spans.
+        {"<p><span style=\"font-size:10pt\">Jane Roe<sup>1</sup></span> and <font size=\"2\">Doe<font "
+         "style=\"vertical-align:super;font-size:6pt\">2</font></font></p>",
+         "Jane Roe and Doe"},
+        {"<td><span style=\"font-size:10pt\">12</span><span style=\"font-size:10pt\"><span "
+         "style=\"vertical-align:super\">3</span></span></td>",
+         "12"},
+        {"<p>Roe<span style=\"vertical-align:super\">(<span style=\"vertical-align:super\">1</span>)</span></p>", "Roe"},
+        {"<p>Roe<span style=\"vertical-align:super\">see <span style=\"vertical-align:super\">1</span></span></p>",
+         "Roesee 1"},
         // A dropped mark between two words still parts them; a blank around it stays one blank.
         {"<p>employing<sup>1</sup>more</p>", "employing more"},
         {"<p>employing <sup>1</sup> more</p>", "employing more"},
