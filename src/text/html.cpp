@@ -243,11 +243,21 @@ constexpr bool is_tag_name_char(char c) { return is_name_char(c) || c == ':' || 
 // '>' inside a quoted attribute value does not end it. The end of the input
 // when there is no '>' at all. One pass: each byte is looked at once, however
 // many quoted values the tag holds.
+//
+// The bytes that stop the walk are found through a table: a search for any of
+// several bytes would look each one up in the set by a call of its own.
+constexpr std::array<bool, 256> TAG_STOPS = [] {
+    std::array<bool, 256> t{};
+    t['"'] = t['\''] = t['>'] = true;
+    return t;
+}();
+
 std::size_t tag_end(std::string_view in, std::size_t p) {
     const std::size_t n = in.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(in.data());
     for (;;) {
-        p = in.find_first_of("\"'>", p);
-        if (p == std::string_view::npos) return n;
+        while (p < n && !TAG_STOPS[bytes[p]]) ++p;
+        if (p >= n) return n;
         if (in[p] == '>') return p + 1;
         const std::size_t close = in.find(in[p], p + 1);
         if (close == std::string_view::npos) {
@@ -911,6 +921,9 @@ private:
             if (--mark_.depth > 0) return;
             mark_.open = false;
             const std::string_view content(dst_ + mark_.start, w_ - mark_.start);
+            // Blanks are written one at a time: a text longer than a mark with
+            // one before and after it is none, and needs no closer look.
+            if (content.size() > LONGEST_MARK + 2) return;
             const std::string_view before(dst_, mark_.start);
             const bool power = is_power_of_ten(content, before);
             if (!power && !reads_as_mark(content, before.empty() ? ' ' : before.back())) return;
