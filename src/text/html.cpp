@@ -312,15 +312,19 @@ bool is_internal_link(std::string_view tag) {
 constexpr std::uint32_t MAX_SPAN = 1000;
 
 std::uint32_t span_of(std::string_view tag, std::string_view name) {
-    for (std::size_t i = 0; i + name.size() < tag.size(); ++i) {
-        std::size_t k = 0;
-        while (k < name.size() && ascii_lower(tag[i + k]) == name[k]) ++k;
-        if (k != name.size()) continue;
-        std::size_t p = i + name.size();
-        while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\t' || tag[p] == '\n' || tag[p] == '\r')) ++p;
-        if (p >= tag.size() || tag[p] != '=') continue;
+    // Each '=' of the tag is looked at, and the name written just before it:
+    // a walk over every byte for each name cost more than the rest of a cell.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    for (std::size_t from = 0; from < tag.size();) {
+        const void* eq = std::memchr(tag.data() + from, '=', tag.size() - from);
+        if (!eq) break;
+        std::size_t p = std::size_t(static_cast<const char*>(eq) - tag.data());
+        from = p + 1;
+        std::size_t name_end = p;
+        while (name_end > 0 && blank(tag[name_end - 1])) --name_end;
+        if (name_end < name.size() || !ascii_iequals(tag.substr(name_end - name.size(), name.size()), name)) continue;
         ++p;
-        while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\t' || tag[p] == '\n' || tag[p] == '\r')) ++p;
+        while (p < tag.size() && blank(tag[p])) ++p;
         if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) ++p;
         std::uint32_t v = 0;
         bool any = false;

@@ -15,7 +15,8 @@ namespace h = text::html;
 
 TEST(HtmlTable, CellsKeepTheirLinesAndGridColumns) {
     const h::Document doc = h::parse(
-        "<table><tr><td colspan=\"3\">Name</td><td COLSPAN=2>Salary<br/>($)</td><td>Total</td></tr>\n"
+        "<table><tr><td style=\"text-align:center\" valign=top colspan = \"3\">Name</td><td COLSPAN\n=2>Salary<br/>($)"
+        "</td><td>Total</td></tr>\n"
         "<tr>\n<td>\nJane Doe<br>Chief Executive Officer\n</td><td></td><td>x</td><td colspan='0'>5</td>"
         "<td>6</td><td colspan=\"99999\">7</td></tr></table>");
     ASSERT_EQ(doc.tables.size(), 1u);
