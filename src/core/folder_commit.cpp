@@ -138,7 +138,7 @@ bool present_at(int dir, std::string_view name) {
 
 // Why the temporary `temp` may not be renamed into place, or nothing when it
 // may (or is gone: renamed before a cut). Only a regular file of one link is
-// a run's own: a link would put its target's name in place, a second link
+// a run's own: a link would put a link to its target in place, a second link
 // would make the table a file that is also elsewhere, and any other kind of
 // file is never opened (a FIFO or a device can block or act on open).
 std::optional<std::string> temp_refusal(int dir, std::string_view temp) {
@@ -146,19 +146,18 @@ std::optional<std::string> temp_refusal(int dir, std::string_view temp) {
     struct stat st {};
     if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return std::nullopt;
-        return format("\"{}\" cannot be looked at: {}", shown(temp), std::strerror(errno));
+        return format("cannot be looked at ({})", std::strerror(errno));
     }
-    if (S_ISLNK(st.st_mode)) return format("\"{}\" is a symbolic link", shown(temp));
-    if (!S_ISREG(st.st_mode)) return format("\"{}\" is not a regular file", shown(temp));
+    if (S_ISLNK(st.st_mode)) return "is a symbolic link";
+    if (!S_ISREG(st.st_mode)) return "is not a regular file";
     Fd fd(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.fd < 0) {
-        if (errno == ELOOP) return format("\"{}\" is a symbolic link", shown(temp));
-        return format("\"{}\" cannot be opened: {}", shown(temp), std::strerror(errno));
+        if (errno == ELOOP) return "is a symbolic link";
+        return format("cannot be opened ({})", std::strerror(errno));
     }
-    if (::fstat(fd.fd, &st) != 0) return format("\"{}\" cannot be looked at: {}", shown(temp), std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return format("\"{}\" is not a regular file", shown(temp));
-    if (st.st_nlink != 1)
-        return format("\"{}\" has {} links, not one", shown(temp), static_cast<unsigned long long>(st.st_nlink));
+    if (::fstat(fd.fd, &st) != 0) return format("cannot be looked at ({})", std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return "is not a regular file";
+    if (st.st_nlink != 1) return format("has {} links, not one", static_cast<unsigned long long>(st.st_nlink));
     return std::nullopt;
 }
 
@@ -309,9 +308,9 @@ std::string explain(const CommitError& error, std::string_view run_again) {
     switch (error.kind) {
     case CommitError::Kind::Step: return {};
     case CommitError::Kind::Refused:
-        return format("commit record {} refused: {}. A run of this module writes only records that name its own "
-                      "tables, so this one was not written by it as it stands (or is damaged); nothing it lists was "
-                      "carried out, and every call that uses this folder stops here while it is there. Look at it, "
+        return format("commit record {} refused: {}. The records this module writes name only its own tables and "
+                      "their temporaries, so this one was written by something else or is damaged: nothing it lists "
+                      "was carried out, and every call that uses this folder stops here while it stands. Look at it, "
                       "remove it, then {} to rebuild the tables",
                       record, error.text, run_again);
     case CommitError::Kind::Stranded:
@@ -434,7 +433,8 @@ std::expected<void, CommitError> settle_folder(const fs::path& folder, const Run
         if (!changes) return refused(std::move(changes.error()));
         // Every temporary is looked at before anything is changed.
         for (const std::string& temp : changes->written)
-            if (auto why = temp_refusal(dir.fd, temp)) return refused(format("the file it renames, {}", *why));
+            if (auto why = temp_refusal(dir.fd, temp))
+                return refused(format("the file it renames, \"{}\", {}", shown(temp), *why));
         if (auto done = carry_out(dir.fd, folder, *changes); !done) {
             CommitError e = std::move(done.error());
             return std::unexpected(CommitError{e.code, record, CommitError::Kind::Stranded,

@@ -1,10 +1,12 @@
 // One change of several files in one folder that a kill or a power cut cannot
 // split. The new files are written under temporary names beside their final
 // names (create_temp_beside); a commit record listing the renames and the
-// deletions is put on the disk; then they are carried out and the record
-// removed. Whoever next holds the folder and finds a record carries it out
-// again (every step can be repeated), so the folder goes from one whole set to
-// the next. Only the folder's own entries are renamed or removed: it works in
+// deletions is put on the disk; then they are carried out, the folder's
+// generation moved on and the record removed. Whoever next holds the folder
+// and finds a record carries it out again (every step can be repeated), so
+// the folder goes from one whole set to the next, and a reader who finds the
+// same generation before and after opening the tables, and no record, holds
+// one set. Only the run's own entries are renamed or removed: it works in
 // any folder the caller can write (a mount point too), without exchanging
 // folders or linking files, and leaves every other entry (the user's files,
 // links, subfolders) and the folder itself (mode, owner, ACLs) as they are.
