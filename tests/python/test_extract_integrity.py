@@ -144,29 +144,38 @@ def test_two_processes_extracting_into_one_workdir(tmp_path):
     assert stamps_blanked(written) == stamps_blanked(reference)
 
 
-def test_killed_run_then_a_skipped_run_sweeps(tmp_path):
-    workdir = raw_tier(tmp_path, companies=300, document=False)
-    sec.extract_all_py(workdir)
-    processed = tmp_path / "processed"
-    before = tables(processed)
-    # The child dies of a signal mid-run: its first write past 1 KiB (the
-    # filing index, after every table was opened) raises SIGXFSZ, whose
-    # default action ends the process like a kill.
+def killed_run(workdir, cwd):
+    """An extraction that dies of a signal mid-run: its first write past 1 KiB
+    (the filing index, after every table was opened) raises SIGXFSZ, whose
+    default action ends the process like a kill."""
     child = run_child(textwrap.dedent(f"""
         import resource, signal
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
         signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
         resource.setrlimit(resource.RLIMIT_FSIZE, (1024, resource.RLIM_INFINITY))
         outcome(lambda: sec.extract_all_py({workdir!r}, force=True))
-    """), tmp_path)
+    """), cwd)
     out, err = child.communicate(timeout=GUARD_S)
     assert child.returncode == -signal.SIGXFSZ, (out, err)
+
+
+@pytest.mark.parametrize("next_call", ["skipped extraction", "dispatch plan"])
+def test_killed_run_then_the_next_call_sweeps(tmp_path, next_call):
+    workdir = raw_tier(tmp_path, companies=300, document=False)
+    sec.extract_all_py(workdir)
+    processed = tmp_path / "processed"
+    before = tables(processed)
+    killed_run(workdir, tmp_path)
     left = temporaries(processed)
     assert len(left) == 34 and all(name.endswith(".vxtmp") for name in left), left  # 33 tables, the index
-    skipped = sec.extract_all_py(workdir, force=False)
-    assert skipped["total_ms"] == 0
-    assert temporaries(processed) == []
-    assert tables(processed) == before
+    (processed / "budget.csv.tmp").write_text("mine")  # the user's, of the old temporary form
+    if next_call == "skipped extraction":
+        skipped = sec.extract_all_py(workdir, force=False)
+        assert skipped["total_ms"] == 0
+    else:
+        sec.prepare_dispatch_plan_py(workdir, year_lo=2021, year_hi=2021)
+    assert temporaries(processed) == ["budget.csv.tmp"]
+    assert tables(processed) == {**before, "budget.csv.tmp": b"mine"}
 
 
 def mount_tmpfs(folder, size):
@@ -267,28 +276,6 @@ def test_the_dispatch_plan_completes_a_commit_a_kill_left(tmp_path):
         sec.prepare_dispatch_plan_py(workdir, year_lo=2021, year_hi=2021)
     assert caught.value.filename == str(processed / ".vxcommit")
     assert (tmp_path / "precious.txt").read_text() == "keep"
-
-
-def test_the_dispatch_plan_removes_a_killed_runs_temporaries(tmp_path):
-    workdir = raw_tier(tmp_path, companies=300, document=False)
-    sec.extract_all_py(workdir)
-    processed = tmp_path / "processed"
-    before = tables(processed)
-    child = run_child(textwrap.dedent(f"""
-        import resource, signal
-        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (1024, resource.RLIM_INFINITY))
-        outcome(lambda: sec.extract_all_py({workdir!r}, force=True))
-    """), tmp_path)
-    child.communicate(timeout=GUARD_S)
-    assert child.returncode == -signal.SIGXFSZ
-    (processed / "budget.csv.tmp").write_text("mine")
-    assert len(temporaries(processed)) == 35
-    sec.prepare_dispatch_plan_py(workdir, year_lo=2021, year_hi=2021)
-    assert temporaries(processed) == ["budget.csv.tmp"]
-    del (tables_now := tables(processed))["budget.csv.tmp"]
-    assert tables_now == before
 
 
 def test_a_record_the_dispatch_plan_cannot_complete_is_named(tmp_path):

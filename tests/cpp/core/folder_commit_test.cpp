@@ -27,6 +27,7 @@ using test_support::TempDir;
 using test_support::write_file;
 
 bool is_csv(std::string_view name) { return name.ends_with(".csv"); }
+bool any_name(std::string_view) { return true; }
 
 // Every entry of the folder by name: file bytes, "-> target" for a link, "/"
 // for a folder, "|" for a FIFO.
@@ -72,6 +73,29 @@ void lay_out_user_folder(const fs::path& folder) {
     write_file(folder / "notes.txt", "mine\n");
     write_file(folder / "raw" / "source.csv", "source\n");
     fs::create_symlink("raw/source.csv", folder / "source.csv");
+}
+
+// In a folder as a user keeps it (lay_out_user_folder), with temporaries of
+// a.csv ({A}), of notes.txt ({N}), of {A} itself ({T}) and of the record
+// ({R}), a record of `text` with those names filled in is refused by a
+// settle that takes `table` for the tables, and nothing is changed.
+void expect_record_refused_untouched(const std::string& text, bool (*table)(std::string_view)) {
+    TempDir dir;
+    const fs::path folder = dir.path();
+    lay_out_user_folder(folder);
+    const std::string a = temp_with(folder, "a.csv", "new a\n");
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"{A}", a},
+        {"{N}", temp_with(folder, "notes.txt", "overwritten\n")},
+        {"{T}", temp_with(folder, a, "a temporary's temporary\n")},
+        {"{R}", temp_with(folder, ".vxcommit", "vxcommit 1\ndelete notes.txt\nend\n")}};
+    std::string record = text;
+    for (const auto& [key, value] : names)
+        for (std::size_t at; (at = record.find(key)) != std::string::npos;) record.replace(at, key.size(), value);
+    write_file(folder / std::string(core::COMMIT_RECORD), record);
+    const auto before = entries(folder);
+    expect_refused(core::settle_folder(folder, {table}), folder);
+    EXPECT_EQ(entries(folder), before);
 }
 
 TEST(FolderCommit, FinalNameOfTemporaryNames) {
@@ -166,19 +190,7 @@ TEST(FolderCommit, SettleRefusesARecordNamingOtherFiles) {
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
-        TempDir dir;
-        const fs::path folder = dir.path();
-        lay_out_user_folder(folder);
-        const std::string a = temp_with(folder, "a.csv", "new a\n");
-        const std::string n = temp_with(folder, "notes.txt", "overwritten\n");
-        std::string record = text;
-        for (const auto& [key, value] : {std::pair{"{A}", a}, std::pair{"{N}", n}})
-            for (std::size_t at; (at = record.find(key)) != std::string::npos;) record.replace(at, 3, value);
-        write_file(folder / std::string(core::COMMIT_RECORD), record);
-        const auto before = entries(folder);
-        auto settled = core::settle_folder(folder, {is_csv});
-        expect_refused(settled, folder);
-        EXPECT_EQ(entries(folder), before);
+        expect_record_refused_untouched(text, is_csv);
     }
 }
 
@@ -202,7 +214,6 @@ TEST(FolderCommit, RecordLinkRefusedAndTemporariesKeptWhileARecordStands) {
     EXPECT_FALSE(fs::exists(folder / t));
 }
 
-bool any_name(std::string_view) { return true; }
 
 // What the commit step refuses by the form of a name alone, whatever the
 // caller's tables are: each case is refused with nothing changed even when
@@ -218,20 +229,7 @@ TEST(FolderCommit, SettleRefusesByFormAlone) {
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
-        TempDir dir;
-        const fs::path folder = dir.path();
-        lay_out_user_folder(folder);
-        const std::string a = temp_with(folder, "a.csv", "new a\n");
-        const std::string t = temp_with(folder, a, "a temporary's temporary\n");
-        const std::string r = temp_with(folder, ".vxcommit", "vxcommit 1\ndelete notes.txt\nend\n");
-        std::string record = text;
-        for (const auto& [key, value] : {std::pair{"{A}", a}, std::pair{"{T}", t}, std::pair{"{R}", r}})
-            for (std::size_t at; (at = record.find(key)) != std::string::npos;) record.replace(at, 3, value);
-        write_file(folder / std::string(core::COMMIT_RECORD), record);
-        const auto before = entries(folder);
-        auto settled = core::settle_folder(folder, {any_name});
-        expect_refused(settled, folder);
-        EXPECT_EQ(entries(folder), before);
+        expect_record_refused_untouched(text, any_name);
     }
 }
 
