@@ -58,7 +58,8 @@ TEST(ParseCoverPages, BlocksBetweenHeadingsGiveOnePagePerPerson) {
     second_only.unsure_counts = sc::UNSURE_AGGREGATE;
 
     CoverPage epsilon = named("Epsilon Partners (4) OO");
-    epsilon.source_of_funds = "OO (2) x";
+    // Row (4) ends where row (2) begins, even on one line: its text is its own.
+    epsilon.source_of_funds = "OO";
 
     CoverPage nbsp = named("Kappa Capital LLC");
     nbsp.sole_voting_power = 2500;
