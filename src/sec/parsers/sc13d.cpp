@@ -172,6 +172,10 @@ constexpr std::array COVER_ROWS = {
     CoverRow{"SOURCE OF FUNDS", 4, 0, Field::Source},
     CoverRow{"DISCLOSURE OF LEGAL PROCEEDINGS", 5, 0, Field::None},
     CoverRow{"CITIZENSHIP OR PLACE OF ORGANIZATION", 6, 4, Field::Citizenship},
+    // The side caption beside the counts ("Number of Shares Beneficially Owned
+    // by Each Reporting Person With"): no row of its own, but a blank
+    // citizenship above it must not read it.
+    CoverRow{"NUMBER OF SHARES", 0, 0, Field::None},
     CoverRow{"SOLE VOTING POWER", 7, 5, Field::SoleVoting},
     CoverRow{"SHARED VOTING POWER", 8, 6, Field::SharedVoting},
     CoverRow{"SOLE DISPOSITIVE POWER", 9, 7, Field::SoleDispositive},

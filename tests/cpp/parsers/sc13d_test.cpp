@@ -643,6 +643,173 @@ TEST(ParseCoverPages, BlanksInTheCaptionsCellAndTheAggregateCheck) {
     for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
 }
 
+// Each row of a cover is the unit its value binds to: the row's number,
+// printed before its caption in a cell, paragraph or line of its own, opens
+// that row, so a blank value above it (an empty cell or paragraph, "&nbsp;",
+// "None") reads as empty, never as that number. A Schedule 13D's cover speaks
+// of "Schedule 13G" in its front matter; its rows keep their 13D numbers.
+TEST(ParseCoverPages, ABlankRowNeverReadsTheNextRowsNumber) {
+    // Number in a cell of its own; caption, an empty paragraph and the value
+    // in the next cell (a filer agent's 13D of the 2010s).
+    const auto caption_cell = [](std::string_view shared_voting, std::string_view sole_dispositive,
+                                 std::string_view aggregate) {
+        const auto row = [](std::string_view number, std::string_view caption, std::string_view value) {
+            return "<tr><td><font>&nbsp;&nbsp;(" + std::string(number) + ")</font></td><td><font>&nbsp;</font></td>"
+                   "<td><p><font>" + std::string(caption) + "</font></p>\n<p>&nbsp;</p> <p><font>" +
+                   std::string(value) + "</font></p></td></tr>\n";
+        };
+        return "<p>SCHEDULE 13D</p><p>If the filing person has previously filed a statement on Schedule 13G to report "
+               "the acquisition that is the subject of this Schedule 13D, check the following box.</p><table>" +
+               row("1", "NAMES OF REPORTING PERSONS", "Example Holdings Trust") +
+               row("4", "SOURCE OF FUNDS (see instructions)", "OO") +
+               row("6", "CITIZENSHIP OR PLACE OF ORGANIZATION", "Delaware") +
+               row("7", "SOLE VOTING POWER", "1,200,000 shares") + row("8", "SHARED VOTING POWER", shared_voting) +
+               row("9", "SOLE DISPOSITIVE POWER", sole_dispositive) + row("10", "SHARED DISPOSITIVE POWER", "0 shares") +
+               row("11", "AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON", aggregate) +
+               row("12", "CHECK IF THE AGGREGATE AMOUNT IN ROW (11) EXCLUDES CERTAIN SHARES", "&#168;") +
+               row("13", "PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)", "8.4%") +
+               row("14", "TYPE OF REPORTING PERSON", "OO") + "</table>";
+    };
+    // Number, caption and value each in a cell of their own, the numbers
+    // written "5.", the counts beside the side caption (a Schedule 13G).
+    const auto three_cells = [](std::string_view citizenship, std::string_view shared_voting,
+                                std::string_view shared_dispositive) {
+        const auto row = [](std::string_view number, std::string_view caption, std::string_view value) {
+            return "<tr><td>" + std::string(number) + "</td><td>" + std::string(caption) + "</td><td>" +
+                   std::string(value) + "</td></tr>\n";
+        };
+        return "<p>SCHEDULE 13G</p><table>" + row("1.", "Names of Reporting Persons", "Example Growth Fund II, L.P.") +
+               row("4.", "Citizenship or Place of Organization", citizenship) +
+               "<tr><td rowspan=\"4\">Number of Shares Beneficially Owned by Each Reporting Person With:</td>"
+               "<td>5.</td><td>Sole Voting Power</td><td>640,000</td></tr>\n" +
+               row("6.", "Shared Voting Power", shared_voting) +
+               row("7.", "Sole Dispositive Power", "640,000") + row("8.", "Shared Dispositive Power", shared_dispositive) +
+               row("9.", "Aggregate Amount Beneficially Owned by Each Reporting Person", "640,000") +
+               row("10.", "Check if the Aggregate Amount in Row (9) Excludes Certain Shares", "") +
+               row("11.", "Percent of Class Represented by Amount in Row (9)", "5.1%") +
+               row("12.", "Type of Reporting Person", "PN") + "</table>";
+    };
+    // A plain-text 13D of the 1990s: each number opens its caption's line, the
+    // value on the line below or none at all.
+    const auto text_cover = [](std::string_view sole_voting, std::string_view sole_dispositive) {
+        return "                                  SCHEDULE 13D\n"
+               "If the filing person has previously filed a statement on Schedule 13G to report the\n"
+               "acquisition which is the subject of this Schedule 13D, check the following box [ ].\n\n"
+               " (1)  NAME OF REPORTING PERSON\n      Example Partners Ltd.\n"
+               " (4)  SOURCE OF FUNDS\n      WC\n"
+               " (7)  SOLE VOTING POWER\n      " + std::string(sole_voting) + "\n"
+               " (8)  SHARED VOTING POWER\n      850,000\n"
+               " (9)  SOLE DISPOSITIVE POWER\n      " + std::string(sole_dispositive) + "\n"
+               " (10) SHARED DISPOSITIVE POWER\n      850,000\n"
+               " (11) AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON\n      850,000\n"
+               " (12) CHECK BOX IF THE AGGREGATE AMOUNT IN ROW (11) EXCLUDES CERTAIN SHARES  [ ]\n"
+               " (13) PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)\n      7.1%\n"
+               " (14) TYPE OF REPORTING PERSON\n      CO\n";
+    };
+
+    CoverPage trust = named("Example Holdings Trust");
+    trust.source_of_funds = "OO";
+    trust.citizenship = "Delaware";
+    trust.sole_voting_power = trust.sole_dispositive_power = trust.aggregate_amount = 1200000;
+    trust.percent_of_class = 8.4;
+    trust.type_of_reporting_person = "OO";
+    CoverPage trust_no_dispositive = trust;
+    trust_no_dispositive.sole_dispositive_power = 0;
+    // A blank aggregate beside its powers is not known; the powers stay.
+    CoverPage trust_no_aggregate = trust;
+    trust_no_aggregate.aggregate_amount = 0;
+    trust_no_aggregate.unsure_counts = sc::UNSURE_AGGREGATE;
+
+    CoverPage fund = named("Example Growth Fund II, L.P.");
+    fund.citizenship = "Cayman Islands";
+    fund.sole_voting_power = fund.sole_dispositive_power = fund.aggregate_amount = 640000;
+    fund.percent_of_class = 5.1;
+    fund.type_of_reporting_person = "PN";
+    CoverPage fund_no_citizenship = fund;
+    fund_no_citizenship.citizenship.clear();
+
+    CoverPage partners = named("Example Partners Ltd.");
+    partners.source_of_funds = "WC";
+    partners.shared_voting_power = partners.shared_dispositive_power = partners.aggregate_amount = 850000;
+    partners.percent_of_class = 7.1;
+    partners.type_of_reporting_person = "CO";
+
+    const std::vector<LayoutCase> cases = {
+        {"caption_cell_all_read", caption_cell("0 shares", "1,200,000 shares", "1,200,000 shares"), {trust}},
+        {"caption_cell_nbsp_before_9", caption_cell("&nbsp;", "1,200,000 shares", "1,200,000 shares"), {trust}},
+        {"caption_cell_empty_paragraph_before_9", caption_cell("", "1,200,000 shares", "1,200,000 shares"), {trust}},
+        {"caption_cell_none_before_9", caption_cell("None", "1,200,000 shares", "1,200,000 shares"), {trust}},
+        {"caption_cell_dash_zero", caption_cell("-0-", "1,200,000 shares", "1,200,000 shares"), {trust}},
+        {"caption_cell_blank_before_10", caption_cell("0 shares", "&nbsp;", "1,200,000 shares"),
+         {trust_no_dispositive}},
+        {"caption_cell_blank_before_12", caption_cell("0 shares", "1,200,000 shares", "&nbsp;"),
+         {trust_no_aggregate}},
+        {"three_cells_all_read", three_cells("Cayman Islands", "0", "0"), {fund}},
+        {"three_cells_blank_before_7", three_cells("Cayman Islands", "&nbsp;", "0"), {fund}},
+        {"three_cells_none_before_9", three_cells("Cayman Islands", "0", "None"), {fund}},
+        // The side caption is the form's, no citizenship.
+        {"three_cells_blank_before_the_side_caption", three_cells("&nbsp;", "0", "0"), {fund_no_citizenship}},
+        {"text_cover_all_read", text_cover("0", "0"), {partners}},
+        {"text_cover_blank_line_before_8", text_cover("", "0"), {partners}},
+        {"text_cover_none_before_10", text_cover("0", "None"), {partners}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
+}
+
+// A footnote mark glued to a count's last group ("20,724,9911"): a group
+// after a comma holds three digits, so the grouping proves the mark, which
+// is cut; the aggregate, which no power may exceed, then reads as printed.
+// A figure whose groups are well formed is read whole.
+TEST(ParseCoverPages, AMarkGluedToACountIsCut) {
+    const auto caption_cell = [](std::string_view sole_voting, std::string_view aggregate) {
+        const auto row = [](std::string_view number, std::string_view caption, std::string_view value) {
+            return "<tr><td>(" + std::string(number) + ")</td><td><p>" + std::string(caption) + "</p><p>&nbsp;</p><p>" +
+                   std::string(value) + "</p></td></tr>\n";
+        };
+        return "<p>SCHEDULE 13D</p><table>" + row("1", "NAMES OF REPORTING PERSONS", "Example Founder") +
+               row("7", "SOLE VOTING POWER", sole_voting) + row("8", "SHARED VOTING POWER", "0 shares") +
+               row("9", "SOLE DISPOSITIVE POWER", "20,724,991 shares") + row("10", "SHARED DISPOSITIVE POWER", "0") +
+               row("11", "AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON", aggregate) +
+               row("13", "PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)", "28.3%") +
+               row("14", "TYPE OF REPORTING PERSON", "IN") + "</table>";
+    };
+    const auto three_cells = [](std::string_view shared_dispositive) {
+        const auto row = [](std::string_view number, std::string_view caption, std::string_view value) {
+            return "<tr><td>" + std::string(number) + "</td><td>" + std::string(caption) + "</td><td>" +
+                   std::string(value) + "</td></tr>\n";
+        };
+        return "<p>SCHEDULE 13G</p><table>" + row("1", "Names of Reporting Persons", "Example Index Advisors LLC") +
+               row("5", "Sole Voting Power", "0") + row("6", "Shared Voting Power", "3,104,892") +
+               row("7", "Sole Dispositive Power", "0") + row("8", "Shared Dispositive Power", shared_dispositive) +
+               row("9", "Aggregate Amount Beneficially Owned by Each Reporting Person", "3,104,892") +
+               row("11", "Percent of Class Represented by Amount in Row (9)", "6.2%") +
+               row("12", "Type of Reporting Person", "IA") + "</table>";
+    };
+    CoverPage founder = named("Example Founder");
+    founder.sole_voting_power = founder.sole_dispositive_power = founder.aggregate_amount = 20724991;
+    founder.percent_of_class = 28.3;
+    founder.type_of_reporting_person = "IN";
+    CoverPage advisors = named("Example Index Advisors LLC");
+    advisors.shared_voting_power = advisors.shared_dispositive_power = advisors.aggregate_amount = 3104892;
+    advisors.percent_of_class = 6.2;
+    advisors.type_of_reporting_person = "IA";
+    // No grouping proves a mark on an ungrouped figure: read as printed, it
+    // exceeds the aggregate and neither is trusted.
+    CoverPage advisors_ungrouped = advisors;
+    advisors_ungrouped.shared_dispositive_power = 31048922;
+    advisors_ungrouped.unsure_counts = sc::UNSURE_AGGREGATE | sc::UNSURE_SHARED_DISPOSITIVE;
+
+    const std::vector<LayoutCase> cases = {
+        {"caption_cell_as_printed", caption_cell("20,724,991 shares", "20,724,991 shares"), {founder}},
+        {"caption_cell_mark_on_a_power", caption_cell("20,724,9911 shares", "20,724,991 shares"), {founder}},
+        {"caption_cell_two_digit_mark_on_the_aggregate", caption_cell("20,724,991 shares", "20,724,99112 shares"),
+         {founder}},
+        {"three_cells_mark_on_a_power", three_cells("3,104,8922"), {advisors}},
+        {"three_cells_ungrouped_figure", three_cells("31048922"), {advisors_ungrouped}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
+}
+
 // Covers as other filer agents set them, 2005 to 2026.
 constexpr std::string_view PLAIN_TEXT_2005 = R"DOC(                                  SCHEDULE 13G
                                  (Rule 13d-102)
