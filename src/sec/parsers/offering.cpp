@@ -275,6 +275,8 @@ constexpr std::array<std::string_view, 7> AMOUNT_QUALIFIERS = {
 constexpr std::array<std::string_view, 11> STATING_VERBS = {
     "be", "is", "are", "was", "were", "total", "totals", "totaling", "totalling", "equal", "equals",
 };
+// The verbs that state an amount with "to" ("equal to", "amount to").
+constexpr std::array<std::string_view, 4> STATING_TO_VERBS = {"equal", "equals", "amount", "amounts"};
 // The words a phrase set apart from its subject by an aside may hold when it
 // only goes on with the subject's verb (", will be", ", are expected to be").
 constexpr std::array<std::string_view, 14> VERB_WORDS = {
@@ -342,9 +344,13 @@ Binding proceeds_binding(std::string_view lower, std::size_t label_end, std::siz
     if (bounded && in_label_phrase) return Binding::Bound;
     const std::string_view verb = last_word(link);
     const bool stating = is_one_of(verb, STATING_VERBS) ||
-                         (verb == "to" && is_one_of(last_word(without_last_word(link)), STATING_VERBS));
+                         (verb == "to" && is_one_of(last_word(without_last_word(link)), STATING_TO_VERBS));
     Binding binding = in_label_phrase ? Binding::Other : Binding::Aside;
-    if (stating) {
+    if (link.empty() && in_label_phrase) {
+        // Right after the label, its verb left out: "the gross proceeds will
+        // be $102.0 million and the net proceeds approximately $94.1 million".
+        binding = Binding::Stated;
+    } else if (stating) {
         binding = Binding::Stated;
         if (!in_label_phrase)
             for (std::string_view word : text::split_white_space(link))

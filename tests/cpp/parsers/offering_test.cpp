@@ -359,6 +359,12 @@ TEST(ParseOfferingTerms, NetProceedsBindToTheirOwnPhrase) {
          "We expect that the net proceeds from this offering will be up to $5.0 million, after deducting offering "
          "expenses of $0.3 million.",
          {}},
+        // The verb left out after the gross proceeds, or "amount to".
+        {"verb_left_out",
+         "We estimate that the gross proceeds to us will be $102.0 million and the net proceeds approximately "
+         "$94.1 million.",
+         9.41e7},
+        {"amount_to", "We expect that the net proceeds to us from this offering will amount to $7.25 million.", 7.25e6},
         // Debt the issuer expects to incur beside the offering.
         {"debt_joined_to_the_proceeds",
          "We expect to use the net proceeds from this offering and $425 million of senior secured notes we intend to "
