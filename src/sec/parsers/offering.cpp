@@ -292,16 +292,16 @@ bool is_one_of(std::string_view word, std::span<const std::string_view> words) {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-// The last word of `phrase` (blank-separated) and the phrase without it.
+// The last word of `phrase` and the phrase without it.
 std::string_view last_word(std::string_view phrase) {
     phrase = text::trim_end(phrase);
-    const std::size_t blank = phrase.find_last_of(' ');
+    const std::size_t blank = phrase.find_last_of(" \t");
     return blank == NPOS ? phrase : phrase.substr(blank + 1);
 }
 
 std::string_view without_last_word(std::string_view phrase) {
     phrase = text::trim_end(phrase);
-    const std::size_t blank = phrase.find_last_of(' ');
+    const std::size_t blank = phrase.find_last_of(" \t");
     return blank == NPOS ? std::string_view() : text::trim_end(phrase.substr(0, blank));
 }
 
