@@ -30,6 +30,9 @@ struct BeneficialOwnerRow {
     HolderKind holder_kind = HOLDER_DIRECTOR_OFFICER;
     std::uint64_t page = 1;                     // 1 plus the page markers above the row
     std::uint64_t line_offset = 0;              // lines below the heading line (1 = right after it)
+    // The share class the count is of, as the table names it ("Class B Common
+    // Stock"); "Common Stock" when it names none.
+    std::string security_title = "Common Stock";
 
     friend bool operator==(const BeneficialOwnerRow&, const BeneficialOwnerRow&) = default;
 };
@@ -40,8 +43,9 @@ inline constexpr std::string_view PAGE_MARKER = "<<PAGE>>";
 // Searched in the ASCII-lowercased text; the first line holding one as a
 // heading is the heading: a short line that begins with it (perhaps after an
 // item number), not a sentence of prose, not an entry of the contents.
-inline constexpr std::array<std::string_view, 7> TABLE_HEADINGS = {
+inline constexpr std::array<std::string_view, 8> TABLE_HEADINGS = {
     "security ownership of",
+    "securities ownership",
     "beneficial ownership of",
     "stock ownership of",
     "beneficial stock ownership",
@@ -92,6 +96,10 @@ inline constexpr std::uint64_t SMALLEST_SHARE_COUNT = 1000;
 inline constexpr std::size_t SHORTEST_NAME = 3;
 inline constexpr std::size_t FEWEST_WORDS_OF_CAPITALS_NAME = 3;
 inline constexpr std::size_t LONGEST_NAME = 70;
+// A group's line names its members at length ("All current executive
+// officers, directors and director nominees ... as a group (18 persons)"):
+// read from a table's name column, it may run this long.
+inline constexpr std::size_t LONGEST_GROUP_NAME = 200;
 
 // The holder rows under the first ownership heading, in document order. Each
 // table below the heading whose header names holders and a share column (the
