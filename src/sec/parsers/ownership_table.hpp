@@ -108,14 +108,23 @@ inline constexpr std::size_t LONGEST_GROUP_NAME = 200;
 // address after a comma: a street number, "c/o", a post office box; an
 // address below the name marks a 5 % holder), the shares from the total
 // column or else the first share column (a class column, "Title of Class" or
-// "Title of Security", is none), the percent from the percent column ("*" or
-// "less than 1%" gives none); label rows are no persons; a holder printed
-// once per share class (the class lines below the name without a name of
-// their own, the name spanning them by rowspan or not) gives one row, from
-// its first line that counts any shares; a count in the share column is a
+// "Title of Security", is none; under a heading spanning several columns,
+// "Number of Shares or Units", a column whose own heading names a count), the
+// percent from the percent column ("*" or "less than 1%" gives none); label
+// rows are no persons. A header grouping its columns by share class ("Class
+// A Shares | % | Class B Shares | %") gives each class its count and percent.
+// A holder printed once per share class (the class lines below the name
+// without a name of their own or with the address the name cell wraps onto,
+// the name spanning them by rowspan or not) or in a column group per class
+// gives one row: the first class it holds any shares of, with that class's
+// percent and name, never a 0 from another class's line or column; a holder
+// of none gives its first class with 0. A count in the share column is a
 // count however small, and a holder printed with 0 or "—" holds 0 shares; the
-// group's line gives a group-total row, its count and percent taken from
-// cells of their own when its share column holds a sentence. The equity
+// group's line (up to LONGEST_GROUP_NAME bytes, a mark glued after its
+// closing parenthesis dropped) gives a group-total row, its count and percent
+// taken from cells of their own when its share column holds a sentence. The
+// two capitals after a name's last comma are a state only in a table that
+// gives addresses ("Jane Roe, MD" is a holder elsewhere). The equity
 // compensation plan table is no holder table. Without such a table, the
 // lines of the visible text after the heading are read one by one, where a
 // count must reach SMALLEST_SHARE_COUNT (a footnote number may stand beside
