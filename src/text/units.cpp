@@ -1,0 +1,197 @@
+#include "text/units.hpp"
+
+#include "text/unicode.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace text::units {
+
+namespace {
+
+constexpr std::size_t NPOS = std::string_view::npos;
+
+// Words whose period ends no sentence, compared without regard to case.
+constexpr std::array<std::string_view, 22> ABBREVIATIONS = {
+    "mr", "ms", "mrs", "dr", "jr", "sr", "messrs", "hon", "prof", "st",   "no",
+    "nos", "inc", "co", "corp", "ltd", "bros", "vs", "approx", "gen", "sec", "esq",
+};
+
+bool is_abbreviation(std::string_view word) {
+    for (std::string_view a : ABBREVIATIONS)
+        if (ascii_iequals(word, a)) return true;
+    return false;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t'; }
+
+// Closing quotes that may stand between a sentence's mark and the blank after it.
+std::size_t closing_quote_length(std::string_view text, std::size_t at) {
+    if (at < text.size() && (text[at] == '"' || text[at] == '\'' || text[at] == ')')) return 1;
+    if (text.substr(at, 3) == "\xE2\x80\x9D" || text.substr(at, 3) == "\xE2\x80\x99") return 3;
+    return 0;
+}
+
+// Whether the byte at `i` ends the unit under `bounds` on its own (no
+// sentence mark): a line end, ';' or, going left only, ':'.
+bool hard_stop(char c, const Bounds& bounds, bool leftward) {
+    if (c == '\n') return bounds.lines;
+    if (c == ';') return bounds.semicolons;
+    if (c == ':') return leftward && bounds.colons;
+    return false;
+}
+
+}  // namespace
+
+bool ends_sentence(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return false;
+    const char mark = text[at];
+    if (mark != '.' && mark != '?' && mark != '!') return false;
+    std::size_t after = at + 1;
+    after += closing_quote_length(text, after);
+    if (after < text.size() && !is_blank(text[after])) return false;
+    if (mark != '.') return true;
+    // A figure or year before the period ends the sentence; a number glued
+    // to letters ("Item 5.") ends it too.
+    if (at > 0 && is_ascii_digit(text[at - 1])) return true;
+    std::size_t word = at;
+    while (word > 0 && is_ascii_alpha(text[word - 1])) --word;
+    const std::size_t len = at - word;
+    if (len == 0) return at > 0 && (text[at - 1] == ')' || text[at - 1] == '"' || text[at - 1] == '%');
+    // An initial ("J. Smith") or the last letter of "U.S." or "L.P.".
+    if (len == 1) return false;
+    if (word > 0 && text[word - 1] == '.') return false;
+    return !is_abbreviation(text.substr(word, len));
+}
+
+std::size_t sentence_begin(std::string_view text, std::size_t pos, Bounds bounds) {
+    pos = std::min(pos, text.size());
+    const std::size_t floor = pos > bounds.reach ? pos - bounds.reach : 0;
+    std::size_t b = pos;
+    while (b > floor) {
+        const char c = text[b - 1];
+        if (hard_stop(c, bounds, true)) break;
+        if (is_blank(c)) {
+            // A blank after a sentence's mark (and any closing quote) starts one.
+            std::size_t m = b - 1;
+            while (m > floor && (text[m - 1] == '"' || text[m - 1] == '\'' || text[m - 1] == ')')) --m;
+            if (m >= floor + 3 && (text.substr(m - 3, 3) == "\xE2\x80\x9D" || text.substr(m - 3, 3) == "\xE2\x80\x99")) m -= 3;
+            if (m > floor && ends_sentence(text, m - 1)) break;
+        }
+        --b;
+    }
+    while (b < pos && is_blank(text[b])) ++b;
+    return b;
+}
+
+std::size_t sentence_end(std::string_view text, std::size_t from, Bounds bounds) {
+    from = std::min(from, text.size());
+    const std::size_t ceiling = std::min(text.size(), from + bounds.reach);
+    for (std::size_t e = from; e < ceiling; ++e) {
+        const char c = text[e];
+        if (hard_stop(c, bounds, false)) return e;
+        if ((c == '.' || c == '?' || c == '!') && ends_sentence(text, e))
+            return e + 1 + closing_quote_length(text, e + 1);
+    }
+    return ceiling;
+}
+
+Span sentence_at(std::string_view text, std::size_t pos, Bounds bounds) {
+    return {sentence_begin(text, pos, bounds), sentence_end(text, pos, bounds)};
+}
+
+Span sentence_holding(std::string_view text, std::size_t begin, std::size_t end, Bounds bounds) {
+    const std::size_t last = end > begin ? end - 1 : begin;
+    return {sentence_begin(text, begin, bounds), std::max(last, sentence_end(text, last, bounds))};
+}
+
+namespace {
+
+// Connectives that open a new statement when a comma or blank stands before
+// them and a subject follows.
+constexpr std::array<std::string_view, 5> CONNECTIVES = {"and ", "but ", "while ", "whereas ", "who "};
+// Titles of address that may stand between a bare "and" and the name.
+constexpr std::size_t ADDRESS_BYTES = 5;
+
+// Where the clause of the subject mentioned at `next` begins, looking in
+// (from, next) after the previous subject's mention: the first ';' or ", and"
+// style break there, or a bare "and" right before the next mention. NPOS when
+// the two mentions stand in one clause ("A and B were appointed").
+std::size_t clause_break(std::string_view text, std::size_t from, std::size_t next) {
+    for (std::size_t i = from; i < next; ++i) {
+        const char c = text[i];
+        if (c == ';') {
+            std::size_t b = i + 1;
+            while (b < next && text[b] == ' ') ++b;
+            return b;
+        }
+        if (c != ',' && c != ' ') continue;
+        std::size_t w = i + 1;
+        while (w < next && text[w] == ' ') ++w;
+        if (w == i + 1 && c == ' ') {
+            // A bare blank before a connective: only "and" right before the
+            // next name breaks ("Chief Financial Officer and Treasurer" does not).
+            const std::string_view rest = text.substr(w, next - w);
+            if (rest.starts_with("and ") && next - (w + 4) <= ADDRESS_BYTES) return w;
+            continue;
+        }
+        if (c != ',') continue;
+        const std::string_view rest = text.substr(w, next - w);
+        for (std::string_view conn : CONNECTIVES)
+            if (rest.starts_with(conn)) return w;
+    }
+    return NPOS;
+}
+
+}  // namespace
+
+std::vector<Span> clauses_of(std::string_view text, Span sentence, std::span<const Span> mentions, StatesFn states,
+                             const void* context) {
+    std::vector<Span> out(mentions.size(), sentence);
+    if (mentions.size() <= 1) return out;
+    // Groups of mentions that share one clause, with where each group starts.
+    struct Group {
+        std::size_t first = 0, last = 0;  // mentions [first, last]
+        Span span;
+    };
+    std::vector<Group> groups;
+    groups.push_back({0, 0, {sentence.begin, sentence.end}});
+    for (std::size_t i = 1; i < mentions.size(); ++i) {
+        const std::size_t from = std::max(mentions[i - 1].end, sentence.begin);
+        const std::size_t next = std::min(mentions[i].begin, sentence.end);
+        const std::size_t at = from < next ? clause_break(text, from, next) : NPOS;
+        if (at == NPOS) {
+            groups.back().last = i;
+            continue;
+        }
+        std::size_t end = at;
+        while (end > groups.back().span.begin && is_blank(text[end - 1])) --end;
+        groups.back().span.end = end;
+        groups.push_back({i, i, {at, sentence.end}});
+    }
+    if (states) {
+        // A group that states nothing joins the one after it (the last one,
+        // the one before it).
+        std::vector<Group> merged;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            Group cur = groups[g];
+            while (g + 1 < groups.size() && !states(cut(text, cur.span), context)) {
+                ++g;
+                cur.last = groups[g].last;
+                cur.span.end = groups[g].span.end;
+            }
+            if (!merged.empty() && !states(cut(text, cur.span), context)) {
+                merged.back().last = cur.last;
+                merged.back().span.end = cur.span.end;
+            } else {
+                merged.push_back(cur);
+            }
+        }
+        groups.swap(merged);
+    }
+    for (const Group& g : groups)
+        for (std::size_t i = g.first; i <= g.last; ++i) out[i] = g.span;
+    return out;
+}
+
+}  // namespace text::units

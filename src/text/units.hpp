@@ -1,0 +1,91 @@
+// The units of prose a value binds to: the sentence that states it and, inside
+// a sentence about several people or amounts, the clause that belongs to one
+// subject. A parser finds its subject's unit here and reads only inside it, so
+// a figure, date or title is never borrowed from the sentence or person beside
+// it when the subject's own unit states none.
+//
+//   const text::units::Span s = text::units::sentence_at(doc.text, at);
+//   std::string_view own = text::units::cut(doc.text, s);   // read the value here only
+//
+// Offsets are byte offsets into the text given; every unit is bounded by a
+// reach, so asking per match stays linear on a long paragraph.
+#pragma once
+
+#include "text/html.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace text::units {
+
+using Span = text::html::Span;
+
+// What ends a unit besides a sentence's closing mark.
+struct Bounds {
+    // A line end ('\n') ends the unit: blocks of an HTML page are units of
+    // their own. Plain-text filings wrap their sentences over lines, so their
+    // readers turn this off.
+    bool lines = true;
+    // A ';' ends the unit: the items of a list written as one sentence.
+    bool semicolons = false;
+    // A ':' ends the unit (on the left only: what follows a colon belongs to
+    // the lead-in before it as far as the lead-in is concerned).
+    bool colons = false;
+    // Bytes looked at each way from the position asked about; a unit longer
+    // than that is cut there.
+    std::size_t reach = 600;
+};
+
+// Whether the '.', '?' or '!' at `at` ends a sentence: a blank, a line end,
+// a closing quote before one, or the end of the text follows, and a period
+// does not close an abbreviation ("Mr.", "Inc.", "No.", "Jr."), an initial
+// ("J.", "U.S.") or a lone capital. A figure or year before the period ends
+// the sentence ("as of June 30, 2025. Ms. Roe").
+bool ends_sentence(std::string_view text, std::size_t at);
+
+// The sentence holding `pos`: from just after the previous sentence end (its
+// leading blanks skipped) through its own closing mark, or to the bound that
+// comes first.
+Span sentence_at(std::string_view text, std::size_t pos, Bounds bounds = {});
+
+// The sentence holding all of [begin, end) (a mention that spans several
+// bytes): sentence_at's start for `begin` and its end for the byte before
+// `end`.
+Span sentence_holding(std::string_view text, std::size_t begin, std::size_t end, Bounds bounds = {});
+
+// Where the sentence that goes on at `from` ends: the offset just after its
+// closing mark, or of the bound that stops it.
+std::size_t sentence_end(std::string_view text, std::size_t from, Bounds bounds = {});
+
+// Where the sentence holding `pos` begins.
+std::size_t sentence_begin(std::string_view text, std::size_t pos, Bounds bounds = {});
+
+// The text of a unit.
+inline std::string_view cut(std::string_view text, Span s) { return text.substr(s.begin, s.end - s.begin); }
+
+// Whether [begin, end) lies inside the unit.
+inline bool inside(Span unit, std::size_t begin, std::size_t end) { return begin >= unit.begin && end <= unit.end; }
+
+// The clauses of a sentence that belong to each of the subjects named in it.
+// `mentions` are where the subjects are named, in order, inside `sentence`.
+// Subject i owns the stretch from the clause break before its mention (the
+// sentence start for the first) to the break before the next subject's own
+// clause (the sentence end for the last). A break is a ';' or a comma or blank
+// before "and", "but", "while", "whereas" or "who" that opens a new
+// statement about the next subject.
+//
+// A subject whose stretch states nothing (`states` false for it: no predicate
+// of the kind the caller reads, as in "A, 58, and B, 59, each a member of the
+// Board, will retire") shares the clause of the subject after it, so a
+// statement made of several subjects at once binds to each of them; a last
+// subject whose stretch states nothing shares the one before it.
+//
+// Returns one span per mention, in the order given.
+using StatesFn = bool (*)(std::string_view clause, const void* context);
+std::vector<Span> clauses_of(std::string_view text, Span sentence, std::span<const Span> mentions,
+                             StatesFn states = nullptr, const void* context = nullptr);
+
+}  // namespace text::units

@@ -1,0 +1,115 @@
+// Sentences and clauses a value binds to.
+#include "text/units.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using text::units::Bounds;
+
+// The sentence around the first occurrence of `probe` in `text`.
+std::string sentence_around(std::string_view text, std::string_view probe, Bounds bounds = {}) {
+    const std::size_t at = text.find(probe);
+    return std::string(text::units::cut(text, text::units::sentence_at(text, at, bounds)));
+}
+
+TEST(Units, SentenceEndsAtItsOwnMarkOnly) {
+    struct Case {
+        std::string_view text, probe, sentence;
+    };
+    const Case cases[] = {
+        // Titles of address, initials, corporate forms and "No." end nothing.
+        {"On May 1, 2025, Mr. J. Roe resigned as CFO. Ms. Poe was named.", "resigned",
+         "On May 1, 2025, Mr. J. Roe resigned as CFO."},
+        {"The Board of Acme Co. and Beta Inc. met. It voted.", "Beta", "The Board of Acme Co. and Beta Inc. met."},
+        {"See Proposal No. 4 below. Then vote.", "below", "See Proposal No. 4 below."},
+        {"He joined U.S. Steel in 2010. She left.", "Steel", "He joined U.S. Steel in 2010."},
+        // A year or figure before the period ends the sentence.
+        {"Ms. Roe retires as of June 30, 2025. Mr. Lee succeeds her.", "Lee", "Mr. Lee succeeds her."},
+        {"Pay was $9,601,958. The median was $59,250.", "median", "The median was $59,250."},
+        // A closing quote after the mark, and other marks.
+        {"The Board recommends a vote \"FOR.\" Next item.", "Board", "The Board recommends a vote \"FOR.\""},
+        {"Why vote? Because it counts.", "counts", "Because it counts."},
+        // A block ends a sentence on a page.
+        {"Item 5.02 Departure of Directors\nOn May 1 he left.", "he left", "On May 1 he left."},
+        // A decimal point or an item number inside a word ends nothing.
+        {"Item 5.02 covers it. Next.", "covers", "Item 5.02 covers it."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sentence_around(c.text, c.probe), c.sentence) << c.text;
+}
+
+TEST(Units, BoundsChooseWhatElseEndsAUnit) {
+    const std::string_view wrapped = "The Company appointed Jane Roe\nas its Treasurer. Next.";
+    EXPECT_EQ(sentence_around(wrapped, "Treasurer"), "as its Treasurer.");
+    EXPECT_EQ(sentence_around(wrapped, "Treasurer", Bounds{.lines = false}),
+              "The Company appointed Jane Roe\nas its Treasurer.");
+    const std::string_view list = "Fees were: audit, $10; tax, $2; other, $1.";
+    EXPECT_EQ(sentence_around(list, "tax", Bounds{.semicolons = true}), "tax, $2");
+    EXPECT_EQ(sentence_around(list, "tax", Bounds{.semicolons = true, .colons = true}), "tax, $2");
+    EXPECT_EQ(sentence_around(list, "audit", Bounds{.semicolons = true, .colons = true}), "audit, $10");
+    // The reach caps a unit that never ends.
+    const std::string run(5000, 'x');
+    const text::units::Span s = text::units::sentence_at(run, 2500, Bounds{.reach = 100});
+    EXPECT_EQ(s.begin, 2400u);
+    EXPECT_EQ(s.end, 2600u);
+}
+
+TEST(Units, SentenceHoldingAMention) {
+    const std::string_view t = "First one. Then Mr. Jane Roe, 58, left. Last.";
+    const std::size_t at = t.find("Jane");
+    const text::units::Span s = text::units::sentence_holding(t, at, at + 8);
+    EXPECT_EQ(text::units::cut(t, s), "Then Mr. Jane Roe, 58, left.");
+    EXPECT_TRUE(text::units::inside(s, at, at + 8));
+    EXPECT_FALSE(text::units::inside(s, 0, 5));
+}
+
+bool states_change(std::string_view clause, const void*) {
+    return clause.find("retire") != std::string_view::npos || clause.find("appointed") != std::string_view::npos ||
+           clause.find("succeed") != std::string_view::npos;
+}
+
+// The clause each person named in `sentence` owns.
+std::vector<std::string> clauses(std::string_view sentence, std::vector<std::string_view> names, bool with_states) {
+    std::vector<text::units::Span> mentions;
+    for (std::string_view n : names) {
+        const std::size_t at = sentence.find(n);
+        mentions.push_back({at, at + n.size()});
+    }
+    const auto spans = text::units::clauses_of(sentence, {0, sentence.size()}, mentions,
+                                               with_states ? states_change : nullptr);
+    std::vector<std::string> out;
+    for (const auto& s : spans) out.emplace_back(text::units::cut(sentence, s));
+    return out;
+}
+
+TEST(Units, EachSubjectOwnsItsClause) {
+    using V = std::vector<std::string>;
+    // Two statements joined by ", and": each person has their own.
+    EXPECT_EQ(clauses("Mr. Ash will retire as CFO on June 30, and Ms. Birch will succeed him as of July 1.",
+                      {"Ash", "Birch"}, true),
+              (V{"Mr. Ash will retire as CFO on June 30,", "and Ms. Birch will succeed him as of July 1."}));
+    // A bare "and" right before the next name breaks; one inside a title does not.
+    EXPECT_EQ(clauses("Ash retired as Chief Financial Officer and Treasurer and Ms. Birch was appointed.",
+                      {"Ash", "Birch"}, true),
+              (V{"Ash retired as Chief Financial Officer and Treasurer", "and Ms. Birch was appointed."}));
+    // Names listed together share the statement made of all of them.
+    EXPECT_EQ(clauses("Ash and Birch were appointed directors.", {"Ash", "Birch"}, true),
+              (V{"Ash and Birch were appointed directors.", "Ash and Birch were appointed directors."}));
+    // Ages between the names: the first clause states nothing and shares the next.
+    const std::string_view ages = "Ash, 58, and Birch, 59, each a member of the Board, will retire.";
+    EXPECT_EQ(clauses(ages, {"Ash", "Birch"}, true), (V{std::string(ages), std::string(ages)}));
+    EXPECT_EQ(clauses(ages, {"Ash", "Birch"}, false),
+              (V{"Ash, 58,", "and Birch, 59, each a member of the Board, will retire."}));
+    // A semicolon parts two statements; a trailing subject that states nothing
+    // shares the one before it.
+    EXPECT_EQ(clauses("Ash will retire; Birch, too.", {"Ash", "Birch"}, true),
+              (V{"Ash will retire; Birch, too.", "Ash will retire; Birch, too."}));
+    EXPECT_EQ(clauses("Ash will retire; Birch was appointed.", {"Ash", "Birch"}, true),
+              (V{"Ash will retire;", "Birch was appointed."}));
+}
+
+}  // namespace
