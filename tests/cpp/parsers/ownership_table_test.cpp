@@ -729,12 +729,22 @@ TEST(OwnershipTableRealData, LabelledProxiesReadAsPrinted) {
                 const std::string lower = text::ascii_lower(r.holder_name);
                 EXPECT_FALSE(lower.contains("class a") || lower.contains("class b") || lower.contains("common"))
                     << r.holder_name;
-                // Digits only in a group's "(12 persons)", never a figure or a glued mark.
+                // Digits only in a group's "(12 persons)" or a year its line
+                // names ("who served in 2019"), never a figure or a glued mark.
                 int depth = 0;
                 bool loose_digit = false;
-                for (char c : r.holder_name) {
-                    depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-                    loose_digit = loose_digit || (depth == 0 && c >= '0' && c <= '9');
+                const std::string& n = r.holder_name;
+                for (std::size_t i = 0; i < n.size(); ++i) {
+                    depth += n[i] == '(' ? 1 : n[i] == ')' ? -1 : 0;
+                    if (depth != 0 || n[i] < '0' || n[i] > '9') continue;
+                    const bool year = r.holder_kind == ot::HOLDER_GROUP_TOTAL && i > 0 && n[i - 1] == ' ' &&
+                                      i + 4 <= n.size() && ot::is_year(n.substr(i, 4)) &&
+                                      (i + 4 == n.size() || !text::is_ascii_digit(n[i + 4]));
+                    if (year) {
+                        i += 3;
+                        continue;
+                    }
+                    loose_digit = true;
                 }
                 EXPECT_FALSE(loose_digit) << r.holder_name;
             }
