@@ -625,33 +625,6 @@ struct HolderColumns {
 // The security title of a holding whose table names no class.
 constexpr std::string_view DEFAULT_CLASS = "Common Stock";
 
-// The header cells' own texts over column `col`, top row first, as printed:
-// the cells that span no column beyond it, not a group heading over several.
-std::string own_header(const text::html::Table& t, std::size_t header_rows, const text::html::Column& col) {
-    std::string out;
-    for (std::size_t r = 0; r < header_rows && r < t.cells.size(); ++r)
-        for (std::size_t i = 0; i < t.cells[r].size(); ++i) {
-            const text::html::Cell& c = t.cells[r][i];
-            if (c.column < col.begin || c.column + c.colspan > col.end || text::trim(t.rows[r][i]).empty()) continue;
-            if (!out.empty()) out.push_back(' ');
-            out += t.rows[r][i];
-        }
-    return out;
-}
-
-// The header texts over column `col` as printed, top row first.
-std::string full_header(const text::html::Table& t, std::size_t header_rows, const text::html::Column& col) {
-    std::string out;
-    for (std::size_t r = 0; r < header_rows && r < t.cells.size(); ++r)
-        for (std::size_t i = 0; i < t.cells[r].size(); ++i) {
-            const text::html::Cell& c = t.cells[r][i];
-            if (c.column + c.colspan <= col.begin || c.column >= col.end || text::trim(t.rows[r][i]).empty()) continue;
-            if (!out.empty()) out.push_back(' ');
-            out += t.rows[r][i];
-        }
-    return out;
-}
-
 bool names_share_count(std::string_view lower_header) {
     return text::contains_any(lower_header, SHARE_HEADER_WORDS) && !text::contains_any(lower_header, NOT_SHARE_HEADER_WORDS);
 }
@@ -668,17 +641,18 @@ bool same_class(std::string_view a, std::string_view b) {
     return longer.starts_with(shorter) && (longer.size() == shorter.size() || longer[shorter.size()] == ' ');
 }
 
+// At most this many share classes are told apart in one header.
+constexpr std::size_t MOST_CLASSES = 8;
+
 // The count columns of a header that groups its columns by share class: two
 // or more count columns naming different classes, each with the percent
 // column that follows it before the next class's count. Empty when the
-// header names fewer classes.
-std::vector<ClassColumns> class_groups(const text::html::Table& t, std::size_t header_rows,
-                                       std::span<const text::html::Column> cols) {
+// header names fewer classes. `printed` holds each column's header as printed.
+std::vector<ClassColumns> class_groups(std::span<const text::html::Column> cols, std::span<const std::string> printed) {
     std::vector<ClassColumns> classes;
-    for (std::size_t i = 0; i < cols.size(); ++i) {
+    for (std::size_t i = 0; i < cols.size() && classes.size() < MOST_CLASSES; ++i) {
         if (!names_share_count(cols[i].header)) continue;
-        const std::string printed = full_header(t, header_rows, cols[i]);
-        const std::string title(class_name_in(printed));
+        const std::string title(class_name_in(printed[i]));
         if (title.empty()) continue;
         const bool known =
             std::any_of(classes.begin(), classes.end(), [&](const ClassColumns& c) { return same_class(c.title, title); });
@@ -691,7 +665,7 @@ std::vector<ClassColumns> class_groups(const text::html::Table& t, std::size_t h
             const std::string_view h = cols[i].header;
             if (!text::contains_any(h, PERCENT_HEADER_WORDS) || text::contains_any(h, VOTE_WORDS)) continue;
             // A percent naming another class is that class's.
-            const std::string other(class_name_in(full_header(t, header_rows, cols[i])));
+            const std::string_view other = class_name_in(printed[i]);
             if (!other.empty() && !same_class(other, classes[k].title)) continue;
             classes[k].percent = i;
             break;
@@ -720,7 +694,8 @@ std::optional<HolderColumns> holder_columns(const text::html::Table& t, std::siz
     if (auto n = text::html::find_column(cols, NAME_HEADER_WORDS)) h.name = *n;
     constexpr std::string_view CLASS_TITLE[] = {"title of"};
     if (auto c = text::html::find_column(cols, CLASS_TITLE)) h.class_title = *c;
-    h.classes = class_groups(t, header_rows, cols);
+    const std::vector<std::string> printed = text::html::printed_headers(t, header_rows, cols);
+    h.classes = class_groups(cols, printed);
     if (!h.classes.empty()) return h;
     ClassColumns only;
     auto shares = text::html::find_column(cols, TOTAL_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
@@ -728,13 +703,16 @@ std::optional<HolderColumns> holder_columns(const text::html::Table& t, std::siz
     // A heading over several columns ("Number of Shares or Units" over
     // "Common Stock" and "Stock Units") lends each its words: a column whose
     // own heading names a count and nothing else is the count.
-    for (std::size_t i = 0; i < cols.size() && !shares; ++i)
-        if (names_share_count(text::ascii_lower(own_header(t, header_rows, cols[i])))) shares = i;
+    if (!shares) {
+        const std::vector<std::string> own = text::html::printed_headers(t, header_rows, cols, true);
+        for (std::size_t i = 0; i < cols.size() && !shares; ++i)
+            if (names_share_count(text::ascii_lower(own[i]))) shares = i;
+    }
     if (!shares) return std::nullopt;
     only.shares = *shares;
     constexpr std::string_view NOT_PERCENT[] = {"name", "shares issuable", "title of class"};
     if (auto p = text::html::find_column(cols, PERCENT_HEADER_WORDS, NOT_PERCENT)) only.percent = *p;
-    only.title = class_name_in(full_header(t, header_rows, cols[only.shares]));
+    only.title = class_name_in(printed[only.shares]);
     if (only.title.empty()) only.title = DEFAULT_CLASS;
     h.classes.push_back(std::move(only));
     return h;
