@@ -294,19 +294,39 @@ TEST(OwnershipTable, ProxyExcerpt) {
     EXPECT_EQ(rows, expected);
 }
 
+// A holder row as a table case expects it.
+struct Holder {
+    std::string name;
+    std::uint64_t shares;
+    std::optional<double> percent;
+    ot::HolderKind kind;
+    std::string title = "Common Stock";  // the class the count is of
+};
+
+struct HolderCase {
+    std::string name;
+    std::string doc;
+    std::vector<Holder> holders;
+};
+
+void expect_holders(const std::vector<HolderCase>& cases) {
+    for (const HolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = ot::parse_ownership_table(c.doc);
+        EXPECT_EQ(rows.size(), c.holders.size());
+        for (std::size_t i = 0; i < rows.size() && i < c.holders.size(); ++i) {
+            EXPECT_EQ(rows[i].holder_name, c.holders[i].name);
+            EXPECT_EQ(rows[i].shares, c.holders[i].shares);
+            EXPECT_EQ(rows[i].percent_of_class, c.holders[i].percent);
+            EXPECT_EQ(rows[i].holder_kind, c.holders[i].kind);
+            EXPECT_EQ(rows[i].security_title, c.holders[i].title);
+        }
+    }
+}
+
 // Holder tables read by their columns: each case a few rows of a layout.
 TEST(OwnershipTable, HolderTablesByColumns) {
-    struct Holder {
-        std::string name;
-        std::uint64_t shares;
-        std::optional<double> percent;
-        ot::HolderKind kind;
-    };
-    struct Case {
-        std::string name;
-        std::string doc;
-        std::vector<Holder> holders;
-    };
+    using Case = HolderCase;
     const std::string heading = "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n";
     const auto D = ot::HOLDER_DIRECTOR_OFFICER;
     const auto G = ot::HOLDER_GROUP_TOTAL;
@@ -396,7 +416,8 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "<td>45,000,000</td><td>88.2%</td><td>72.5%</td></tr><tr><td>Other 5% Stockholders:</td></tr>"
                    "<tr><td>Example Partners<sup>(2)</sup></td><td>12,000,000</td><td>9.5%</td><td>&#8212;</td>"
                    "<td>&#8212;</td><td>2.1%</td></tr></table>",
-         {{"Jane Example", 1250000, std::nullopt, D}, {"Example Partners", 12000000, 9.5, F}}},
+         {{"Jane Example", 1250000, std::nullopt, D, "Class A Common Stock"},
+          {"Example Partners", 12000000, 9.5, F, "Class A Common Stock"}}},
         // The address after the name on its own line, after a comma: a street
         // number or "c/o" begins it, and its words make no entity.
         {"address after a comma on the name's line",
@@ -424,14 +445,14 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "</td><td>12,345</td><td>1.2%</td></tr><tr><td></td><td>Class B Common</td><td>5,000</td>"
                    "<td>3.4%</td></tr><tr><td>John Roe<sup>(2)</sup></td><td>Class A Common</td><td>693</td>"
                    "<td>*</td></tr><tr><td></td><td>Class B Common</td><td>&#8212;</td><td>&#8212;</td></tr></table>",
-         {{"Jane Doe", 12345, 1.2, D}, {"John Roe", 693, std::nullopt, D}}},
+         {{"Jane Doe", 12345, 1.2, D, "Class A Common"}, {"John Roe", 693, std::nullopt, D, "Class A Common"}}},
         // The name on a line of its own, a line per class below it.
         {"name above its class lines",
          heading + "<table><tr><td>Name of Beneficial Owner</td><td>Shares Beneficially Owned</td><td>Percent"
                    "</td></tr><tr><td>Example Capital Partners, L.P.</td><td></td><td></td></tr><tr><td>Class A"
                    "</td><td>2,500,000</td><td>9.8%</td></tr><tr><td>Class B</td><td>400,000</td><td>12.5%</td>"
                    "</tr><tr><td>Ann Example</td><td>48,000</td><td>*</td></tr></table>",
-         {{"Example Capital Partners, L.P.", 2500000, 9.8, F}, {"Ann Example", 48000, std::nullopt, D}}},
+         {{"Example Capital Partners, L.P.", 2500000, 9.8, F, "Class A"}, {"Ann Example", 48000, std::nullopt, D}}},
         // One line per share class under "Title of Security" / "Number of
         // Shares" and a header spanning them: the names span the class lines
         // by rowspan, spacer columns stand between. A holder gives one row,
@@ -452,10 +473,10 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "<tr><td rowspan=2>Current directors and executive officers as a group (3 persons)</td><td></td>"
                    "<td>Class A Common</td><td></td><td>54,032</td><td></td><td>*</td></tr><tr><td></td>"
                    "<td>Class B Common</td><td></td><td>2,831,979</td><td></td><td>*</td></tr></table>",
-         {{"Ann Example", 2147309, std::nullopt, D},
-          {"Bo Example", 0, 0.0, D},
-          {"Cy Example", 54032, std::nullopt, D},
-          {"Current directors and executive officers as a group (3 persons)", 54032, std::nullopt, G}}},
+         {{"Ann Example", 2147309, std::nullopt, D, "Class B Common"},
+          {"Bo Example", 0, 0.0, D, "Class A Common"},
+          {"Cy Example", 54032, std::nullopt, D, "Class A Common"},
+          {"Current directors and executive officers as a group (3 persons)", 54032, std::nullopt, G, "Class A Common"}}},
         // The same family in other words and markup: "Title of Class" /
         // "Amount and Nature", header cells as <th>, three classes per holder,
         // a 5 % holder known by the address below its name.
@@ -468,7 +489,7 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "<td>400,000</td><td>8.0%</td></tr>"
                    "<tr><td rowspan=2><b>Dee Example</b></td><td>Common Stock</td><td>7,500</td><td>*</td></tr>"
                    "<tr><td>Series A Preferred</td><td>&#8212;</td><td>&#8212;</td></tr></table>",
-         {{"Example Family Partners", 1250000, 12.5, F}, {"Dee Example", 7500, std::nullopt, D}}},
+         {{"Example Family Partners", 1250000, 12.5, F, "Series A Preferred"}, {"Dee Example", 7500, std::nullopt, D}}},
         // The same under a header that names no owner: "Name" beside a
         // class column is a holder table, its class lines no names.
         {"a line per class under a plain \"Name\" header",
@@ -478,7 +499,7 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "<td>0</td></tr><tr><td>Class B Common</td><td>2,147,309(1)(2)</td><td>*</td></tr><tr><td "
                    "rowspan=2>Gil Example</td><td>Class A Common</td><td>54,032</td><td>*</td></tr><tr><td>Class "
                    "B Common</td><td>684,670</td><td>*</td></tr></table>",
-         {{"Fay Example", 2147309, std::nullopt, D}, {"Gil Example", 54032, std::nullopt, D}}},
+         {{"Fay Example", 2147309, std::nullopt, D, "Class B Common"}, {"Gil Example", 54032, std::nullopt, D, "Class A Common"}}},
         // A holder the table prints is a holder, with 0 or a dash for shares.
         {"holders printed with 0 shares",
          heading + "<table><tr><td></td><td colspan=2>Common Stock</td><td colspan=2>Class B Common Stock</td>"
@@ -537,17 +558,7 @@ TEST(OwnershipTable, HolderTablesByColumns) {
          "</table><p>Item 13. Certain Relationships</p>",
          {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto rows = ot::parse_ownership_table(c.doc);
-        ASSERT_EQ(rows.size(), c.holders.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i].holder_name, c.holders[i].name);
-            EXPECT_EQ(rows[i].shares, c.holders[i].shares);
-            EXPECT_EQ(rows[i].percent_of_class, c.holders[i].percent);
-            EXPECT_EQ(rows[i].holder_kind, c.holders[i].kind);
-        }
-    }
+    expect_holders(cases);
 }
 
 // A figure binds to its holder and its class: read from the holder's own
@@ -556,18 +567,7 @@ TEST(OwnershipTable, HolderTablesByColumns) {
 // of, named as the table names it ("Common Stock" when it names none); a
 // holder of none, its first class with 0.
 TEST(OwnershipTable, HoldingsBindToHolderAndClass) {
-    struct Holder {
-        std::string name;
-        std::uint64_t shares;
-        std::optional<double> percent;
-        ot::HolderKind kind;
-        std::string title;
-    };
-    struct Case {
-        std::string name;
-        std::string doc;
-        std::vector<Holder> holders;
-    };
+    using Case = HolderCase;
     const std::string heading = "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n";
     const auto D = ot::HOLDER_DIRECTOR_OFFICER;
     const auto G = ot::HOLDER_GROUP_TOTAL;
@@ -672,18 +672,7 @@ TEST(OwnershipTable, HoldingsBindToHolderAndClass) {
                    "<td>*</td></tr></table>",
          {{"Vale Example Partners", 1250000, 5.0, F, "Class B"}, {"Wes Example", 48000, std::nullopt, F, common}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto rows = ot::parse_ownership_table(c.doc);
-        EXPECT_EQ(rows.size(), c.holders.size());
-        for (std::size_t i = 0; i < rows.size() && i < c.holders.size(); ++i) {
-            EXPECT_EQ(rows[i].holder_name, c.holders[i].name);
-            EXPECT_EQ(rows[i].shares, c.holders[i].shares);
-            EXPECT_EQ(rows[i].percent_of_class, c.holders[i].percent);
-            EXPECT_EQ(rows[i].holder_kind, c.holders[i].kind);
-            EXPECT_EQ(rows[i].security_title, c.holders[i].title);
-        }
-    }
+    expect_holders(cases);
 }
 
 // The annual reports here leave Item 12 to the proxy statement, and the proxy

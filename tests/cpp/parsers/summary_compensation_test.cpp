@@ -441,13 +441,11 @@ TEST(SummaryCompensation, TableWithoutTotalColumn) {
         std::string table;  // the rows inside <table>
         std::vector<sc::CompensationRow> expected;
     };
+    // No total: none is printed.
     const auto rec = [](std::string name, std::string year, std::string title, double salary,
                         std::optional<double> bonus, std::optional<double> other) {
-        sc::CompensationRow r;
-        r.person_name = std::move(name);
-        r.fiscal_year = std::move(year);
-        r.position_title = std::move(title);
-        r.salary = salary;
+        sc::CompensationRow r = partial(std::move(name), std::move(year), std::move(title), salary, 0);
+        r.total.reset();
         r.bonus = bonus;
         r.other_compensation = other;
         return r;
