@@ -959,8 +959,13 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
                 continue;
             }
             if (row_class.empty() && under[i] == h->class_title && !is_numeric_cell(cell)) {
+                // A class as printed ("Class A Common"), or the cell's words
+                // ("Ordinary"); a dash names none.
                 const std::string_view named = class_name_in(cell);
-                row_class = named.empty() ? text::without_footnote_marks(cell) : named;
+                const std::string_view words = text::without_footnote_marks(cell);
+                if (!named.empty()) row_class = named;
+                else if (std::any_of(words.begin(), words.end(), [](char ch) { return text::is_ascii_alpha(ch); }))
+                    row_class = words;
                 continue;
             }
             for (std::size_t k = 0; k < h->classes.size(); ++k) {
