@@ -586,7 +586,7 @@ std::string_view class_name_in(std::string_view text) {
         if (begin == std::string::npos) return {};
     }
     // The words that carry the class's name on, up to its noun.
-    for (std::string_view last = lower.substr(begin, end - begin); !last.ends_with("stock") && !last.ends_with("shares");) {
+    for (std::string_view last = std::string_view(lower).substr(begin, end - begin); !last.ends_with("stock") && !last.ends_with("shares");) {
         std::size_t w = end;
         while (w < lower.size() && lower[w] == ' ') ++w;
         std::size_t e = w;
