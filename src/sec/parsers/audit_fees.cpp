@@ -48,14 +48,6 @@ std::optional<double> dollar_amount(std::string_view text, std::size_t start, st
 }
 
 
-// The amount of a fee table's cell: marks after the figure dropped, a glued
-// mark cut.
-std::optional<double> fee_figure(std::string_view cell) {
-    std::string_view figure = text::trim(text::without_marks_after_figure(cell));
-    if (figure.starts_with('$')) figure = text::trim(figure.substr(1));
-    return amounts::read_cell_amount(text::without_glued_group_mark(figure));
-}
-
 // The kinds of rows of a fee table.
 enum class FeeKind : std::uint8_t { Audit, Related, Tax, Other, Total };
 
@@ -150,7 +142,7 @@ std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row) {
         }
         std::vector<double> figures;
         for (auto c = first; c != row.end(); ++c)
-            if (auto v = fee_figure(*c)) figures.push_back(text::decimal_product(*v, f.unit));
+            if (auto v = amounts::read_cell_figure(*c)) figures.push_back(text::decimal_product(*v, f.unit));
         if (figures.empty()) continue;
         const std::size_t k = f.year_columns == figures.size() ? f.year_rank : 0;
         return figures[k];
@@ -170,7 +162,7 @@ std::optional<double> fee_row_value(const FeeTable& f, FeeKind kind, std::size_t
         std::vector<std::optional<double>> figures;
         for (std::size_t i = 1; i < row.size(); ++i) {
             const std::string_view t = text::without_marks_after_figure(row[i]);
-            if (auto v = fee_figure(row[i])) figures.push_back(text::decimal_product(*v, f.unit));
+            if (auto v = amounts::read_cell_figure(row[i])) figures.push_back(text::decimal_product(*v, f.unit));
             else if (is_dash(t)) figures.push_back(std::nullopt);  // a dash holds a place, no fee
         }
         if (figures.size() == f.year_columns) return figures[f.year_rank];
@@ -189,7 +181,7 @@ std::optional<double> fee_row_value(const FeeTable& f, FeeKind kind, std::size_t
         any = true;
         if (!under.empty() && under[i] != f.year_column) continue;
         const std::string_view t = text::without_marks_after_figure(row[i]);
-        if (auto v = fee_figure(row[i])) return text::decimal_product(*v, f.unit);
+        if (auto v = amounts::read_cell_figure(row[i])) return text::decimal_product(*v, f.unit);
         // A dash under the year's column: no fee of that kind.
         if (!under.empty() && is_dash(t)) return std::nullopt;
     }
@@ -212,8 +204,8 @@ std::optional<double> checkable_total(const FeeTable& f, std::size_t audit_row) 
         const text::html::Row& row = table.rows[r];
         const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
         if (first == row.end()) continue;
-        const bool figures = std::any_of(std::next(first), row.end(), [](const std::string& c) { return fee_figure(c).has_value(); });
-        if ((figures || fee_figure(*first)) && !fee_kind(*first)) return std::nullopt;
+        const bool figures = std::any_of(std::next(first), row.end(), [](const std::string& c) { return amounts::read_cell_figure(c).has_value(); });
+        if ((figures || amounts::read_cell_figure(*first)) && !fee_kind(*first)) return std::nullopt;
         if (r == audit_row && !figures) return std::nullopt;  // the audit fee is a subtotal of parts
     }
     return fee_row_value(f, FeeKind::Total, *total_row);
@@ -266,7 +258,7 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out, std
             const text::html::Row& row = table.rows[year_row];
             for (std::size_t i = 0; i < row.size() && i < under.size(); ++i)
                 if (under[i] == *column)
-                    if (auto v = fee_figure(row[i])) return text::decimal_product(*v, unit);
+                    if (auto v = amounts::read_cell_figure(row[i])) return text::decimal_product(*v, unit);
             return std::nullopt;
         };
         const std::optional<double> fees = value_in(audit);

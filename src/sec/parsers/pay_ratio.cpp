@@ -10,6 +10,7 @@
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 #include "text/decimal_text.hpp"
+#include "text/units.hpp"
 
 #include <algorithm>
 #include <array>
@@ -43,6 +44,10 @@ bool is_ratio_char(char c) { return text::is_ascii_digit(c) || c == ',' || c == 
 bool is_plausible_ratio(const std::optional<double>& v) {
     return v && *v >= MIN_RATIO && *v <= MAX_RATIO && !(*v >= 1900 && *v <= 2100);
 }
+
+// Whether `quotient` is the printed `ratio`, give or take the ratio's
+// rounding (a ratio is printed to the whole number, some on annualised pay).
+bool agrees_with_ratio(double quotient, double ratio) { return std::abs(quotient - ratio) <= std::max(1.0, ratio * 0.02); }
 
 // A ratio that is another one than the pay ratio: named so just before its
 // number ("an exchange ratio of 1:25") or right after it ("a 25:1 exchange
@@ -199,42 +204,14 @@ std::optional<double> ceo_amount_near(const text::html::Document& doc, std::stri
     return from == 0 ? std::nullopt : ceo_amount_after(doc, phrase, 0);
 }
 
-// ---- Pay ratio sentences --------------------------------------------------------
-
-constexpr std::size_t SENTENCE_REACH = 600;
 // How far the pay ratio section is read for its own sentences.
 constexpr std::size_t PAY_RATIO_SECTION = 6000;
 
-// Whether the period at `dot` ends a sentence: not after an initial or a
-// short abbreviation ("Mr.", "U.S."), and a blank follows.
-bool ends_sentence(std::string_view text, std::size_t dot) {
-    if (dot + 1 < text.size() && text[dot + 1] != ' ' && text[dot + 1] != '\n') return false;
-    std::size_t word = dot;
-    while (word > 0 && text::is_ascii_alpha(text[word - 1])) --word;
-    const std::size_t len = dot - word;
-    if (len == 0) return dot > 0 && text::is_ascii_digit(text[dot - 1]);
-    return len > 3 || (len >= 2 && !text::is_ascii_upper(text[word]));
-}
+// The sentence (or list item) a figure of the disclosure binds to: a line,
+// a ';' and, on its left, a ':' end it too ("CEO pay ratio: 256:1").
+constexpr text::units::Bounds SENTENCE = {.lines = true, .semicolons = true, .colons = true, .reach = 600};
 
-// The sentence (or list item) holding `pos`: from after the last sentence
-// end, ';', ':' or line end before it to the next one.
-text::html::Span sentence_at(std::string_view text, std::size_t pos) {
-    const std::size_t floor = pos > SENTENCE_REACH ? pos - SENTENCE_REACH : 0;
-    std::size_t b = pos;
-    while (b > floor) {
-        const char c = text[b - 1];
-        if (c == '\n' || c == ';' || c == ':' || (c == '.' && ends_sentence(text, b - 1))) break;
-        --b;
-    }
-    const std::size_t ceiling = std::min(text.size(), pos + SENTENCE_REACH);
-    std::size_t e = pos;
-    while (e < ceiling) {
-        const char c = text[e];
-        if (c == '\n' || c == ';' || (c == '.' && ends_sentence(text, e))) break;
-        ++e;
-    }
-    return {b, e};
-}
+text::html::Span sentence_at(std::string_view text, std::size_t pos) { return text::units::sentence_at(text, pos, SENTENCE); }
 
 // A year written as the fiscal year it is ("fiscal 2026", "fiscal year
 // 2024", "the 2024 fiscal year") in lower[begin, end); the first one, or 0.
@@ -340,8 +317,7 @@ std::optional<double> amount_at_ratio(std::string_view text, std::size_t begin, 
         const std::size_t e = text::ceil_char_boundary(text, std::min(text.size(), d + AMOUNT_REACH));
         const std::optional<double> v = amounts::read_scaled_dollar_amount(text.substr(d, e - d));
         if (!v || *v < 1000 || *v == median) continue;
-        const double q = *v / median;
-        if (std::abs(q - ratio) <= std::max(1.0, ratio * 0.02)) return v;
+        if (agrees_with_ratio(*v / median, ratio)) return v;
     }
     return std::nullopt;
 }
@@ -397,6 +373,60 @@ std::optional<double> median_in_section(const text::html::Document& doc, std::si
     return std::nullopt;
 }
 
+// The figures of a table of the disclosure ("Albert Roe | $ | 27,585,301 |
+// (1)", "Median Employee | $99,631", "Ratio | 277:1"), each bound to its own
+// row: the median's pay from the row its label names the median in, the
+// CEO's from the other row whose label names the CEO, or, when no label does
+// (the CEO by name), whose figure over the median's is the printed ratio. A
+// row must hold one figure: a table of several years' columns names no year
+// here, so none of its figures is taken.
+struct TablePay {
+    std::optional<double> median;
+    std::optional<double> ceo;
+};
+
+TablePay table_pay(const text::html::Document& doc, std::size_t from, std::size_t to, std::optional<double> ratio) {
+    constexpr std::array<std::string_view, 4> CEO_LABELS = {"ceo", "chief executive", "principal executive", "peo"};
+    for (const text::html::Table& table : doc.tables) {
+        if (table.span.begin < from) continue;
+        if (table.span.begin >= to) break;
+        struct Figure {
+            std::string label;
+            double value;
+        };
+        std::optional<double> median;
+        std::vector<Figure> others;
+        for (const text::html::Row& row : table.rows) {
+            const text::html::Row cells = text::html::non_empty(row);
+            if (cells.size() < 2) continue;
+            const std::string label = text::ascii_lower(cells[0]);
+            if (!std::any_of(label.begin(), label.end(), [](char c) { return text::is_ascii_alpha(c); })) continue;
+            std::vector<double> figures;
+            for (std::size_t c = 1; c < cells.size(); ++c) {
+                const std::string_view cell = text::trim(cells[c]);
+                // A lone "$" or a mark in a cell of its own ("(1)") holds no figure.
+                if (cell == "$" || text::without_footnote_marks(cell).empty()) continue;
+                if (const std::optional<double> v = amounts::read_cell_figure(cell)) figures.push_back(*v);
+            }
+            if (figures.size() != 1 || figures[0] < 1000) continue;
+            if (label.contains("median")) {
+                if (!median) median = figures[0];
+            } else if (!label.contains("ratio")) {
+                others.push_back({label, figures[0]});
+            }
+        }
+        if (!median) continue;
+        TablePay out{median, std::nullopt};
+        for (const Figure& f : others)
+            if (text::contains_any(f.label, CEO_LABELS) || (ratio && agrees_with_ratio(f.value / *median, *ratio))) {
+                out.ceo = f.value;
+                break;
+            }
+        return out;
+    }
+    return {};
+}
+
 // The median employee's pay after a mention of the median employee, read
 // before any mention of the CEO (whose pay may follow in the next sentence).
 std::optional<double> median_amount_near(const text::html::Document& doc, std::size_t from) {
@@ -438,6 +468,11 @@ std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc) {
     const std::size_t section_end = std::min(lower.size(), saturating_add(from, PAY_RATIO_SECTION));
     if (!out.ratio && section) out.ratio = times_ratio(text, lower, from, section_end, ratio_at);
     if (section) out.median_employee_comp = median_in_section(doc, from, section_end);
+    TablePay table;
+    if (section && !out.median_employee_comp) {
+        table = table_pay(doc, from, section_end, out.ratio);
+        out.median_employee_comp = table.median;
+    }
     if (!out.median_employee_comp) out.median_employee_comp = median_amount_near(doc, from);
     if (!out.median_employee_comp && !out.ratio) return std::nullopt;
     // The CEO's total is the one the ratio is computed from: among the
@@ -450,6 +485,7 @@ std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc) {
         const std::size_t e = section ? section_end : std::min(lower.size(), saturating_add(ratio_at, PAY_RATIO_SECTION / 2));
         out.ceo_total_comp = amount_at_ratio(text, b, e, *out.ratio, *out.median_employee_comp);
     }
+    if (!out.ceo_total_comp) out.ceo_total_comp = table.ceo;
     if (!out.ceo_total_comp) out.ceo_total_comp = ceo_amount_near(doc, "our ceo", from);
     if (!out.ceo_total_comp) out.ceo_total_comp = ceo_amount_near(doc, "chief executive officer", from);
     // The ratio is the CEO's total over the median's pay, give or take its
@@ -457,8 +493,7 @@ std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc) {
     // misread, and the ratio and the CEO's total (the less certain readings)
     // are left empty.
     if (out.ratio && out.ceo_total_comp && out.median_employee_comp && *out.median_employee_comp > 0) {
-        const double quotient = *out.ceo_total_comp / *out.median_employee_comp;
-        if (std::abs(quotient - *out.ratio) > std::max(1.0, *out.ratio * 0.02)) {
+        if (!agrees_with_ratio(*out.ceo_total_comp / *out.median_employee_comp, *out.ratio)) {
             out.ratio.reset();
             out.ceo_total_comp.reset();
         }
@@ -468,11 +503,20 @@ std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc) {
     // stating the median's pay, else the first one the section names outside
     // the sentences on how the median employee was identified; else the
     // latest year around the section's start that is no proxy's or meeting's.
-    if (ratio_at != std::string_view::npos)
-        if (const text::html::Span st = sentence_at(text, ratio_at); const int y = latest_pay_year(lower, st.begin, st.end)) {
+    if (ratio_at != std::string_view::npos) {
+        const text::html::Span st = sentence_at(text, ratio_at);
+        int y = latest_pay_year(lower, st.begin, st.end);
+        // A ratio stated as an item of a list ("For the year ended December
+        // 31, 2025:" / "• This represents a ratio of 363 to 1") speaks of
+        // the period its lead-in names.
+        if (!y)
+            if (const std::optional<text::html::Span> lead = text::units::list_lead_in(text, ratio_at))
+                y = latest_pay_year(lower, lead->begin, lead->end);
+        if (y) {
             out.fiscal_year = std::to_string(y);
             return out;
         }
+    }
     // The sentences stating the two amounts the ratio compares.
     if (section)
         for (const std::optional<double>& amount : {out.median_employee_comp, out.ceo_total_comp}) {
