@@ -295,6 +295,8 @@ std::string board_recommendation(std::string_view block, std::string_view block_
 // A proposal's section may run on for pages before its recommendation; it
 // is read this far at most past the first PROPOSAL_BLOCK_MAX bytes.
 constexpr std::size_t PROPOSAL_SECTION_MAX = 60000;
+// A section the next proposal's heading ends is read this far at most.
+constexpr std::size_t CLOSED_SECTION_MAX = 250000;
 // How far before a list of proposals its verdict may stand ("FOR approval
 // of the Plan (Proposal 4)").
 constexpr std::size_t VERDICT_REACH = 100;
@@ -709,6 +711,126 @@ std::vector<std::size_t> board_vote_offsets(std::string_view text, std::string_v
     return out;
 }
 
+// Whether a line is only a page reference: "7", "page 38", "See page 58",
+// "Pages 12-14". `bare` tells whether it is a number alone.
+bool is_page_reference(std::string_view line, bool& bare) {
+    const std::string lower = text::ascii_lower(text::trim(line));
+    std::string_view t = lower;
+    bare = !t.empty() && t.size() <= 3 && std::all_of(t.begin(), t.end(), [](char c) { return text::is_ascii_digit(c); });
+    if (bare) return true;
+    if (t.starts_with("see ")) t.remove_prefix(4);
+    if (!t.starts_with("page")) return false;
+    t.remove_prefix(4);
+    if (t.starts_with('s')) t.remove_prefix(1);
+    t = text::trim(t);
+    return !t.empty() && t.size() <= 9 &&
+           std::all_of(t.begin(), t.end(), [](char c) { return text::is_ascii_digit(c) || c == '-' || c == ' '; }) &&
+           text::is_ascii_digit(t[0]);
+}
+
+// The line after the one that ends at `le`, or an empty view at the text's end.
+std::string_view next_line(std::string_view text, std::size_t le, std::size_t& next_end) {
+    next_end = le;
+    if (le >= text.size()) return {};
+    next_end = text::html::line_end(text, le + 1, LINE_REACH);
+    return text.substr(le + 1, next_end - le - 1);
+}
+
+// Whether a heading line at `ls` (its number standing alone when
+// `title_below`) is an entry of a contents page or of a summary that sends
+// the reader to the proposal: its title is followed by a page reference
+// ("Election of directors" / "page 7"), or by a bare page number where the
+// line above the heading is one too ("129" / "Proposal 6 — ..." / "130").
+bool listed_with_page(std::string_view text, std::size_t ls, std::size_t le, bool title_below) {
+    std::size_t end = le;
+    if (title_below) next_line(text, le, end);
+    std::size_t after_end = 0;
+    const std::string_view after = next_line(text, end, after_end);
+    bool bare = false;
+    if (!is_page_reference(after, bare)) return false;
+    if (!bare) return true;
+    if (ls == 0) return false;
+    const std::size_t ps = text::html::line_start(text, ls - 1, LINE_REACH);
+    bool above_bare = false;
+    return is_page_reference(text.substr(ps, ls - 1 - ps), above_bare) && above_bare;
+}
+
+// The number that opens a line of a numbered list ("4. A stockholder
+// proposal ...", "4.To consider ...", "(4) ...") or stands alone on it ("4",
+// "4."), with where the item's text begins; 0 when the line opens with none.
+unsigned list_number(std::string_view line, std::size_t& text_at) {
+    line = text::trim_end(line);
+    std::size_t p = line.starts_with('(') ? 1 : 0;
+    std::size_t e = p;
+    while (e < line.size() && e - p < 2 && text::is_ascii_digit(line[e])) ++e;
+    if (e == p) return 0;
+    unsigned n = 0;
+    std::from_chars(line.data() + p, line.data() + e, n);
+    if (n < 1 || n > MAX_PROPOSAL_NUMBER) return 0;
+    if (e == line.size()) {
+        text_at = e;
+        return p == 0 ? n : 0;
+    }
+    const char mark = line[e];
+    if (p == 1 ? mark != ')' : mark != '.' && mark != ')') return 0;
+    if (e + 1 < line.size() && !(line[e + 1] == ' ' || text::is_ascii_upper(line[e + 1]))) return 0;
+    text_at = e + 1;
+    return n;
+}
+
+// Numbers a numbered list of the matters (the notice's) calls a
+// shareholder's ("4. A stockholder proposal, if properly presented ...",
+// "5.To consider one shareholder proposal", a number alone over "A proposal
+// submitted by a stockholder ..."): the item's own text says so, and the
+// item before it in the list stands within reach (or it is the first).
+std::array<bool, MAX_PROPOSAL_NUMBER + 1> holder_items(std::string_view text, std::string_view lower) {
+    constexpr std::array<std::string_view, 4> PHRASES = {"shareholder proposal", "stockholder proposal",
+                                                         "submitted by a shareholder", "submitted by a stockholder"};
+    constexpr std::size_t ITEM_REACH = 800;
+    constexpr std::size_t ITEM_LEAD = 60;  // the phrase stands at the item's start
+    std::array<bool, MAX_PROPOSAL_NUMBER + 1> out{};
+    for (const std::string_view phrase : PHRASES) {
+        for (std::size_t at = lower.find(phrase); at != std::string_view::npos; at = lower.find(phrase, at + phrase.size())) {
+            const std::size_t ls = text::html::line_start(lower, at, LINE_REACH);
+            const std::size_t le = text::html::line_end(lower, at, LINE_REACH);
+            const std::string_view line = text.substr(ls, le - ls);
+            if (line.contains('?')) continue;
+            std::size_t text_at = 0;
+            unsigned n = list_number(line, text_at);
+            std::size_t item_line = ls;
+            if (n == 0 || text_at == line.size()) {
+                // The number alone on the line above.
+                if (ls == 0) continue;
+                const std::size_t ps = text::html::line_start(lower, ls - 1, LINE_REACH);
+                std::size_t alone = 0;
+                n = list_number(text.substr(ps, ls - 1 - ps), alone);
+                if (n == 0 || alone != text::trim_end(text.substr(ps, ls - 1 - ps)).size()) continue;
+                item_line = ps;
+                text_at = 0;
+            }
+            if (at - (ls + text_at) > ITEM_LEAD) continue;
+            bool listed = n == 1;
+            for (std::size_t q = item_line; !listed && q > 0 && item_line - q < ITEM_REACH;) {
+                const std::size_t qs = text::html::line_start(lower, q - 1, LINE_REACH);
+                std::size_t t = 0;
+                listed = list_number(text.substr(qs, q - 1 - qs), t) == n - 1;
+                q = qs;
+            }
+            if (listed) out[n] = true;
+        }
+    }
+    return out;
+}
+
+// Words in a proposal's own section that name its proponent: a shareholder
+// "will present the following proposal", "has submitted a proposal", and
+// the board answers the proponent's "supporting statement".
+constexpr std::array<std::string_view, 7> PROPONENT_PHRASES = {
+    "present the following proposal", "submitted the following proposal", "submit the following proposal",
+    "submitted a proposal", "submit the proposal", "proponent", "supporting statement",
+};
+constexpr std::size_t PROPONENT_REACH = 4000;
+
 }  // namespace
 
 std::vector<ProxyProposal> parse_proposals(std::string_view document) { return proposals_of(text::html::parse(document)); }
@@ -743,9 +865,18 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             if (!number) continue;
             const std::size_t ls = text::html::line_start(text, o, LINE_REACH);
             const bool at_line_start = text::trim(text.substr(ls, o - ls)).empty();
-            const std::size_t number_end = start + lead + number->size();
+            // Where the number ends as written: "6", "06" or "Six".
+            std::size_t number_end = start + lead;
+            const bool digits = text::is_ascii_digit(text[number_end]);
+            while (number_end < end && (digits ? text::is_ascii_digit(text[number_end]) : text::is_ascii_alpha(text[number_end])))
+                ++number_end;
+            const std::size_t le = text::html::line_end(lower, o, LINE_REACH);
             bool heading = at_line_start && !text::html::is_contents_entry(doc, {o, number_end}) &&
-                           !is_summary_row(lower, ls, text::html::line_end(lower, o, LINE_REACH));
+                           !is_summary_row(lower, ls, le);
+            if (heading) {
+                const std::size_t rest = skip_proposal_punct(text.substr(0, le), number_end, true);
+                heading = !listed_with_page(text, ls, le, rest >= le);
+            }
             // Any numbered heading ends the section of the heading before it.
             if (at_line_start && text::is_ascii_digit(text[start + lead])) section_starts.push_back(o);
             if (item) {
@@ -773,6 +904,17 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
         if (!board_votes) board_votes = board_vote_offsets(text, lower);
         return !asks_for_vote(*board_votes, m.at, std::min(section_end, saturating_add(m.at, PROPOSAL_SECTION_MAX)));
     });
+
+    // The number of the heading at `o` ("Item 5 –", "Proposal No. 5").
+    const auto number_at = [&](std::size_t o) -> std::string {
+        std::size_t start = o;
+        for (const std::string_view keyword : {PROPOSAL_WORD, ITEM_WORD})
+            if (lower.substr(o, keyword.size()) == keyword) start = o + keyword.size();
+        for (const std::string_view marker : {std::string_view("no. "), std::string_view("no "), std::string_view("number ")})
+            if (lower.substr(start, marker.size()) == marker) start += marker.size();
+        const std::string_view window = text.substr(start, text::window_end(text, o, PROPOSAL_WINDOW_END) - start);
+        return read_proposal_number(window.substr(skip_proposal_punct(window, 0, false))).value_or("");
+    };
 
     struct Chosen {
         const ProposalMention* mention;
@@ -858,6 +1000,7 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             holder_line[n] = true;
     }
     std::optional<std::array<std::string, MAX_PROPOSAL_NUMBER + 1>> summaries;
+    std::optional<std::array<bool, MAX_PROPOSAL_NUMBER + 1>> holder_list;
     for (std::size_t i = 0; i < chosen.size() && out.size() < MAX_PROPOSALS; ++i) {
         const ProposalMention& m = *chosen[i].mention;
         // The proposal's section ends where the next chosen proposal begins, so
@@ -881,15 +1024,33 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
         else p.board_recommendation = board_recommendation(text.substr(m.at, block.size()), block, m.number);
         if (p.board_recommendation.empty() && !from_row) {
             // Pages of text may stand between the heading and the verdict.
+            // A section the next proposal's heading closes is read whole (a
+            // plan's terms run on for pages before the verdict); the last one
+            // only so far, lest the proxy card's verdicts count for it.
             std::size_t section_end = text::window_end(lower, m.at, PROPOSAL_SECTION_MAX);
-            if (i + 1 < chosen.size()) section_end = std::min(section_end, chosen[i + 1].mention->at);
+            if (i + 1 < chosen.size())
+                section_end = std::min(text::window_end(lower, m.at, CLOSED_SECTION_MAX), chosen[i + 1].mention->at);
             if (section_end > block_end) p.board_recommendation = capital_recommendation(text, lower, block_end, section_end, m.number);
         }
         if (p.board_recommendation.empty() && !from_row) {
             if (!summaries) summaries = summary_verdicts(text, lower);
             if (number_value <= MAX_PROPOSAL_NUMBER) p.board_recommendation = (*summaries)[number_value];
         }
+        // The proponent named in the proposal's own section, which begins at
+        // the first of the headings of its number that follow each other
+        // ("Item 5 – ..." over the proponent's "Proposal 5 — ...").
+        std::size_t own_begin = m.at;
+        for (auto s = std::lower_bound(section_starts.begin(), section_starts.end(), m.at); s != section_starts.begin();) {
+            --s;
+            if (number_at(*s) != m.number) break;
+            own_begin = *s;
+        }
+        std::size_t own_end = text::window_end(lower, m.at, PROPONENT_REACH);
+        if (i + 1 < chosen.size()) own_end = std::min(own_end, chosen[i + 1].mention->at);
+        const bool proponent = !from_row && text::contains_any(lower.substr(own_begin, own_end - own_begin), PROPONENT_PHRASES);
+        if (!holder_list) holder_list = holder_items(text, lower);
         const bool by_holder = heading.contains("shareholder proposal") || heading.contains("stockholder proposal") ||
+                               proponent || (number_value <= MAX_PROPOSAL_NUMBER && (*holder_list)[number_value]) ||
                                (number_value <= MAX_PROPOSAL_NUMBER && holder_line[number_value]) ||
                                banner_above(lower, m.at) || in_holder_part(parts, m.at) ||
                                titled_in_holder_part(text, parts, p.description, m.number);
