@@ -10,6 +10,7 @@
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 #include "text/decimal_text.hpp"
+#include "text/units.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -118,6 +119,10 @@ bool is_heading_line(std::string_view line) {
     std::size_t words = 0;
     for (std::string_view word : text::split_white_space(line)) {
         ++words;
+        // A year names the period a heading covers ("Fiscal 2026 CEO Pay Ratio").
+        if (word.size() == 4 && std::all_of(word.begin(), word.end(), [](char c) { return text::is_ascii_digit(c); }) &&
+            (word.starts_with("19") || word.starts_with("20")))
+            continue;
         for (char c : word)
             if (text::is_ascii_digit(c) || c == '$' || c == '%') return false;
         std::size_t letters = 0;
@@ -210,7 +215,12 @@ std::optional<Section> locate_section(const text::html::Document& doc) {
         const std::string_view one[] = {phrase};
         const std::optional<text::html::Span> at = text::html::find_heading(doc, one);
         if (!at) continue;
-        return Section{at->end, text::advance_chars(doc.text, at->end, PHRASE_WINDOW_CHARS)};
+        // The window cuts no word or figure in two: a year cut so ("... paid
+        // to the adviser in 2" / "025.") would be lost to its sentence.
+        std::size_t cut = text::advance_chars(doc.text, at->end, PHRASE_WINDOW_CHARS);
+        const auto word_char = [](char c) { return text::is_ascii_alpha(c) || text::is_ascii_digit(c); };
+        while (cut < doc.text.size() && cut > at->end && word_char(doc.text[cut - 1]) && word_char(doc.text[cut])) ++cut;
+        return Section{at->end, cut};
     }
     return std::nullopt;
 }
@@ -355,23 +365,28 @@ std::vector<std::string_view> listed_years(std::string_view sentence) {
 }
 
 // Words before an amount (within THRESHOLD_REACH bytes) that make it a limit
-// a policy or a rule compares with, not an amount paid: "exceeds $120,000".
-constexpr std::array<std::string_view, 9> THRESHOLD_WORDS = {
-    "exceed", "in excess of", "more than", "greater than", "less than", "at least", "threshold", "not to exceed",
-    "over",
+// a policy, a rule or an agreement compares with, not an amount paid: a
+// threshold ("exceeds $120,000") or a cap ("contributions of up to $5
+// million", "capped at $250,000").
+constexpr std::array<std::string_view, 14> THRESHOLD_WORDS = {
+    "exceed",  "in excess of", "more than", "greater than", "less than", "at least", "threshold",
+    "not to exceed", "over", "up to", "capped at", "cap of", "maximum", "limit of",
 };
 constexpr std::size_t THRESHOLD_REACH = 24;
 
 // Whether the amount at `dollar` is a unit the terms are stated in, not an
 // amount paid: "each $1,000 principal amount of notes", "per $1,000",
-// "denominations of $1,000", a price "$10.00 per share".
+// "denominations of $1,000"; or a rate the amounts paid are reckoned at: a
+// price "$10.00 per share", "an hourly rate of $450", "$12,500 per month" (an
+// amount "per year" is one paid).
 bool is_unit_amount(std::string_view lower_sentence, std::size_t dollar) {
     constexpr std::size_t REACH = 20;
     const std::size_t from = dollar > REACH ? dollar - REACH : 0;
     std::string_view before = lower_sentence.substr(from, dollar - from);
     while (!before.empty() && before.back() == ' ') before.remove_suffix(1);
     for (const std::string_view w : {std::string_view("per"), std::string_view("each"), std::string_view("every"),
-                                     std::string_view("denominations of"), std::string_view("multiples of")})
+                                     std::string_view("denominations of"), std::string_view("multiples of"),
+                                     std::string_view("rate of"), std::string_view("rate")})
         if (before.ends_with(w) && (before.size() == w.size() || !text::is_ascii_alpha(before[before.size() - w.size() - 1])))
             return true;
     // "$1,000 principal amount of notes": the note's face, a denomination.
@@ -380,11 +395,22 @@ bool is_unit_amount(std::string_view lower_sentence, std::size_t dollar) {
                                          lower_sentence[e] == ' ' || lower_sentence[e] == '.'))
         ++e;
     const std::string_view number = lower_sentence.substr(dollar + 1, e - dollar - 1);
-    // "$10.00 per share": a price, the amount paid is stated apart ("$25,000
-    // per year" is an amount paid).
-    const std::string_view after = lower_sentence.substr(e);
-    for (const std::string_view unit : {"per share", "per unit", "per note", "per warrant"})
-        if (after.starts_with(unit)) return true;
+    // The amount's scale word stands between it and its unit ("$1.5 million per month").
+    std::string_view after = lower_sentence.substr(e);
+    for (const std::string_view scale : {"billion ", "million ", "thousand "})
+        if (after.starts_with(scale)) after.remove_prefix(scale.size());
+    if (after.starts_with("per ") || after.starts_with("an ") || after.starts_with("a ")) {
+        // "per year", "per annum", "a year": paid over the period the
+        // sentence speaks of; any other unit ("per share", "per hour", "a
+        // month", "per square foot") makes it a rate.
+        std::string_view unit = after.substr(after.find(' ') + 1);
+        const bool period = unit.starts_with("year") || unit.starts_with("annum") || unit.starts_with("fiscal year") ||
+                            unit.starts_with("calendar year");
+        const bool per = after.starts_with("per ");
+        const bool time = unit.starts_with("month") || unit.starts_with("week") || unit.starts_with("day") ||
+                          unit.starts_with("hour") || unit.starts_with("quarter") || unit.starts_with("share");
+        if (!period && (per || time)) return true;
+    }
     const bool one_thousand = text::trim(number) == "1,000" || text::trim(number) == "1000";
     return one_thousand && lower_sentence.substr(e).starts_with("principal amount");
 }
@@ -420,63 +446,32 @@ struct Found {
     RelatedPartyTransaction record;
 };
 
-// Words after which a period ends no sentence: titles, name suffixes, legal
-// forms and the like (lower case, without the period).
-constexpr std::array<std::string_view, 16> ABBREVIATIONS = {
-    "mr", "mrs", "ms", "dr", "jr", "sr", "inc", "co", "corp", "ltd", "no", "st", "vs", "approx", "messrs", "u.s",
-};
-
-// True when the period at `dot` closes an abbreviation or an initial ("Edsel
-// B. Ford II", "Mr. Ford", "Ford, Jr. had").
-bool is_abbreviation(std::string_view s, std::size_t dot) {
-    std::size_t begin = dot;
-    while (begin > 0 && (text::is_ascii_alpha(s[begin - 1]) || s[begin - 1] == '.')) --begin;
-    const std::string_view word = s.substr(begin, dot - begin);
-    if (word.size() == 1 && text::is_ascii_upper(word[0])) return true;
-    const std::string lower = text::ascii_lower(word);
-    for (std::string_view a : ABBREVIATIONS)
-        if (lower == a) return true;
-    return false;
-}
-
-// The end of the sentence starting at `start` and the length of what ends it:
-// ". " or a period at a line end (not after an abbreviation or an initial),
-// or a line end after a piece with no word (a lone "$" or figure of a table).
-// A plain-text filing wraps its sentences over lines, so a line end alone
-// ends nothing else.
+// The end of the sentence starting at `start` and the length of what ends it
+// (its closing period and the blank after it, which no sentence keeps): the
+// sentence end of text::units, where abbreviations and initials end nothing;
+// or a line end after a piece with no word (a lone "$" or figure of a table)
+// or after a heading line. A plain-text filing wraps its sentences over
+// lines, so a line end alone ends nothing else.
 std::pair<std::size_t, std::size_t> sentence_end(std::string_view s, std::size_t start) {
+    // A period that opens the piece closed the heading before it ("Item 13.
+    // Related Transactions").
+    if (start + 1 < s.size() && s[start] == '.' && (s[start + 1] == ' ' || s[start + 1] == '\n')) return {start, 2};
+    const std::size_t stop = text::units::sentence_end(s, start, text::units::Bounds{.lines = false, .reach = s.size()});
     bool letters = false;
-    for (std::size_t i = start; i < s.size(); ++i) {
+    for (std::size_t i = start; i < stop; ++i) {
         const char c = s[i];
         if (text::is_ascii_alpha(c)) letters = true;
-        if (c == '.' && i + 1 < s.size() && (s[i + 1] == ' ' || s[i + 1] == '\n')) {
-            if (s[i + 1] == ' ' && is_abbreviation(s, i)) continue;
-            return {i, 2};
-        }
         if (c == '\n' && (!letters || is_heading_line(s.substr(start, i - start)))) return {i, 1};
     }
-    return {s.size(), 0};
+    // A period that closes the text stays with its sentence.
+    if (stop >= s.size()) return {s.size(), 0};
+    const std::size_t body_end = s[stop - 1] == '.' ? stop - 1 : stop;
+    const std::size_t blank = stop < s.size() && (s[stop] == ' ' || s[stop] == '\n') ? 1 : 0;
+    return {body_end, stop - body_end + blank};
 }
 
-// `s` with the figure that starts at `from` (after any blank or "$")
-// without a footnote mark glued to its last group ("$476,0002" reads
-// $476,000); nothing when the figure carries none, so the text is read as it
-// stands.
-std::optional<std::string> without_glued_mark(std::string_view s, std::size_t from) {
-    while (from < s.size() && (s[from] == ' ' || s[from] == '$' || s[from] == '(')) ++from;
-    std::size_t end = from;
-    while (end < s.size() && (text::is_ascii_digit(s[end]) || s[end] == ',' || s[end] == '.')) ++end;
-    const std::string_view figure = s.substr(from, end - from);
-    const std::string_view kept = text::without_glued_group_mark(figure);
-    if (kept.size() == figure.size()) return std::nullopt;
-    return std::string(s.substr(0, from)).append(kept).append(s.substr(end));
-}
-
-// A table cell's amount, a glued mark cut from its figure first.
-std::optional<double> cell_amount(std::string_view cell) {
-    if (const std::optional<std::string> mended = without_glued_mark(cell, 0)) return amounts::read_cell_amount(*mended);
-    return amounts::read_cell_amount(cell);
-}
+// A table cell's amount, marks after the figure and a glued mark cut.
+std::optional<double> cell_amount(std::string_view cell) { return amounts::read_cell_figure(cell); }
 
 // The amounts of a sentence that it states as paid or owed: the first one
 // that is no threshold, or every such one when the sentence gives one per
@@ -494,8 +489,7 @@ std::vector<double> sentence_amounts(std::string_view sentence, std::string_view
         // word after it): a mended copy of the whole sentence per amount grew
         // with the sentence times its amounts.
         const std::string_view stretch = sentence.substr(pos, text::window_end(sentence, pos, AMOUNT_REACH) - pos);
-        const std::optional<std::string> mended = without_glued_mark(stretch, 1);
-        const std::optional<double> amount = amounts::read_scaled_dollar_amount(mended ? std::string_view(*mended) : stretch);
+        const std::optional<double> amount = amounts::read_scaled_dollar_amount(stretch);
         if (!amount) {
             if (out.empty() && !each) break;  // the first amount unreadable: the sentence states none
             continue;
