@@ -125,7 +125,7 @@ bool is_fee_label(std::string_view cell) {
 // The figure of the first row under `label_row`, before the next fee label,
 // that has no label of its own: the subtotal of the parts listed under a
 // label that carries no figure.
-std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row) {
+std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row, std::size_t* subtotal_row = nullptr) {
     const text::html::Table& table = *f.table;
     for (std::size_t r = label_row + 1; r < table.rows.size(); ++r) {
         const text::html::Row& row = table.rows[r];
@@ -145,6 +145,7 @@ std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row) {
             if (auto v = amounts::read_cell_figure(*c)) figures.push_back(text::decimal_product(*v, f.unit));
         if (figures.empty()) continue;
         const std::size_t k = f.year_columns == figures.size() ? f.year_rank : 0;
+        if (subtotal_row) *subtotal_row = r;
         return figures[k];
     }
     return std::nullopt;
@@ -194,19 +195,32 @@ std::optional<double> fee_row_value(const FeeTable& f, FeeKind kind, std::size_t
 // The total the parts of a fee table add up to: the figure of the first
 // "Total" row after the audit fee's, when every row between them that has a
 // figure is one of the four kinds read (a row of another kind, such as "Tax
-// compliance" beside "Tax planning", or the parts of a subtotal, leaves
-// nothing to check against).
+// compliance" beside "Tax planning", leaves nothing to check against). An
+// audit fee row that labels its parts ("Audit fees:" / "Annual audit" /
+// "Statutory audits" / subtotal) counts as its subtotal, the parts passed.
 std::optional<double> checkable_total(const FeeTable& f, std::size_t audit_row) {
     const text::html::Table& table = *f.table;
     const std::optional<std::size_t> total_row = fee_row(table, FeeKind::Total, audit_row + 1);
     if (!total_row) return std::nullopt;
-    for (std::size_t r = audit_row; r < *total_row; ++r) {
+    const auto label_of = [&](const text::html::Row& row) {
+        return std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+    };
+    const auto has_figures = [](auto from, auto to) {
+        return std::any_of(from, to, [](const std::string& c) { return amounts::read_cell_figure(c).has_value(); });
+    };
+    std::size_t from = audit_row + 1;
+    if (const auto first = label_of(table.rows[audit_row]); first != table.rows[audit_row].end() &&
+                                                            !has_figures(std::next(first), table.rows[audit_row].end())) {
+        std::size_t subtotal = 0;
+        if (!subtotal_under(f, audit_row, &subtotal) || subtotal >= *total_row) return std::nullopt;
+        from = subtotal + 1;
+    }
+    for (std::size_t r = from; r < *total_row; ++r) {
         const text::html::Row& row = table.rows[r];
-        const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+        const auto first = label_of(row);
         if (first == row.end()) continue;
-        const bool figures = std::any_of(std::next(first), row.end(), [](const std::string& c) { return amounts::read_cell_figure(c).has_value(); });
-        if ((figures || amounts::read_cell_figure(*first)) && !fee_kind(*first)) return std::nullopt;
-        if (r == audit_row && !figures) return std::nullopt;  // the audit fee is a subtotal of parts
+        if ((has_figures(std::next(first), row.end()) || amounts::read_cell_figure(*first)) && !fee_kind(*first))
+            return std::nullopt;
     }
     return fee_row_value(f, FeeKind::Total, *total_row);
 }

@@ -916,6 +916,15 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
         return read_proposal_number(window.substr(skip_proposal_punct(window, 0, false))).value_or("");
     };
 
+    // Where the next numbered heading of another number than `m`'s stands:
+    // the end of `m`'s own section, whether that heading's number was chosen
+    // or not ("Item 5" over the proponent's statement ends "Item 4").
+    const auto next_other_heading = [&](const ProposalMention& m) {
+        for (auto s = std::upper_bound(section_starts.begin(), section_starts.end(), m.at); s != section_starts.end(); ++s)
+            if (number_at(*s) != m.number) return *s;
+        return lower.size();
+    };
+
     struct Chosen {
         const ProposalMention* mention;
         std::string description;
@@ -1007,6 +1016,7 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
         // a later proposal's recommendation never spreads back to this one.
         std::size_t block_end = text::window_end(lower, m.at, PROPOSAL_BLOCK_MAX);
         if (i + 1 < chosen.size()) block_end = std::min(block_end, chosen[i + 1].mention->at);
+        block_end = std::max(m.at, std::min(block_end, next_other_heading(m)));
         const std::string_view block = lower.substr(m.at, block_end - m.at);
         // The type comes from the heading (its line, or the next when the
         // number stands alone).
@@ -1030,6 +1040,7 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             std::size_t section_end = text::window_end(lower, m.at, PROPOSAL_SECTION_MAX);
             if (i + 1 < chosen.size())
                 section_end = std::min(text::window_end(lower, m.at, CLOSED_SECTION_MAX), chosen[i + 1].mention->at);
+            section_end = std::min(section_end, next_other_heading(m));
             if (section_end > block_end) p.board_recommendation = capital_recommendation(text, lower, block_end, section_end, m.number);
         }
         if (p.board_recommendation.empty() && !from_row) {
@@ -1045,7 +1056,7 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             if (number_at(*s) != m.number) break;
             own_begin = *s;
         }
-        std::size_t own_end = text::window_end(lower, m.at, PROPONENT_REACH);
+        std::size_t own_end = std::min(text::window_end(lower, m.at, PROPONENT_REACH), next_other_heading(m));
         if (i + 1 < chosen.size()) own_end = std::min(own_end, chosen[i + 1].mention->at);
         const bool proponent = !from_row && text::contains_any(lower.substr(own_begin, own_end - own_begin), PROPONENT_PHRASES);
         if (!holder_list) holder_list = holder_items(text, lower);
