@@ -113,16 +113,23 @@ constexpr std::array<std::string_view, 12> HEADING_SMALL_WORDS = {
 bool is_heading_line(std::string_view line) {
     line = text::trim(line);
     if (line.size() < 4 || line.size() > HEADING_LINE_BYTES) return false;
-    if (!text::is_ascii_upper(line[0])) return false;
     const char last = line.back();
     if (last == '.' || last == ',' || last == ';') return false;
+    // A year names the period a heading covers ("Fiscal 2026 CEO Pay Ratio",
+    // "2025 Director Compensation").
+    const auto is_year = [](std::string_view word) {
+        return word.size() == 4 && std::all_of(word.begin(), word.end(), [](char c) { return text::is_ascii_digit(c); }) &&
+               (word.starts_with("19") || word.starts_with("20"));
+    };
     std::size_t words = 0;
+    bool opened = false;  // the first word that is no year opens with a capital
     for (std::string_view word : text::split_white_space(line)) {
         ++words;
-        // A year names the period a heading covers ("Fiscal 2026 CEO Pay Ratio").
-        if (word.size() == 4 && std::all_of(word.begin(), word.end(), [](char c) { return text::is_ascii_digit(c); }) &&
-            (word.starts_with("19") || word.starts_with("20")))
-            continue;
+        if (is_year(word)) continue;
+        if (!opened) {
+            if (!text::is_ascii_upper(word[0])) return false;
+            opened = true;
+        }
         for (char c : word)
             if (text::is_ascii_digit(c) || c == '$' || c == '%') return false;
         std::size_t letters = 0;
@@ -132,7 +139,7 @@ bool is_heading_line(std::string_view line) {
             std::find(HEADING_SMALL_WORDS.begin(), HEADING_SMALL_WORDS.end(), word) == HEADING_SMALL_WORDS.end())
             return false;
     }
-    return words >= 1 && words <= 14;
+    return opened && words <= 14;
 }
 
 // Headings of the other matters of a proxy statement: in any case, one ends
