@@ -372,13 +372,14 @@ std::vector<std::string_view> listed_years(std::string_view sentence) {
 }
 
 // Words before an amount (within THRESHOLD_REACH bytes) that make it a limit
-// a policy, a rule or an agreement compares with, not an amount paid: a
-// threshold ("exceeds $120,000") or a cap ("contributions of up to $5
-// million", "capped at $250,000").
-constexpr std::array<std::string_view, 14> THRESHOLD_WORDS = {
-    "exceed",  "in excess of", "more than", "greater than", "less than", "at least", "threshold",
-    "not to exceed", "over", "up to", "capped at", "cap of", "maximum", "limit of",
+// a policy or a rule compares with, not an amount paid: "exceeds $120,000".
+constexpr std::array<std::string_view, 9> THRESHOLD_WORDS = {
+    "exceed", "in excess of", "more than", "greater than", "less than", "at least", "threshold", "not to exceed",
+    "over",
 };
+// Words before an amount that make it the most a transaction may come to,
+// not what it came to: "contributions of up to $5 million", "capped at".
+constexpr std::array<std::string_view, 5> CAP_WORDS = {"up to", "capped at", "cap of", "maximum", "limit of"};
 constexpr std::size_t THRESHOLD_REACH = 24;
 
 // Whether the amount at `dollar` is a unit the terms are stated in, not an
@@ -422,17 +423,20 @@ bool is_unit_amount(std::string_view lower_sentence, std::size_t dollar) {
     return one_thousand && lower_sentence.substr(e).starts_with("principal amount");
 }
 
-bool is_threshold(std::string_view lower_sentence, std::size_t dollar) {
+// What limits the amount at `dollar` is, if it is one.
+enum class Limit : std::uint8_t { None, Threshold, Cap };
+
+Limit limit_at(std::string_view lower_sentence, std::size_t dollar) {
     const std::size_t from = dollar > THRESHOLD_REACH ? dollar - THRESHOLD_REACH : 0;
     const std::string_view before = lower_sentence.substr(from, dollar - from);
-    for (std::string_view w : THRESHOLD_WORDS) {
+    const auto names = [&](std::string_view w) {
         const std::size_t at = before.rfind(w);
-        if (at == std::string_view::npos) continue;
         // A whole word: "over" not inside "moreover" or "turnover".
-        if (at > 0 && text::is_ascii_alpha(before[at - 1])) continue;
-        return true;
-    }
-    return false;
+        return at != std::string_view::npos && (at == 0 || !text::is_ascii_alpha(before[at - 1]));
+    };
+    if (std::any_of(CAP_WORDS.begin(), CAP_WORDS.end(), names)) return Limit::Cap;
+    if (std::any_of(THRESHOLD_WORDS.begin(), THRESHOLD_WORDS.end(), names)) return Limit::Threshold;
+    return Limit::None;
 }
 
 // A sentence that states fees given up or not charged names no amount paid or owed.
@@ -487,11 +491,15 @@ std::optional<double> cell_amount(std::string_view cell) { return amounts::read_
 // however the figure is spaced.
 constexpr std::size_t AMOUNT_REACH = 256;
 
-std::vector<double> sentence_amounts(std::string_view sentence, std::string_view lower_sentence) {
+std::vector<double> sentence_amounts(std::string_view sentence, std::string_view lower_sentence, bool& capped) {
     std::vector<double> out;
     const bool each = lower_sentence.contains(EACH_PARTY_WORD);
     for (std::size_t pos = sentence.find('$'); pos != std::string_view::npos; pos = sentence.find('$', pos + 1)) {
-        if (is_threshold(lower_sentence, pos) || is_unit_amount(lower_sentence, pos)) continue;
+        if (const Limit limit = limit_at(lower_sentence, pos); limit != Limit::None) {
+            capped = capped || limit == Limit::Cap;
+            continue;
+        }
+        if (is_unit_amount(lower_sentence, pos)) continue;
         // Read from the amount's own stretch (its sign, the figure, the scale
         // word after it): a mended copy of the whole sentence per amount grew
         // with the sentence times its amounts.
@@ -512,8 +520,14 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
     std::size_t start = 0;
     // A sentence without a year of its own ran in the year its paragraph last named.
     std::string_view paragraph_year;
+    // A sentence that states a transaction by its cap only ("approved an
+    // investment of up to $10 million in Example Fund II"): the next sentence
+    // of its paragraph that states an amount ("As of January 1, 2025, we
+    // have invested approximately $9.99 million") speaks of the same matter,
+    // and its record is described by both.
+    std::string_view capped_matter;
     while (start <= section.size()) {
-        if (start > 0 && section[start - 1] == '\n') paragraph_year = {};
+        if (start > 0 && section[start - 1] == '\n') paragraph_year = capped_matter = {};
         const auto [end, sep_len] = sentence_end(section, start);
         const std::string_view sentence = section.substr(start, end - start);
         start = end + (sep_len == 0 ? 1 : sep_len);
@@ -523,9 +537,14 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
         const std::string_view own_year = year_of(sentence);
         if (!own_year.empty()) paragraph_year = own_year;
         if (std::any_of(UNPAID_PHRASES.begin(), UNPAID_PHRASES.end(),
-                        [&](std::string_view p) { return lower_sentence.contains(p); }))
+                        [&](std::string_view p) { return lower_sentence.contains(p); })) {
+            capped_matter = {};
             continue;
-        const std::vector<double> amounts = sentence_amounts(sentence, lower_sentence);
+        }
+        bool capped = false;
+        const std::vector<double> amounts = sentence_amounts(sentence, lower_sentence, capped);
+        const std::string_view matter = capped_matter;
+        capped_matter = amounts.empty() && capped ? sentence : std::string_view{};
         // "In 2023 and 2024 ... $240,000 and $250,000, respectively": one
         // amount per year listed, in order.
         std::vector<std::string_view> years;
@@ -540,12 +559,18 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
             const double amount = amounts[i];
             if (amount < SMALLEST_AMOUNT) continue;
             RelatedPartyTransaction record;
-            if (!relationship) relationship = relationship_of(lower_sentence);
+            if (!relationship) {
+                relationship = relationship_of(lower_sentence);
+                if (relationship->empty() && !matter.empty())
+                    relationship = relationship_of(lower_section.substr(std::size_t(matter.data() - section.data()), matter.size()));
+            }
             record.relationship = std::string(*relationship);
             record.year = std::string(years.empty() ? paragraph_year : years[i]);
             record.amount_usd = amount;
-            if (description.empty())
-                description = text::truncate_with_ellipsis(text::collapse_white_space(sentence), DESCRIPTION_CHARS);
+            if (description.empty()) {
+                const std::string whole = matter.empty() ? std::string(sentence) : std::string(matter) + ". " + std::string(sentence);
+                description = text::truncate_with_ellipsis(text::collapse_white_space(whole), DESCRIPTION_CHARS);
+            }
             record.description = description;
             out.push_back(Found{offset + rel, std::move(record)});
         }

@@ -289,7 +289,10 @@ TEST(RelatedPartySentences, CapsThresholdsAndRatesAreNoTransactions) {
         {"an investment approved up to a limit, then the amount invested",
          "In April 2016, the Company approved an investment of up to $10 million in a fund managed by a director. As "
          "of January 1, 2025, we have invested approximately $9.99 million. ",
-         {{9.99e6, "", "2025", ""}}},
+         // The cap's sentence names the matter the amount invested belongs to.
+         {{9.99e6, "director", "2025",
+           "In April 2016, the Company approved an investment of up to $10 million in a fund managed by a "
+           "director. As of January 1, 2025, we have invested approximately $9.99 million"}}},
         {"a reimbursement capped, with the amount paid in the sentence",
          "The Company reimburses a director for personal use of its aircraft, capped at $250,000 a year, and paid "
          "him $180,000 in 2024. ",
