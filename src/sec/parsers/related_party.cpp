@@ -373,13 +373,14 @@ std::vector<std::string_view> listed_years(std::string_view sentence) {
 
 // Words before an amount (within THRESHOLD_REACH bytes) that make it a limit
 // a policy or a rule compares with, not an amount paid: "exceeds $120,000".
-constexpr std::array<std::string_view, 9> THRESHOLD_WORDS = {
-    "exceed", "in excess of", "more than", "greater than", "less than", "at least", "threshold", "not to exceed",
-    "over",
+constexpr std::array<std::string_view, 8> THRESHOLD_WORDS = {
+    "exceed", "in excess of", "more than", "greater than", "less than", "at least", "threshold", "over",
 };
 // Words before an amount that make it the most a transaction may come to,
-// not what it came to: "contributions of up to $5 million", "capped at".
-constexpr std::array<std::string_view, 5> CAP_WORDS = {"up to", "capped at", "cap of", "maximum", "limit of"};
+// not what it came to: "contributions of up to $5 million", "capped at",
+// "an investment not to exceed $10 million".
+constexpr std::array<std::string_view, 6> CAP_WORDS = {"up to", "capped at", "cap of", "maximum", "limit of",
+                                                       "not to exceed"};
 constexpr std::size_t THRESHOLD_REACH = 24;
 
 // Whether the amount at `dollar` is a unit the terms are stated in, not an
