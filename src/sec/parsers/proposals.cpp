@@ -10,6 +10,7 @@
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 #include "text/decimal_text.hpp"
+#include "text/units.hpp"
 
 #include <algorithm>
 #include <array>
@@ -255,6 +256,10 @@ bool word_at(std::string_view s, std::size_t p, std::size_t length) {
     return (p == 0 || !text::is_ascii_alpha(s[p - 1])) && (p + length >= s.size() || !text::is_ascii_alpha(s[p + length]));
 }
 
+// The clause after "recommend" that states the verdict: its sentence, over
+// line ends, looked at so far at most.
+constexpr text::units::Bounds VERDICT_CLAUSE = {.lines = false, .reach = 120};
+
 // The board's recommendation nearest after a proposal's heading: the first
 // "recommend" of its section whose clause says how to vote. A verdict in
 // small letters counts only after the vote it speaks of ("recommends that
@@ -263,10 +268,10 @@ bool word_at(std::string_view s, std::size_t p, std::size_t length) {
 // stands. `block` is the section's text, `block_lower` its folded copy.
 std::string board_recommendation(std::string_view block, std::string_view block_lower, std::string_view number) {
     constexpr std::string_view WORD = "recommend";
-    constexpr std::size_t CLAUSE = 120;
     for (std::size_t at = block_lower.find(WORD); at != std::string_view::npos; at = block_lower.find(WORD, at + WORD.size())) {
-        std::string_view clause = block_lower.substr(at + WORD.size(), CLAUSE);
-        clause = clause.substr(0, clause.find(". "));
+        // The clause runs to its sentence's end, over a line end ("RECOMMENDATION:" / "Vote FOR all nominees").
+        const std::size_t from = at + WORD.size();
+        const std::string_view clause = block_lower.substr(from, text::units::sentence_end(block_lower, from, VERDICT_CLAUSE) - from);
         if (names_other_proposal(clause, number)) continue;
         const std::string_view original = block.substr(at + WORD.size(), clause.size());
         const std::size_t vote = clause.find("vot");
@@ -329,10 +334,8 @@ std::string last_capital_verdict(std::string_view before) {
 std::string capital_recommendation(std::string_view text, std::string_view lower, std::size_t from, std::size_t to,
                                    std::string_view number) {
     constexpr std::string_view WORD = "recommend";
-    constexpr std::size_t CLAUSE = 120;
     for (std::size_t at = lower.find(WORD, from); at != std::string_view::npos && at < to; at = lower.find(WORD, at + WORD.size())) {
-        std::string_view clause = text.substr(at, std::min(CLAUSE, to - at));
-        clause = clause.substr(0, clause.find(". "));
+        const std::string_view clause = text.substr(at, std::min(text::units::sentence_end(text, at, VERDICT_CLAUSE), to) - at);
         // A clause naming another proposal's number speaks of that one.
         if (names_other_proposal(lower.substr(at, clause.size()), number)) continue;
         // The first capital verdict in the clause.
@@ -359,11 +362,9 @@ std::array<std::string, MAX_PROPOSAL_NUMBER + 1> summary_verdicts(std::string_vi
         const std::vector<unsigned> numbers = listed_numbers(lower, o + WORD.size());
         if (numbers.empty()) continue;
         // The verdict before the list, in the same sentence and line.
-        std::size_t b = o > VERDICT_REACH ? o - VERDICT_REACH : 0;
-        const std::string_view reach = text.substr(b, o - b);
-        const std::size_t cut = std::max({reach.rfind('\n') == std::string_view::npos ? 0 : reach.rfind('\n') + 1,
-                                          reach.rfind(". ") == std::string_view::npos ? 0 : reach.rfind(". ") + 2});
-        const std::string verdict = last_capital_verdict(reach.substr(cut));
+        const std::size_t b = o > VERDICT_REACH ? o - VERDICT_REACH : 0;
+        const std::size_t begin = std::max(b, text::units::sentence_begin(text, o, text::units::Bounds{.reach = VERDICT_REACH}));
+        const std::string verdict = last_capital_verdict(text.substr(begin, o - begin));
         if (verdict.empty()) continue;
         for (unsigned n : numbers)
             if (out[n].empty()) out[n] = verdict;
