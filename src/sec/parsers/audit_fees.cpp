@@ -4,20 +4,18 @@
 #include "sec/parsers/proxy_governance_shared.hpp"
 
 #include "sec/parsers/amounts.hpp"
+#include "text/decimal_text.hpp"
 #include "text/footnote_marks.hpp"
 #include "text/html.hpp"
 #include "text/html_table.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
-#include "text/decimal_text.hpp"
 #include "text/units.hpp"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,7 +23,6 @@ namespace sec::parsers::proxy_governance {
 
 using shared::exact_window;
 using shared::latest_year;
-using shared::saturating_add;
 using shared::LOWEST_HEADER_YEAR;
 
 namespace {

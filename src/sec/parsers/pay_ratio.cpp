@@ -9,24 +9,17 @@
 #include "text/html_table.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
-#include "text/decimal_text.hpp"
 #include "text/units.hpp"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
 namespace sec::parsers::proxy_governance {
 
-using shared::exact_window;
-using shared::latest_year;
 using shared::saturating_add;
-using shared::LOWEST_HEADER_YEAR;
 
 namespace {
 
