@@ -158,6 +158,23 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
     return std::nullopt;
 }
 
+// The sentence (or list item) a figure of the disclosure binds to: a line,
+// a ';' and, on its left, a ':' end it too ("CEO pay ratio: 256:1").
+constexpr text::units::Bounds SENTENCE = {.lines = true, .semicolons = true, .colons = true, .reach = 600};
+
+// How far a figure stated for the subject mentioned at `at` may stand: to
+// the end of the mention's sentence, or, for a label on a line of its own
+// over its figure ("Median Employee" / "$59,250"), to the end of the line
+// below.
+std::size_t own_reach(std::string_view text, std::size_t at) {
+    const std::size_t end = text::units::sentence_end(text, at, SENTENCE);
+    if (end >= text.size() || text[end] != '\n' || text.substr(at, end - at).contains('$')) return end;
+    const std::size_t next = end + 1;
+    if (next >= text.size() || text[next] != '$') return end;
+    return text::html::line_end(text, next, COMP_WINDOW);
+}
+
+// Words before a mention of the CEO that leave the CEO out of what the
 // sentence speaks of ("all employees other than our CEO").
 constexpr std::array<std::string_view, 3> CEO_EXCLUSIONS = {"other than", "excluding", "except"};
 constexpr std::size_t CEO_EXCLUSION_REACH = 30;
@@ -185,7 +202,8 @@ std::optional<double> ceo_amount_after(const text::html::Document& doc, std::str
         if (text::html::is_contents_entry(doc, {at, at + phrase.size()})) continue;
         if (!states_ceo_pay(lower, at)) continue;
         const std::size_t median = lower.substr(0, text::window_end(lower, at, COMP_WINDOW)).find("median", at);
-        const std::size_t window = median == std::string_view::npos ? COMP_WINDOW : median - at;
+        const std::size_t window =
+            std::min(median == std::string_view::npos ? COMP_WINDOW : median - at, own_reach(doc.text, at) - at);
         // A figure below any CEO's total is a multiple or part of one ("$1.2 million").
         if (auto v = first_dollar_amount(doc.text, at, window); v && *v >= 1000) return v;
     }
@@ -199,10 +217,6 @@ std::optional<double> ceo_amount_near(const text::html::Document& doc, std::stri
 
 // How far the pay ratio section is read for its own sentences.
 constexpr std::size_t PAY_RATIO_SECTION = 6000;
-
-// The sentence (or list item) a figure of the disclosure binds to: a line,
-// a ';' and, on its left, a ':' end it too ("CEO pay ratio: 256:1").
-constexpr text::units::Bounds SENTENCE = {.lines = true, .semicolons = true, .colons = true, .reach = 600};
 
 text::html::Span sentence_at(std::string_view text, std::size_t pos) { return text::units::sentence_at(text, pos, SENTENCE); }
 
@@ -429,7 +443,7 @@ std::optional<double> median_amount_near(const text::html::Document& doc, std::s
         for (std::size_t at = lower.find(PHRASE, start); at != std::string_view::npos; at = lower.find(PHRASE, at + 1)) {
             if (text::html::is_contents_entry(doc, {at, at + PHRASE.size()})) continue;
             const std::string_view reach = lower.substr(0, text::window_end(lower, at, COMP_WINDOW));
-            std::size_t window = reach.size() - at;
+            std::size_t window = std::min(reach.size(), own_reach(doc.text, at)) - at;
             for (const std::string_view ceo : {std::string_view("ceo"), std::string_view("chief executive")})
                 if (const std::size_t c = reach.find(ceo, at); c != std::string_view::npos) window = std::min(window, c - at);
             if (auto v = first_dollar_amount(doc.text, at, window)) return v;

@@ -102,6 +102,22 @@ TEST(PayRatioLayouts, YearFromTheListsLeadIn) {
               (pg::CeoPayRatio{"", std::nullopt, std::nullopt, 363}));
 }
 
+// A figure binds to the sentence that states it for its subject, or to the
+// line under a label standing alone: an amount in the next sentence is none
+// of the CEO's.
+TEST(PayRatioLayouts, FiguresOfTheSubjectsOwnSentence) {
+    expect_cases({
+        {"the sentence naming the CEO states no pay; the next sentence's amount is another matter",
+         "<p>Pay Ratio</p><p>The annual total compensation of our median employee was $50,000. Ms. Roe has "
+         "served as our CEO since 2015. Dividends of $4,000,000 were paid to holders in 2025.</p>",
+         pg::CeoPayRatio{"2025", std::nullopt, 50000, std::nullopt}},
+        {"labels on lines of their own over their figures",
+         "<p>CEO Pay Ratio for 2025</p><p>Median Employee</p><p>$59,250</p><p>Chief Executive Officer</p>"
+         "<p>$9,601,958</p><p>Ratio</p><p>162:1</p>",
+         pg::CeoPayRatio{"2025", 9601958, 59250, 162}},
+    });
+}
+
 // The printed ratio is the document's own check of its two figures: a CEO
 // total a few percent off the ratio times the median's pay is a misreading
 // of one of them, and the ratio and that total are left empty; within the
