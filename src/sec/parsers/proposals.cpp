@@ -771,6 +771,23 @@ unsigned list_number(std::string_view line, std::size_t& text_at) {
     return n;
 }
 
+// Whether the words before a mention of a shareholder proposal in a list's
+// item only lead in to it ("To consider one", "A", "A proposal"), so the
+// item is that proposal, not a matter about such proposals ("To amend the
+// bylaws regarding shareholder proposals").
+bool opens_matter(std::string_view lead) {
+    constexpr std::array<std::string_view, 17> LEAD_WORDS = {
+        "to", "consider", "and", "act", "upon", "on", "vote", "a", "an", "one", "two", "three", "any", "the", "if",
+        "such", "proposal",
+    };
+    for (std::string_view word : text::split_white_space(lead)) {
+        while (!word.empty() && !text::is_ascii_alpha(word.back())) word.remove_suffix(1);
+        while (!word.empty() && !text::is_ascii_alpha(word.front())) word.remove_prefix(1);
+        if (!word.empty() && std::find(LEAD_WORDS.begin(), LEAD_WORDS.end(), word) == LEAD_WORDS.end()) return false;
+    }
+    return true;
+}
+
 // Numbers a numbered list of the matters (the notice's) calls a
 // shareholder's ("4. A stockholder proposal, if properly presented ...",
 // "5.To consider one shareholder proposal", a number alone over "A proposal
@@ -801,7 +818,7 @@ std::array<bool, MAX_PROPOSAL_NUMBER + 1> holder_items(std::string_view text, st
                 item_line = ps;
                 text_at = 0;
             }
-            if (at - (ls + text_at) > ITEM_LEAD) continue;
+            if (at - (ls + text_at) > ITEM_LEAD || !opens_matter(lower.substr(ls + text_at, at - ls - text_at))) continue;
             bool listed = n == 1;
             for (std::size_t q = item_line; !listed && q > 0 && item_line - q < ITEM_REACH;) {
                 const std::size_t qs = text::html::line_start(lower, q - 1, LINE_REACH);

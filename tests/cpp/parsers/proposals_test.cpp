@@ -167,6 +167,12 @@ TEST(ProposalLayouts, ShareholderProposalKnownByTheNoticesList) {
          "Board of Directors unanimously recommends a vote AGAINST this proposal; the vote required is a "
          "majority of the votes cast.</p>",
          {{"5", "Adopt an Independent Chair Policy", "AGAINST", "shareholder"}}},
+        // A matter about shareholder proposals is no shareholder's proposal.
+        {"a bylaw amendment regarding shareholder proposals",
+         "<p>Items of business:</p><p>1. To elect nine directors;</p><p>2. To approve an amendment to our bylaws "
+         "regarding shareholder proposals; and</p><p>3. To ratify the appointment of Example LLP.</p><p>Proposal 2 "
+         "&#8212; Amendment of the Bylaws</p><p>The Board recommends a vote FOR this proposal.</p>",
+         {{"2", "Amendment of the Bylaws", "FOR", "company"}}},
         // A question in a numbered list of answers is no matter to vote on.
         {"a numbered question about shareholder proposals",
          "<p>1. What is a proxy?</p><p>2. How do I submit a shareholder proposal for next year?</p><p>3. Who "
