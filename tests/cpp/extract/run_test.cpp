@@ -2,6 +2,7 @@
 // filing index, company rows and sic.csv, the skip rule, the filters, and the
 // faults that must leave the previous complete tables as they were.
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -143,13 +144,13 @@ TEST(ExtractRun, FilterCiksUseLooseFilesFirstAndAscendingOrder) {
                {entry_name(9), "{\"cik\":\"9\",\"name\":\"N\xFF\"}"}});  // not UTF-8 inside the archive: counted
     t.loose(entry_name(2), submission_json(beta_loose));
     t.loose(entry_name(7), "{\"cik\": [");                       // does not parse: counted
-    t.loose(entry_name(8), "{\"cik\":\"8\",\"name\":\"N\xFF\"}");  // loose and not UTF-8: passed over
+    t.loose(entry_name(8), "{\"cik\":\"8\",\"name\":\"N\xFF\"}");  // loose and not UTF-8: counted too
     const auto s = run_ok(t, ex::ExtractFilter::from_python_args(std::vector<std::uint64_t>{10, 2, 5, 7, 8, 9},
                                                                  std::nullopt, std::nullopt));
     EXPECT_EQ(t.read("company"), std::string(COMPANY_HEADER) +
                                      "2,Beta Loose,1000,Metal Mining,DE,1231,,Nasdaq,operating,\n"
                                      "10,Alpha Corp,3711,Motor Vehicles,DE,1231,AAA; BBB,Nasdaq,operating,\n");
-    EXPECT_EQ(s.submission_parse_errors, 2u);
+    EXPECT_EQ(s.submission_parse_errors, 3u);
     EXPECT_TRUE(t.read("filing_index").starts_with(std::string(INDEX_HEADER) + "0000000002-20-000001,2,"));
 }
 
@@ -255,6 +256,88 @@ TEST(ExtractRun, FilingIndexWalk) {
     }
 }
 
+// Every submissions document the run cannot read counts one parse error and
+// is named on stderr with why, the company said to be left out: a forced run
+// never drops a company's rows without a word.
+TEST(ExtractRun, UnreadableSubmissionsCountedAndNamed) {
+    struct Case {
+        const char* name;
+        void (*prepare)(const RawTier&);
+        std::string line_end;  // how the line naming the document ends
+    };
+    const std::vector<Case> cases = {
+        {"loose_not_utf8", [](const RawTier& t) { t.loose(entry_name(5), "{\"cik\":\"5\",\"name\":\"N\xFF\"}"); },
+         "CIK0000000005.json: not UTF-8 text; company left out\n"},
+        {"loose_over_the_size_limit",
+         [](const RawTier& t) {
+             // Sparse: the size is refused before a byte is read.
+             t.loose(entry_name(5), "{}");
+             std::filesystem::resize_file(t.raw("submissions") / entry_name(5), ex::MAX_DOCUMENT_FILE_BYTES + 1);
+         },
+         "CIK0000000005.json: larger than 268435456 bytes; company left out\n"},
+        {"loose_not_json", [](const RawTier& t) { t.loose(entry_name(5), "{\"cik\": ["); },
+         "; company left out\n"},
+        {"entry_not_utf8",
+         [](const RawTier& t) { t.archive({{entry_name(2), submission_json(BETA)}, {entry_name(5), "\xff{}"}}); },
+         "; company left out\n"},
+        {"entry_not_json",
+         [](const RawTier& t) { t.archive({{entry_name(2), submission_json(BETA)}, {entry_name(5), "[1,"}}); },
+         "; company left out\n"},
+    };
+    for (const Case& c : cases) {
+        RawTier t;
+        t.archive({{entry_name(2), submission_json(BETA)}});
+        c.prepare(t);
+        testing::internal::CaptureStderr();
+        const auto s = run_ok(t, ex::ExtractFilter::from_python_args(std::vector<std::uint64_t>{2, 5}, std::nullopt,
+                                                                     std::nullopt));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s.submission_parse_errors, 1u) << c.name;
+        EXPECT_EQ(s.companies, 1u) << c.name;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+        EXPECT_TRUE(err.starts_with("vormel-sec: submissions: ")) << c.name << ": " << err;
+        EXPECT_NE(err.find("CIK0000000005.json"), std::string::npos) << c.name << ": " << err;
+        EXPECT_TRUE(err.ends_with(c.line_end)) << c.name << ": " << err;
+    }
+}
+
+// One rule for every cell of every table: a control character (not tab or a
+// line end) is written as U+FFFD, the cell counted and named by its table,
+// its row's first cell and its column. A primary document no fetcher takes is
+// named apart, for the dispatch plan leaves its filing out.
+TEST(ExtractRun, ControlCharactersInCells) {
+    const std::string FFFD = "\xEF\xBF\xBD";
+    Company acme{"7", "AC\\u0000ME\\u001b", "5000", "Whole\\u0007sale", {"A\\tB"},
+                 {{"0000000007-21-000001", "10-K", "2021-02-01", "", "d\\u0001.htm"},
+                  {"0000000007-21-000002", "8-K", "2021-03-01", "", "../up.htm"},
+                  {"0000000007-21-000003", "8-K", "2021-04-01", "", "fine.htm"}}};
+    RawTier t;
+    t.archive({{entry_name(7), submission_json(acme)}});
+    testing::internal::CaptureStderr();
+    const auto s = run_ok(t);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(t.read("company"), std::string(COMPANY_HEADER) + "7,AC" + FFFD + "ME" + FFFD + ",5000,Whole" + FFFD +
+                                     "sale,DE,1231,A\tB,Nasdaq,operating,\n");
+    EXPECT_EQ(t.read("sic"), "sic,description\n5000,Whole" + FFFD + "sale\n");
+    EXPECT_EQ(t.read("filing_index"), std::string(INDEX_HEADER) + "0000000007-21-000001,7,10-K,2021-02-01,,d" + FFFD +
+                                          ".htm\n"
+                                          "0000000007-21-000002,7,8-K,2021-03-01,,../up.htm\n"
+                                          "0000000007-21-000003,7,8-K,2021-04-01,,fine.htm\n");
+    EXPECT_EQ(s.cells_with_control_characters, 4u);
+    EXPECT_EQ(s.refused_document_names, 2u);
+    for (const std::string line : {
+             "vormel-sec: company.csv: row 7, column name: control character written as U+FFFD\n",
+             "vormel-sec: company.csv: row 7, column sic_description: control character written as U+FFFD\n",
+             "vormel-sec: sic.csv: row 5000, column description: control character written as U+FFFD\n",
+             "vormel-sec: filing_index.csv: row 0000000007-21-000001, column primary_document: control character "
+             "written as U+FFFD\n",
+             "vormel-sec: submissions: cik 7 accession 0000000007-21-000001: primary document name refused",
+             "vormel-sec: submissions: cik 7 accession 0000000007-21-000002: primary document name refused",
+         })
+        EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 6) << err;
+}
+
 // Per-company submissions documents alone, without the bulk archive, give
 // the tables the archive gives with the same documents (in CIK order).
 TEST(ExtractRun, PerCompanyDocumentsWithoutArchive) {
@@ -351,6 +434,57 @@ TEST(ExtractRun, StopCheckAskedPerChunk) {
         return calls;
     };
     EXPECT_GE(calls_for(600), calls_for(1) + 2);
+}
+
+// The stop check is asked before every document, not every chunk, and within
+// a long write, always on the thread that called the run: on one thread or
+// eight, 600 submissions documents ask it about 599 times more than one does,
+// and a 13F table of 4,000 rows about once more per STOP_ROWS rows than a
+// table of one row. (About: the calling thread also asks before each document
+// it parses itself, and how many those are depends on the pool: the archives
+// here hold at most two documents more in one run than in the other.)
+TEST(ExtractRun, StopCheckAskedPerDocumentAndRow) {
+    auto documents = [](const RawTier& t, int n) {
+        std::vector<std::pair<std::string, std::string>> list;
+        for (int cik = 1; cik <= n; ++cik) list.emplace_back(entry_name(static_cast<std::uint64_t>(cik)), "{}");
+        t.archive(list);
+    };
+    auto rows = [](const RawTier& t, int n) {
+        std::string table = "<informationTable>";
+        for (int i = 0; i < n; ++i)
+            table += "<infoTable><cusip>C" + std::to_string(i) + "</cusip><value>1</value></infoTable>";
+        lay_out(t, {{"9", "000000000924000001", "x13f.xml", table + "</informationTable>", "13F-HR"}});
+    };
+    struct Case {
+        const char* name;
+        void (*prepare)(const RawTier&, int);
+        int many, more_calls;
+    };
+    const std::vector<Case> cases = {
+        {"documents", +documents, 600, 598},
+        {"rows", +rows, 4000, 4000 / static_cast<int>(ex::STOP_ROWS) - 3},
+    };
+    for (int threads : {1, 8}) {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        for (const Case& c : cases) {
+            int calls[2] = {0, 0};
+            for (int which : {0, 1}) {
+                RawTier t;
+                c.prepare(t, which == 0 ? 1 : c.many);
+                bool elsewhere = false;
+                const std::thread::id caller = std::this_thread::get_id();
+                const ex::StopCheck count = [&] {
+                    elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                    ++calls[which];
+                    return false;
+                };
+                auto r = ex::run_all(t.wd, {}, true, STAMP, &count);
+                ASSERT_TRUE(r) << r.error().render();
+                EXPECT_FALSE(elsewhere) << c.name << " " << threads;
+            }
+            EXPECT_GE(calls[1] - calls[0], c.more_calls) << c.name << " " << threads;
+        }
+    }
 }
 
 // Each step's duration and the total are measured: every step that read a
@@ -591,7 +725,8 @@ TEST(ExtractRun, LinksAtTemporaryNamesAreNotFollowed) {
 
 // The temporaries a dead run left (closed, so no writer holds them) go at the
 // next run's start, also when that run is skipped; a file of the same form
-// that a live writer holds stays.
+// that a live writer holds stays, and so do the user's files of those forms
+// for names that are not the run's tables.
 TEST(ExtractRun, DeadRunTemporariesSweptEvenWhenSkipped) {
     RawTier t;
     three_companies(t);
@@ -607,11 +742,15 @@ TEST(ExtractRun, DeadRunTemporariesSweptEvenWhenSkipped) {
     test_support::write_file(processed / "person.csv.tmp", "left by an earlier release\n");
     auto live = core::create_temp_beside(processed / "other.csv");
     ASSERT_TRUE(live);
+    // The user's own files of those forms, for no table of the run.
+    const std::vector<std::string> users = {"budget.csv.tmp", "budget.csv.0a1b2c3d.vxtmp", "notes.0a1b2c3d.vxtmp"};
+    for (const std::string& name : users) test_support::write_file(processed / name, "mine\n");
     auto r = ex::run_all(t.wd, {}, /*force=*/false, STAMP);
     ASSERT_TRUE(r) << r.error().render();
     EXPECT_EQ(r->total_ms, 0u);  // skipped
     for (const auto& p : dead) EXPECT_FALSE(std::filesystem::exists(p)) << p;
     EXPECT_FALSE(std::filesystem::exists(processed / "person.csv.tmp"));
+    for (const std::string& name : users) EXPECT_EQ(test_support::read_file(processed / name), "mine\n") << name;
     EXPECT_TRUE(std::filesystem::exists(live->path));
     ::close(live->fd);
     std::filesystem::remove(live->path);
@@ -642,13 +781,15 @@ TEST(ExtractRun, FileSizeLimitAtCommitLeavesPreviousTables) {
     EXPECT_FALSE(has_temp_files(t));
 }
 
-// The files of processed/ a run writes, by name with their bytes.
+// The files of processed/ a run writes, by name with their bytes: its tables
+// and the folder's generation.
 static std::map<std::string, std::string> run_files(const std::filesystem::path& processed) {
     std::map<std::string, std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(processed)) {
         const std::string name = e.path().filename().string();
         const std::string stem = name.substr(0, name.size() - 4);
-        if (name.ends_with(".csv") && (ex::find_table(stem) || stem == "filing_index" || stem == "sic"))
+        if ((name.ends_with(".csv") && (ex::find_table(stem) || stem == "filing_index" || stem == "sic")) ||
+            name == core::GENERATION_FILE)
             out.emplace(name, test_support::read_file(e.path()));
     }
     return out;
@@ -710,7 +851,7 @@ TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
     const auto done = test_support::run_child({"extract", full.string(), "1", std::string(STAMP)}, scratch.path());
     ASSERT_TRUE(done.exited && done.code == 0) << done.err;
     const auto new_set = run_files(full / "processed");
-    ASSERT_EQ(new_set.size(), ex::OUTPUT_TABLES.size() + 2);
+    ASSERT_EQ(new_set.size(), ex::OUTPUT_TABLES.size() + 3);  // and the index, sic.csv, the generation
     ASSERT_NE(new_set, old_set);
 
     for (const test_support::CommitFolderCase& c : test_support::COMMIT_FOLDER_CASES) {
@@ -743,4 +884,147 @@ TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
         EXPECT_GT(tally.saw_old, 0);
         EXPECT_GT(tally.saw_new, 0);
     }
+}
+
+// A commit record in processed/ that names anything but the run's own tables
+// and temporaries, or renames a temporary that is not a regular file of one
+// link, stops the run before anything is changed: an OSError naming the
+// record with EBADMSG, saying what it is and what to do.
+TEST(ExtractRun, HostileRecordsRefusedNamingTheRecord) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::string record;
+        void (*plant)(const fs::path& processed, const fs::path& outside);
+    };
+    const auto nothing = [](const fs::path&, const fs::path&) {};
+    const std::vector<Case> cases = {
+        {"deletes a user's table", "vxcommit 1\ndelete budget.csv\nend\n", nothing},
+        {"renames onto a user's table", "vxcommit 1\nwrite budget.csv.0a1b2c3d.vxtmp\nend\n",
+         [](const fs::path& p, const fs::path&) { test_support::write_file(p / "budget.csv.0a1b2c3d.vxtmp", "x\n"); }},
+        {"renames a link", "vxcommit 1\nwrite holding.csv.0a1b2c3d.vxtmp\nend\n",
+         [](const fs::path& p, const fs::path& o) { fs::create_symlink(o, p / "holding.csv.0a1b2c3d.vxtmp"); }},
+        {"renames a second link", "vxcommit 1\nwrite holding.csv.0a1b2c3d.vxtmp\nend\n",
+         [](const fs::path& p, const fs::path& o) { fs::create_hard_link(o, p / "holding.csv.0a1b2c3d.vxtmp"); }},
+        {"renames a FIFO", "vxcommit 1\nwrite holding.csv.0a1b2c3d.vxtmp\nend\n",
+         [](const fs::path& p, const fs::path&) { ::mkfifo((p / "holding.csv.0a1b2c3d.vxtmp").c_str(), 0600); }},
+        {"deletes the record", "vxcommit 1\ndelete .vxcommit\nend\n", nothing},
+        {"deletes outside", "vxcommit 1\ndelete ../outside.txt\nend\n", nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawTier t;
+        three_companies(t);
+        run_ok(t);
+        const fs::path processed = t.dir.path() / "processed";
+        const fs::path outside = t.dir.path() / "outside.txt";
+        test_support::write_file(outside, "precious\n");
+        test_support::write_file(processed / "budget.csv", "mine\n");
+        c.plant(processed, outside);
+        test_support::write_file(processed / ".vxcommit", c.record);
+        const auto before = t.snapshot();
+        auto r = ex::run_all(t.wd, {}, true, STAMP);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, sec::SecError::Kind::Io);
+        EXPECT_EQ(r.error().os_errno, EBADMSG);
+        EXPECT_EQ(r.error().path, (processed / ".vxcommit").string());
+        EXPECT_TRUE(r.error().text.starts_with("commit record " + (processed / ".vxcommit").string() + " refused: "))
+            << r.error().text;
+        EXPECT_NE(r.error().text.find("remove it, then run extract_all_py(force=True)"), std::string::npos)
+            << r.error().text;
+        EXPECT_EQ(t.snapshot(), before);
+        EXPECT_EQ(test_support::read_file(outside), "precious\n");
+    }
+}
+
+// What a killed folder exchange of an earlier version left beside
+// processed/ goes back where nothing stands in the way, and is named on
+// stderr; what cannot go back (an old table, an entry whose name is taken)
+// stays in that folder, named, never deleted.
+TEST(ExtractRun, ExchangeLeftoversPutBack) {
+    namespace fs = std::filesystem;
+    RawTier t;
+    three_companies(t);
+    run_ok(t);
+    const fs::path processed = t.dir.path() / "processed";
+    const fs::path left = t.dir.path() / "processed.0a1b2c3d.vxtmp";
+    test_support::write_file(left / "extra" / "inner.txt", "my subfolder\n");
+    test_support::write_file(left / "holding.csv", "an old table\n");
+    test_support::write_file(left / "notes.txt", "an older note\n");
+    test_support::write_file(processed / "notes.txt", "my note\n");
+    ::testing::internal::CaptureStderr();
+    auto r = ex::run_all(t.wd, {}, false, STAMP);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(r) << r.error().render();
+    EXPECT_EQ(test_support::read_file(processed / "extra" / "inner.txt"), "my subfolder\n");
+    EXPECT_EQ(test_support::read_file(processed / "notes.txt"), "my note\n");
+    EXPECT_EQ(test_support::read_file(left / "holding.csv"), "an old table\n");
+    EXPECT_EQ(test_support::read_file(left / "notes.txt"), "an older note\n");
+    EXPECT_FALSE(fs::exists(left / "extra"));
+    EXPECT_NE(err.find("moved extra back into " + fs::canonical(processed).string()), std::string::npos) << err;
+    EXPECT_NE(err.find(fs::canonical(left).string() + " was left by an earlier version"), std::string::npos) << err;
+    EXPECT_NE(err.find("still holds holding.csv, notes.txt"), std::string::npos) << err;
+
+    // Emptied by the user of what stayed, it goes at the next run, silently.
+    fs::remove(left / "holding.csv");
+    fs::remove(left / "notes.txt");
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(ex::run_all(t.wd, {}, false, STAMP));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(fs::exists(left));
+}
+
+// The dispatch plan's settle: with no extraction holding processed/, a
+// killed run's temporaries go; with a record standing that this caller
+// cannot carry out (a read-only folder), the error names the record and
+// says what stands.
+TEST(ExtractRun, SettleForTheDispatchPlan) {
+    namespace fs = std::filesystem;
+    RawTier t;
+    three_companies(t);
+    run_ok(t);
+    const fs::path processed = t.dir.path() / "processed";
+    auto dead = core::create_temp_beside(processed / "company.csv");
+    ASSERT_TRUE(dead);
+    ::close(dead->fd);
+    test_support::write_file(processed / "budget.csv.tmp", "mine\n");
+    ASSERT_TRUE(ex::settle_processed_if_free(t.wd));
+    EXPECT_FALSE(fs::exists(dead->path));
+    EXPECT_EQ(test_support::read_file(processed / "budget.csv.tmp"), "mine\n");
+
+    // Held by an extraction: left to it.
+    dead = core::create_temp_beside(processed / "company.csv");
+    ASSERT_TRUE(dead);
+    ::close(dead->fd);
+    {
+        auto held = ex::lock_processed(t.wd);
+        ASSERT_TRUE(held);
+        ASSERT_TRUE(ex::settle_processed_if_free(t.wd));
+        EXPECT_TRUE(fs::exists(dead->path));
+    }
+
+    // A killed run's record over a folder this caller cannot write.
+    const std::string temp = dead->path.filename().string();
+    test_support::write_file(processed / ".vxcommit", "vxcommit 1\nwrite " + temp + "\nend\n");
+    const auto before = t.snapshot();
+    std::optional<test_support::TmpfsMount> mount;
+    if (::geteuid() == 0) {
+        // Root writes through permissions: a read-only mount of the folder instead.
+        auto made = test_support::TmpfsMount::make(processed);
+        if (!made) GTEST_SKIP() << made.error();
+        mount.emplace(std::move(*made));
+        for (const auto& [name, bytes] : before) test_support::write_file(processed / name, bytes);
+        ASSERT_EQ(::mount(nullptr, processed.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+    } else {
+        fs::permissions(processed, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    auto r = ex::settle_processed_if_free(t.wd);
+    if (!mount) fs::permissions(processed, fs::perms::owner_all);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().path, (processed / ".vxcommit").string());
+    EXPECT_TRUE(r.error().os_errno == EACCES || r.error().os_errno == EROFS) << r.error().os_errno;
+    EXPECT_TRUE(r.error().text.starts_with("commit record " + (processed / ".vxcommit").string() + " stands: "))
+        << r.error().text;
+    EXPECT_NE(r.error().text.find("company.csv"), std::string::npos) << r.error().text;
+    EXPECT_EQ(t.snapshot(), before);
 }
