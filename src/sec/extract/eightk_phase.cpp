@@ -61,9 +61,9 @@ std::expected<void, SecError> items_rows(const ItemsRecord& r, RowSink& sink) {
     return {};
 }
 
-// The item under which a current report furnishes its results.
+// Whether a report's items announce its results: the item an earnings row binds to.
 bool reports_results(const std::vector<parsers::eightk::CorporateEvent>& items) {
-    return std::any_of(items.begin(), items.end(), [](const auto& e) { return e.item_code == "2.02"; });
+    return std::any_of(items.begin(), items.end(), parsers::eightk::announces_results);
 }
 
 // One document of a current report, read and its page built once: its items
@@ -71,24 +71,31 @@ bool reports_results(const std::vector<parsers::eightk::CorporateEvent>& items) 
 struct ReportDocument {
     std::optional<ItemsRecord> items;
     std::optional<parsers::earnings_release::EarningsRelease> release;
+    bool body = false;                // a report body: items of today's form or of the old one
+    bool results = false;             // ... one of them announces results
     std::string results_period_end;  // a body that reports results: the period end it names
     std::size_t size = 0;             // text bytes: the report body is a filing's short document
 };
 
-// Figures make an earnings release only in a report of results (Item 2.02):
-// the figures of a pay narrative in a 5.02 report are none. A document with
-// items of its own says so itself.
+// Figures make an earnings release only in a report of results (Item 2.02,
+// the old form's results item): the figures of a pay narrative in a 5.02
+// report, or the statements of a business acquired that an old report files
+// under its Item 7, are none. A document with items of its own says so itself.
 std::optional<ReportDocument> parse_report_document(const text::html::Document& page, std::size_t size) {
     ReportDocument d;
     d.size = size;
     d.items = parse_items_and_changes(page);
     d.release = parsers::earnings_release::earnings_release_of(page);
-    if (d.items && reports_results(d.items->events)) {
-        d.results_period_end = parsers::earnings_release::period_end_of(page);
-    } else if (d.items) {
-        d.release.reset();
+    if (d.items) {
+        d.body = true;
+        d.results = reports_results(d.items->events);
+    } else if (const auto old = parsers::eightk::old_form_items_of(page); !old.empty()) {
+        d.body = true;
+        d.results = reports_results(old);
     }
-    if (!d.items && !d.release) return std::nullopt;
+    if (d.results) d.results_period_end = parsers::earnings_release::period_end_of(page);
+    else if (d.body) d.release.reset();
+    if (!d.body && !d.release) return std::nullopt;
     return d;
 }
 
@@ -96,7 +103,7 @@ std::optional<ReportDocument> parse_report_document(const text::html::Document& 
 // of its filing: the report body beside it says what the filing reports, and
 // gives the period end a release may leave out ("its earnings for the quarter
 // and year ended ..."). A filing whose bodies report other items has no
-// release; one with no body with items (an old report's item numbers) keeps it.
+// release; one with no body whose items can be read keeps it.
 struct WaitingRelease {
     std::filesystem::path path;
     DocumentResult<parsers::earnings_release::EarningsRelease> result;
@@ -174,15 +181,15 @@ std::expected<FormStats, SecError> extract_8k_events(const PhaseRun& run) {
         }
         if (r.kind != Kind::Found) return {};
         ReportDocument& d = *r.record;
+        if (d.body) bodies.push_back({d.results, std::move(d.results_period_end), d.size});
         if (d.items) {
-            bodies.push_back({reports_results(d.items->events), std::move(d.results_period_end), d.size});
             auto items = DocumentResult<ItemsRecord>::found(std::move(*d.items), r.cik_dir);
             if (auto w = consume_document(p, items, stats, run, LABEL, items_rows, &item_numbering); !w) return w;
         }
         if (d.release)
             waiting.push_back({p, DocumentResult<parsers::earnings_release::EarningsRelease>::found(
                                       std::move(*d.release), r.cik_dir),
-                               d.items.has_value()});
+                               d.body});
         return {};
     };
     auto done = run_chunked<ReportDocument>(docs, run, job, consume);

@@ -32,9 +32,23 @@ std::optional<char32_t> skip_to_word_break(WordBreakCursor& cursor);
 
 // Every item heading of the document, at most once per code, sorted by code.
 // "Item", any white space the page shows, then the code; a heading in the
-// body wins over the same item's line in a table of contents.
+// body wins over the same item's line in a table of contents. An item named
+// inside another item's sentence ("described below in Item 5.02") is a
+// reference, not its heading.
 std::vector<CorporateEvent> parse_items(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::vector<CorporateEvent> items_of(const text::html::Document& doc);
+
+// The items of a report on the form used before August 2004, numbered 1 to
+// 12 without a decimal part ("Item 12. Results of Operations and Financial
+// Condition", "Item 7. Financial Statements and Exhibits"), read by the same
+// rules, sorted by number. They are no corporate events of today's form; they
+// tell what an old report is about.
+std::vector<CorporateEvent> old_form_items_of(const text::html::Document& doc);
+
+// Whether the item announces the registrant's results: Item 2.02, or an old
+// form's item titled "Results of Operations and Financial Condition" (also
+// inside another item's title, as results were first furnished under Item 9).
+bool announces_results(const CorporateEvent& item);
 
 }  // namespace sec::parsers::eightk

@@ -126,11 +126,11 @@ TEST(EightKPhase, DocumentsFeedingBothParsers) {
     EXPECT_EQ(rows_with(t, "person"), std::vector<std::string>{"p-samuel-okafor,Samuel Okafor,"});
 }
 
-// Figures make an earnings row only in a report of results (Item 2.02): not
-// the pay figures of a 5.02 report, nor a press release furnished under
-// another item. An exhibit's period end missing from the release is taken
-// from the report body beside it; an exhibit whose filing has no body with
-// items (an old report's item numbers) is read as it stands.
+// Figures make an earnings row only in a report of results (Item 2.02, the
+// old form's results item): not the pay figures of a 5.02 report, nor a press
+// release furnished under another item, nor the statements of a business
+// acquired that an old report files under its Item 7. An exhibit's period end
+// missing from the release is taken from the report body beside it.
 TEST(EightKPhase, EarningsRowsOnlyForReportsOfResults) {
     const std::string pay_report =
         "<html><body><p>FORM 8-K</p><p><b>Item 5.02 Departure of Directors or Certain Officers; Election of "
@@ -157,8 +157,40 @@ TEST(EightKPhase, EarningsRowsOnlyForReportsOfResults) {
     const std::string old_report =
         "FORM 8-K\n\nItem 12. Results of Operations and Financial Condition.\n\nThe press release is furnished as "
         "Exhibit 99.\n";
+    // An old report of an acquisition: the acquired business's statements as
+    // an exhibit (a revenue figure on its receivables line, a net loss) ...
+    const std::string acquisition_report =
+        "<p>FORM 8-K</p><p><b>Item 2. Acquisition or Disposition of Assets.</b></p><p>On February 28, 2003, the "
+        "Company completed its purchase of Lakeside Tool Co. for $4.2 million in cash, as described in Item 7 "
+        "below.</p><p><b>Item 7. Financial Statements, Pro Forma Financial Information and Exhibits.</b></p><p>(a) "
+        "Financial statements of business acquired, filed as Exhibit 99.1.</p>";
+    const std::string acquired_statements =
+        "<p>LAKESIDE TOOL CO.</p><p>BALANCE SHEET</p><p>December 31, 2002</p><table><tr><td>Cash</td><td>$</td>"
+        "<td>88,120</td></tr><tr><td>Accounts receivable, net of allowance for returns and unbilled revenue of "
+        "$21,400</td><td>$</td><td>612,905</td></tr></table><p>STATEMENT OF OPERATIONS</p><p>For the year ended "
+        "December 31, 2002</p><p>The company had a net loss of $233,516 for the year, or $0.47 per share.</p>";
+    // ... and in one plain-text document with the report.
+    const std::string acquisition_text =
+        "                              FORM 8-K\n\nITEM 2.  ACQUISITION OR DISPOSITION OF ASSETS\n\n     On May 30, "
+        "2002, the Registrant acquired the assets of Harbor Freight\nLines, Inc. for $1,850,000.\n\nITEM 7.  "
+        "FINANCIAL STATEMENTS AND EXHIBITS\n\n     (a)  Financial Statements of Business Acquired\n\n"
+        "                     STATEMENT OF OPERATIONS\n                For the year ended December 31, 2001\n\n"
+        "     Net revenue, including revenue billed to the Registrant\n     of $312,000                   "
+        "$  2,944,180\n     Operating expenses                              3,011,545\n     Net loss       "
+        "                              $    (67,365)\n     Net loss per share                         "
+        "$      (0.09)\n";
+    // Results furnished under Item 9 before the form numbered their item.
+    const std::string interim_report =
+        "<p>FORM 8-K</p><p>Item 7. Financial Statements and Exhibits.</p><p>99.1 Press release dated May 2, "
+        "2003.</p><p>Item 9. Regulation FD Disclosure (Information furnished under Item 12, Results of Operations "
+        "and Financial Condition).</p><p>The Company reported its results for the quarter.</p>";
     RawTier t;
-    lay_out(t, {{"0000000042", "000000004225000030", "pay-8k.htm", pay_report, "8-K"},
+    lay_out(t, {{"0000000042", "000000004203000034", "acq-8k.htm", acquisition_report, "8-K"},
+                {"0000000042", "000000004203000034", "acq-ex991.htm", acquired_statements, "8-K"},
+                {"0000000042", "000000004202000035", "acq-8k.txt", acquisition_text, "8-K"},
+                {"0000000042", "000000004203000036", "q-8k.htm", interim_report, "8-K"},
+                {"0000000042", "000000004203000036", "q-ex991.htm", std::string(RELEASE), "8-K"},
+                {"0000000042", "000000004225000030", "pay-8k.htm", pay_report, "8-K"},
                 {"0000000042", "000000004215000031", "deal-8k.txt", deal_report, "8-K"},
                 {"0000000042", "000000004215000031", "deal-ex991.htm", deal_release, "8-K"},
                 {"0000000042", "000000004207000032", "a-ex9901.htm", abbreviated_release, "8-K"},
@@ -168,6 +200,8 @@ TEST(EightKPhase, EarningsRowsOnlyForReportsOfResults) {
     run_ok(t);
     EXPECT_EQ(rows_with(t, "earnings_release"),
               (std::vector<std::string>{
+                  "0000000042-03-000036-earnings,42,\"March 31, 2024\",first quarter,212500000,18250000,,0.37,,,,," +
+                      tail("8-K", "0000000042-03-000036", "42", "q-ex991.htm"),
                   "0000000042-04-000033-earnings,42,\"March 31, 2024\",first quarter,212500000,18250000,,0.37,,,,," +
                       tail("8-K", "0000000042-04-000033", "42", "old-ex99.htm"),
                   "0000000042-07-000032-earnings,42,\"December 31, 2006\",fourth quarter,3150000000,1570000000,2.12,"
