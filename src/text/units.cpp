@@ -43,6 +43,32 @@ bool hard_stop(char c, const Bounds& bounds, bool leftward) {
 
 }  // namespace
 
+Bounds prose_bounds(std::string_view text) {
+    // A printed page is some 80 columns wide; a page of blocks runs its
+    // paragraphs on one line each.
+    constexpr std::size_t PAGE_WIDTH = 160;
+    constexpr std::size_t WIDE_SHARE = 50;  // at most one line in 50 wider (a wide table)
+    constexpr std::size_t WRAP_SHARE = 8;   // at least one open line end in 8 goes on in lower case
+    std::size_t lines = 0, wide = 0, open = 0, wraps = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t end = text.find('\n', pos);
+        if (end == NPOS) end = text.size();
+        ++lines;
+        if (end - pos > PAGE_WIDTH) ++wide;
+        if (end > pos && end + 1 < text.size()) {
+            const char last = text[end - 1];
+            if (is_ascii_alpha(last) || is_ascii_digit(last) || last == ',') {
+                ++open;
+                if (text[end + 1] >= 'a' && text[end + 1] <= 'z') ++wraps;
+            }
+        }
+        pos = end + 1;
+    }
+    Bounds bounds;
+    bounds.lines = !(wraps >= 2 && wraps * WRAP_SHARE >= open && wide * WIDE_SHARE <= lines);
+    return bounds;
+}
+
 bool ends_sentence(std::string_view text, std::size_t at) {
     if (at >= text.size()) return false;
     const char mark = text[at];

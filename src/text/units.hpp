@@ -39,6 +39,12 @@ struct Bounds {
     std::size_t reach = 600;
 };
 
+// The bounds to read a text's prose with: its line ends end units on a page
+// of blocks, but not where its lines wrap its sentences, as the source lines
+// of a plain-text filing do (lines no wider than a printed page, a good share
+// of them going on in lower case from a line that stops mid-sentence).
+Bounds prose_bounds(std::string_view text);
+
 // Whether the '.', '?' or '!' at `at` ends a sentence: a blank, a line end,
 // a closing quote before one, or the end of the text follows, and a period
 // does not close an abbreviation ("Mr.", "Inc.", "No.", "Jr."), an initial
