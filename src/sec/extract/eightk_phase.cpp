@@ -18,6 +18,7 @@
 #include "sec/parsers/eightk.hpp"
 #include "sec/parsers/officer_change.hpp"
 #include "text/html.hpp"
+#include "text/units.hpp"
 
 namespace sec::extract {
 
@@ -77,15 +78,27 @@ struct ReportDocument {
     std::size_t size = 0;             // text bytes: the report body is a filing's short document
 };
 
+// The page a report body's results are read from: the text of its other
+// items hidden (a pay narrative's figures in Item 5.02, a dividend in Item
+// 8.01), the results item, the exhibit list and what stands outside every
+// item (an exhibit after the signature) kept.
+text::html::Document results_page(const text::html::Document& page) {
+    std::vector<text::html::Span> others;
+    for (const auto& s : parsers::eightk::item_sections(page))
+        if (!parsers::eightk::announces_results(s.item) && !parsers::eightk::files_exhibits(s.item))
+            others.push_back(s.span);
+    return text::units::without(page, others);
+}
+
 // Figures make an earnings release only in a report of results (Item 2.02,
-// the old form's results item): the figures of a pay narrative in a 5.02
-// report, or the statements of a business acquired that an old report files
-// under its Item 7, are none. A document with items of its own says so itself.
+// the old form's results item), and only from that item: the figures of a
+// pay narrative in a 5.02 report, or the statements of a business acquired
+// that an old report files under its Item 7, are none. A document with items
+// of its own says so itself.
 std::optional<ReportDocument> parse_report_document(const text::html::Document& page, std::size_t size) {
     ReportDocument d;
     d.size = size;
     d.items = parse_items_and_changes(page);
-    d.release = parsers::earnings_release::earnings_release_of(page);
     if (d.items) {
         d.body = true;
         d.results = reports_results(d.items->events);
@@ -93,8 +106,13 @@ std::optional<ReportDocument> parse_report_document(const text::html::Document& 
         d.body = true;
         d.results = reports_results(old);
     }
-    if (d.results) d.results_period_end = parsers::earnings_release::period_end_of(page);
-    else if (d.body) d.release.reset();
+    if (d.results) {
+        const text::html::Document own = results_page(page);
+        d.results_period_end = parsers::earnings_release::period_end_of(own);
+        d.release = parsers::earnings_release::earnings_release_of(own);
+    } else if (!d.body) {
+        d.release = parsers::earnings_release::earnings_release_of(page);
+    }
     if (!d.body && !d.release) return std::nullopt;
     return d;
 }

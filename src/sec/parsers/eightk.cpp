@@ -27,6 +27,12 @@ constexpr std::size_t LONGEST_TITLE = 200;
 // title the old form's item bore (its number moved over the years).
 constexpr std::string_view RESULTS_CODE = "2.02";
 constexpr std::string_view RESULTS_TITLE_LETTERS = "resultsofoperationsandfinancialcondition";
+// The item that lists the exhibits filed with the report, and its old title.
+constexpr std::string_view EXHIBITS_CODE = "9.01";
+constexpr std::string_view EXHIBITS_TITLE_LETTERS = "financialstatements";
+// The block that closes a report: what follows it is an exhibit.
+constexpr std::string_view SIGNATURE_WORD = "signature";
+constexpr std::size_t SIGNATURE_LINE = 40;
 
 bool is_break(char32_t c) { return c == U'.' || text::is_white_space(c); }
 
@@ -326,6 +332,7 @@ struct Found {
     CorporateEvent event;
     bool from_contents;
     bool from_part;  // a sub-heading of one paragraph ("Item 5.02(b)"), whose text is the paragraph's
+    std::size_t heading = 0;  // where the heading that gave the record stands
 };
 
 // Every heading "Item <code>" whose code `read_code` reads, at most once per
@@ -345,11 +352,11 @@ std::vector<Found> scan_items(const text::html::Document& doc, CodeReader read_c
         if (same != found.end()) {
             // A sub-heading never replaces the item's title.
             if ((same->from_contents || same->from_part) && !contents && !part)
-                *same = Found{{std::move(code), std::string(*title)}, false, false};
+                *same = Found{{std::move(code), std::string(*title)}, false, false, heading};
             return;
         }
         std::string description(contents ? drop_page_number(*title) : *title);
-        found.push_back(Found{{std::move(code), std::move(description)}, contents, part && !contents});
+        found.push_back(Found{{std::move(code), std::move(description)}, contents, part && !contents, heading});
     };
 
     // A document that starts with the code of its only item ("7.01 Regulation FD").
@@ -391,6 +398,41 @@ std::vector<CorporateEvent> old_form_items_of(const text::html::Document& doc) {
                                                         : a.item_code < b.item_code;
     });
     return events;
+}
+
+std::vector<ItemSection> item_sections(const text::html::Document& doc) {
+    std::vector<Found> found = scan_items(doc, read_code_at);
+    if (found.empty()) found = scan_items(doc, read_old_code_at);
+    // A contents line is no place of the item's text.
+    std::erase_if(found, [](const Found& f) { return f.from_contents; });
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.heading < b.heading; });
+    // The report ends at its signature block; an exhibit may follow it.
+    std::size_t report_end = doc.text.size();
+    if (!found.empty()) {
+        const std::string_view lower = doc.lower;
+        for (std::size_t at = lower.find(SIGNATURE_WORD, found.back().heading); at != std::string_view::npos;
+             at = lower.find(SIGNATURE_WORD, at + 1)) {
+            const auto line = text::html::short_line_at(lower, at, SIGNATURE_LINE);
+            if (!line) continue;
+            const std::string_view words = text::trim(lower.substr(line->begin, line->end - line->begin));
+            if (words == SIGNATURE_WORD || words == "signatures") {
+                report_end = line->begin;
+                break;
+            }
+        }
+    }
+    std::vector<ItemSection> sections;
+    sections.reserve(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const std::size_t end = i + 1 < found.size() ? found[i + 1].heading : report_end;
+        sections.push_back({std::move(found[i].event), {found[i].heading, std::max(end, found[i].heading)}});
+    }
+    return sections;
+}
+
+bool files_exhibits(const CorporateEvent& item) {
+    if (item.item_code.find('.') != std::string::npos) return item.item_code == EXHIBITS_CODE;
+    return letters_of(item.description).contains(EXHIBITS_TITLE_LETTERS);
 }
 
 bool announces_results(const CorporateEvent& item) {

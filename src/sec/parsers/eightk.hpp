@@ -46,6 +46,20 @@ std::vector<CorporateEvent> items_of(const text::html::Document& doc);
 // tell what an old report is about.
 std::vector<CorporateEvent> old_form_items_of(const text::html::Document& doc);
 
+// Where the text of each item stands: from its heading (not a contents line)
+// to the next item's heading, the last to the report's signature block (or
+// the page's end), in page order. Today's items, or the old form's on a page
+// that has none of today's.
+struct ItemSection {
+    CorporateEvent item;
+    text::html::Span span;
+};
+std::vector<ItemSection> item_sections(const text::html::Document& doc);
+
+// Whether the item lists the exhibits filed with the report: Item 9.01, the
+// old form's Item 7 ("Financial Statements and Exhibits").
+bool files_exhibits(const CorporateEvent& item);
+
 // Whether the item announces the registrant's results: Item 2.02, or an old
 // form's item titled "Results of Operations and Financial Condition" (also
 // inside another item's title, as results were first furnished under Item 9).

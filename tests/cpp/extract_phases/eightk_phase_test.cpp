@@ -209,6 +209,40 @@ TEST(EightKPhase, EarningsRowsOnlyForReportsOfResults) {
               }));
 }
 
+// A report of results with other items reads its figures only from the
+// results item (and the exhibits it furnishes), never from another item's
+// text: a pay narrative's revenue goals in Item 5.02, a sale's proceeds in
+// Item 8.01 ahead of the release that one document carries after its
+// signature.
+TEST(EightKPhase, ResultsReadOnlyFromTheResultsItem) {
+    const std::string results_and_pay =
+        "<p>FORM 8-K</p><p><b>Item 2.02 Results of Operations and Financial Condition.</b></p><p>On May&nbsp;2, "
+        "2024, the Company issued a press release announcing its results for the first quarter ended March&nbsp;31, "
+        "2024, furnished as Exhibit 99.1.</p><p><b>Item 5.02 Departure of Directors or Certain Officers.</b></p><p>"
+        "The Board set the target bonus of the Chief Financial Officer by revenue and net income goals, with a "
+        "sign-on award of $1.2 million.</p><p><b>Item 9.01 Financial Statements and Exhibits.</b></p><p>99.1 Press "
+        "release dated May 2, 2024.</p>";
+    const std::string one_document =
+        "FORM 8-K\n\nItem 2.02 Results of Operations and Financial Condition.\n\nThe Company's results are in the "
+        "release below.\n\nItem 8.01 Other Events.\n\nRevenue from the sale of the Company's printing division "
+        "was $45.0 million, and the gain raised net income.\n\nItem 9.01 Financial Statements and Exhibits.\n\n99.1 "
+        "Press release.\n\nSIGNATURE\n\nBy: /s/ Jane Roe\n\nEXHIBIT 99.1\n\nNorthwind Traders Reports First "
+        "Quarter 2024 Results\n\nTotal revenue of $212.5 million for the first quarter ended March 31, 2024; net "
+        "income of $18.25 million, or $0.37 per diluted share.\n";
+    RawTier t;
+    lay_out(t, {{"0000000042", "000000004224000040", "a-8k.htm", results_and_pay, "8-K"},
+                {"0000000042", "000000004224000040", "b-ex991.htm", std::string(RELEASE), "8-K"},
+                {"0000000042", "000000004224000041", "full.txt", one_document, "8-K"}});
+    run_ok(t);
+    EXPECT_EQ(rows_with(t, "earnings_release"),
+              (std::vector<std::string>{
+                  "0000000042-24-000040-earnings,42,\"March 31, 2024\",first quarter,212500000,18250000,,0.37,,,,," +
+                      tail("8-K", "0000000042-24-000040", "42", "b-ex991.htm"),
+                  "0000000042-24-000041-earnings,42,\"March 31, 2024\",first quarter,212500000,18250000,,0.37,,,,," +
+                      tail("8-K", "0000000042-24-000041", "42", "full.txt"),
+              }));
+}
+
 TEST(EightKPhase, NoFilingsFolder) {
     RawTier t;
     lay_out(t, {});

@@ -1,6 +1,7 @@
 // Tests of the 8-K item parser: item headings to (code, title) records.
 #include "sec/parsers/eightk.hpp"
 #include "text/html.hpp"
+#include "text/unicode.hpp"
 #include "tests/cpp/support/files.hpp"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,39 @@ TEST(EightKItems, OldFormItems) {
     EXPECT_TRUE(ek::announces_results(interim_items[0]));
     EXPECT_FALSE(announces("7", "Financial Statements, Pro Forma Financial Information and Exhibits"));
     EXPECT_FALSE(announces("5", "Other Events"));
+}
+
+// Each item's text runs from its heading to the next heading, the last to
+// the signature block; contents lines and references make no section.
+TEST(EightKItems, SectionsRunFromHeadingToHeading) {
+    const auto sections_of = [](std::string_view document) {
+        const text::html::Document doc = text::html::parse(document);
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& s : ek::item_sections(doc))
+            out.emplace_back(s.item.item_code, std::string(text::trim(doc.text.substr(s.span.begin, s.span.end - s.span.begin))));
+        return out;
+    };
+    EXPECT_EQ(sections_of("<table><tr><td>Item 2.02 Results of Operations</td><td>2</td></tr><tr><td>Item 8.01 Other "
+                          "Events</td><td>3</td></tr></table><p>Item 2.02 Results of Operations</p><p>Sales rose, as "
+                          "Item 8.01 explains.</p><p>Item 8.01 Other Events</p><p>A dividend was declared.</p><p>"
+                          "SIGNATURES</p><p>/s/ Jane Roe</p><p>EXHIBIT 99.1</p><p>Press release</p>"),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"2.02", "Item 2.02 Results of Operations\nSales rose, as Item 8.01 explains."},
+                  {"8.01", "Item 8.01 Other Events\nA dividend was declared."}}));
+    // The old form's items when the page has none of today's; no signature block.
+    EXPECT_EQ(sections_of("ITEM 5.  OTHER EVENTS\nThe plant reopened.\nITEM 7.  FINANCIAL STATEMENTS AND EXHIBITS\n"
+                          "(c) Exhibits\n99 Press release\n"),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"5", "ITEM 5. OTHER EVENTS\nThe plant reopened."},
+                  {"7", "ITEM 7. FINANCIAL STATEMENTS AND EXHIBITS\n(c) Exhibits\n99 Press release"}}));
+
+    const auto files_exhibits = [](std::string code, std::string title) {
+        return ek::files_exhibits(ek::CorporateEvent{std::move(code), std::move(title)});
+    };
+    EXPECT_TRUE(files_exhibits("9.01", "Exhibits"));
+    EXPECT_FALSE(files_exhibits("8.01", "Financial Statements and Exhibits"));
+    EXPECT_TRUE(files_exhibits("7", "Financial Statements, Pro Forma Financial Information and Exhibits"));
+    EXPECT_FALSE(files_exhibits("2", "Acquisition or Disposition of Assets"));
 }
 
 TEST(EightKItems, WordBreakCursorStepsByCharacter) {
