@@ -45,6 +45,12 @@ constexpr std::string_view AMENDMENT = R"(<html><body>
 </body></html>
 )";
 
+// The row RELEASE gives as a document of the accession (dashed) in cik 42.
+std::string release_row(const std::string& accession, std::string_view file) {
+    return accession + "-earnings,42,\"March 31, 2024\",first quarter,212500000,18250000,,0.37,,,,," +
+           tail("8-K", accession, "42", file);
+}
+
 const std::vector<DocSpec> DOCS = {
     {"0000000042", "000000004224000010", "nw-8k.htm", std::string(REPORT), "8-K"},
     {"0000000042", "000000004224000010", "nw-ex991.htm", std::string(RELEASE), "8-K"},
@@ -82,9 +88,7 @@ TEST(EightKPhase, RowsIdsAndCounters) {
         << changes[0];
     EXPECT_TRUE(changes[0].ends_with(report_tail));
     EXPECT_EQ(rows_with(t, "person"), std::vector<std::string>{"p-samuel-okafor,Samuel Okafor,"});
-    EXPECT_EQ(rows_with(t, "earnings_release"),
-              std::vector<std::string>{acc + "-earnings,42,\"March 31, 2024\",first quarter,212500000,18250000,,0.37,"
-                                             ",,,," + tail("8-K", acc, "42", "nw-ex991.htm")});
+    EXPECT_EQ(rows_with(t, "earnings_release"), std::vector<std::string>{release_row(acc, "nw-ex991.htm")});
     EXPECT_EQ(s.people, 1u);
 }
 
@@ -200,10 +204,8 @@ TEST(EightKPhase, EarningsRowsOnlyForReportsOfResults) {
     run_ok(t);
     EXPECT_EQ(rows_with(t, "earnings_release"),
               (std::vector<std::string>{
-                  "0000000042-03-000036-earnings,42,\"March 31, 2024\",first quarter,212500000,18250000,,0.37,,,,," +
-                      tail("8-K", "0000000042-03-000036", "42", "q-ex991.htm"),
-                  "0000000042-04-000033-earnings,42,\"March 31, 2024\",first quarter,212500000,18250000,,0.37,,,,," +
-                      tail("8-K", "0000000042-04-000033", "42", "old-ex99.htm"),
+                  release_row("0000000042-03-000036", "q-ex991.htm"),
+                  release_row("0000000042-04-000033", "old-ex99.htm"),
                   "0000000042-07-000032-earnings,42,\"December 31, 2006\",fourth quarter,3150000000,1570000000,2.12,"
                   "2.12,,,,," + tail("8-K", "0000000042-07-000032", "42", "a-ex9901.htm"),
               }));
@@ -235,12 +237,8 @@ TEST(EightKPhase, ResultsReadOnlyFromTheResultsItem) {
                 {"0000000042", "000000004224000041", "full.txt", one_document, "8-K"}});
     run_ok(t);
     EXPECT_EQ(rows_with(t, "earnings_release"),
-              (std::vector<std::string>{
-                  "0000000042-24-000040-earnings,42,\"March 31, 2024\",first quarter,212500000,18250000,,0.37,,,,," +
-                      tail("8-K", "0000000042-24-000040", "42", "b-ex991.htm"),
-                  "0000000042-24-000041-earnings,42,\"March 31, 2024\",first quarter,212500000,18250000,,0.37,,,,," +
-                      tail("8-K", "0000000042-24-000041", "42", "full.txt"),
-              }));
+              (std::vector<std::string>{release_row("0000000042-24-000040", "b-ex991.htm"),
+                                        release_row("0000000042-24-000041", "full.txt")}));
 }
 
 TEST(EightKPhase, NoFilingsFolder) {

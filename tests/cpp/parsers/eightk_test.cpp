@@ -255,15 +255,7 @@ TEST(EightKItems, OldFormItems) {
                         "Persons</p><p>Item 13. Other</p><p>as required by Item 5 Other Events</p>"),
               Items{});
 
-    const auto announces = [](std::string code, std::string title) {
-        return ek::announces_results(ek::CorporateEvent{std::move(code), std::move(title)});
-    };
-    EXPECT_TRUE(announces("2.02", "Results of Operations and Financial Condition"));
-    EXPECT_TRUE(announces("2.02", "Financial Results"));
-    EXPECT_FALSE(announces("7.01", "Results of Operations and Financial Condition"));
-    EXPECT_TRUE(announces("12", "RESULTS OF OPERATIONS AND FINANCIAL CONDITION"));
     // Results were first furnished under Item 9, named by the later item's title.
-    EXPECT_TRUE(announces("9", "Results of Operations and Financial Condition"));
     const std::string interim =
         "<p>Item 9. Regulation FD Disclosure (Information furnished under Item 12, Results of Operations and "
         "Financial Condition).</p><p>On July 17, 2003, the Company announced its results.</p>";
@@ -271,8 +263,32 @@ TEST(EightKItems, OldFormItems) {
     ASSERT_EQ(interim_items.size(), 1u);
     EXPECT_EQ(interim_items[0].item_code, "9");
     EXPECT_TRUE(ek::announces_results(interim_items[0]));
-    EXPECT_FALSE(announces("7", "Financial Statements, Pro Forma Financial Information and Exhibits"));
-    EXPECT_FALSE(announces("5", "Other Events"));
+}
+
+// The items an earnings row and its exhibits bind to, today's by code, the
+// old form's by title.
+TEST(EightKItems, ItemsThatAnnounceResultsOrFileExhibits) {
+    struct Case {
+        std::string code, title;
+        bool results, exhibits;
+    };
+    const Case cases[] = {
+        {"2.02", "Results of Operations and Financial Condition", true, false},
+        {"2.02", "Financial Results", true, false},
+        {"7.01", "Results of Operations and Financial Condition", false, false},
+        {"12", "RESULTS OF OPERATIONS AND FINANCIAL CONDITION", true, false},
+        {"9", "Results of Operations and Financial Condition", true, false},
+        {"5", "Other Events", false, false},
+        {"9.01", "Exhibits", false, true},
+        {"8.01", "Financial Statements and Exhibits", false, false},
+        {"7", "Financial Statements, Pro Forma Financial Information and Exhibits", false, true},
+        {"2", "Acquisition or Disposition of Assets", false, false},
+    };
+    for (const Case& c : cases) {
+        const ek::CorporateEvent item{c.code, c.title};
+        EXPECT_EQ(ek::announces_results(item), c.results) << c.code << " " << c.title;
+        EXPECT_EQ(ek::files_exhibits(item), c.exhibits) << c.code << " " << c.title;
+    }
 }
 
 // Each item's text runs from its heading to the next heading, the last to
@@ -299,13 +315,6 @@ TEST(EightKItems, SectionsRunFromHeadingToHeading) {
                   {"5", "ITEM 5. OTHER EVENTS\nThe plant reopened."},
                   {"7", "ITEM 7. FINANCIAL STATEMENTS AND EXHIBITS\n(c) Exhibits\n99 Press release"}}));
 
-    const auto files_exhibits = [](std::string code, std::string title) {
-        return ek::files_exhibits(ek::CorporateEvent{std::move(code), std::move(title)});
-    };
-    EXPECT_TRUE(files_exhibits("9.01", "Exhibits"));
-    EXPECT_FALSE(files_exhibits("8.01", "Financial Statements and Exhibits"));
-    EXPECT_TRUE(files_exhibits("7", "Financial Statements, Pro Forma Financial Information and Exhibits"));
-    EXPECT_FALSE(files_exhibits("2", "Acquisition or Disposition of Assets"));
 }
 
 TEST(EightKItems, WordBreakCursorStepsByCharacter) {
