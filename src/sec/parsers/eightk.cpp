@@ -167,11 +167,39 @@ std::optional<std::string> read_old_code_at(std::string_view t, std::size_t pos,
     unsigned number = 0;
     while (e < t.size() && e - pos < 3 && text::is_ascii_digit(t[e])) number = number * 10 + unsigned(t[e++] - '0');
     if (e == pos || e - pos > 2 || t[pos] == '0' || number > LAST_OLD_ITEM) return std::nullopt;
-    if (e < t.size() && text::is_ascii_digit(t[e])) return std::nullopt;
+    // The number ends the code: a period, a colon, a dash or white space
+    // follows ("Item 1A", "Item 7," and "Item 404" are no old-form codes).
+    if (e < t.size() && !(t[e] == '.' || t[e] == ':' || t[e] == '-' || is_separator(t[e]) ||
+                          t.substr(e).starts_with("\u2013") || t.substr(e).starts_with("\u2014")))
+        return std::nullopt;
     // "5.02", "5 02": a code of today's form.
     if (e + 1 < t.size() && (t[e] == '.' || is_separator(t[e])) && text::is_ascii_digit(t[e + 1])) return std::nullopt;
     end = e;
     return std::string(t.substr(pos, e - pos));
+}
+
+// The titles the old form gave its items, by the letters of their first two
+// words ("Financial Statements and Exhibits" and "Financial Statements, Pro
+// Forma Financial Information and Exhibits" alike). An annual report's items
+// a release refers to ("Item 7. Management's Discussion") are none of them.
+constexpr std::array OLD_FORM_TITLES = {
+    std::string_view("changesin"),         // 1. Changes in Control; 4. Changes in Registrant's Certifying Accountant
+    std::string_view("acquisitionordisposition"),  // 2.
+    std::string_view("bankruptcyor"),      // 3.
+    std::string_view("otherevents"),       // 5.
+    std::string_view("resignationsof"),    // 6.
+    std::string_view("financialstatements"),  // 7.
+    std::string_view("changein"),          // 8. Change in Fiscal Year
+    std::string_view("regulationfd"),      // 9.
+    std::string_view("amendmentsto"),      // 10. Amendments to the Registrant's Code of Ethics
+    std::string_view("temporarysuspension"),  // 11.
+    std::string_view("resultsof"),         // 12.
+};
+
+bool is_old_form_title(std::string_view title) {
+    const std::string letters = letters_of(title);
+    return std::any_of(OLD_FORM_TITLES.begin(), OLD_FORM_TITLES.end(),
+                       [&](std::string_view t) { return letters.starts_with(t); });
 }
 
 // Reads the code at a position, setting the end of it.
@@ -342,10 +370,14 @@ std::vector<Found> scan_items(const text::html::Document& doc, CodeReader read_c
     const std::string_view t = doc.text;
     const std::string_view lower = doc.lower;
     std::vector<Found> found;
+    // The old form's headings open their line or cell and bear its titles:
+    // its bare numbers are common in other text.
+    const bool old_form = read_code == read_old_code_at;
     const auto add = [&](std::string code, std::size_t heading, std::size_t code_end) {
+        if (old_form && heading > 0 && t[heading - 1] != '\n' && t[heading - 1] != '\t') return;
         const auto title = read_title(doc, code, code_end, read_code);
         // A heading without a capitalised title does not use up its code.
-        if (!title) return;
+        if (!title || (old_form && !is_old_form_title(*title))) return;
         const bool contents = text::html::is_contents_entry(doc, {heading, code_end});
         const bool part = has_marker(t, code_end);
         auto same = std::find_if(found.begin(), found.end(), [&](const Found& f) { return f.event.item_code == code; });
@@ -361,7 +393,7 @@ std::vector<Found> scan_items(const text::html::Document& doc, CodeReader read_c
 
     // A document that starts with the code of its only item ("7.01 Regulation FD").
     std::size_t code_end = 0;
-    if (read_code == read_code_at)
+    if (!old_form)
         if (auto code = read_code(t, 0, code_end)) add(std::move(*code), 0, code_end);
 
     for (std::size_t at = lower.find(ITEM_WORD); at != std::string_view::npos; at = lower.find(ITEM_WORD, at + 1)) {

@@ -42,7 +42,8 @@ std::vector<CorporateEvent> items_of(const text::html::Document& doc);
 // The items of a report on the form used before August 2004, numbered 1 to
 // 12 without a decimal part ("Item 12. Results of Operations and Financial
 // Condition", "Item 7. Financial Statements and Exhibits"), read by the same
-// rules, sorted by number. They are no corporate events of today's form; they
+// rules, sorted by number; a heading opens its line or cell and bears one of
+// the old form's titles. They are no corporate events of today's form; they
 // tell what an old report is about.
 std::vector<CorporateEvent> old_form_items_of(const text::html::Document& doc);
 

@@ -250,10 +250,17 @@ TEST(EightKItems, OldFormItems) {
         "issued a press release.\nItem 9.   Regulation FD Disclosure\n";
     EXPECT_EQ(old_items(results),
               (Items{{"9", "Regulation FD Disclosure"}, {"12", "Results of Operations and Financial Condition"}}));
-    // Today's codes, other numbers and references are no old-form items.
-    EXPECT_EQ(old_items("<p>Item 5.02 Departure of Directors</p><p>Item 5 02 Departure</p><p>Item 404 Related "
-                        "Persons</p><p>Item 13. Other</p><p>as required by Item 5 Other Events</p>"),
-              Items{});
+    // Today's codes, other numbers and references are no old-form items, nor
+    // the annual report's items a release names, at a line's start or not.
+    for (const std::string_view other : {
+             std::string_view("<p>Item 5.02 Departure of Directors</p><p>Item 5 02 Departure</p><p>Item 404 Related "
+                              "Persons</p><p>Item 13. Other</p><p>as required by Item 5 Other Events</p>"),
+             std::string_view("<p>See Part I, Item 1A, Risk Factors, and Part II, Item 7, Management's Discussion "
+                              "and Analysis, of the Annual Report.</p>"),
+             std::string_view("Factors that may affect results are discussed in the Company's Form 10-K under\n"
+                              "Item 7. Management's Discussion and Analysis of Financial Condition and under\n"
+                              "Item 1A. Risk Factors.\n")})
+        EXPECT_EQ(old_items(other), Items{}) << other;
 
     // Results were first furnished under Item 9, named by the later item's title.
     const std::string interim =
