@@ -965,12 +965,21 @@ std::size_t last_of_words(std::string_view clause, const std::array<std::string_
     return last;
 }
 
+// The clause ends with "earnings" and at most one word after it ("earnings
+// of", "earnings were").
+bool names_earnings_total(std::string_view clause) {
+    const std::vector<std::string_view> words = text::split_white_space(clause);
+    const std::size_t n = words.size();
+    return (n >= 1 && words[n - 1] == "earnings") || (n >= 2 && words[n - 2] == "earnings");
+}
+
 // The result of a release that never labels its net income: "reported
 // fourth quarter earnings of $188.4 million, or 25 cents a share", "a
 // full-year profit of $1.57 billion, or $2.12 a share", "earned $188.4
 // million, or 25 cents a share, in the fourth quarter", "lost $12.5
 // million, or 9 cents a share". The total that carries its own per-share
-// figure is the result; it is read only from the sentence that states it,
+// figure is the result (or, without one, the total right after "earnings");
+// it is read only from the sentence that states it,
 // when the clause before the figure names the result and makes it no
 // adjusted, outlook, segment, prior or compared figure, nor the change
 // "by" which something moved it. The sentence naming the period the release
@@ -991,7 +1000,6 @@ std::optional<StatedResult> stated_result(std::string_view text, std::string_vie
         for (std::string_view word : {std::string_view("billion"), std::string_view("million")})
             if (lower.substr(after).starts_with(word)) after += word.size();
         const std::optional<double> per_share = per_share_after(text, lower, after);
-        if (!per_share) continue;
 
         const text::units::Span sentence = text::units::sentence_at(lower, dollar, bounds);
         text::units::Bounds clause_bounds = bounds;
@@ -1006,8 +1014,13 @@ std::optional<StatedResult> stated_result(std::string_view text, std::string_vie
         const std::size_t loss_at = last_of_words(clause, LOSS_WORDS);
         if (result_at == std::string_view::npos && loss_at == std::string_view::npos) continue;
         const bool loss = loss_at != std::string_view::npos && (result_at == std::string_view::npos || loss_at > result_at);
+        // Without its per-share figure a total is the result only right
+        // after "earnings" ("earnings of $1.57 billion", "earnings were $45
+        // million"), as releases that never say net income name it.
+        if (!per_share && (loss || !names_earnings_total(clause))) continue;
         const double total = text::decimal_product(*value, scale);
-        const StatedResult found{loss ? -total : total, loss ? std::optional<double>(-*per_share) : per_share};
+        const StatedResult found{loss ? -total : total,
+                                 per_share && loss ? std::optional<double>(-*per_share) : per_share};
         const std::string_view own = text::units::cut(lower, sentence);
         if (!period.empty() && (mentions_phrase(own, period) || own.contains(joined_period))) return found;
         if (!first) first = found;

@@ -638,6 +638,15 @@ TEST(EarningsRelease, ResultStatedWithItsPerShareFigure) {
          "million, or 17 cents a share, a year\nearlier. One-time items raised fourth quarter earnings by $24 "
          "million,\nor 3 cents per share. Fourth quarter revenues were $2.72 billion.\n",
          Figures{2.72e9, 204.5e6, 0.27, 0.27, "", "fourth quarter"}},
+        // Without its per-share figure, only the total right after "earnings".
+        {"earnings_total_without_per_share",
+         "<p>Example Rail reported fourth quarter earnings of $45.0 million. Fourth quarter revenue was $300.0 "
+         "million, and earnings per share rose.</p>",
+         Figures{300e6, 45e6, none, none, "", "fourth quarter"}},
+        {"loss_or_profit_on_a_sale_is_no_result",
+         "<p>Example Mills booked a loss of $3.0 million on the sale of a plant and a profit of $12.0 million on "
+         "the sale of its stake in a venture. Third quarter revenues were $80.0 million; earnings per share fell.</p>",
+         Figures{80e6, none, none, none, "", "third quarter"}},
         // Not the result: a change "by", an outlook, a gross or operating figure.
         {"change_by_is_no_result",
          "<p>Example Utility said tax items raised its earnings by $24 million, or 3 cents per share, in the third "
