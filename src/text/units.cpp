@@ -43,32 +43,6 @@ bool hard_stop(char c, const Bounds& bounds, bool leftward) {
 
 }  // namespace
 
-Bounds prose_bounds(std::string_view text) {
-    // A printed page is some 80 columns wide; a page of blocks runs its
-    // paragraphs on one line each.
-    constexpr std::size_t PAGE_WIDTH = 160;
-    constexpr std::size_t WIDE_SHARE = 50;  // at most one line in 50 wider (a wide table)
-    constexpr std::size_t WRAP_SHARE = 8;   // at least one open line end in 8 goes on in lower case
-    std::size_t lines = 0, wide = 0, open = 0, wraps = 0;
-    for (std::size_t pos = 0; pos < text.size();) {
-        std::size_t end = text.find('\n', pos);
-        if (end == NPOS) end = text.size();
-        ++lines;
-        if (end - pos > PAGE_WIDTH) ++wide;
-        if (end > pos && end + 1 < text.size()) {
-            const char last = text[end - 1];
-            if (is_ascii_alpha(last) || is_ascii_digit(last) || last == ',') {
-                ++open;
-                if (text[end + 1] >= 'a' && text[end + 1] <= 'z') ++wraps;
-            }
-        }
-        pos = end + 1;
-    }
-    Bounds bounds;
-    bounds.lines = !(wraps >= 2 && wraps * WRAP_SHARE >= open && wide * WIDE_SHARE <= lines);
-    return bounds;
-}
-
 bool ends_sentence(std::string_view text, std::size_t at) {
     if (at >= text.size()) return false;
     const char mark = text[at];
@@ -120,6 +94,31 @@ std::size_t sentence_end(std::string_view text, std::size_t from, Bounds bounds)
             return e + 1 + closing_quote_length(text, e + 1);
     }
     return ceiling;
+}
+
+bool lines_wrap(std::string_view text) {
+    // A printed line holds at most about 80 characters; a block of a page
+    // runs to hundreds. A few long lines (a wide table row) are allowed. The
+    // full lines of a printed page mostly end inside a sentence; the short
+    // blocks of a page (headings, paragraphs of one line) end with its mark.
+    constexpr std::size_t PRINTED_LINE = 100;
+    constexpr std::size_t FULL_LINE = 50;
+    constexpr std::size_t FEWEST_FULL_LINES = 3;
+    std::size_t long_bytes = 0, full_lines = 0, open_lines = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::size_t len = end - pos;
+        if (len > PRINTED_LINE) {
+            long_bytes += len;
+        } else if (len >= FULL_LINE) {
+            ++full_lines;
+            const char last = text[end - 1];
+            if (last != '.' && last != '?' && last != '!' && last != ':' && last != ';') ++open_lines;
+        }
+        pos = end + 1;
+    }
+    return full_lines >= FEWEST_FULL_LINES && 5 * open_lines >= 3 * full_lines && long_bytes * 20 < text.size();
 }
 
 Span sentence_at(std::string_view text, std::size_t pos, Bounds bounds) {

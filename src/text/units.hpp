@@ -39,12 +39,6 @@ struct Bounds {
     std::size_t reach = 600;
 };
 
-// The bounds to read a text's prose with: its line ends end units on a page
-// of blocks, but not where its lines wrap its sentences, as the source lines
-// of a plain-text filing do (lines no wider than a printed page, a good share
-// of them going on in lower case from a line that stops mid-sentence).
-Bounds prose_bounds(std::string_view text);
-
 // Whether the '.', '?' or '!' at `at` ends a sentence: a blank, a line end,
 // a closing quote before one, or the end of the text follows, and a period
 // does not close an abbreviation ("Mr.", "Inc.", "No.", "Jr."), an initial
@@ -68,6 +62,13 @@ std::size_t sentence_end(std::string_view text, std::size_t from, Bounds bounds 
 
 // Where the sentence holding `pos` begins.
 std::size_t sentence_begin(std::string_view text, std::size_t pos, Bounds bounds = {});
+
+// Whether the line ends of `text` are the wraps of a fixed-width layout (a
+// plain-text filing, a <pre> block) rather than the ends of blocks: almost all
+// of its bytes stand in lines no longer than a printed line, and most full
+// lines end inside a sentence. A reader of such a text sets Bounds::lines to
+// false, so a sentence runs on over its wraps.
+bool lines_wrap(std::string_view text);
 
 // The text of a unit.
 inline std::string_view cut(std::string_view text, Span s) { return text.substr(s.begin, s.end - s.begin); }

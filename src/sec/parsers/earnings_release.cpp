@@ -1099,7 +1099,9 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
     release.fiscal_period = fiscal_period(lower);
     std::optional<double> result_share;  // the per-share figure the "earnings of" result comes with
     if (!release.net_income) {
-        if (const auto earnings = stated_result(text, lower, release.fiscal_period, text::units::prose_bounds(text))) {
+        // A plain text's sentences run on over its wrapped lines.
+        const text::units::Bounds prose{.lines = !text::units::lines_wrap(text)};
+        if (const auto earnings = stated_result(text, lower, release.fiscal_period, prose)) {
             release.net_income = earnings->value;
             result_share = earnings->per_share;
         }

@@ -59,6 +59,23 @@ TEST(Units, BoundsChooseWhatElseEndsAUnit) {
     EXPECT_EQ(s.end, 2600u);
 }
 
+TEST(Units, LinesWrapInFixedWidthTextOnly) {
+    // A plain-text filing: every line a printed line's length.
+    std::string plain;
+    for (int i = 0; i < 12; ++i) plain += "The Registrant reported that its officer will resign as Treasurer\n";
+    EXPECT_TRUE(text::units::lines_wrap(plain));
+    // A page: short cover lines, and paragraphs as single long lines.
+    std::string page = plain + std::string(2000, 'x') + "\n";
+    EXPECT_FALSE(text::units::lines_wrap(page));
+    // Blocks of a page that end with their sentences are no wraps.
+    std::string blocks;
+    for (int i = 0; i < 12; ++i) blocks += "On May 1, 2025, the Registrant named its officer as Treasurer.\n";
+    EXPECT_FALSE(text::units::lines_wrap(blocks));
+    // A few short lines are no layout to judge by.
+    EXPECT_FALSE(text::units::lines_wrap("Item 5.02 Changes\nMr. Roe resigned.\n"));
+    EXPECT_FALSE(text::units::lines_wrap(""));
+}
+
 TEST(Units, SentenceHoldingAMention) {
     const std::string_view t = "First one. Then Mr. Jane Roe, 58, left. Last.";
     const std::size_t at = t.find("Jane");
@@ -114,47 +131,6 @@ TEST(Units, EachSubjectOwnsItsClause) {
 }
 
 }  // namespace
-
-namespace {
-
-// Lines as a plain-text filing wraps them: about 70 columns, the sentence
-// going on in lower case on the next line.
-std::string wrapped_paragraphs(int paragraphs) {
-    std::string out;
-    for (int i = 0; i < paragraphs; ++i)
-        out += "The Company today reported fourth quarter earnings of $204.5\n"
-               "million, or 27 cents a share, compared with $125.0 million in the\n"
-               "fourth quarter of the year before, as sales to industrial\n"
-               "customers rose.\n";
-    return out;
-}
-
-}  // namespace
-
-// Line ends end units on a page of blocks, not where a plain text wraps its
-// sentences over its lines.
-TEST(Units, ProseBoundsFollowHowTheTextBreaksItsLines) {
-    struct Case {
-        std::string name, text;
-        bool lines;
-    };
-    const std::string long_block(400, 'x');
-    std::string statement;  // a fixed-width table: short lines, none going on in lower case
-    for (int i = 0; i < 20; ++i) statement += "Net sales           $   8,781     $   9,012\n";
-    const Case cases[] = {
-        {"wrapped_plain_text", wrapped_paragraphs(3), false},
-        {"wrapped_text_beside_a_statement", statement + wrapped_paragraphs(3) + statement, false},
-        {"one_wide_line_in_a_long_plain_text", wrapped_paragraphs(20) + long_block + "\n", false},
-        // A page of blocks: paragraphs on lines of their own, a heading wrapped once.
-        {"page_of_blocks",
-         "Item 5.02 Departure of Directors or Certain Officers; Election of Directors; Appointment\n"
-         "of Certain Officers\n" + long_block + "\nItem 9.01 Financial Statements and Exhibits\n" + long_block + "\n",
-         true},
-        {"statement_lines", statement, true},
-        {"empty", "", true},
-    };
-    for (const Case& c : cases) EXPECT_EQ(text::units::prose_bounds(c.text).lines, c.lines) << c.name;
-}
 
 // A page with units hidden: their text blanked at the same offsets, line ends
 // kept, the tables inside them emptied, the rest as it was.
