@@ -83,10 +83,17 @@ struct ReportDocument {
 // 8.01), the results item, the exhibit list and what stands outside every
 // item (an exhibit after the signature) kept.
 text::html::Document results_page(const text::html::Document& page) {
+    const auto sections = parsers::eightk::item_sections(page);
+    // A text headed by the results item together with another is kept.
+    const auto kept = [&](const text::html::Span& span) {
+        return std::any_of(sections.begin(), sections.end(), [&](const parsers::eightk::ItemSection& s) {
+            return s.span.begin == span.begin &&
+                   (parsers::eightk::announces_results(s.item) || parsers::eightk::files_exhibits(s.item));
+        });
+    };
     std::vector<text::html::Span> others;
-    for (const auto& s : parsers::eightk::item_sections(page))
-        if (!parsers::eightk::announces_results(s.item) && !parsers::eightk::files_exhibits(s.item))
-            others.push_back(s.span);
+    for (const auto& s : sections)
+        if (!kept(s.span)) others.push_back(s.span);
     return text::units::without(page, others);
 }
 

@@ -254,7 +254,12 @@ bool is_cross_reference(const text::html::Document& doc, std::size_t at) {
     // One letter is a check box drawn as a letter ("o"), not a word.
     std::size_t w = p;
     while (w > begin && text::is_ascii_alpha(t[w - 1])) --w;
-    return p - w > 1 && t[w] >= 'a' && t[w] <= 'z';
+    if (p - w <= 1 || t[w] < 'a' || t[w] > 'z') return false;
+    // "Item 2.02 Results of Operations and Item 7.01 Regulation FD
+    // Disclosure": one heading joined to another's title by "and".
+    const std::string_view lead = t.substr(begin, w - begin);
+    return !(t.substr(w, p - w) == "and" && text::ascii_iequals(lead.substr(0, ITEM_WORD.size()), ITEM_WORD) &&
+             reads_as_title(lead));
 }
 
 // The title of a heading whose code ends at `pos`: the rest of the heading's
@@ -281,7 +286,9 @@ std::optional<std::string> read_title(const text::html::Document& doc, std::stri
         if ((at == 0 || is_separator(title[at - 1])) && read_code(t, pos + at + 5, code_end) &&
             !is_cross_reference(doc, pos + at)) {
             if (at == 0) return std::nullopt;
-            title = title.substr(0, at);
+            title = text::trim(title.substr(0, at));
+            // The word that joins the two headings is neither's.
+            if (title.ends_with(" and")) title.remove_suffix(4);
             break;
         }
     }
@@ -453,11 +460,20 @@ std::vector<ItemSection> item_sections(const text::html::Document& doc) {
             }
         }
     }
+    // Headings on one line ("Item 2.02 Results of Operations and Financial
+    // Condition and Item 7.01 Regulation FD Disclosure") head one text
+    // together: each of them gets the whole of it.
     std::vector<ItemSection> sections;
     sections.reserve(found.size());
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        const std::size_t end = i + 1 < found.size() ? found[i + 1].heading : report_end;
-        sections.push_back({std::move(found[i].event), {found[i].heading, std::max(end, found[i].heading)}});
+    for (std::size_t first = 0; first < found.size();) {
+        std::size_t next = first + 1;
+        while (next < found.size() &&
+               doc.text.substr(found[next - 1].heading, found[next].heading - found[next - 1].heading).find('\n') ==
+                   std::string_view::npos)
+            ++next;
+        const text::html::Span span{found[first].heading,
+                                    std::max(next < found.size() ? found[next].heading : report_end, found[first].heading)};
+        for (; first < next; ++first) sections.push_back({std::move(found[first].event), span});
     }
     return sections;
 }

@@ -49,8 +49,9 @@ std::vector<CorporateEvent> old_form_items_of(const text::html::Document& doc);
 
 // Where the text of each item stands: from its heading (not a contents line)
 // to the next item's heading, the last to the report's signature block (or
-// the page's end), in page order. Today's items, or the old form's on a page
-// that has none of today's.
+// the page's end), in page order; headings on one line ("Item 2.02 ... and
+// Item 7.01 ...") share their text. Today's items, or the old form's on a
+// page that has none of today's.
 struct ItemSection {
     CorporateEvent item;
     text::html::Span span;

@@ -212,10 +212,10 @@ TEST(EightKPhase, EarningsRowsOnlyForReportsOfResults) {
 }
 
 // A report of results with other items reads its figures only from the
-// results item (and the exhibits it furnishes), never from another item's
-// text: a pay narrative's revenue goals in Item 5.02, a sale's proceeds in
-// Item 8.01 ahead of the release that one document carries after its
-// signature.
+// results item (and the exhibits it furnishes, and an item headed together
+// with it), never from another item's text: a pay narrative's revenue goals in
+// Item 5.02, a sale's proceeds in Item 8.01 ahead of the release that one
+// document carries after its signature.
 TEST(EightKPhase, ResultsReadOnlyFromTheResultsItem) {
     const std::string results_and_pay =
         "<p>FORM 8-K</p><p><b>Item 2.02 Results of Operations and Financial Condition.</b></p><p>On May&nbsp;2, "
@@ -231,14 +231,21 @@ TEST(EightKPhase, ResultsReadOnlyFromTheResultsItem) {
         "Press release.\n\nSIGNATURE\n\nBy: /s/ Jane Roe\n\nEXHIBIT 99.1\n\nNorthwind Traders Reports First "
         "Quarter 2024 Results\n\nTotal revenue of $212.5 million for the first quarter ended March 31, 2024; net "
         "income of $18.25 million, or $0.37 per diluted share.\n";
+    // One heading for two items, the release under it in the report itself.
+    const std::string joint_heading =
+        "<p>FORM 8-K</p><p><b>Item 2.02 Results of Operations and Financial Condition and Item 7.01 Regulation FD "
+        "Disclosure.</b></p>" + std::string(RELEASE) + "<p><b>Item 8.01 Other Events.</b></p><p>Revenue from the "
+        "sale of the printing division was $45.0 million.</p>";
     RawTier t;
-    lay_out(t, {{"0000000042", "000000004224000040", "a-8k.htm", results_and_pay, "8-K"},
+    lay_out(t, {{"0000000042", "000000004224000042", "joint.htm", joint_heading, "8-K"},
+                {"0000000042", "000000004224000040", "a-8k.htm", results_and_pay, "8-K"},
                 {"0000000042", "000000004224000040", "b-ex991.htm", std::string(RELEASE), "8-K"},
                 {"0000000042", "000000004224000041", "full.txt", one_document, "8-K"}});
     run_ok(t);
     EXPECT_EQ(rows_with(t, "earnings_release"),
               (std::vector<std::string>{release_row("0000000042-24-000040", "b-ex991.htm"),
-                                        release_row("0000000042-24-000041", "full.txt")}));
+                                        release_row("0000000042-24-000041", "full.txt"),
+                                        release_row("0000000042-24-000042", "joint.htm")}));
 }
 
 TEST(EightKPhase, NoFilingsFolder) {

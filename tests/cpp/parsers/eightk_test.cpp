@@ -219,11 +219,17 @@ TEST(EightKItems, CrossReferencesAreNoHeadings) {
          "<pre>\nItem 7. Financial Statements and Exhibits.\n  Exhibit 99 - Press release, furnished\n"
          "  pursuant to Item 12\nItem 12. Results of Operations and Financial Condition.\n</pre>",
          {}},
+        {"two_items_named_in_a_sentence",
+         "<p>The information in Item 2.02 and Item 7.01 Regulation FD Disclosure is furnished, not filed.</p>", {}},
         // Not references: headings after a check box, a section line, another heading's title.
         {"heading_after_a_check_box_letter", "<p>Emerging growth company o Item 8.01 Other Events</p>",
          {{"8.01", "Other Events"}}},
         {"heading_after_a_section_title", "<p>Section 8 \u2013 Other Events Item 8.01 Other Events</p>",
          {{"8.01", "Other Events"}}},
+        {"two_headings_joined_by_and",
+         "<p><b>Item 2.02 Results of Operations and Financial Condition and Item 7.01 Regulation FD Disclosure.</b>"
+         "</p><p>On May 2, 2024, the Company issued a press release.</p>",
+         {{"2.02", "Results of Operations and Financial Condition"}, {"7.01", "Regulation FD Disclosure"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(items_of(c.doc), c.items) << c.name;
 }
@@ -315,6 +321,13 @@ TEST(EightKItems, SectionsRunFromHeadingToHeading) {
               (std::vector<std::pair<std::string, std::string>>{
                   {"2.02", "Item 2.02 Results of Operations\nSales rose, as Item 8.01 explains."},
                   {"8.01", "Item 8.01 Other Events\nA dividend was declared."}}));
+    // Headings on one line share the text under them.
+    EXPECT_EQ(sections_of("<p>Item 2.02 Results of Operations and Item 7.01 Regulation FD Disclosure</p><p>Sales "
+                          "rose.</p><p>Item 9.01 Exhibits</p>"),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"2.02", "Item 2.02 Results of Operations and Item 7.01 Regulation FD Disclosure\nSales rose."},
+                  {"7.01", "Item 2.02 Results of Operations and Item 7.01 Regulation FD Disclosure\nSales rose."},
+                  {"9.01", "Item 9.01 Exhibits"}}));
     // The old form's items when the page has none of today's; no signature block.
     EXPECT_EQ(sections_of("ITEM 5.  OTHER EVENTS\nThe plant reopened.\nITEM 7.  FINANCIAL STATEMENTS AND EXHIBITS\n"
                           "(c) Exhibits\n99 Press release\n"),
