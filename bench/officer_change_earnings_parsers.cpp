@@ -50,11 +50,40 @@ constexpr std::string_view FILLER_BLOCK =
     "expenses rose, driven by headcount and facilities; we lease office space from third parties.</p>\n"
     "<table><tr><td>Stores</td><td>412</td></tr><tr><td>Employees</td><td>8,112</td></tr></table>\n";
 
+// One earnings table whose every row compares with the prior period, "label
+// ... from $x", and names no figure of its own: each row's figure asks for the
+// table's unit, which a search per figure would make cost a window of the
+// table for every row.
+constexpr std::string_view FROM_ROWS_HEAD =
+    "<p>Example Widgets, Inc. reported results for the quarter ended September 28, 2024; net income and "
+    "diluted earnings per share are shown below.</p>\n<table><tr><td>(In thousands, except per share data)"
+    "</td></tr>\n";
+constexpr std::string_view FROM_ROW =
+    "<tr><td>Net sales</td><td>increased 6% from $</td><td>388,112</td></tr><tr><td>Net income</td>"
+    "<td>rose 3% from $</td><td>31,004</td></tr><tr><td>Revenue</td><td>grew from $</td><td>402,118</td></tr>\n";
+
+// The same rows in a plain-text release: each line opens with its label, the
+// unit stated once above them all.
+constexpr std::string_view FROM_LINES_HEAD =
+    "Example Widgets, Inc. reported results for the quarter ended September 28, 2024.\n"
+    "                        (In thousands, except per share data)\n";
+constexpr std::string_view FROM_LINE =
+    "Net sales               increased 6% from $   388,112\nNet income              rose 3% from $     31,004\n"
+    "Revenue                 grew from $           402,118\n";
+
 constexpr std::string_view LATE_RELEASE_TAIL =
     "<p>For the fourth quarter ended December 31, 2024, net sales were $1.2 billion and net income was "
     "$88.1 million, or $1.02 per diluted share and $1.04 per basic share.</p>";
 
-enum class Corpus { Notice, Plain8K, Release, LateRelease };
+enum class Corpus { Notice, Plain8K, Release, LateRelease, FromRows, FromLines };
+
+std::string headed(std::string_view head, const std::string& body) {
+    std::string doc;
+    doc.reserve(head.size() + body.size());
+    doc.append(head);
+    doc.append(body);
+    return doc;
+}
 
 std::string generate(Corpus kind, std::size_t bytes) {
     switch (kind) {
@@ -62,6 +91,8 @@ std::string generate(Corpus kind, std::size_t bytes) {
         case Corpus::Plain8K: return repeat_to(PLAIN_8K_BLOCK, bytes, "<p>Item 5.02</p>");
         case Corpus::Release: return repeat_to(RELEASE_BLOCK, bytes);
         case Corpus::LateRelease: return repeat_to(FILLER_BLOCK, bytes, LATE_RELEASE_TAIL);
+        case Corpus::FromRows: return headed(FROM_ROWS_HEAD, repeat_to(FROM_ROW, bytes, "</table>"));
+        case Corpus::FromLines: return headed(FROM_LINES_HEAD, repeat_to(FROM_LINE, bytes));
     }
     return {};
 }
@@ -78,12 +109,16 @@ void BM_officer_change_notice(benchmark::State& s) { run(s, Corpus::Notice, offi
 void BM_officer_change_plain_8k(benchmark::State& s) { run(s, Corpus::Plain8K, officer_changes); }
 void BM_earnings_release(benchmark::State& s) { run(s, Corpus::Release, earnings); }
 void BM_earnings_release_late_labels(benchmark::State& s) { run(s, Corpus::LateRelease, earnings); }
+void BM_earnings_release_from_rows(benchmark::State& s) { run(s, Corpus::FromRows, earnings); }
+void BM_earnings_release_from_lines(benchmark::State& s) { run(s, Corpus::FromLines, earnings); }
 
 #define SIZES ->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_officer_change_notice) SIZES;
 BENCHMARK(BM_officer_change_plain_8k) SIZES;
 BENCHMARK(BM_earnings_release) SIZES;
 BENCHMARK(BM_earnings_release_late_labels) SIZES;
+BENCHMARK(BM_earnings_release_from_rows) SIZES;
+BENCHMARK(BM_earnings_release_from_lines) SIZES;
 #undef SIZES
 
 // The real 8-K documents, when present, one parse per document.

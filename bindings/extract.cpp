@@ -1,6 +1,6 @@
 // Python body of extract_all_py: the run's filter and timestamp from the
-// arguments, run_all with the interpreter lock released (re-taken between
-// chunks only to look for Ctrl-C), and the summary as a flat dict with one
+// arguments, run_all with the interpreter lock released (re-taken now and
+// then only to look for Ctrl-C), and the summary as a flat dict with one
 // nested dict per form kind.
 #include <exception>
 #include <optional>
@@ -10,6 +10,7 @@
 
 #include "bindings/bodies.hpp"
 #include "bindings/errors.hpp"
+#include "bindings/interrupt.hpp"
 #include "core/format.hpp"
 #include "sec/extract/filter.hpp"
 #include "sec/extract/run.hpp"
@@ -40,6 +41,7 @@ PyObject* summary_dict(const ex::ExtractSummary& s) {
         .set("distinct_sic_codes", py_int(s.distinct_sic_codes))
         .set("companies_without_submissions", py_int(s.companies_without_submissions))
         .set("refused_document_names", py_int(s.refused_document_names))
+        .set("cells_with_control_characters", py_int(s.cells_with_control_characters))
         .set("total_ms", py_int128(s.total_ms))
         .set("identity_ms", py_int128(s.identity_ms))
         .set("companies", py_int(s.companies))
@@ -80,22 +82,14 @@ PyObject* extract_all_py(Args& a) {
     const std::string extracted_at = ex::now_rfc3339();
     if (PyErr_CheckSignals() != 0) return nullptr;
 
-    // The run touches nothing of Python; the lock is taken back between
-    // chunks only to look for a pending Ctrl-C.
-    bool interrupted = false;
-    PyThreadState* thread = nullptr;
-    const ex::StopCheck stop = [&thread, &interrupted] {
-        PyEval_RestoreThread(thread);
-        if (PyErr_CheckSignals() != 0) {
-            PyErr_Clear();
-            interrupted = true;
-        }
-        thread = PyEval_SaveThread();
-        return interrupted;
-    };
+    // The run touches nothing of Python. It asks for a stop before every
+    // document; the probe takes the lock back to look for a pending Ctrl-C at
+    // most every http::PROBE_INTERVAL, so the asking costs a clock read.
+    InterruptScope interrupt;
+    const ex::StopCheck stop = [&interrupt] { return interrupt.stopped(); };
     std::optional<std::expected<ex::ExtractSummary, ::sec::SecError>> result;
     std::exception_ptr escaped;
-    thread = PyEval_SaveThread();
+    PyThreadState* thread = PyEval_SaveThread();
     try {
         result.emplace(ex::run_all(::sec::SecWorkdir{workdir}, filter, force, extracted_at, &stop));
     } catch (...) {
@@ -104,10 +98,9 @@ PyObject* extract_all_py(Args& a) {
     PyEval_RestoreThread(thread);
 
     if (escaped) std::rethrow_exception(escaped);  // a broken invariant; the binder reports it
-    if (interrupted) {
-        PyErr_SetString(PyExc_KeyboardInterrupt, "extraction interrupted");
-        return nullptr;
-    }
+    // A stop seen by the run ends it with an error; a Ctrl-C that comes after
+    // its last look is left to the interpreter, like one after any call.
+    if (!*result && interrupt.stopped()) return interrupt.raise("extraction interrupted");
     if (!*result) return sec_error_to_pyerr(std::move(result->error()));
     return summary_dict(**result);
 }

@@ -17,6 +17,7 @@
 #include "bindings/interrupt.hpp"
 #include "core/format.hpp"
 #include "sec/client.hpp"
+#include "sec/dispatch/batch.hpp"
 #include "sec/dispatch/fetchers.hpp"
 #include "sec/workdir.hpp"
 
@@ -33,14 +34,8 @@ struct ProgressPhase {
     std::string unit;
 };
 
-struct BatchCounts {
-    std::uint64_t downloaded = 0;
-    std::uint64_t skipped = 0;  // already present, or nothing to fetch
-    std::uint64_t failed = 0;
-};
-
-// Files fetched by one item: 0 means nothing was fetched (present, or nothing to ask for).
-using ItemResult = std::expected<std::uint64_t, ::sec::SecError>;
+using ::sec::dispatch::BatchCounts;
+using ::sec::dispatch::ItemResult;
 using ItemFetch = std::function<ItemResult(const ::sec::SecClient&, const ::sec::SecWorkdir&, std::size_t)>;
 // How the failure line names item i ("cik 320 accession 0000320193-24-000001").
 using ItemName = std::function<std::string(std::size_t)>;
@@ -60,13 +55,6 @@ bool send(PyObject* progress, PyObject* event) {
     if (!r) return false;
     Py_DECREF(r);
     return true;
-}
-
-// One line per failed item, beside the client's retry lines.
-void report_failed(const ProgressPhase& phase, const std::string& item, const ::sec::SecError& error) {
-    const std::string line = core::format("vormel-sec: {}: failed {}: {}\n", phase.phase, item, error.render());
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
 }
 
 PyObject* start_event(const ProgressPhase& p, std::size_t total) {
@@ -92,11 +80,6 @@ PyObject* complete_event(const ProgressPhase& p, std::chrono::steady_clock::dura
     d.set("kind", py_str("complete")).set("phase", py_str(p.phase)).set("elapsed_s", py_float(seconds));
     return d.take();
 }
-
-// Items in a row whose every retry found the same host unreachable (name not
-// resolved, connection refused) before the batch gives up: offline, each item
-// would otherwise spend its whole back-off for nothing.
-constexpr std::size_t UNREACHABLE_IN_A_ROW = 3;
 
 PyTypeObject* BATCH_COUNTS = nullptr;
 
@@ -134,13 +117,16 @@ PyObject* callable_stopped(InterruptScope& interrupt) {
     return nullptr;
 }
 
-// The loop behind all six functions; returns BatchCounts or nullptr with the
+// The loop behind all six functions (sd::run_batch, with the interpreter lock
+// released for the whole loop and re-taken after each item only to look for
+// Ctrl-C and to report progress); returns BatchCounts or nullptr with the
 // exception set.
 PyObject* run_batch(const std::string& workdir, const std::string& user_agent, const ProgressPhase& phase,
                     PyObject* progress, std::size_t n_items, const ItemName& name, const ItemFetch& fetch) {
     auto client = ::sec::SecClient::create(user_agent, ::sec::SEC_RATE_PER_SEC, ::sec::SEC_MAX_RETRIES);
     if (!client) return sec_error_to_pyerr(std::move(client.error()));
     const ::sec::SecWorkdir wd{workdir};
+    if (auto usable = sd::check_batch_workdir(wd); !usable) return sec_error_to_pyerr(std::move(usable.error()));
     const auto start = std::chrono::steady_clock::now();
 
     if (PyErr_CheckSignals() != 0) return nullptr;
@@ -152,37 +138,14 @@ PyObject* run_batch(const std::string& workdir, const std::string& user_agent, c
         if (!send(progress, event)) return callable_stopped(interrupt);
     }
 
-    BatchCounts counts;
     bool interrupted = false, callable_raised = false;
-    std::size_t unreachable = 0;  // items that failed on transport: nothing answered
-    std::optional<::sec::SecError> last_unreachable;
-    std::size_t host_down_run = 0;  // the latest items in a row that found one host unreachable
-    bool host_down = false;
-    std::exception_ptr escaped;
-    PyThreadState* thread = PyEval_SaveThread();
-    for (std::size_t i = 0; i < n_items; ++i) {
-        ItemResult result = 0;
-        try {
-            const ::sec::SecClient item_client = *client;  // shares pacing and connections
-            result = fetch(item_client, wd, i);
-            if (!result && !interrupt.stopped()) {
-                report_failed(phase, name(i), result.error());
-                if (result.error().kind == ::sec::SecError::Kind::Http) {
-                    ++unreachable;
-                    const std::string& host = result.error().unreachable_host;
-                    const bool same = last_unreachable && last_unreachable->unreachable_host == host;
-                    host_down_run = host.empty() ? 0 : same ? host_down_run + 1 : 1;
-                    last_unreachable = result.error();
-                } else {
-                    host_down_run = 0;
-                }
-            } else {
-                host_down_run = 0;
-            }
-        } catch (...) {
-            escaped = std::current_exception();
-            break;
-        }
+    PyThreadState* thread = nullptr;
+    sd::BatchItems items;
+    items.count = n_items;
+    items.fetch = fetch;
+    items.name = name;
+    items.stopped = [&interrupt] { return interrupt.stopped(); };
+    items.after_item = [&](std::size_t i) {
         PyEval_RestoreThread(thread);
         interrupted = interrupt.stopped() || PyErr_CheckSignals() != 0;
         if (interrupted) {
@@ -196,28 +159,22 @@ PyObject* run_batch(const std::string& workdir, const std::string& user_agent, c
             }
         }
         thread = PyEval_SaveThread();
-        if (interrupted || callable_raised) break;  // item i is not counted
-        if (!result) ++counts.failed;
-        else if (*result > 0) counts.downloaded += *result;
-        else ++counts.skipped;
-        if (host_down_run >= UNREACHABLE_IN_A_ROW && i + 1 < n_items) {
-            host_down = true;
-            break;
-        }
+        return !interrupted && !callable_raised;
+    };
+    std::optional<sd::BatchOutcome> outcome;
+    std::exception_ptr escaped;
+    thread = PyEval_SaveThread();
+    try {
+        outcome.emplace(sd::run_batch(*client, wd, phase.phase, items));
+    } catch (...) {
+        escaped = std::current_exception();
     }
     PyEval_RestoreThread(thread);
 
     if (escaped) std::rethrow_exception(escaped);  // a broken invariant; the binder reports it
     if (interrupted) return interrupt.raise("fetch interrupted");
     if (callable_raised) return callable_stopped(interrupt);
-    // Counts alone cannot tell "nothing could be reached" from "all was there".
-    if (n_items > 0 && unreachable == n_items) return sec_error_to_pyerr(std::move(*last_unreachable));
-    if (host_down) {
-        ::sec::SecError e = std::move(*last_unreachable);
-        e.text = core::format("{} (batch stopped: {} items in a row could not reach {})", e.text, host_down_run,
-                              e.unreachable_host);
-        return sec_error_to_pyerr(std::move(e));
-    }
+    if (outcome->error) return sec_error_to_pyerr(std::move(*outcome->error));
     if (PyErr_CheckSignals() != 0) {
         PyErr_Clear();
     } else if (progress) {
@@ -225,7 +182,7 @@ PyObject* run_batch(const std::string& workdir, const std::string& user_agent, c
         if (!event) PyErr_Clear();
         else if (!send(progress, event)) return callable_stopped(interrupt);
     }
-    return batch_counts(counts);
+    return batch_counts(outcome->counts);
 }
 
 // Names of the items in the failure lines.

@@ -1,6 +1,8 @@
 // Python body of prepare_dispatch_plan_py: the dispatch plan as a dict from
 // bucket name to a list of (cik, accession number, primary document) tuples.
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bindings/bodies.hpp"
 #include "bindings/errors.hpp"
@@ -27,6 +29,21 @@ PyObject* entry_list(const std::vector<::sec::dispatch::PlanEntry>& entries) {
     return list;
 }
 
+// Filings left out for a primary document name no fetcher takes: each named,
+// then counted, so that none goes missing without a word.
+void report_refused(const std::vector<::sec::dispatch::PlanEntry>& refused) {
+    if (refused.empty()) return;
+    std::string lines;
+    for (const auto& e : refused)
+        lines += core::format("vormel-sec: dispatch plan: cik {} accession {}: primary document name refused (a "
+                              "control character, an absolute path or a '..' part); filing left out\n",
+                              e.cik, e.accession_number);
+    lines += core::format("vormel-sec: dispatch plan: {} filing{} left out for a refused primary document name\n",
+                          refused.size(), refused.size() == 1 ? "" : "s");
+    std::fwrite(lines.data(), 1, lines.size(), stderr);
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 PyObject* prepare_dispatch_plan_py(Args& a) {
@@ -48,8 +65,10 @@ PyObject* prepare_dispatch_plan_py(Args& a) {
     // first, so the plan reads one whole filing index.
     if (auto settled = ::sec::extract::settle_processed_if_free(::sec::SecWorkdir{workdir}); !settled)
         return sec_error_to_pyerr(std::move(settled.error()));
-    auto plan = ::sec::dispatch::prepare_dispatch_plan(::sec::SecWorkdir{workdir}, filter);
+    std::vector<::sec::dispatch::PlanEntry> refused;
+    auto plan = ::sec::dispatch::prepare_dispatch_plan(::sec::SecWorkdir{workdir}, filter, &refused);
     if (!plan) return sec_error_to_pyerr(std::move(plan.error()));
+    report_refused(refused);
 
     DictBuilder dict;
     for (const auto& [kind, entries] : *plan) {

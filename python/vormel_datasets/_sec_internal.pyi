@@ -60,6 +60,7 @@ ExtractSummary = TypedDict(
         "distinct_sic_codes": int,
         "companies_without_submissions": int,
         "refused_document_names": int,
+        "cells_with_control_characters": int,
         "total_ms": int,
         "identity_ms": int,
         "companies": int,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -20,23 +21,56 @@ namespace csv {
 
 namespace {
 
-// The bytes that make a cell need quotes.
-constexpr std::array<bool, 256> NEEDS_QUOTES = [] {
-    std::array<bool, 256> t{};
-    t[static_cast<unsigned char>(',')] = true;
-    t[static_cast<unsigned char>('"')] = true;
-    t[static_cast<unsigned char>('\n')] = true;
-    t[static_cast<unsigned char>('\r')] = true;
+// What a byte asks of its cell: quotes, or (where the writer replaces them) U+FFFD in its place.
+constexpr unsigned char QUOTE = 1, CONTROL = 2;
+constexpr std::array<unsigned char, 256> CELL_CLASS = [] {
+    std::array<unsigned char, 256> t{};
+    for (unsigned c = 0; c < 256; ++c)
+        if (is_control_character(static_cast<unsigned char>(c))) t[c] = CONTROL;
+    for (unsigned char c : {',', '"', '\n', '\r'}) t[c] = QUOTE;
     return t;
 }();
 
-bool needs_quotes(std::string_view field) {
-    for (char c : field)
-        if (NEEDS_QUOTES[static_cast<unsigned char>(c)]) return true;
+// The classes of a cell's bytes, in one pass.
+unsigned char cell_class(std::string_view field) {
+    unsigned char k = 0;
+    for (char c : field) k |= CELL_CLASS[static_cast<unsigned char>(c)];
+    return k;
+}
+
+bool needs_quotes(std::string_view field) { return (cell_class(field) & QUOTE) != 0; }
+
+}  // namespace
+
+bool has_control_character(std::string_view text) {
+    // Eight bytes at a time: a word is looked at byte by byte only when it may
+    // hold a byte below 0x20 (every line end of a block of records does) or DEL.
+    constexpr std::uint64_t ONES = 0x0101010101010101ull, HIGHS = 0x8080808080808080ull;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t low = (w - 0x20 * ONES) & ~w & HIGHS;
+        const std::uint64_t del = w ^ (0x7f * ONES);
+        if (((del - ONES) & ~del & HIGHS) == 0 && low == 0) continue;
+        for (int i = 0; i < 8; ++i)
+            if (is_control_character(static_cast<unsigned char>(p[i]))) return true;
+    }
+    for (; p < end; ++p)
+        if (is_control_character(static_cast<unsigned char>(*p))) return true;
     return false;
 }
 
-}  // namespace
+std::string replace_control_characters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (is_control_character(static_cast<unsigned char>(c))) out.append(CONTROL_REPLACEMENT);
+        else out.push_back(c);
+    }
+    return out;
+}
 
 std::filesystem::path temp_sibling(const std::filesystem::path& path) {
     std::filesystem::path p = path;
@@ -63,6 +97,7 @@ std::expected<Writer, Error> Writer::create(const std::filesystem::path& path, c
         w.temp_path_ = options.temp_path;
     }
     w.path_ = path;
+    w.on_control_character_ = options.on_control_character;
     w.capacity_ = std::max<std::size_t>(options.buffer_size, 1);
     w.buffer_ = std::make_unique<char[]>(w.capacity_);
     return w;
@@ -83,6 +118,8 @@ Writer& Writer::operator=(Writer&& other) noexcept {
         width_ = other.width_;
         have_width_ = other.have_width_;
         pending_errno_ = other.pending_errno_;
+        on_control_character_ = std::move(other.on_control_character_);
+        header_ = std::move(other.header_);
     }
     return *this;
 }
@@ -136,6 +173,28 @@ void Writer::put_byte(char c) {
     buffer_[used_++] = c;
 }
 
+bool Writer::put_cell(std::string_view field) {
+    const unsigned char k = cell_class(field);  // one pass tells both
+    if (k & CONTROL) {
+        put_field(replace_control_characters(field));
+        return true;
+    }
+    if (k & QUOTE) put_field(field);
+    else put(field.data(), field.size());
+    return false;
+}
+
+void Writer::report_replaced(std::string_view row_key, std::span<const std::size_t> columns) {
+    for (std::size_t column : columns) {
+        if (column < header_.size()) {
+            on_control_character_(ReplacedCell{row_key, header_[column]});
+        } else {
+            const std::string numbered = core::format("column {}", column + 1);
+            on_control_character_(ReplacedCell{row_key, numbered});
+        }
+    }
+}
+
 void Writer::put_field(std::string_view field) {
     if (!needs_quotes(field)) {
         put(field.data(), field.size());
@@ -170,10 +229,21 @@ std::expected<void, Error> Writer::check_width(std::size_t width) {
 
 template <class S>
 std::expected<void, Error> Writer::write_fields(std::span<const S> fields) {
+    const bool first = !have_width_;
     if (auto ok = check_width(fields.size()); !ok) return ok;
+    if (on_control_character_ && first)
+        for (const S& f : fields) header_.push_back(replace_control_characters(f));
     // A record that would be an empty line is written as "" so that it reads back as one empty field.
     if (fields.empty() || (fields.size() == 1 && std::string_view(fields[0]).empty())) {
         put("\"\"\n", 3);
+    } else if (on_control_character_) {
+        std::vector<std::size_t> replaced;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i != 0) put_byte(',');
+            if (put_cell(fields[i])) replaced.push_back(i);
+        }
+        put_byte('\n');
+        if (!replaced.empty() && pending_errno_ == 0) report_replaced(replace_control_characters(fields[0]), replaced);
     } else {
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (i != 0) put_byte(',');
@@ -193,8 +263,67 @@ std::expected<void, Error> Writer::write_record(std::span<const std::string> fie
 
 std::expected<void, Error> Writer::write_encoded(std::string_view records, std::size_t width) {
     if (auto ok = check_width(width); !ok) return ok;
+    if (on_control_character_ && has_control_character(records)) return write_encoded_replacing(records);
     put(records.data(), records.size());
     if (pending_errno_ != 0) return std::unexpected(Error::io_errno(pending_errno_));
+    return {};
+}
+
+std::expected<void, Error> Writer::write_encoded_replacing(std::string_view records) {
+    // Rare: the records are walked as a reader reads them, to learn which
+    // cells change and the first cell of their record. A control character is
+    // never part of the quoting, so replacing it changes no cell's quotes.
+    std::string out;
+    out.reserve(records.size() + 16);
+    struct Changed {
+        std::string key;
+        std::vector<std::size_t> columns;
+    };
+    std::vector<Changed> changed;
+    std::string key;
+    std::vector<std::size_t> columns;
+    std::size_t field = 0;
+    bool quoted = false, cell_changed = false;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const char c = records[i];
+        if (is_control_character(static_cast<unsigned char>(c))) {
+            out.append(CONTROL_REPLACEMENT);
+            if (field == 0) key.append(CONTROL_REPLACEMENT);
+            cell_changed = true;
+            continue;
+        }
+        out.push_back(c);
+        if (quoted) {
+            if (c != '"') {
+                if (field == 0) key.push_back(c);
+            } else if (i + 1 < records.size() && records[i + 1] == '"') {
+                out.push_back('"');
+                if (field == 0) key.push_back('"');
+                ++i;
+            } else {
+                quoted = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+        } else if (c == ',' || c == '\n') {
+            if (cell_changed) columns.push_back(field);
+            cell_changed = false;
+            ++field;
+            if (c == '\n') {
+                if (!columns.empty()) changed.push_back({std::move(key), std::move(columns)});
+                key.clear();
+                columns.clear();
+                field = 0;
+            }
+        } else if (field == 0) {
+            key.push_back(c);
+        }
+    }
+    put(out.data(), out.size());
+    if (pending_errno_ != 0) return std::unexpected(Error::io_errno(pending_errno_));
+    for (const Changed& c : changed) report_replaced(c.key, c.columns);
     return {};
 }
 

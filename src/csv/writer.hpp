@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "csv/error.hpp"
 
@@ -18,6 +20,27 @@ namespace csv {
 
 inline constexpr std::size_t SEC_TABLE_BUFFER = 512 * 1024;
 inline constexpr std::size_t DEFAULT_BUFFER = 8 * 1024;
+
+// A control character of a cell: a C0 control other than tab, line feed and
+// carriage return, or DEL. It breaks readers that take a table for text (a
+// NUL ends a C string, an escape drives a terminal); tab and the line ends
+// are text, quoted where a cell needs it.
+constexpr bool is_control_character(unsigned char c) {
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f;
+}
+// True when `text` holds a control character.
+bool has_control_character(std::string_view text);
+// What a writer that replaces control characters writes for each: U+FFFD.
+inline constexpr std::string_view CONTROL_REPLACEMENT = "\xEF\xBF\xBD";
+// `text` with each control character replaced by U+FFFD.
+std::string replace_control_characters(std::string_view text);
+
+// A cell written with U+FFFD in place of its control characters.
+struct ReplacedCell {
+    std::string_view row_key;  // the first cell of its record, as written
+    std::string_view column;   // the header's name of its column
+};
+using ReplacedCellReport = std::function<void(const ReplacedCell&)>;
 
 struct WriteOptions {
     std::size_t buffer_size = DEFAULT_BUFFER;
@@ -29,6 +52,11 @@ struct WriteOptions {
     // destination under a name no other writer uses (core::create_temp_beside:
     // created exclusively, links never followed, locked while open).
     bool unique_temp = false;
+    // When set, every control character of a cell, in records written whole
+    // or encoded, is written as U+FFFD, and each cell so written is reported
+    // here once its record is written (the first record, the header, names
+    // the columns). Unset, cells are written as they are.
+    ReplacedCellReport on_control_character;
 };
 
 // `path` with its extension replaced by "csv.tmp" (block.csv -> block.csv.tmp).
@@ -88,6 +116,10 @@ private:
     std::expected<void, Error> write_fields(std::span<const S> fields);
     std::expected<void, Error> check_width(std::size_t width);
     void put_field(std::string_view field);
+    // put_field for a writer that replaces control characters; true when it replaced some.
+    bool put_cell(std::string_view field);
+    void report_replaced(std::string_view row_key, std::span<const std::size_t> columns);
+    std::expected<void, Error> write_encoded_replacing(std::string_view records);
     void put(const char* data, std::size_t n);
     void put_byte(char c);
     std::expected<void, Error> drain();
@@ -103,6 +135,8 @@ private:
     std::size_t width_ = 0;
     bool have_width_ = false;
     int pending_errno_ = 0;  // a failed hand-over inside put(), reported by the record write
+    ReplacedCellReport on_control_character_;
+    std::vector<std::string> header_;  // kept only by a writer that replaces control characters
 };
 
 }  // namespace csv

@@ -243,11 +243,21 @@ constexpr bool is_tag_name_char(char c) { return is_name_char(c) || c == ':' || 
 // '>' inside a quoted attribute value does not end it. The end of the input
 // when there is no '>' at all. One pass: each byte is looked at once, however
 // many quoted values the tag holds.
+//
+// The bytes that stop the walk are found through a table: a search for any of
+// several bytes would look each one up in the set by a call of its own.
+constexpr std::array<bool, 256> TAG_STOPS = [] {
+    std::array<bool, 256> t{};
+    t['"'] = t['\''] = t['>'] = true;
+    return t;
+}();
+
 std::size_t tag_end(std::string_view in, std::size_t p) {
     const std::size_t n = in.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(in.data());
     for (;;) {
-        p = in.find_first_of("\"'>", p);
-        if (p == std::string_view::npos) return n;
+        while (p < n && !TAG_STOPS[bytes[p]]) ++p;
+        if (p >= n) return n;
         if (in[p] == '>') return p + 1;
         const std::size_t close = in.find(in[p], p + 1);
         if (close == std::string_view::npos) {
@@ -302,15 +312,19 @@ bool is_internal_link(std::string_view tag) {
 constexpr std::uint32_t MAX_SPAN = 1000;
 
 std::uint32_t span_of(std::string_view tag, std::string_view name) {
-    for (std::size_t i = 0; i + name.size() < tag.size(); ++i) {
-        std::size_t k = 0;
-        while (k < name.size() && ascii_lower(tag[i + k]) == name[k]) ++k;
-        if (k != name.size()) continue;
-        std::size_t p = i + name.size();
-        while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\t' || tag[p] == '\n' || tag[p] == '\r')) ++p;
-        if (p >= tag.size() || tag[p] != '=') continue;
+    // Each '=' of the tag is looked at, and the name written just before it:
+    // a walk over every byte for each name cost more than the rest of a cell.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    for (std::size_t from = 0; from < tag.size();) {
+        const void* eq = std::memchr(tag.data() + from, '=', tag.size() - from);
+        if (!eq) break;
+        std::size_t p = std::size_t(static_cast<const char*>(eq) - tag.data());
+        from = p + 1;
+        std::size_t name_end = p;
+        while (name_end > 0 && blank(tag[name_end - 1])) --name_end;
+        if (name_end < name.size() || !ascii_iequals(tag.substr(name_end - name.size(), name.size()), name)) continue;
         ++p;
-        while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\t' || tag[p] == '\n' || tag[p] == '\r')) ++p;
+        while (p < tag.size() && blank(tag[p])) ++p;
         if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) ++p;
         std::uint32_t v = 0;
         bool any = false;
@@ -412,52 +426,72 @@ std::optional<Length> read_length(std::string_view v) {
 }
 
 // A font size smaller than running text: at most 8pt (or its equal in px),
-// below 85 % or 0.85em, or a keyword for a smaller size.
+// below 85 % or 0.85em, or a keyword for a smaller size. Any case.
 bool is_small_font(std::string_view v) {
-    if (v == "smaller" || v == "x-small" || v == "xx-small") return true;
+    if (ascii_iequals(v, "smaller") || ascii_iequals(v, "x-small") || ascii_iequals(v, "xx-small")) return true;
     const std::optional<Length> l = read_length(v);
     if (!l || l->value <= 0) return false;
-    if (l->unit == "pt") return l->value <= 8.0;
-    if (l->unit == "px") return l->value <= 10.7;
+    if (ascii_iequals(l->unit, "pt")) return l->value <= 8.0;
+    if (ascii_iequals(l->unit, "px")) return l->value <= 10.7;
     if (l->unit == "%") return l->value < 85.0;
-    if (l->unit == "em" || l->unit == "rem") return l->value < 0.85;
+    if (ascii_iequals(l->unit, "em") || ascii_iequals(l->unit, "rem")) return l->value < 0.85;
     return false;
+}
+
+// trim(), with the blanks a style holds taken off in place first: only a
+// non-ASCII byte left at either end needs the full look.
+std::string_view trim_style_part(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    if (!s.empty() && (static_cast<unsigned char>(s.front()) >= 0x80 || static_cast<unsigned char>(s.back()) >= 0x80))
+        return trim(s);
+    return s;
+}
+
+// Whether `s` holds `lower_word` in any case.
+bool names_word(std::string_view s, std::string_view lower_word) {
+    return ascii_ifind(s, lower_word) != std::string_view::npos;
+}
+
+// The value of the style attribute among a tag's attributes: the first
+// "style" (not the end of a longer name) before an '=', its quotes taken off;
+// nothing when there is none.
+std::optional<std::string_view> style_attribute(std::string_view attributes) {
+    const char* const base = attributes.data();
+    std::size_t from = 0;
+    while (from < attributes.size()) {
+        const void* eq = std::memchr(base + from, '=', attributes.size() - from);
+        if (!eq) return std::nullopt;
+        const std::size_t at = std::size_t(static_cast<const char*>(eq) - base);
+        from = at + 1;
+        std::size_t name_end = at;
+        while (name_end > 0 && (attributes[name_end - 1] == ' ' || attributes[name_end - 1] == '\t')) --name_end;
+        if (name_end < 5 || !ascii_iequals(attributes.substr(name_end - 5, 5), "style")) continue;
+        if (name_end > 5 && is_tag_name_char(attributes[name_end - 6])) continue;
+        std::size_t v = at + 1;
+        while (v < attributes.size() && (attributes[v] == ' ' || attributes[v] == '\t')) ++v;
+        if (v >= attributes.size()) return std::nullopt;
+        std::string_view style = attributes.substr(v);
+        if (style.front() == '"' || style.front() == '\'') {
+            const std::size_t close = style.find(style.front(), 1);
+            style = style.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+        }
+        return style;
+    }
+    return std::nullopt;
 }
 
 // Whether the style of a span or font tag (its attribute text) sets its text as
 // a raised mark: "vertical-align:super", or a raise by "vertical-align:top" (or
 // a positive length), a negative "top" or a positive "bottom" of a relatively
-// placed box, together with a small font.
+// placed box, together with a small font. Most spans of a page are no mark:
+// each declaration is looked at once, in place, nothing copied.
 bool raises_as_mark(std::string_view attributes) {
-    // The style attribute's value, by a plain look for "style" before '='.
-    std::size_t at = std::string_view::npos;
-    for (std::size_t i = 0; i + 5 < attributes.size(); ++i) {
-        if (ascii_lower(attributes[i]) != 's') continue;
-        if (!ascii_iequals(attributes.substr(i, 5), "style")) continue;
-        if (i > 0 && is_tag_name_char(attributes[i - 1])) continue;
-        std::size_t p = i + 5;
-        while (p < attributes.size() && (attributes[p] == ' ' || attributes[p] == '\t')) ++p;
-        if (p < attributes.size() && attributes[p] == '=') {
-            at = p + 1;
-            break;
-        }
-    }
-    if (at == std::string_view::npos) return false;
-    while (at < attributes.size() && (attributes[at] == ' ' || attributes[at] == '\t')) ++at;
-    if (at >= attributes.size()) return false;
-    std::string_view style = attributes.substr(at);
-    if (style.front() == '"' || style.front() == '\'') {
-        const std::size_t close = style.find(style.front(), 1);
-        style = style.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-    }
-    style = style.substr(0, LONGEST_STYLE);
-    // Most styles raise nothing: only one naming a raise is read further.
-    const auto names = [&](std::string_view word) {
-        for (std::size_t i = 0; i + word.size() <= style.size(); ++i)
-            if (ascii_lower(style[i]) == word[0] && ascii_iequals(style.substr(i, word.size()), word)) return true;
-        return false;
-    };
-    if (!names("top") && !names("bottom") && !names("super")) return false;
+    const std::optional<std::string_view> found = style_attribute(attributes);
+    if (!found) return false;
+    const std::string_view whole = found->substr(0, LONGEST_STYLE);
+    std::string_view style = whole;
     bool super = false, top_align = false, relative = false, offset_up = false, small = false;
     while (!style.empty()) {
         const std::size_t semi = style.find(';');
@@ -465,43 +499,63 @@ bool raises_as_mark(std::string_view attributes) {
         style = semi == std::string_view::npos ? std::string_view{} : style.substr(semi + 1);
         const std::size_t colon = decl.find(':');
         if (colon == std::string_view::npos) continue;
-        const std::string name = ascii_lower(trim(decl.substr(0, colon)));
-        const std::string value = ascii_lower(trim(decl.substr(colon + 1)));
-        if (name == "vertical-align") {
-            if (value == "super") super = true;
-            else if (value == "top" || value == "text-top") top_align = true;
+        const std::string_view name = trim_style_part(decl.substr(0, colon));
+        // Only these names are read: a length tells them apart before any compare.
+        if (name.size() != 14 && name.size() != 8 && name.size() != 3 && name.size() != 6 && name.size() != 9) continue;
+        const std::string_view value = trim_style_part(decl.substr(colon + 1));
+        if (ascii_iequals(name, "vertical-align")) {
+            if (ascii_iequals(value, "super")) super = true;
+            else if (ascii_iequals(value, "top") || ascii_iequals(value, "text-top")) top_align = true;
             else if (const std::optional<Length> l = read_length(value)) top_align = l->value > 0;
-        } else if (name == "position") {
-            relative = value == "relative";
-        } else if (name == "top") {
+        } else if (ascii_iequals(name, "position")) {
+            relative = ascii_iequals(value, "relative");
+        } else if (ascii_iequals(name, "top")) {
             if (const std::optional<Length> l = read_length(value)) offset_up = l->value < 0;
-        } else if (name == "bottom") {
+        } else if (ascii_iequals(name, "bottom")) {
             if (const std::optional<Length> l = read_length(value)) offset_up = l->value > 0;
-        } else if (name == "font-size") {
+        } else if (ascii_iequals(name, "font-size")) {
             small = is_small_font(value);
         }
     }
-    return super || (small && (top_align || (relative && offset_up)));
+    if (!(super || (small && (top_align || (relative && offset_up))))) return false;
+    // A raise is named by one of these words somewhere in the style ("top",
+    // "bottom", "super"); a bare length ("vertical-align:3pt") alone is not
+    // read as one.
+    return names_word(whole, "top") || names_word(whole, "bottom") || names_word(whole, "super");
 }
 
 constexpr std::size_t LONGEST_MARK = 16;
+// The most digits one footnote number has: a longer run is a figure.
+constexpr std::size_t LONGEST_MARK_NUMBER = 3;
 
 // Whether the text of a raised element is a footnote mark: a short run of
 // digits, a letter or two or a small roman numeral, signs ("*", daggers, "§",
 // "#"), in brackets or parentheses, listed with commas ("1,2", "(1)(3)",
 // "iii, iv", "a"). An ordinal's ending after a figure ("4<sup>th</sup>") is
-// text, as is anything longer or any other character.
+// text, as is a figure (a run of more than three digits, or digits grouped by
+// thousands: "1,234,567"), anything longer or any other character.
 bool reads_as_mark(std::string_view content, char before) {
     content = trim(content);
     if (content.empty() || content.size() > LONGEST_MARK) return false;
     std::size_t letters = 0;
     bool roman = true, sign_or_digit = false;
+    std::size_t digits = 0;  // of the run being read
     for (std::size_t i = 0; i < content.size();) {
         const char c = content[i];
         if (is_ascii_digit(c)) {
             sign_or_digit = true;
+            if (++digits > LONGEST_MARK_NUMBER) return false;
             ++i;
-        } else if (is_ascii_alpha(c)) {
+            continue;
+        }
+        // "1,234": a comma between digits with three more after it groups
+        // thousands; marks listed with commas are "1,2" or "1, 23".
+        if (c == ',' && digits > 0 && i + 3 < content.size() && is_ascii_digit(content[i + 1]) &&
+            is_ascii_digit(content[i + 2]) && is_ascii_digit(content[i + 3]) &&
+            (i + 4 == content.size() || !is_ascii_digit(content[i + 4])))
+            return false;
+        digits = 0;
+        if (is_ascii_alpha(c)) {
             ++letters;
             const char l = ascii_lower(c);
             roman = roman && (l == 'i' || l == 'v' || l == 'x');
@@ -528,6 +582,45 @@ bool reads_as_mark(std::string_view content, char before) {
         if (l == "st" || l == "nd" || l == "rd" || l == "th") return false;
     }
     return true;
+}
+
+// A power of ten: a raised whole number of one or two digits, signed or not,
+// set right after a "10" that stands alone ("10<sup>6</sup>", "2.5 x
+// 10<sup>-3</sup>"), not after a longer figure, an amount or a decimal.
+// `before` is the text written before the raised element.
+bool is_power_of_ten(std::string_view content, std::string_view before) {
+    if (!before.ends_with("10")) return false;
+    before.remove_suffix(2);
+    if (!before.empty()) {
+        // "x10" is a product sign when a figure or a blank stands before it.
+        const char b = before.back();
+        const bool times = (b == 'x' || b == 'X') &&
+                           (before.size() == 1 || is_ascii_digit(before[before.size() - 2]) || before[before.size() - 2] == ' ');
+        if (!times && (is_ascii_digit(b) || is_ascii_alpha(b) || b == ',' || b == '.' || b == '$')) return false;
+    }
+    if (content.starts_with("-")) content.remove_prefix(1);
+    else if (content.starts_with("\u2212")) content.remove_prefix(3);
+    return !content.empty() && content.size() <= 2 &&
+           std::all_of(content.begin(), content.end(), [](char c) { return is_ascii_digit(c); });
+}
+
+// The superscript form of an exponent's digits and sign, as a reader sees
+// them: joined as plain digits "10<sup>6</sup>" would read as another figure,
+// 106. At most three bytes for each byte of `exponent`.
+std::size_t write_superscript(std::string_view exponent, char* out) {
+    static constexpr std::string_view DIGITS[10] = {"\u2070", "\u00B9", "\u00B2", "\u00B3", "\u2074",
+                                                    "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+    std::size_t w = 0;
+    const auto emit = [&](std::string_view s) {
+        std::memcpy(out + w, s.data(), s.size());
+        w += s.size();
+    };
+    std::size_t i = 0;
+    if (exponent.starts_with("-")) i = 1;
+    else if (exponent.starts_with("\u2212")) i = 3;
+    if (i > 0) emit("\u207B");
+    for (; i < exponent.size(); ++i) emit(DIGITS[exponent[i] - '0']);
+    return w;
 }
 
 // ---- Writer ------------------------------------------------------------------------
@@ -813,8 +906,16 @@ private:
     // any block, cell, row, table or link tag leaves the text as it is, so no
     // offset the layer has handed out is ever taken back. `name_length` tells
     // "span" from "font", which nest apart.
+    //
+    // Most spans and fonts of a page hold running text, not marks, and their
+    // styles are long: a span or font is taken as the mark being read before
+    // its style is looked at, and the style is read only when it matters, at
+    // its end when its text reads as a mark, or when an element opens inside
+    // it (a raised one is the mark, inner elements part of it; another leaves
+    // the inner ones to be read on their own).
     void mark_tag(Tag t, bool closing, std::string_view attributes, std::size_t name_length) {
         const std::uint8_t kind = t == Tag::Sup ? 1 : name_length == 4 ? 2 : 3;
+        if (mark_.open && mark_.unread_style && !closing) read_mark_style();
         if (mark_.open) {
             if (kind != mark_.kind) return;
             if (!closing) {
@@ -824,8 +925,21 @@ private:
             if (--mark_.depth > 0) return;
             mark_.open = false;
             const std::string_view content(dst_ + mark_.start, w_ - mark_.start);
-            const char before = mark_.start > 0 ? dst_[mark_.start - 1] : ' ';
-            if (!reads_as_mark(content, before)) return;
+            // Blanks are written one at a time: a text longer than a mark with
+            // one before and after it is none, and needs no closer look.
+            if (content.size() > LONGEST_MARK + 2) return;
+            const std::string_view before(dst_, mark_.start);
+            const bool power = is_power_of_ten(content, before);
+            if (!power && !reads_as_mark(content, before.empty() ? ' ' : before.back())) return;
+            if (mark_.unread_style && !raises_as_mark(mark_.style)) return;
+            if (power) {
+                // Written in place: the raised element's own markup, more
+                // bytes than the superscript adds, has been read past.
+                char exponent[8];
+                std::memcpy(exponent, content.data(), content.size());
+                w_ = mark_.start + write_superscript(std::string_view(exponent, content.size()), dst_ + mark_.start);
+                return;
+            }
             // The separator written before the mark goes with it; one still
             // due before it, or after it inside the element, stays due.
             w_ = mark_.start;
@@ -833,8 +947,15 @@ private:
             after_mark_ = true;
             return;
         }
-        if (closing || (t == Tag::Span && !raises_as_mark(attributes))) return;
-        mark_ = Mark{true, kind, 1, w_, pending_};
+        if (closing) return;
+        mark_ = Mark{true, kind, 1, w_, pending_, t == Tag::Span, attributes};
+    }
+
+    // A span or font taken as the mark, whose style is now read: not raised,
+    // it is no mark, and what opens inside it is read as if it stood alone.
+    void read_mark_style() {
+        mark_.unread_style = false;
+        if (!raises_as_mark(mark_.style)) mark_.open = false;
     }
 
     // Drops everything up to the element's end tag. A head that is never
@@ -950,6 +1071,8 @@ private:
         std::uint32_t depth = 0;  // open elements of its kind inside it, itself included
         std::size_t start = 0;    // where its text starts in the output
         Sep pending = NONE;       // the separator due when it opened
+        bool unread_style = false;  // a span or font whose style is not read yet
+        std::string_view style;     // its attributes, in the input
     };
     Mark mark_;
     bool after_mark_ = false;

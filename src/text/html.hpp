@@ -83,7 +83,11 @@ struct Document {
     //   "top" or positive "bottom" of a relative box, "vertical-align:super"
     //   or "top"), when it reads as a mark ("1", "(2)", "*", "iii, iv"), so
     //   it never joins the figure or name before it; a blank still parts
-    //   two words it stood between;
+    //   two words it stood between. A raised figure is no mark and stays
+    //   ("1,234,567", "2024"); a power of ten keeps its exponent as
+    //   superscript characters ("10<sup>6</sup>" reads "10\u2076", not the
+    //   other figure "106"), save after an amount or a longer figure
+    //   ("$10<sup>1</sup>", "110<sup>2</sup>"), where the raised digit is a mark;
     // - a document without any HTML block markup (plain text filings) and the
     //   inside of <pre> keep their source line breaks as line ends.
     std::string text;

@@ -153,42 +153,74 @@ constexpr std::size_t UNIT_REACH_INSIDE = 1500;
 // a long table would cost a search of the table up to it.
 constexpr std::size_t UNIT_REACH_BEFORE_FIGURE = 1500;
 
+// Every statement of a unit phrase in `lower` from `from` on that ends by
+// `to`, ordered by where it starts (no two phrases start alike).
+std::vector<UnitStatement> unit_statements(std::string_view lower, std::size_t from, std::size_t to) {
+    std::vector<UnitStatement> out;
+    const std::string_view area = lower.substr(0, to);
+    for (std::size_t i = 0; i < UNIT_PHRASES.size(); ++i)
+        for (std::size_t at = area.find(UNIT_PHRASES[i].phrase, from); at != std::string_view::npos;
+             at = area.find(UNIT_PHRASES[i].phrase, at + 1))
+            out.push_back(UnitStatement{at, static_cast<std::uint8_t>(i)});
+    std::sort(out.begin(), out.end(), [](const UnitStatement& a, const UnitStatement& b) { return a.at < b.at; });
+    return out;
+}
+
 // The unit stated nearest the end of `lower[from, to)` that is not an
-// exception's; an exception's caption may start before `from`, not before
-// `floor`.
-std::optional<double> last_unit(std::string_view lower, std::size_t floor, std::size_t from, std::size_t to) {
-    const std::string_view area = lower.substr(from, to - from);
+// exception's, of the `statements` found there; an exception's caption may
+// start before `from`, not before `floor`.
+std::optional<double> last_unit(std::string_view lower, std::size_t floor, std::size_t from, std::size_t to,
+                                std::span<const UnitStatement> statements) {
     const std::string_view caption = lower.substr(floor, to - floor);
-    double unit = 1.0;
-    std::size_t nearest = 0;
-    for (const UnitPhrase& u : UNIT_PHRASES) {
-        // The last statement of this phrase that is not an exception's.
-        std::size_t at = area.rfind(u.phrase);
-        while (at != std::string_view::npos && is_excepted(caption, from - floor + at))
-            at = at == 0 ? std::string_view::npos : area.rfind(u.phrase, at - 1);
-        if (at != std::string_view::npos && at + 1 > nearest) {
-            nearest = at + 1;
-            unit = u.unit;
-        }
+    auto it = std::lower_bound(statements.begin(), statements.end(), to,
+                               [](const UnitStatement& s, std::size_t p) { return s.at < p; });
+    while (it != statements.begin()) {
+        const UnitStatement& s = *--it;
+        if (s.at < from) break;
+        const UnitPhrase& u = UNIT_PHRASES[s.phrase];
+        if (s.at + u.phrase.size() > to || is_excepted(caption, s.at - floor)) continue;
+        return u.unit;
     }
-    if (nearest == 0) return std::nullopt;
-    return unit;
+    return std::nullopt;
+}
+
+// The areas a figure's unit is looked for in, with table_unit's defaults.
+struct UnitAreas {
+    std::size_t begin = 0;     // a few hundred bytes above the table
+    std::size_t head_end = 0;  // the end of the table's header
+    std::size_t near = 0;      // the rows just above the figure: [near, end)
+    std::size_t end = 0;
+};
+
+UnitAreas unit_areas(std::size_t text_size, const Table& t, std::size_t pos) {
+    UnitAreas a;
+    a.begin = t.span.begin > UNIT_REACH_ABOVE ? t.span.begin - UNIT_REACH_ABOVE : 0;
+    if (pos == std::size_t(-1)) pos = std::min(t.span.end, t.span.begin + UNIT_REACH_INSIDE);
+    a.end = std::min(text_size, pos);
+    a.head_end = std::min(a.end, t.span.begin + UNIT_REACH_INSIDE);
+    a.near = a.end - a.head_end > UNIT_REACH_BEFORE_FIGURE ? a.end - UNIT_REACH_BEFORE_FIGURE : a.head_end;
+    return a;
+}
+
+double unit_in(std::string_view lower, const UnitAreas& a, std::span<const UnitStatement> statements) {
+    if (a.begin >= a.end) return 1.0;
+    // The rows just above the figure first, then the header and above.
+    if (a.near < a.end)
+        if (const std::optional<double> u = last_unit(lower, a.begin, a.near, a.end, statements)) return *u;
+    return last_unit(lower, a.begin, a.begin, a.head_end, statements).value_or(1.0);
 }
 
 }  // namespace
 
 double table_unit(const Document& doc, const Table& t, std::size_t pos) {
-    const std::string_view lower = doc.lower;
-    const std::size_t begin = t.span.begin > UNIT_REACH_ABOVE ? t.span.begin - UNIT_REACH_ABOVE : 0;
-    if (pos == std::size_t(-1)) pos = std::min(t.span.end, t.span.begin + UNIT_REACH_INSIDE);
-    const std::size_t end = std::min(lower.size(), pos);
-    if (begin >= end) return 1.0;
-    // The rows just above the figure first, then the header and above.
-    const std::size_t head_end = std::min(end, t.span.begin + UNIT_REACH_INSIDE);
-    const std::size_t near = end - head_end > UNIT_REACH_BEFORE_FIGURE ? end - UNIT_REACH_BEFORE_FIGURE : head_end;
-    if (near < end)
-        if (const std::optional<double> u = last_unit(lower, begin, near, end)) return *u;
-    return last_unit(lower, begin, begin, head_end).value_or(1.0);
+    const UnitAreas a = unit_areas(doc.lower.size(), t, pos);
+    if (a.begin >= a.end) return 1.0;
+    return unit_in(doc.lower, a, unit_statements(doc.lower, a.begin, a.end));
+}
+
+double TableUnits::of(const Table& t, std::size_t pos) const {
+    if (!found_) found_ = unit_statements(doc_.lower, 0, doc_.lower.size());
+    return unit_in(doc_.lower, unit_areas(doc_.lower.size(), t, pos), *found_);
 }
 
 }  // namespace text::html

@@ -11,6 +11,8 @@
 //       ...
 //   }
 //   const double unit = text::html::table_unit(doc, t);  // 1, 1e3, 1e6 or 1e9
+//   const text::html::TableUnits units(doc);               // many figures of one page
+//   const double row_unit = units.of(t, figure_offset);
 #pragma once
 
 #include "text/html.hpp"
@@ -63,5 +65,26 @@ std::vector<std::size_t> column_of_cells(const Table& t, std::size_t row, std::s
 // counts, leaving out units named in an exception ("except per share data,
 // in thousands").
 double table_unit(const Document& doc, const Table& t, std::size_t pos = std::size_t(-1));
+
+// Where a unit phrase is stated in a page's text: its offset and which phrase.
+struct UnitStatement {
+    std::size_t at = 0;
+    std::uint8_t phrase = 0;
+};
+
+// table_unit for many figures of one page: the page's unit statements are
+// found once, on first use, and each figure's unit is then looked up among
+// them, so a table whose every row asks for its unit costs no search per row.
+// Gives what table_unit gives. Keeps a reference to `doc`; one thread at a time.
+class TableUnits {
+public:
+    explicit TableUnits(const Document& doc) : doc_(doc) {}
+    double of(const Table& t, std::size_t pos = std::size_t(-1)) const;
+    const Document& document() const { return doc_; }
+
+private:
+    const Document& doc_;
+    mutable std::optional<std::vector<UnitStatement>> found_;
+};
 
 }  // namespace text::html

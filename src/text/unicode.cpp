@@ -7,6 +7,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <array>
 
 namespace text {
 
@@ -200,18 +201,40 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
 }
 
 std::size_t ascii_ifind(std::string_view haystack, std::string_view lower_needle) {
-    if (lower_needle.empty()) return 0;
-    if (haystack.size() < lower_needle.size()) return std::string_view::npos;
-    const char first = lower_needle.front();
-    const char other = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
-    const std::size_t last = haystack.size() - lower_needle.size();
-    for (std::size_t i = 0; i <= last; ++i) {
-        // Candidates are found by the first byte in either case; the rest is compared in place.
-        const char c = haystack[i];
-        if (c != first && c != other) continue;
-        std::size_t k = 1;
-        while (k < lower_needle.size() && ascii_lower(haystack[i + k]) == lower_needle[k]) ++k;
-        if (k == lower_needle.size()) return i;
+    const std::size_t n = lower_needle.size();
+    if (n == 0) return 0;
+    if (haystack.size() < n) return std::string_view::npos;
+    const std::size_t last = haystack.size() - n;
+    if (n < 4) {
+        const char first = lower_needle.front();
+        const char other = ascii_upper(first);
+        for (std::size_t i = 0; i <= last; ++i) {
+            const char c = haystack[i];
+            if (c != first && c != other) continue;
+            std::size_t k = 1;
+            while (k < n && ascii_lower(haystack[i + k]) == lower_needle[k]) ++k;
+            if (k == n) return i;
+        }
+        return std::string_view::npos;
+    }
+    // Horspool's search, both cases of a letter sharing one shift: a long
+    // document without the needle costs about its length over the needle's
+    // in steps, not a look at every byte.
+    std::array<std::size_t, 256> shift;
+    shift.fill(n);
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        shift[static_cast<unsigned char>(lower_needle[k])] = n - 1 - k;
+        shift[static_cast<unsigned char>(ascii_upper(lower_needle[k]))] = n - 1 - k;
+    }
+    const char tail = lower_needle[n - 1];
+    for (std::size_t i = 0; i <= last;) {
+        const char c = haystack[i + n - 1];
+        if (ascii_lower(c) == tail) {
+            std::size_t k = 0;
+            while (k + 1 < n && ascii_lower(haystack[i + k]) == lower_needle[k]) ++k;
+            if (k + 1 == n) return i;
+        }
+        i += shift[static_cast<unsigned char>(c)];
     }
     return std::string_view::npos;
 }

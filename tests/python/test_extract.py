@@ -19,7 +19,7 @@ HAS_NOTES = sys.version_info >= (3, 11)
 FORM_KEYS = ["form3", "form4", "form5", "form144", "form13f", "schedule13", "def14a", "eightk", "ten_k",
              "ten_q", "s1", "s3", "s4", "prospectus", "formd", "npx", "xbrl"]
 TOP_KEYS = ["extracted_at", "total_rows", "submission_parse_errors", "distinct_sic_codes",
-            "companies_without_submissions", "refused_document_names", "total_ms",
+            "companies_without_submissions", "refused_document_names", "cells_with_control_characters", "total_ms",
             "identity_ms", "companies", "people", "securities", "managers"] + FORM_KEYS
 
 
@@ -164,31 +164,49 @@ def loose_submissions(tmp_path, documents):
 
 
 def test_submission_documents_that_cannot_be_trusted_are_named_and_counted(tmp_path, capfd):
-    named_doc = json.loads(submission(2, "Beta", "1000", [("0000000002-20-000001", "8-K", "2020-05-05"),
-                                                          ("0000000002-20-000002", "4", "2020-06-05"),
-                                                          ("0000000002-20-000003", "4", "2020-07-05")]))
+    named_doc = json.loads(submission(2, "Beta\x00Corp", "1000", [("0000000002-20-000001", "8-K", "2020-05-05"),
+                                                                  ("0000000002-20-000002", "4", "2020-06-05"),
+                                                                  ("0000000002-20-000003", "4", "2020-07-05")]))
     named_doc["filings"]["recent"]["primaryDocument"] = ["ok.htm", "a\x00b.htm", "x\ty.xml"]
     workdir = loose_submissions(tmp_path, [
         (2, json.dumps(named_doc)),
         (5, submission(6, "Gamma", "2000", [("0000000006-21-000001", "10-K", "2021-02-01")])),  # another company's
     ])
-    result = sec.extract_all_py(workdir, cik_list=[2, 5, 7])
+    # One stray byte: not UTF-8, so not read; on a forced run its company would vanish unseen.
+    (tmp_path / "raw" / "submissions" / "CIK0000000008.json").write_bytes(
+        submission(8, "Delta", "3000", [("0000000008-21-000001", "10-K", "2021-02-01")]).encode().replace(b"Delta", b"D\xe9lta"))
+    result = sec.extract_all_py(workdir, force=True, cik_list=[2, 5, 7, 8])
     err = capfd.readouterr().err
-    # The document filed under 5 holds company 6: one named parse error, no rows for either.
-    assert result["submission_parse_errors"] == 1
+    # The document filed under 5 holds company 6, and the one under 8 is not
+    # UTF-8: two named parse errors, no rows for any of them.
+    assert result["submission_parse_errors"] == 2
     assert "CIK0000000005.json: holds cik 6, not the 5 of its name; not read" in err
+    assert "CIK0000000008.json: not UTF-8 text; company left out\n" in err
     # 7 has no document anywhere: left out, named and counted rather than silently missing.
     assert result["companies_without_submissions"] == 1
     assert "vormel-sec: submissions: cik 7: no CIK0000000007.json in " in err
-    # Control characters never reach the index: the filings stay, their document names empty.
+    # Names no fetcher takes are counted and named, and a control character
+    # reaches no table: U+FFFD stands in its place, each such cell named.
     assert result["refused_document_names"] == 2
-    assert err.count("primary document name holds a control character; written empty") == 2
-    with open(tmp_path / "processed" / "filing_index.csv", newline="") as f:
+    assert err.count("primary document name refused") == 2
+    assert result["cells_with_control_characters"] == 2
+    assert "vormel-sec: company.csv: row 2, column name: control character written as U+FFFD\n" in err
+    assert ("vormel-sec: filing_index.csv: row 0000000002-20-000002, column primary_document: "
+            "control character written as U+FFFD\n") in err
+    with open(tmp_path / "processed" / "filing_index.csv", newline="", encoding="utf-8") as f:
         rows = list(csv.DictReader(f))
     assert [(r["accession_number"], r["cik"], r["primary_document"]) for r in rows] == [
-        ("0000000002-20-000001", "2", "ok.htm"), ("0000000002-20-000002", "2", ""), ("0000000002-20-000003", "2", "")]
-    companies = (tmp_path / "processed" / "company.csv").read_text().splitlines()
-    assert [line.split(",")[0] for line in companies[1:]] == ["2"]
+        ("0000000002-20-000001", "2", "ok.htm"), ("0000000002-20-000002", "2", "a\ufffdb.htm"),
+        ("0000000002-20-000003", "2", "x\ty.xml")]
+    companies = (tmp_path / "processed" / "company.csv").read_text(encoding="utf-8").splitlines()
+    assert [line.split(",")[:2] for line in companies[1:]] == [["2", "Beta\ufffdCorp"]]
+    # The dispatch plan leaves the two filings out, naming them, rather than
+    # handing a batch a name it can only refuse.
+    plan = sec.prepare_dispatch_plan_py(workdir, year_lo=2020, year_hi=2021)
+    assert plan == {"form8k": [(2, "0000000002-20-000001", "ok.htm")]}
+    err = capfd.readouterr().err
+    assert err.count("vormel-sec: dispatch plan: cik 2 accession 0000000002-20-00000") == 2
+    assert err.endswith("vormel-sec: dispatch plan: 2 filings left out for a refused primary document name\n")
 
 
 def test_ctrl_c_keeps_previous_tables(tmp_path):

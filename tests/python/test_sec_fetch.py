@@ -173,6 +173,44 @@ def test_items_with_nothing_to_fetch_are_skipped_and_refused_names_failed(tmp_pa
     assert not (tmp_path / "escape.htm").exists()
 
 
+NO_REQUEST_BATCHES = [
+    (sec.fetch_form4_batch, {"batch": [(320, ACC, "")]}),
+    (sec.fetch_filing_batch, {"batch": [(320, ACC, "")]}),
+    (sec.fetch_13f_batch, {"batch": []}),
+    (sec.fetch_exhibit21_batch, {"batch": []}),
+    (sec.fetch_company_facts_batch, {"ciks": []}),
+    (sec.fetch_company_submissions_batch, {"ciks": []}),
+]
+
+
+@pytest.mark.parametrize("fn, kwargs", NO_REQUEST_BATCHES)
+def test_batch_into_a_workdir_that_is_no_folder_raises_naming_it(tmp_path, fn, kwargs):
+    """Every item would fail to be stored: the batch is refused before its first
+    request (these items need none, so a batch that went on would return counts)."""
+    plain = put(tmp_path, "plain", "a file")
+    events, progress = recorder()
+    for workdir in (plain, plain / "w"):
+        with pytest.raises(NotADirectoryError) as info:
+            fn(str(workdir), user_agent=UA, progress=progress, **kwargs)
+        assert info.value.filename == str(workdir)
+    assert events == []
+    assert plain.read_text() == "a file"
+
+
+@pytest.mark.skipif(os.geteuid() == 0, reason="permissions do not stop root")
+def test_batch_into_a_read_only_workdir_raises_naming_it(tmp_path):
+    ro = tmp_path / "ro"
+    ro.mkdir()
+    ro.chmod(0o555)
+    try:
+        for workdir in (ro, ro / "w"):
+            with pytest.raises(PermissionError) as info:
+                sec.fetch_filing_batch(str(workdir), user_agent=UA, batch=[(320, ACC, "")])
+            assert info.value.filename == str(workdir)
+    finally:
+        ro.chmod(0o755)
+
+
 def test_counts_are_a_pair_with_the_failures_beside(tmp_path, capfd):
     put(tmp_path, FOLDER / "form4.xml")
     batch = [(320, ACC, "d.xml"), (320, ACC, ""), (320, ACC, "../x.xml"), (320, ACC, "d.xml")]

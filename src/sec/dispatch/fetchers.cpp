@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/format.hpp"
+#include "csv/writer.hpp"
 #include "json/nesting.hpp"
 #include "sec/ids.hpp"
 
@@ -88,6 +89,7 @@ bool is_safe_document_name(std::string_view name) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F || c == '\\') return false;
     }
+    if (name.find(csv::CONTROL_REPLACEMENT) != std::string_view::npos) return false;
     std::string_view rest = name;
     while (true) {
         const std::size_t slash = rest.find('/');

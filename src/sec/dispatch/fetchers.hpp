@@ -20,7 +20,8 @@ std::string filing_dir_url(std::uint64_t cik, std::string_view accession, std::s
 
 // Names that come from outside (batch items, a filing's index.json) become paths
 // and URLs: refuse an absolute name, a ".." component, a last component that is
-// empty or ".", a backslash, NUL or any other control character.
+// empty or ".", a backslash, NUL or any other control character, and U+FFFD,
+// which the extraction writes into a table in place of a control character.
 bool is_safe_document_name(std::string_view name);
 // ASCII digits and dashes, at least one digit.
 bool is_valid_accession(std::string_view accession);

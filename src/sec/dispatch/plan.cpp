@@ -8,6 +8,7 @@
 
 #include "core/format.hpp"
 #include "csv/reader.hpp"
+#include "sec/dispatch/fetchers.hpp"
 #include "text/numbers.hpp"
 
 namespace sec::dispatch {
@@ -22,7 +23,8 @@ std::optional<std::uint16_t> filing_year(std::string_view filed_date) {
     return year;
 }
 
-std::expected<DispatchPlan, SecError> prepare_dispatch_plan(const SecWorkdir& workdir, const PlanFilter& filter) {
+std::expected<DispatchPlan, SecError> prepare_dispatch_plan(const SecWorkdir& workdir, const PlanFilter& filter,
+                                                            std::vector<PlanEntry>* refused) {
     DispatchPlan plan;
     const auto path = workdir.processed_csv("filing_index");
     if (!is_present(path)) return plan;
@@ -64,7 +66,12 @@ std::expected<DispatchPlan, SecError> prepare_dispatch_plan(const SecWorkdir& wo
         if (row->accession_number.empty()) continue;
         FormKind kind = classify_form(row->form_type);
         if (kind == NO_BUCKET) continue;
-        plan[kind].push_back(PlanEntry{*cik, std::string(row->accession_number), std::string(row->primary_document)});
+        PlanEntry entry{*cik, std::string(row->accession_number), std::string(row->primary_document)};
+        if (!entry.primary_document.empty() && !is_safe_document_name(entry.primary_document)) {
+            if (refused) refused->push_back(std::move(entry));
+            continue;
+        }
+        plan[kind].push_back(std::move(entry));
     }
     return plan;
 }

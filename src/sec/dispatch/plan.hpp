@@ -39,7 +39,12 @@ struct PlanFilter {
 
 // No filing_index.csv (or not a regular file) gives an empty plan; a file that
 // cannot be opened or read gives SecError::Io. Unreadable rows are skipped.
-std::expected<DispatchPlan, SecError> prepare_dispatch_plan(const SecWorkdir& workdir, const PlanFilter& filter);
+// A filing the plan would take whose primary document is a name no fetcher
+// takes (is_safe_document_name) is left out: fetched, it could only fail, or
+// be skipped as one with nothing to fetch. It goes to `refused` instead, in
+// file order, for the caller to count and name.
+std::expected<DispatchPlan, SecError> prepare_dispatch_plan(const SecWorkdir& workdir, const PlanFilter& filter,
+                                                            std::vector<PlanEntry>* refused = nullptr);
 
 using ::sec::parse_cik;
 

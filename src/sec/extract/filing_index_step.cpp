@@ -5,18 +5,23 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <set>
+#include <thread>
 #include <variant>
 #include <vector>
 
 #include "core/format.hpp"
+#include "core/whole_file.hpp"
+#include "sec/dispatch/fetchers.hpp"
 #include "sec/extract/documents.hpp"
 #include "sec/extract/zip_archive.hpp"
 #include "sec/filing_index.hpp"
 #include "sec/ids.hpp"
+#include "text/utf8.hpp"
 
 namespace sec::extract {
 
@@ -49,7 +54,7 @@ struct Source {
 struct Parsed {
     enum class Kind : unsigned char { Skip, Error, Record } kind = Kind::Skip;
     std::optional<CompanySubmission> record;
-    std::string complaint;  // why an Error was refused, when there is more to say than the count
+    std::string complaint;  // the line naming the document of an Error
 };
 
 void say(const std::string& line) {
@@ -57,30 +62,38 @@ void say(const std::string& line) {
     std::fflush(stderr);
 }
 
+// A document that cannot be read is a company whose rows the run would write
+// from nothing: counted and named like one that does not parse, never passed
+// over, or a forced run would drop the company's rows without a word.
+Parsed refused(std::string why) {
+    Parsed out;
+    out.kind = Parsed::Kind::Error;
+    out.complaint = core::format("vormel-sec: submissions: {}; company left out\n", why);
+    return out;
+}
+
 Parsed parse_source(Source& src) {
     Parsed out;
     std::optional<std::string> text;
     switch (src.kind) {
         case Source::Kind::None: return out;
-        case Source::Kind::Unreadable: out.kind = Parsed::Kind::Error; return out;
-        case Source::Kind::Loose:
-            // An unreadable loose file, or one that is not UTF-8, is passed over uncounted.
-            text = read_document_text(src.loose);
-            if (!text) return out;
+        case Source::Kind::Unreadable: return refused(core::format("{}: cannot be read", src.label));
+        case Source::Kind::Loose: {
+            std::string buffer;
+            auto bytes = core::read_whole_file(src.loose, buffer, MAX_DOCUMENT_FILE_BYTES);
+            if (!bytes) return refused(std::move(bytes.error()));
+            if (!text::valid_utf8(*bytes)) return refused(core::format("{}: not UTF-8 text", src.label));
+            buffer.resize(bytes->size());
+            text = std::move(buffer);
             break;
+        }
         case Source::Kind::Entry:
             text = entry_content(std::move(src.entry));
-            if (!text) {
-                out.kind = Parsed::Kind::Error;
-                return out;
-            }
+            if (!text) return refused(core::format("{}: cannot be read (damaged data)", src.label));
             break;
     }
     auto parsed = parse_submission(*text);
-    if (!parsed) {
-        out.kind = Parsed::Kind::Error;
-        return out;
-    }
+    if (!parsed) return refused(core::format("{}: {}", src.label, parsed.error().render()));
     // Looked up under one company's name, a document about another would put
     // that company's filings under the CIK asked for, or drop them unseen.
     if (src.name_cik && !parsed->cik.empty()) {
@@ -142,8 +155,24 @@ std::expected<void, SecError> index_chunks(const PrepareChunk& prepare, const Ex
     std::vector<Source> next, current;
     std::vector<Parsed> parsed, previous;
     bool have_previous = false;
+    // The stop check runs on the calling thread only; the pool's threads learn
+    // of a stop from `stopped`, and parse nothing more once it is set.
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> stopped{false};
+    auto should_stop = [&] {
+        if (stopped.load(std::memory_order_relaxed)) return true;
+        if (!stop || !*stop || !(*stop)()) return false;
+        stopped.store(true, std::memory_order_relaxed);
+        return true;
+    };
+    auto parse_one = [&](std::size_t i) {
+        if (stopped.load(std::memory_order_relaxed)) return;
+        if (std::this_thread::get_id() == caller && should_stop()) return;
+        parsed[i] = parse_source(current[i]);
+    };
     auto consume = [&](std::vector<Parsed>& done) -> std::expected<void, SecError> {
         for (Parsed& p : done) {
+            if (should_stop()) return std::unexpected(interrupted_error());
             if (p.kind == Parsed::Kind::Error) ++errors;
             if (!p.complaint.empty()) say(p.complaint);
             if (p.kind != Parsed::Kind::Record) continue;
@@ -156,29 +185,23 @@ std::expected<void, SecError> index_chunks(const PrepareChunk& prepare, const Ex
     auto more = prepare(next);
     if (!more) return std::unexpected(std::move(more.error()));
     while (*more) {
-        if (stop && *stop && (*stop)()) return std::unexpected(interrupted_error());
+        if (should_stop()) return std::unexpected(interrupted_error());
         std::swap(current, next);
         parsed.assign(current.size(), Parsed{});
         tbb::task_group parsing;
-        parsing.run([&] { parallel_indices(current.size(), [&](std::size_t i) { parsed[i] = parse_source(current[i]); }); });
+        parsing.run([&] { parallel_indices(current.size(), parse_one); });
         std::expected<void, SecError> consumed;
         if (have_previous) consumed = consume(previous);
         if (consumed) more = prepare(next);
         parsing.wait();
         if (!consumed) return consumed;
         if (!more) return std::unexpected(std::move(more.error()));
+        if (stopped.load(std::memory_order_relaxed)) return std::unexpected(interrupted_error());
         std::swap(previous, parsed);
         have_previous = true;
     }
     if (have_previous) return consume(previous);
     return {};
-}
-
-bool has_control_character(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7f;
-    });
 }
 
 // The CIK in a file name made of `prefix`, a number and `suffix`.
@@ -241,12 +264,12 @@ std::expected<void, SecError> index_company_submission(const CompanySubmission& 
         if (!filter.form_matches(form)) continue;
         const std::string_view filed = cell(recent.filing_date, i);
         if (!filter.year_matches(filed)) continue;
-        std::string_view document = cell(recent.primary_document, i);
-        if (has_control_character(document)) {
-            say(core::format("vormel-sec: submissions: cik {} accession {}: primary document name holds a control "
-                             "character; written empty\n", cik, accession));
+        const std::string_view document = cell(recent.primary_document, i);
+        if (!document.empty() && !dispatch::is_safe_document_name(document)) {
+            say(core::format("vormel-sec: submissions: cik {} accession {}: primary document name refused (a control "
+                             "character, an absolute path or a '..' part); the dispatch plan leaves the filing out\n",
+                             cik, accession));
             if (refused_names) ++*refused_names;
-            document = {};
         }
         const std::array<std::string_view, 6> row = {
             accession, cik, form, filed, cell(recent.report_date, i), document,
@@ -274,6 +297,7 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
     csv::WriteOptions options;
     options.buffer_size = csv::SEC_TABLE_BUFFER;
     options.unique_temp = true;
+    options.on_control_character = writers.control_character_report("filing_index.csv");
     auto created = csv::Writer::create(index_path, options);
     if (!created)
         return std::unexpected(write_error("filing_index.csv open", created.error(), index_path.parent_path()));
@@ -336,6 +360,7 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
             auto name = (*a)->name(position);
             if (!name) {
                 src.kind = Source::Kind::Unreadable;
+                src.label = core::format("entry {} of {}", position, zip_path.string());
                 continue;
             }
             if (!name->starts_with("CIK") || !name->ends_with(".json")) continue;
@@ -358,11 +383,13 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
     return out;
 }
 
-std::expected<csv::Writer, SecError> write_sic_table(const SecWorkdir& workdir, const SicMap& sic) {
+std::expected<csv::Writer, SecError> write_sic_table(const SecWorkdir& workdir, const SicMap& sic,
+                                                     const OutputWriters& writers) {
     const fs::path path = workdir.processed_csv("sic");
     csv::WriteOptions options;
     options.buffer_size = csv::DEFAULT_BUFFER;
     options.unique_temp = true;
+    options.on_control_character = writers.control_character_report("sic.csv");
     auto w = csv::Writer::create(path, options);
     if (!w) return std::unexpected(write_error("sic.csv open", w.error(), path.parent_path()));
     if (auto h = w->write_record({"sic", "description"}); !h)

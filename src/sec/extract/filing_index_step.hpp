@@ -28,7 +28,7 @@ using SicMap = std::unordered_map<std::string, std::string>;
 struct FilingIndexOutcome {
     std::uint64_t submission_parse_errors = 0;  // each named on stderr where the document was found
     std::uint64_t companies_without_submissions = 0;  // CIKs of the list with no document at all, each named
-    std::uint64_t refused_document_names = 0;  // primary documents written empty for a control character, each named
+    std::uint64_t refused_document_names = 0;  // primary documents no fetcher takes, each named
     std::uint64_t distinct_sic_codes = 0;
     SicMap sic;
     csv::Writer index;  // flushed; still under its temporary name until the run commits
@@ -39,16 +39,19 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
                                                                const StopCheck* stop = nullptr);
 
 // One parsed document: its company row, its SIC entry and its kept filings. A
-// primary document name holding a control character is no file name EDGAR
-// serves and would corrupt a reader of the index: its cell is written empty,
-// the filing kept, and the refusal named on stderr and added to `refused_names`.
+// primary document name the fetchers refuse (dispatch::is_safe_document_name:
+// a control character, an absolute path, a '..' part) is no file name EDGAR
+// serves: the filing is kept, its cell written as every cell is (U+FFFD for a
+// control character), and the refusal named on stderr and added to
+// `refused_names`; the dispatch plan leaves such a filing out.
 std::expected<void, SecError> index_company_submission(const CompanySubmission& s, const ExtractFilter& filter,
                                                        OutputWriters& writers, IdentitySets& sets,
                                                        csv::Writer& index, SicMap& sic,
                                                        std::uint64_t* refused_names = nullptr);
 
 // sic.csv, flushed, still under its temporary name until the run commits.
-std::expected<csv::Writer, SecError> write_sic_table(const SecWorkdir& workdir, const SicMap& sic);
+std::expected<csv::Writer, SecError> write_sic_table(const SecWorkdir& workdir, const SicMap& sic,
+                                                     const OutputWriters& writers);
 
 // The CIKs named by the raw tier: numeric folders of raw/filings and
 // companyfacts_CIK{n}.json names of raw/financials, ascending, without repeats.

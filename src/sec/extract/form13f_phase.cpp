@@ -170,7 +170,12 @@ std::expected<void, SecError> write_holdings(const fs::path& path, DocumentResul
     std::string key;
     std::string batch;
     std::uint32_t row_begin = 0, key_begin = 0;
+    std::size_t written = 0;
     for (const RenderedHoldings::Row& row : h.rows) {
+        // An information table runs to a hundred thousand rows: a stop is
+        // looked for every STOP_ROWS of them (well under a millisecond), not
+        // only before the next document.
+        if (written++ % STOP_ROWS == 0 && run.should_stop()) return std::unexpected(interrupted_error());
         key.assign(h.keys, key_begin, row.key_end - key_begin);
         if (!known.contains(key)) {
             known.insert(key);

@@ -59,8 +59,11 @@ namespace sec::extract {
 
 inline constexpr std::size_t CHUNK_SIZE = 256;
 
-// Asked between chunks; true stops the run (Ctrl-C in the caller).
+// Asked before every document (and every STOP_ROWS rows of a long write),
+// always on the thread that called the run; true stops the run (Ctrl-C in the
+// caller). A check that costs more than a clock read must keep its own pace.
 using StopCheck = std::function<bool()>;
+inline constexpr std::size_t STOP_ROWS = 256;
 
 // The failure a stopped run returns; the caller knows it asked to stop.
 inline SecError interrupted_error() { return SecError::malformed("extraction interrupted"); }
@@ -228,7 +231,8 @@ bool document_cik_passes(const ExtractFilter& filter, std::string_view cik_dir);
 // size per document) also keeps the files of the window within CHUNK_BYTES, so
 // the window of large documents (13F tables of tens of megabytes) holds a
 // bounded amount of parsed data; the window always takes at least one
-// document. `stop` is asked before every CHUNK_SIZE documents consumed.
+// document. The run's stop check is asked before every document consumed,
+// so a stop ends the phase within one document whatever the window holds.
 template <class Record, class Job, class Consume>
 std::expected<FormStats, SecError> run_chunked(std::span<const std::filesystem::path> docs, const PhaseRun& run,
                                                Job&& job, Consume&& consume,
@@ -295,7 +299,7 @@ std::expected<FormStats, SecError> run_chunked(std::span<const std::filesystem::
     std::uint64_t bytes = 0;  // of the documents handed out and not yet consumed
     auto size_of = [&](std::size_t i) { return sizes.empty() ? std::uint64_t{0} : sizes[i]; };
     for (std::size_t done = 0; done < count; ++done) {
-        if (done % CHUNK_SIZE == 0 && run.should_stop()) return std::unexpected(interrupted_error());
+        if (run.should_stop()) return std::unexpected(interrupted_error());
         // Widen the window up to its bounds.
         for (std::size_t i = launched.load(std::memory_order_relaxed);
              i < count && i - done < width && (i == done || bytes + size_of(i) <= CHUNK_BYTES); ++i) {

@@ -134,7 +134,7 @@ std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const
     summary.distinct_sic_codes = index->distinct_sic_codes;
     summary.companies_without_submissions = index->companies_without_submissions;
     summary.refused_document_names = index->refused_document_names;
-    auto sic = write_sic_table(workdir, index->sic);
+    auto sic = write_sic_table(workdir, index->sic, *writers);
     if (!sic) return std::unexpected(std::move(sic.error()));
     index->sic.clear();
     summary.identity_ms = millis_since(identity_start);
@@ -155,6 +155,7 @@ std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const
     if (auto r = writers->commit(first); !r) return std::unexpected(std::move(r.error()));
     sweep.committed = true;
 
+    summary.cells_with_control_characters = writers->cells_with_control_characters();
     summary.companies = sets.companies.size();
     summary.people = sets.people.size();
     summary.securities = sets.securities.size();

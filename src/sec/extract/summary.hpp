@@ -27,7 +27,8 @@ struct ExtractSummary {
     std::uint64_t submission_parse_errors = 0;
     std::uint64_t distinct_sic_codes = 0;
     std::uint64_t companies_without_submissions = 0;  // asked for, but no submissions document anywhere
-    std::uint64_t refused_document_names = 0;         // index cells left empty for a control character
+    std::uint64_t refused_document_names = 0;         // primary documents no fetcher takes, left out of the dispatch plan
+    std::uint64_t cells_with_control_characters = 0;  // cells of any table written with U+FFFD in their place
     std::string extracted_at;
 };
 

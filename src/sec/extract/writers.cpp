@@ -31,7 +31,8 @@ SecError write_error(std::string_view what, const csv::Error& e, const fs::path&
     return SecError::malformed(core::format("{}: {}", what, e.render()));
 }
 
-std::expected<csv::Writer, SecError> create_output_csv(const fs::path& path, std::size_t buffer_size) {
+std::expected<csv::Writer, SecError> create_output_csv(const fs::path& path, std::size_t buffer_size,
+                                                       csv::ReplacedCellReport report) {
     // The file is written under its temporary name, but a destination that
     // can never be replaced (a folder) is refused now, before any work.
     std::error_code dec;
@@ -41,6 +42,7 @@ std::expected<csv::Writer, SecError> create_output_csv(const fs::path& path, std
     csv::WriteOptions options;
     options.buffer_size = buffer_size;
     options.unique_temp = true;
+    options.on_control_character = std::move(report);
     auto w = csv::Writer::create(path, options);
     if (!w) {
         if (w.error().kind == csv::Error::Kind::Io) return std::unexpected(SecError::io_at(w.error().code, path.parent_path()));
@@ -56,7 +58,7 @@ std::expected<OutputWriters, SecError> OutputWriters::open_all(const SecWorkdir&
     set.writers_.reserve(OUTPUT_TABLES.size());
     for (const TableDef& def : OUTPUT_TABLES) {
         const fs::path path = workdir.processed_csv(def.name);
-        auto w = create_output_csv(path, csv::SEC_TABLE_BUFFER);
+        auto w = create_output_csv(path, csv::SEC_TABLE_BUFFER, set.control_character_report(path.filename().string()));
         if (!w) return std::unexpected(std::move(w.error()));
         set.writers_.push_back(std::move(*w));
     }
@@ -67,6 +69,16 @@ std::expected<OutputWriters, SecError> OutputWriters::open_all(const SecWorkdir&
         if (!headed) return std::unexpected(std::move(headed.error()));
     }
     return set;
+}
+
+csv::ReplacedCellReport OutputWriters::control_character_report(std::string table) const {
+    return [count = replaced_cells_, table = std::move(table)](const csv::ReplacedCell& cell) {
+        ++*count;
+        const std::string line = core::format("vormel-sec: {}: row {}, column {}: control character written as U+FFFD\n",
+                                              table, cell.row_key, cell.column);
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    };
 }
 
 std::expected<void, SecError> OutputWriters::flush_all() {

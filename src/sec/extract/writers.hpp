@@ -14,6 +14,7 @@
 #include <array>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,8 +30,10 @@
 namespace sec::extract {
 
 // A CSV writer on a run file: written under a unique temporary name beside
-// `path` until its owner puts it into place.
-std::expected<csv::Writer, SecError> create_output_csv(const std::filesystem::path& path, std::size_t buffer_size);
+// `path` until its owner puts it into place. With a report, the control
+// characters of its cells are written as U+FFFD and each such cell reported.
+std::expected<csv::Writer, SecError> create_output_csv(const std::filesystem::path& path, std::size_t buffer_size,
+                                                       csv::ReplacedCellReport report = {});
 
 // A failed write of a table file: an I/O failure is SecError::Io naming
 // `file`; any other is Malformed "{what}: {text}".
@@ -50,6 +53,15 @@ public:
 
     csv::Writer& operator[](Table t) { return writers_[static_cast<std::size_t>(t)]; }
 
+    // One rule for every cell of the run's tables: a control character is
+    // written as U+FFFD (csv::is_control_character), and the cell is counted
+    // and named on stderr by its table, the first cell of its row and its
+    // column. The report for the table file `table` (the set's own tables
+    // have theirs; the filing index and sic.csv take one from here).
+    csv::ReplacedCellReport control_character_report(std::string table) const;
+    // Cells of every table of the run written so.
+    std::uint64_t cells_with_control_characters() const { return *replaced_cells_; }
+
     // Hands every buffer to its file, in table order; the first failure is SecError::Io naming the file.
     std::expected<void, SecError> flush_all();
 
@@ -64,6 +76,8 @@ private:
     OutputWriters() = default;
     std::filesystem::path folder_;  // processed/
     std::vector<csv::Writer> writers_;
+    // Shared with the reports the writers hold, so that it outlives a move of the set.
+    std::shared_ptr<std::uint64_t> replaced_cells_ = std::make_shared<std::uint64_t>(0);
 };
 
 // Own columns only.

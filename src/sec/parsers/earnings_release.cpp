@@ -103,10 +103,10 @@ std::optional<double> amount_after_dollar(std::string_view text, std::size_t dol
     return text::parse_decimal(digits);
 }
 
-double table_scale(const text::html::Document* doc, std::size_t at) {
-    if (!doc) return 1;
-    const text::html::Table* table = text::html::table_at(*doc, at);
-    return table ? text::html::table_unit(*doc, *table, at) : 1;
+double table_scale(const text::html::TableUnits* units, std::size_t at) {
+    if (!units) return 1;
+    const text::html::Table* table = text::html::table_at(units->document(), at);
+    return table ? units->of(*table, at) : 1;
 }
 
 // The scale word just after an amount ("million", "billion"); 0 when none.
@@ -169,7 +169,7 @@ bool of_a_segment(std::string_view lower, std::size_t at) {
 // occurrence is often a headline with no figure near it.
 std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_view lower,
                                             std::span<const std::string_view> labels,
-                                            const text::html::Document* doc = nullptr) {
+                                            const text::html::TableUnits* units = nullptr) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t at = lower.find(labels[i]); at != std::string_view::npos; at = lower.find(labels[i], at + 1)) {
             if (names_per_share_figure(lower, at + labels[i].size())) continue;
@@ -190,7 +190,7 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
             std::optional<double> value = amount_after_dollar(text, dollar, digits_end, pos, negative);
             if (!value) continue;
             double scale = scale_after(text, lower, pos, digits_end);
-            if (scale == 0) scale = table_scale(doc, dollar);
+            if (scale == 0) scale = table_scale(units, dollar);
             if (scale == 1) scale = text_statement_unit(lower, at);
             // "narrowed from $X million in the prior year to $Y million": the
             // figure after "to" is the period's own.
@@ -202,7 +202,7 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
                 value = amount_after_dollar(text, to + 4, to_reach, to_end, negative);
                 if (!value) continue;
                 scale = scale_after(text, lower, to_end, to_reach);
-                if (scale == 0) scale = table_scale(doc, to + 4);
+                if (scale == 0) scale = table_scale(units, to + 4);
             } else if (starts_range(lower, pos, end)) {
                 continue;  // "$X billion to $Y billion": an outlook, not the period's figure
             }
@@ -1085,11 +1085,12 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
     const Statement statement = read_statement(doc);
     release.revenue = statement.revenue;
     release.net_income = statement.net_income;
+    const text::html::TableUnits units(doc);
     if (!release.revenue)
-        if (const auto revenue = labeled_amount(text, lower, EARNINGS_PHRASES.revenue, &doc))
+        if (const auto revenue = labeled_amount(text, lower, EARNINGS_PHRASES.revenue, &units))
             release.revenue = revenue->value;
     if (!release.net_income) {
-        if (const std::optional<LabeledAmount> income = labeled_amount(text, lower, EARNINGS_PHRASES.net_income, &doc)) {
+        if (const std::optional<LabeledAmount> income = labeled_amount(text, lower, EARNINGS_PHRASES.net_income, &units)) {
             // Amounts are printed without sign; the label, or parentheses
             // ("net income (loss) of $(12.3) million"), say the company lost money.
             const bool loss = EARNINGS_PHRASES.net_income[income->label] == NET_LOSS_LABEL || income->negative;

@@ -598,16 +598,25 @@ private:
     std::string lower_;
 };
 
-// The exhibit number a document's heading names: the first "Exhibit" or
-// "EX-" followed by a number in its opening bytes ("Exhibit 21.1" gives
-// "21.1", "EXHIBIT NO. 2.1" gives "2.1"); empty when it names none.
+// Whether `at` in the page's text opens a line or a cell: where a heading, a
+// recital or an article's title begins, unlike a word inside a sentence or a
+// name.
+bool opens_line(std::string_view lower, std::size_t at) {
+    return at == 0 || lower[at - 1] == '\n' || lower[at - 1] == '\t';
+}
+
+// The exhibit number a document's heading names: the first line (or cell) of
+// its opening bytes that starts with "Exhibit" or "EX-" and a number
+// ("Exhibit 21.1" gives "21.1", "EXHIBIT NO. 2.1" gives "2.1"); empty when
+// none does. A reference inside a line ("Subsidiaries of the Registrant (as
+// referred to in Exhibit 2.1)") names another document, not this one.
 constexpr std::size_t EXHIBIT_HEADING_BYTES = 2000;
 
 std::string_view heading_exhibit_number(std::string_view lower) {
     lower = lower.substr(0, std::min(lower.size(), EXHIBIT_HEADING_BYTES));
     for (std::string_view word : {std::string_view("exhibit"), std::string_view("ex-")}) {
         for (std::size_t at = lower.find(word); at != std::string_view::npos; at = lower.find(word, at + 1)) {
-            if (at > 0 && is_word_char(lower[at - 1])) continue;
+            if (!opens_line(lower, at)) continue;
             std::size_t pos = at + word.size();
             while (pos < lower.size() && (lower[pos] == ' ' || lower[pos] == ':' || lower[pos] == '#')) ++pos;
             if (lower.substr(pos).starts_with("no.")) pos += 3;
@@ -623,14 +632,57 @@ std::string_view heading_exhibit_number(std::string_view lower) {
 }
 
 // Wording of an agreement (a merger, a purchase, a plan of reorganisation)
-// that no list of subsidiaries holds.
-constexpr std::array<std::string_view, 11> AGREEMENT_MARKERS = {
-    "agreement and plan of", "whereas", "now, therefore", "in witness whereof", "the parties hereto",
-    "hereinafter", "article i\n", "article i ", "section 1.01", "section 1.1 ", "entire agreement",
+// that no list of subsidiaries holds. Recitals, articles and sections count
+// only as the clauses they open: at the start of a line ("WHEREAS, the
+// Company ...", "ARTICLE I" alone or before a period, colon or dash), not
+// inside a subsidiary's name ("Whereas Holdings LLC", "Article I Capital LP").
+enum class Place : std::uint8_t {
+    anywhere,    // a phrase no name holds
+    opens_line,  // a recital or closing clause: at the start of a line
+    titles_line, // an article's or section's number: opening a line that ends
+                 // there or goes on after a period, colon or dash
 };
+struct AgreementMarker {
+    std::string_view phrase;
+    Place place;
+};
+constexpr std::array<AgreementMarker, 10> AGREEMENT_MARKERS = {{
+    {"agreement and plan of", Place::anywhere},
+    {"whereas,", Place::opens_line},
+    {"now, therefore", Place::opens_line},
+    {"in witness whereof", Place::opens_line},
+    {"the parties hereto", Place::anywhere},
+    {"hereinafter", Place::anywhere},
+    {"article i", Place::titles_line},
+    {"section 1.01", Place::titles_line},
+    {"section 1.1", Place::titles_line},
+    {"entire agreement", Place::anywhere},
+}};
 // Markers it takes to call a document an agreement: one could stand in a
 // subsidiary's name or a footnote.
 constexpr std::size_t AGREEMENT_MARKERS_NEEDED = 2;
+
+// Whether what follows an article's or section's number at `end` closes its
+// title: the line (or cell) ends, or a period, colon or dash follows. A name
+// goes on with a word ("Article I Capital LP"), a later number with a digit
+// or numeral ("Article II", "Section 1.10").
+bool ends_clause_number(std::string_view lower, std::size_t end) {
+    std::size_t p = end;
+    while (p < lower.size() && lower[p] == ' ') ++p;
+    if (p >= lower.size() || lower[p] == '\n' || lower[p] == '\t') return true;
+    if (p == end && lower[p] != '.' && lower[p] != ':') return false;
+    if (lower[p] == '.' || lower[p] == ':' || lower[p] == '-') return p + 1 >= lower.size() || !text::is_ascii_digit(lower[p + 1]);
+    return lower.substr(p).starts_with("\u2013") || lower.substr(p).starts_with("\u2014");
+}
+
+bool holds_marker(std::string_view lower, const AgreementMarker& m) {
+    for (std::size_t at = lower.find(m.phrase); at != std::string_view::npos; at = lower.find(m.phrase, at + 1)) {
+        if (m.place == Place::anywhere) return true;
+        if (!opens_line(lower, at)) continue;
+        if (m.place == Place::opens_line || ends_clause_number(lower, at + m.phrase.size())) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -638,8 +690,8 @@ bool is_subsidiary_list(const text::html::Document& doc) {
     if (const std::string_view number = heading_exhibit_number(doc.lower); !number.empty())
         return number == "21" || number.starts_with("21.");
     std::size_t markers = 0;
-    for (std::string_view marker : AGREEMENT_MARKERS)
-        if (doc.lower.find(marker) != std::string::npos && ++markers >= AGREEMENT_MARKERS_NEEDED) return false;
+    for (const AgreementMarker& marker : AGREEMENT_MARKERS)
+        if (holds_marker(doc.lower, marker) && ++markers >= AGREEMENT_MARKERS_NEEDED) return false;
     return true;
 }
 

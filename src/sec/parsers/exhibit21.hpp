@@ -69,9 +69,12 @@ std::vector<SubsidiaryEntry> parse_subsidiaries(std::string_view text);
 std::vector<SubsidiaryEntry> subsidiaries_of(const text::html::Document& doc);
 
 // Whether a document named like an Exhibit 21 attachment is a subsidiary list
-// by what it is: the exhibit number its heading names ("Exhibit 21.1", not
-// "Exhibit 2.1", which a file named "d123dex21.htm" may hold), else its
-// content (not an agreement's recitals, articles and signature clause).
+// by what it is: the exhibit number its heading names, on a line of its
+// opening that starts with it ("Exhibit 21.1", not "Exhibit 2.1", which a file
+// named "d123dex21.htm" may hold; an exhibit named inside a line is a
+// reference to another document), else its content (not an agreement's
+// recitals, articles and signature clause, each opening its line: words of a
+// subsidiary's name, "Whereas Holdings LLC", are none).
 bool is_subsidiary_list(const text::html::Document& doc);
 
 // True when `text` (any case, trailing periods ignored) is one of jurisdictions().

@@ -222,3 +222,83 @@ TEST(CsvWriter, WriteFailureIsReportedAsIo) {
 }
 
 }  // namespace
+
+// The control-character rule: one byte test for every cell, the bytes of a
+// writer that replaces them (records written whole or encoded alike), each
+// changed cell reported by its row's first cell and its column, and a writer
+// without the rule writing every byte as it is.
+TEST(CsvWriter, ControlCharactersReplacedCountedAndNamed) {
+    const std::string FFFD = "\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        std::vector<std::string> cells;  // one record under the header k,a,b
+        std::string written;             // the record as written
+        std::vector<std::string> reports;  // "row_key/column"
+    };
+    const std::vector<Case> cases = {
+        {"none", {"1", "plain", "x"}, "1,plain,x\n", {}},
+        {"nul", {"1", std::string("AC\0ME", 5), "x"}, "1,AC" + FFFD + "ME,x\n", {"1/a"}},
+        {"escape_and_del", {"1", "a\x1b[2Jb", "c\x7f"}, "1,a" + FFFD + "[2Jb,c" + FFFD + "\n", {"1/a", "1/b"}},
+        {"each_control_replaced", {"1", "\x01\x02", ""}, "1," + FFFD + FFFD + ",\n", {"1/a"}},
+        {"tab_and_line_ends_are_text", {"1", "a\tb", "c\r\nd"}, "1,a\tb,\"c\r\nd\"\n", {}},
+        {"quoted_cell", {"1", "x,\x0c\"y\"", "z"}, "1,\"x," + FFFD + "\"\"y\"\"\",z\n", {"1/a"}},
+        {"in_the_key", {"k\x05", "a", "b"}, "k" + FFFD + ",a,b\n", {"k" + FFFD + "/k"}},
+        {"utf8_and_high_bytes_kept", {"1", "\xC2\x9F\xC3\xA9", "\xff"}, "1,\xC2\x9F\xC3\xA9,\xff\n", {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string_view> cells(c.cells.begin(), c.cells.end());
+        std::string encoded;
+        csv::append_record(encoded, cells);
+        for (bool whole : {true, false}) {
+            test_support::TempDir dir;
+            const auto path = dir.file("out.csv");
+            std::vector<std::string> reports;
+            csv::WriteOptions options;
+            options.on_control_character = [&](const csv::ReplacedCell& cell) {
+                reports.push_back(std::string(cell.row_key) + "/" + std::string(cell.column));
+            };
+            auto w = csv::Writer::create(path, options);
+            ASSERT_TRUE(w);
+            ASSERT_TRUE(w->write_record({"k", "a", "b"}));
+            // Two records, so that the second record's key and columns are told apart from the first's.
+            if (whole) {
+                ASSERT_TRUE(w->write_record(cells));
+                ASSERT_TRUE(w->write_record(cells));
+            } else {
+                ASSERT_TRUE(w->write_encoded(encoded + encoded, 3));
+            }
+            ASSERT_TRUE(w->finish());
+            EXPECT_EQ(test_support::read_file(path), "k,a,b\n" + c.written + c.written) << c.name << whole;
+            std::vector<std::string> twice = c.reports;
+            twice.insert(twice.end(), c.reports.begin(), c.reports.end());
+            EXPECT_EQ(reports, twice) << c.name << whole;
+        }
+        // Without the rule, the bytes as they are.
+        EXPECT_EQ(write_rows({{"k", "a", "b"}, c.cells}), "k,a,b\n" + encoded) << c.name;
+        bool expected_control = !c.reports.empty();
+        EXPECT_EQ(csv::has_control_character(encoded), expected_control) << c.name;
+    }
+}
+
+// The eight-bytes-at-a-time test finds a control byte at every position of a
+// word and of the tail, and only there.
+TEST(CsvWriter, ControlCharacterTestAtEveryPosition) {
+    for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 23u}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (unsigned char bad : {0x00, 0x01, 0x1f, 0x7f}) {
+                std::string text(length, 'a');
+                text[at] = static_cast<char>(bad);
+                EXPECT_TRUE(csv::has_control_character(text)) << length << " " << at << " " << int(bad);
+                EXPECT_EQ(csv::replace_control_characters(text).find("\xEF\xBF\xBD"), at);
+            }
+            for (unsigned char fine : {0x09, 0x0a, 0x0d, 0x20, 0x7e, 0x80, 0x9f, 0xff}) {
+                std::string text(length, '\n');  // line ends everywhere: every word is looked at byte by byte
+                text[at] = static_cast<char>(fine);
+                EXPECT_FALSE(csv::has_control_character(text)) << length << " " << at << " " << int(fine);
+                std::string plain(length, 'b');
+                plain[at] = static_cast<char>(fine);
+                EXPECT_FALSE(csv::has_control_character(plain)) << length << " " << at << " " << int(fine);
+            }
+        }
+    }
+}

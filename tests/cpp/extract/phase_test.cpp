@@ -451,6 +451,37 @@ TEST(ExtractPhase, WindowEndsOnFailure) {
     }
 }
 
+// A stop is seen before the next document, wherever in the window it falls:
+// a flag set while a chunk's first document is consumed stops the phase
+// after that one document, with the rest of the chunk parsed or not.
+TEST(ExtractPhase, StopEndsTheWindowAfterOneDocument) {
+    WindowRig rig;
+    ASSERT_TRUE(rig.writers);
+    bool flag = false;
+    const ex::StopCheck stop = [&flag] { return flag; };
+    ex::PhaseRun run = rig.run();
+    run.stop = &stop;
+    std::vector<std::filesystem::path> docs;
+    for (int i = 0; i < 600; ++i) docs.push_back(rig.t.dir.path() / std::to_string(i));
+    for (std::size_t threads : {1u, 8u}) {
+        for (std::size_t first : {0u, 100u, 256u}) {  // the window's first document, one inside it, the next window's
+            tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+            flag = false;
+            std::size_t consumed = 0;
+            auto job = [](const ex::DocumentFile&) { return ex::DocumentResult<int>::found(1, "1"); };
+            auto consume = [&](const std::filesystem::path&, ex::DocumentResult<int>&,
+                               ex::FormStats&) -> std::expected<void, sec::SecError> {
+                if (consumed++ == first) flag = true;
+                return {};
+            };
+            auto stopped = ex::run_chunked<int>(docs, run, job, consume);
+            ASSERT_FALSE(stopped) << threads << " " << first;
+            EXPECT_EQ(stopped.error().render(), "malformed entry: extraction interrupted");
+            EXPECT_EQ(consumed, first + 1) << threads << " " << first;
+        }
+    }
+}
+
 namespace {
 
 std::size_t open_descriptors() {

@@ -2,6 +2,7 @@
 // filing index, company rows and sic.csv, the skip rule, the filters, and the
 // faults that must leave the previous complete tables as they were.
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -143,13 +144,13 @@ TEST(ExtractRun, FilterCiksUseLooseFilesFirstAndAscendingOrder) {
                {entry_name(9), "{\"cik\":\"9\",\"name\":\"N\xFF\"}"}});  // not UTF-8 inside the archive: counted
     t.loose(entry_name(2), submission_json(beta_loose));
     t.loose(entry_name(7), "{\"cik\": [");                       // does not parse: counted
-    t.loose(entry_name(8), "{\"cik\":\"8\",\"name\":\"N\xFF\"}");  // loose and not UTF-8: passed over
+    t.loose(entry_name(8), "{\"cik\":\"8\",\"name\":\"N\xFF\"}");  // loose and not UTF-8: counted too
     const auto s = run_ok(t, ex::ExtractFilter::from_python_args(std::vector<std::uint64_t>{10, 2, 5, 7, 8, 9},
                                                                  std::nullopt, std::nullopt));
     EXPECT_EQ(t.read("company"), std::string(COMPANY_HEADER) +
                                      "2,Beta Loose,1000,Metal Mining,DE,1231,,Nasdaq,operating,\n"
                                      "10,Alpha Corp,3711,Motor Vehicles,DE,1231,AAA; BBB,Nasdaq,operating,\n");
-    EXPECT_EQ(s.submission_parse_errors, 2u);
+    EXPECT_EQ(s.submission_parse_errors, 3u);
     EXPECT_TRUE(t.read("filing_index").starts_with(std::string(INDEX_HEADER) + "0000000002-20-000001,2,"));
 }
 
@@ -255,6 +256,88 @@ TEST(ExtractRun, FilingIndexWalk) {
     }
 }
 
+// Every submissions document the run cannot read counts one parse error and
+// is named on stderr with why, the company said to be left out: a forced run
+// never drops a company's rows without a word.
+TEST(ExtractRun, UnreadableSubmissionsCountedAndNamed) {
+    struct Case {
+        const char* name;
+        void (*prepare)(const RawTier&);
+        std::string line_end;  // how the line naming the document ends
+    };
+    const std::vector<Case> cases = {
+        {"loose_not_utf8", [](const RawTier& t) { t.loose(entry_name(5), "{\"cik\":\"5\",\"name\":\"N\xFF\"}"); },
+         "CIK0000000005.json: not UTF-8 text; company left out\n"},
+        {"loose_over_the_size_limit",
+         [](const RawTier& t) {
+             // Sparse: the size is refused before a byte is read.
+             t.loose(entry_name(5), "{}");
+             std::filesystem::resize_file(t.raw("submissions") / entry_name(5), ex::MAX_DOCUMENT_FILE_BYTES + 1);
+         },
+         "CIK0000000005.json: larger than 268435456 bytes; company left out\n"},
+        {"loose_not_json", [](const RawTier& t) { t.loose(entry_name(5), "{\"cik\": ["); },
+         "; company left out\n"},
+        {"entry_not_utf8",
+         [](const RawTier& t) { t.archive({{entry_name(2), submission_json(BETA)}, {entry_name(5), "\xff{}"}}); },
+         "; company left out\n"},
+        {"entry_not_json",
+         [](const RawTier& t) { t.archive({{entry_name(2), submission_json(BETA)}, {entry_name(5), "[1,"}}); },
+         "; company left out\n"},
+    };
+    for (const Case& c : cases) {
+        RawTier t;
+        t.archive({{entry_name(2), submission_json(BETA)}});
+        c.prepare(t);
+        testing::internal::CaptureStderr();
+        const auto s = run_ok(t, ex::ExtractFilter::from_python_args(std::vector<std::uint64_t>{2, 5}, std::nullopt,
+                                                                     std::nullopt));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s.submission_parse_errors, 1u) << c.name;
+        EXPECT_EQ(s.companies, 1u) << c.name;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+        EXPECT_TRUE(err.starts_with("vormel-sec: submissions: ")) << c.name << ": " << err;
+        EXPECT_NE(err.find("CIK0000000005.json"), std::string::npos) << c.name << ": " << err;
+        EXPECT_TRUE(err.ends_with(c.line_end)) << c.name << ": " << err;
+    }
+}
+
+// One rule for every cell of every table: a control character (not tab or a
+// line end) is written as U+FFFD, the cell counted and named by its table,
+// its row's first cell and its column. A primary document no fetcher takes is
+// named apart, for the dispatch plan leaves its filing out.
+TEST(ExtractRun, ControlCharactersInCells) {
+    const std::string FFFD = "\xEF\xBF\xBD";
+    Company acme{"7", "AC\\u0000ME\\u001b", "5000", "Whole\\u0007sale", {"A\\tB"},
+                 {{"0000000007-21-000001", "10-K", "2021-02-01", "", "d\\u0001.htm"},
+                  {"0000000007-21-000002", "8-K", "2021-03-01", "", "../up.htm"},
+                  {"0000000007-21-000003", "8-K", "2021-04-01", "", "fine.htm"}}};
+    RawTier t;
+    t.archive({{entry_name(7), submission_json(acme)}});
+    testing::internal::CaptureStderr();
+    const auto s = run_ok(t);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(t.read("company"), std::string(COMPANY_HEADER) + "7,AC" + FFFD + "ME" + FFFD + ",5000,Whole" + FFFD +
+                                     "sale,DE,1231,A\tB,Nasdaq,operating,\n");
+    EXPECT_EQ(t.read("sic"), "sic,description\n5000,Whole" + FFFD + "sale\n");
+    EXPECT_EQ(t.read("filing_index"), std::string(INDEX_HEADER) + "0000000007-21-000001,7,10-K,2021-02-01,,d" + FFFD +
+                                          ".htm\n"
+                                          "0000000007-21-000002,7,8-K,2021-03-01,,../up.htm\n"
+                                          "0000000007-21-000003,7,8-K,2021-04-01,,fine.htm\n");
+    EXPECT_EQ(s.cells_with_control_characters, 4u);
+    EXPECT_EQ(s.refused_document_names, 2u);
+    for (const std::string line : {
+             "vormel-sec: company.csv: row 7, column name: control character written as U+FFFD\n",
+             "vormel-sec: company.csv: row 7, column sic_description: control character written as U+FFFD\n",
+             "vormel-sec: sic.csv: row 5000, column description: control character written as U+FFFD\n",
+             "vormel-sec: filing_index.csv: row 0000000007-21-000001, column primary_document: control character "
+             "written as U+FFFD\n",
+             "vormel-sec: submissions: cik 7 accession 0000000007-21-000001: primary document name refused",
+             "vormel-sec: submissions: cik 7 accession 0000000007-21-000002: primary document name refused",
+         })
+        EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 6) << err;
+}
+
 // Per-company submissions documents alone, without the bulk archive, give
 // the tables the archive gives with the same documents (in CIK order).
 TEST(ExtractRun, PerCompanyDocumentsWithoutArchive) {
@@ -351,6 +434,57 @@ TEST(ExtractRun, StopCheckAskedPerChunk) {
         return calls;
     };
     EXPECT_GE(calls_for(600), calls_for(1) + 2);
+}
+
+// The stop check is asked before every document, not every chunk, and within
+// a long write, always on the thread that called the run: on one thread or
+// eight, 600 submissions documents ask it about 599 times more than one does,
+// and a 13F table of 4,000 rows about once more per STOP_ROWS rows than a
+// table of one row. (About: the calling thread also asks before each document
+// it parses itself, and how many those are depends on the pool: the archives
+// here hold at most two documents more in one run than in the other.)
+TEST(ExtractRun, StopCheckAskedPerDocumentAndRow) {
+    auto documents = [](const RawTier& t, int n) {
+        std::vector<std::pair<std::string, std::string>> list;
+        for (int cik = 1; cik <= n; ++cik) list.emplace_back(entry_name(static_cast<std::uint64_t>(cik)), "{}");
+        t.archive(list);
+    };
+    auto rows = [](const RawTier& t, int n) {
+        std::string table = "<informationTable>";
+        for (int i = 0; i < n; ++i)
+            table += "<infoTable><cusip>C" + std::to_string(i) + "</cusip><value>1</value></infoTable>";
+        lay_out(t, {{"9", "000000000924000001", "x13f.xml", table + "</informationTable>", "13F-HR"}});
+    };
+    struct Case {
+        const char* name;
+        void (*prepare)(const RawTier&, int);
+        int many, more_calls;
+    };
+    const std::vector<Case> cases = {
+        {"documents", +documents, 600, 598},
+        {"rows", +rows, 4000, 4000 / static_cast<int>(ex::STOP_ROWS) - 3},
+    };
+    for (int threads : {1, 8}) {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        for (const Case& c : cases) {
+            int calls[2] = {0, 0};
+            for (int which : {0, 1}) {
+                RawTier t;
+                c.prepare(t, which == 0 ? 1 : c.many);
+                bool elsewhere = false;
+                const std::thread::id caller = std::this_thread::get_id();
+                const ex::StopCheck count = [&] {
+                    elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                    ++calls[which];
+                    return false;
+                };
+                auto r = ex::run_all(t.wd, {}, true, STAMP, &count);
+                ASSERT_TRUE(r) << r.error().render();
+                EXPECT_FALSE(elsewhere) << c.name << " " << threads;
+            }
+            EXPECT_GE(calls[1] - calls[0], c.more_calls) << c.name << " " << threads;
+        }
+    }
 }
 
 // Each step's duration and the total are measured: every step that read a

@@ -318,6 +318,28 @@ TEST(ParseSubsidiaries, WhatTheDocumentIs) {
         {"exhibit 10.21", "<p>EXHIBIT 10.21</p><p>Sample Lease Holdings LLC, Ohio</p>", false},
         {"agreement by its wording", agreement, false},
         {"ex-2.1 type line", "<TYPE>EX-2.1\n" + agreement, false},
+        // The heading's own number decides wherever its line stands in the
+        // opening; a number named inside a line refers to another document.
+        {"exhibit heading a few lines in",
+         "<p>Fabrikam, Inc.</p><p>Current Report on Form 8-K</p><p>Dated May 1, 2024</p><p>EXHIBIT 10.1</p>" + list,
+         false},
+        {"exhibit 21 heading after a cover line", "<p>Fabrikam, Inc.</p><p>Form 10-K</p><p>Exhibit 21</p>" + list +
+                                                      "<p>WHEREAS, a note</p><p>ARTICLE I</p>",
+         true},
+        {"another exhibit referred to in the opening line",
+         "<p>Subsidiaries of the Registrant (as referred to in Exhibit 2.1)</p>" + list, true},
+        {"another exhibit in a footnote", "<p>Exhibit 21</p>" + list + "<p>(1) Acquired under Exhibit 2.1.</p>", true},
+        // Agreement words count as the clauses they open, not inside names.
+        {"two agreement words in names",
+         "<p>Whereas Holdings LLC, Delaware</p><p>Article I Capital LP, Cayman Islands</p>" + list, true},
+        {"names opening with clause words in a table",
+         "<table><tr><td>Whereas Partners LLC</td><td>Texas</td></tr><tr><td>Section 1.1 Realty Corp.</td>"
+         "<td>Ohio</td></tr></table>",
+         true},
+        {"exactly two agreement clauses", "<p>WHEREAS, the parties wish to combine;</p><p>ARTICLE I</p>" + list, false},
+        {"articles titled on their line",
+         "<p>NOW, THEREFORE, the parties agree:</p><p>ARTICLE I. DEFINITIONS</p>" + list, false},
+        {"one agreement clause", "<p>WHEREAS, the Company owns these entities:</p>" + list, true},
     };
     for (const Case& c : cases) {
         const auto page = text::html::parse(c.document);

@@ -144,6 +144,32 @@ TEST(DispatchPlan, HeaderRules) {
     }
 }
 
+// A filing whose primary document no fetcher takes is left out of the plan
+// and handed back, in file order, for the caller to name; a filing with no
+// primary document stays (it has nothing to fetch but is no refusal), and so
+// does a refused name on a row the filters leave out anyway.
+TEST(DispatchPlan, RefusedDocumentNamesLeftOut) {
+    Workdir w;
+    w.index(std::string(HEADER) +
+            "A-1,1,4,2021-01-01,,d\xEF\xBF\xBD.xml\n"   // a control character the extraction replaced
+            "A-2,2,8-K,2021-01-01,,\"a\tb.htm\"\n"     // a tab, kept as text in the table
+            "A-3,3,8-K,2021-01-01,,../up.htm\n"
+            "A-4,4,10-K,2021-01-01,,/etc/x.htm\n"
+            "A-5,5,4,2021-01-01,,ok.xml\n"
+            "A-6,6,4,2021-01-01,,\n"
+            "A-7,7,4,2019-01-01,,../old.htm\n"
+            "A-8,8,10-Q,2021-01-01,,../q.htm\n");
+    std::vector<sec::dispatch::PlanEntry> refused;
+    auto plan = sec::dispatch::prepare_dispatch_plan(w.wd, {{}, 2020, 2021}, &refused);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(lines_of(*plan), (std::vector<std::string>{"form4 5 A-5 ok.xml", "form4 6 A-6 "}));
+    std::vector<std::string> named;
+    for (const auto& e : refused) named.push_back(std::to_string(e.cik) + " " + e.accession_number);
+    EXPECT_EQ(named, (std::vector<std::string>{"1 A-1", "2 A-2", "3 A-3", "4 A-4"}));
+    // Without a list to fill, the same filings are left out.
+    EXPECT_EQ(w.plan(), (std::vector<std::string>{"form4 5 A-5 ok.xml", "form4 6 A-6 "}));
+}
+
 TEST(DispatchPlan, CompanyFilter) {
     Workdir w;
     w.index(std::string(HEADER) + "A-1,320,4,2021-01-01,,a\nA-2,0000000320,4,2021-01-01,,b\nA-3,321,4,2021-01-01,,c\n");

@@ -70,6 +70,7 @@ TEST(FetchRefused, NoRequestNothingWritten) {
         {"backslash", ACC, "..\\x.htm", true},
         {"control character", ACC, "a\nb.htm", true},
         {"NUL", ACC, std::string("a\0b.htm", 7), true},
+        {"a control character written into a table", ACC, "a\xEF\xBF\xBD.htm", true},
         {"folder only", ACC, "sub/", true},
         {"accession with a slash", "../../etc", "d.htm", true},
         {"accession of dashes only", "--", "d.htm", true},

@@ -15,7 +15,8 @@ namespace h = text::html;
 
 TEST(HtmlTable, CellsKeepTheirLinesAndGridColumns) {
     const h::Document doc = h::parse(
-        "<table><tr><td colspan=\"3\">Name</td><td COLSPAN=2>Salary<br/>($)</td><td>Total</td></tr>\n"
+        "<table><tr><td style=\"text-align:center\" valign=top colspan = \"3\">Name</td><td COLSPAN\n=2>Salary<br/>($)"
+        "</td><td>Total</td></tr>\n"
         "<tr>\n<td>\nJane Doe<br>Chief Executive Officer\n</td><td></td><td>x</td><td colspan='0'>5</td>"
         "<td>6</td><td colspan=\"99999\">7</td></tr></table>");
     ASSERT_EQ(doc.tables.size(), 1u);
@@ -151,7 +152,36 @@ TEST(HtmlTable, TableUnit) {
         const h::Document doc = h::parse(c.html);
         ASSERT_FALSE(doc.tables.empty()) << c.html;
         EXPECT_EQ(h::table_unit(doc, doc.tables.back()), c.unit) << c.html;
+        EXPECT_EQ(h::TableUnits(doc).of(doc.tables.back()), c.unit) << c.html;
     }
+}
+
+// The units of a page found once give, for every table and every place in
+// it, what looking around that place gives: captions above, restated units,
+// exceptions, units of one table standing within reach of the next.
+TEST(HtmlTable, TableUnitsOfAPageAgreeWithEachLookup) {
+    std::string html = "<p>(In millions, except per share data, in thousands)</p><table><tr><td>Revenue</td><td>5</td>"
+                       "</tr><tr><td>(000s)</td></tr><tr><td>Cost</td><td>3</td></tr></table>"
+                       "<p>Amounts in billions of dollars ($000) except as noted</p><table>";
+    for (int i = 0; i < 60; ++i) {
+        html += "<tr><td>Line " + std::to_string(i) + "</td><td>" + std::to_string(i) + "</td></tr>";
+        if (i % 20 == 7) html += "<tr><td>($ in millions)</td></tr>";
+        if (i % 20 == 15) html += "<tr><td>(except shares, in thousands)</td></tr>";
+    }
+    html += "</table><table><tr><td>Fees</td><td>1</td></tr></table>";
+    const h::Document doc = h::parse(html);
+    ASSERT_EQ(doc.tables.size(), 3u);
+    const h::TableUnits units(doc);
+    std::size_t stated = 0;
+    for (const h::Table& t : doc.tables) {
+        for (std::size_t at = t.span.begin; at <= t.span.end; ++at) {
+            const double unit = h::table_unit(doc, t, at);
+            EXPECT_EQ(units.of(t, at), unit) << "at " << at;
+            stated += unit != 1;
+        }
+        EXPECT_EQ(units.of(t), h::table_unit(doc, t));
+    }
+    EXPECT_GT(stated, 0u);
 }
 
 // The unit of a figure deep in a long table: restated in the rows just above
@@ -181,9 +211,11 @@ TEST(HtmlTable, TableUnitOfFiguresDeepInALongTable) {
         const h::Document doc = h::parse(html);
         ASSERT_EQ(doc.tables.size(), 1u) << c.name;
         std::size_t figures = 0;
+        const h::TableUnits units(doc);
         for (std::size_t at = doc.text.find("Figure"); at != std::string::npos; at = doc.text.find("Figure", at + 1)) {
             ++figures;
             EXPECT_EQ(h::table_unit(doc, doc.tables[0], at), c.unit) << c.name << " at " << at;
+            EXPECT_EQ(units.of(doc.tables[0], at), c.unit) << c.name << " at " << at;
         }
         EXPECT_EQ(figures, 30u) << c.name;
     }

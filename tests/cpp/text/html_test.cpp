@@ -85,6 +85,16 @@ TEST(HtmlVisibleText, RaisedFootnoteMarksAreDropped) {
         {"<p>Total<span style=\"vertical-align:top;font-size:x-small\">\u2020</span></p>", "Total"},
         // Spans inside the raised span are part of it.
         {"<p>Roe<span style=\"font-size:6pt;position:relative;top:-3pt\"><span>(1)</span></span> said</p>", "Roe said"},
+        // A span in running size holds marks of its own; a raised one holds its inner spans.
+        {"<p><span style=\"font-size:10pt\">Jane Roe<sup>1</sup></span> and <font size=\"2\">Doe<font "
+         "style=\"vertical-align:super;font-size:6pt\">2</font></font></p>",
+         "Jane Roe and Doe"},
+        {"<td><span style=\"font-size:10pt\">12</span><span style=\"font-size:10pt\"><span "
+         "style=\"vertical-align:super\">3</span></span></td>",
+         "12"},
+        {"<p>Roe<span style=\"vertical-align:super\">(<span style=\"vertical-align:super\">1</span>)</span></p>", "Roe"},
+        {"<p>Roe<span style=\"vertical-align:super\">see <span style=\"vertical-align:super\">1</span></span></p>",
+         "Roesee 1"},
         // A dropped mark between two words still parts them; a blank around it stays one blank.
         {"<p>employing<sup>1</sup>more</p>", "employing more"},
         {"<p>employing <sup>1</sup> more</p>", "employing more"},
@@ -105,6 +115,22 @@ TEST(HtmlVisibleText, RaisedFootnoteMarksAreDropped) {
         {"<p>A<sup>1", "A1"},
         {"<p>A<span style=\"font-size:6pt;top:-2pt;position:relative\">12345678901234567</span></p>",
          "A12345678901234567"},
+        // A figure in a raised run is text, not a mark: grouped by thousands, or
+        // a run of more digits than a footnote number has.
+        {"<td>Shares<sup>1,234,567</sup></td>", "Shares1,234,567"},
+        {"<td>Total <span style=\"font-size:6pt;vertical-align:super\">(12,500)</span></td>", "Total (12,500)"},
+        {"<p>Fund<span style=\"font-size:6pt;position:relative;top:-3pt\">2024</span></p>", "Fund2024"},
+        // Marks listed with commas, and three-digit marks, stay marks.
+        {"<p>Roe<sup>1,2</sup> and Doe<sup>12, 13</sup></p>", "Roe and Doe"},
+        {"<p>Roe<sup>123</sup></p>", "Roe"},
+        // A power of ten keeps its exponent, in the superscript a reader sees.
+        {"<p>about 10<sup>6</sup> cells</p>", "about 10\u2076 cells"},
+        {"<p>2.5 x 10<sup>-3</sup> m</p>", "2.5 x 10\u207B\u00B3 m"},
+        {"<p>(10<span style=\"vertical-align:super\">12</span>)</p>", "(10\u00B9\u00B2)"},
+        // After an amount or a longer figure a raised number is a mark.
+        {"<td>$10<sup>1</sup></td>", "$10"},
+        {"<td>2,010<sup>2</sup></td>", "2,010"},
+        {"<td>110<sup>2</sup></td>", "110"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(visible_text(c.html), c.text) << c.html;

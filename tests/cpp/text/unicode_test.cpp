@@ -156,6 +156,11 @@ TEST(CaseMapping, FullUpperCasingAndAsciiOnlyFolding) {
         {"The SELLING Stockholders named", "selling stockholder"}, {"sellin selling", "selling"},
         {"ssselling", "selling"}, {"Selling", "selling stockholder"}, {"", "a"}, {"abc", ""},
         {"\xC3\x89t\xC3\xA9 \xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}, {"nothing here", "selling"},
+        // Long needles: at either end, after near misses, with repeated letters and a blank.
+        {"SELLING STOCKHOLDER", "selling stockholder"}, {"x selling stockholdeR", "selling stockholder"},
+        {"selling stockholdeselling stockholderz", "selling stockholder"}, {"AAAAAAB", "aaab"},
+        {"<b>Selling&nbsp;Stockholder</b> selling  stockholder", "selling stockholder"},
+        {"abab abaB", "abab"}, {"a\xFF" "b\xFF" "cd ab\xFF" "cd", "b\xFF" "cd"},
     };
     for (const auto& [haystack, needle] : finds)
         EXPECT_EQ(text::ascii_ifind(haystack, needle), text::ascii_lower(haystack).find(needle)) << haystack;
