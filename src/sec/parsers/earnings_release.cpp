@@ -989,6 +989,9 @@ std::optional<StatedResult> stated_result(std::string_view text, std::string_vie
     std::optional<StatedResult> first;
     const std::string joined_period = hyphenated(period);
     for (std::size_t dollar = text.find('$'); dollar != std::string_view::npos; dollar = text.find('$', dollar + 1)) {
+        // Only a total with its scale word can be the result: most figures
+        // are passed over before they are read.
+        if (!lower.substr(dollar, AMOUNT_DIGITS_REACH + SCALE_CHARS).contains("illion")) continue;
         std::size_t end = 0;
         bool negative = false;
         const std::size_t reach = text::ceil_char_boundary(text, std::min(text.size(), dollar + AMOUNT_DIGITS_REACH));
