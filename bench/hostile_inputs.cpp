@@ -273,6 +273,11 @@ enum class Filing {
     // document, and a pay table whose executive's title runs on in the name
     // cell of every year row.
     RespectivelyAmounts, ContinuedTitleRows,
+    // A holder header as wide as the document: a class and a percent column
+    // per class, a heading over count and units spread over every column;
+    // one holder whose name cell wraps onto an address line per class line
+    // below; a pay table without a Total column over every line.
+    ClassColumnGroups, UnitsHeadingColumns, AddressClassLines, PayRowsWithoutTotal,
 };
 
 // A letter name for `n` ("Holder Bcd"): digits in a name would read as
@@ -374,6 +379,46 @@ std::string make_filing(Filing kind, std::size_t bytes) {
                        "<tr><td>Class B Common</td><td>" + std::to_string(10 + i) + "</td></tr>\n";
             doc += "</table>\n";
             break;
+        case Filing::ClassColumnGroups: {
+            doc += "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n<table><tr>"
+                   "<td>Name of Beneficial Owner</td>";
+            std::string row = "<tr><td>Holder Abc</td>";
+            for (std::size_t i = 0; doc.size() + row.size() < bytes; ++i) {
+                doc += "<td>Class " + std::to_string(i % 10000) + " Shares</td><td>% of Class</td>";
+                row += "<td>&#8212;</td><td>&#8212;</td>";
+            }
+            doc += "</tr>\n" + row + "</tr>\n</table>\n";
+            break;
+        }
+        case Filing::UnitsHeadingColumns: {
+            doc += "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n<table><tr><td></td>"
+                   "<td colspan=4000>Number of Shares or Units</td></tr><tr><td>Beneficial Owners</td>";
+            std::string row = "<tr><td>Holder Abc</td>";
+            for (std::size_t i = 0; doc.size() + row.size() < bytes; ++i) {
+                doc += "<td>Stock Units</td>";
+                row += "<td>1,000</td>";
+            }
+            doc += "</tr>\n" + row + "</tr>\n</table>\n";
+            break;
+        }
+        case Filing::AddressClassLines:
+            doc += "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n<table><tr><td>Name and "
+                   "Address of Beneficial Owner</td><td>Title of Class</td><td>Amount and Nature of Beneficial "
+                   "Ownership</td><td>Percent of Class</td></tr>\n<tr><td>Example Capital LLC</td><td>Class A</td>"
+                   "<td>0</td><td>*</td></tr>\n";
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<tr><td>" + std::to_string(100 + i % 900) + " Example Street, Boston, MA 02110</td><td>Class "
+                       "B</td><td>" + std::to_string(1000 + i) + "</td><td>2.0%</td></tr>\n";
+            doc += "</table>\n";
+            break;
+        case Filing::PayRowsWithoutTotal:
+            doc += "<p>Summary Compensation Table</p>\n<table><tr><td>Name and Principal Position</td><td>Year</td>"
+                   "<td>Salary ($)</td><td>Bonus ($)</td><td>All Other Compensation ($)</td></tr>\n";
+            for (std::size_t i = 0; doc.size() < bytes; ++i)
+                doc += "<tr><td>" + letter_name(i) + ", Chief Executive Officer</td><td>2024</td><td>100,000</td>"
+                       "<td>&#8212;</td><td>1,500</td></tr>\n";
+            doc += "</table>\n";
+            break;
         case Filing::OtherItemMentions:
             for (std::size_t i = 0; doc.size() < bytes; ++i)
                 doc += "<p>Item 8.01 Other Events</p>\n<p>Item 5.02 Departure of Directors</p>\n<p>Mr. " +
@@ -470,6 +515,14 @@ BENCHMARK_CAPTURE(BM_FilingParsers, current_report_other_item_mentions, current_
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_respectively_amounts, proxy_parsers, Filing::RespectivelyAmounts)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FilingParsers, proxy_continued_title_rows, proxy_parsers, Filing::ContinuedTitleRows)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_class_column_groups, proxy_parsers, Filing::ClassColumnGroups)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_units_heading_columns, proxy_parsers, Filing::UnitsHeadingColumns)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_address_class_lines, proxy_parsers, Filing::AddressClassLines)
+    ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilingParsers, proxy_pay_rows_without_total, proxy_parsers, Filing::PayRowsWithoutTotal)
     ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Earnings-release shapes: a plain-text statement of many figure lines with

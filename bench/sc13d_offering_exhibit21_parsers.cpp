@@ -36,6 +36,24 @@ constexpr std::string_view COVER_PAGE =
     "<p style=\"margin:0\">The Reporting Persons beneficially own the Shares reported herein as of the date "
     "of this statement; caf\xC3\xA9 holdings of \xE2\x82\xAC 5 million are not included.</p>\n";
 
+// The same page as a filer agent's caption cells set it: the row number in a
+// cell of its own, caption and value in paragraphs of the next, some values
+// blank, so each row's locator is read back over its number.
+constexpr std::string_view CAPTIONED_COVER_PAGE =
+    "<table><tr><td>(1)</td><td><p>NAMES OF REPORTING PERSONS</p><p>Harbor Point Capital LP</p></td></tr>\n"
+    "<tr><td>(2)</td><td><p>CHECK THE APPROPRIATE BOX IF A MEMBER OF A GROUP</p><p>(a) [ ] (b) [X]</p></td></tr>\n"
+    "<tr><td>(4)</td><td><p>SOURCE OF FUNDS (see instructions)</p><p>WC</p></td></tr>\n"
+    "<tr><td>(6)</td><td><p>CITIZENSHIP OR PLACE OF ORGANIZATION</p><p>Delaware</p></td></tr>\n"
+    "<tr><td rowspan=\"4\">NUMBER OF SHARES BENEFICIALLY OWNED BY EACH REPORTING PERSON WITH</td><td>(7)</td>"
+    "<td><p>SOLE VOTING POWER</p><p>1,250,0001 shares</p></td></tr>\n"
+    "<tr><td>(8)</td><td><p>SHARED VOTING POWER</p><p>&nbsp;</p></td></tr>\n"
+    "<tr><td>(9)</td><td><p>SOLE DISPOSITIVE POWER</p><p>1,250,000 shares</p></td></tr>\n"
+    "<tr><td>(10)</td><td><p>SHARED DISPOSITIVE POWER</p><p>None</p></td></tr>\n"
+    "<tr><td>(11)</td><td><p>AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON</p><p>1,250,000</p></td></tr>\n"
+    "<tr><td>(12)</td><td><p>CHECK IF THE AGGREGATE AMOUNT IN ROW (11) EXCLUDES CERTAIN SHARES</p></td></tr>\n"
+    "<tr><td>(13)</td><td><p>PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)</p><p>7.4%</p></td></tr>\n"
+    "<tr><td>(14)</td><td><p>TYPE OF REPORTING PERSON (see instructions)</p><p>PN</p></td></tr></table>\n";
+
 constexpr std::string_view SCHEDULE13_HEAD =
     "<p>SCHEDULE 13D</p><p>(Amendment No. 3)*</p><p>Northwind Traders, Inc.</p>\n";
 constexpr std::string_view SCHEDULE13_TAIL =
@@ -68,9 +86,9 @@ std::string prospectus(std::size_t bytes) {
     return doc;
 }
 
-std::string schedule13(std::size_t bytes) {
+std::string schedule13(std::size_t bytes, std::string_view page = COVER_PAGE) {
     std::string doc(SCHEDULE13_HEAD);
-    while (doc.size() + SCHEDULE13_TAIL.size() < bytes) doc.append(COVER_PAGE);
+    while (doc.size() + SCHEDULE13_TAIL.size() < bytes) doc.append(page);
     doc.append(SCHEDULE13_TAIL);
     return doc;
 }
@@ -144,11 +162,12 @@ std::string structured_schedule13(std::size_t bytes) {
     return doc.append(TAIL);
 }
 
-enum class Corpus { Schedule13, Prospectus, Exhibit21, Exhibit21Dense, StructuredSchedule13 };
+enum class Corpus { Schedule13, Schedule13Captions, Prospectus, Exhibit21, Exhibit21Dense, StructuredSchedule13 };
 
 std::string generate(Corpus kind, std::size_t bytes) {
     switch (kind) {
         case Corpus::Schedule13: return schedule13(bytes);
+        case Corpus::Schedule13Captions: return schedule13(bytes, CAPTIONED_COVER_PAGE);
         case Corpus::Prospectus: return prospectus(bytes);
         case Corpus::Exhibit21: return exhibit21(bytes);
         case Corpus::Exhibit21Dense: return exhibit21_dense(bytes);
@@ -165,6 +184,9 @@ void run(benchmark::State& state, Corpus kind, F&& parse) {
 namespace of = sec::parsers::offering;
 
 void BM_sc13d_parse_cover_pages(benchmark::State& s) { run(s, Corpus::Schedule13, sec::parsers::sc13d::parse_cover_pages); }
+void BM_sc13d_captioned_cover_pages(benchmark::State& s) {
+    run(s, Corpus::Schedule13Captions, sec::parsers::sc13d::parse_cover_pages);
+}
 void BM_offering_terms(benchmark::State& s) { run(s, Corpus::Prospectus, of::parse_offering_terms); }
 void BM_offering_underwriters(benchmark::State& s) { run(s, Corpus::Prospectus, of::parse_underwriters); }
 void BM_offering_use_of_proceeds(benchmark::State& s) { run(s, Corpus::Prospectus, of::parse_use_of_proceeds); }
@@ -185,6 +207,7 @@ BENCHMARK(BM_sc13_xml_parse)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisec
 
 #define SIZES ->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_sc13d_parse_cover_pages) SIZES;
+BENCHMARK(BM_sc13d_captioned_cover_pages) SIZES;
 BENCHMARK(BM_offering_terms) SIZES;
 BENCHMARK(BM_offering_underwriters) SIZES;
 BENCHMARK(BM_offering_use_of_proceeds) SIZES;
@@ -236,6 +259,13 @@ void BM_labelled_offering_shared_reading(benchmark::State& s) {
     });
 }
 
+// The labelled Schedule 13D/13G documents (caption cells, number cells, a
+// preformatted cover), each read on its own as the phase reads it.
+void BM_labelled_sc13d(benchmark::State& s) {
+    static const std::vector<std::string> docs = labelled_html_documents({"labeled/sc13d", "labeled/sc13g"});
+    documents_throughput(s, docs, sec::parsers::sc13d::parse_cover_pages);
+}
+
 // The labelled structured submissions, each read on its own as the phase reads it.
 void BM_real_sc13_xml(benchmark::State& s) {
     static const std::vector<std::string> docs = [] {
@@ -250,6 +280,7 @@ void BM_real_sc13_xml(benchmark::State& s) {
 }
 
 BENCHMARK(BM_real_sc13d)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_labelled_sc13d)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_sc13_xml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_offering_all_four)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_real_offering_shared_reading)->Unit(benchmark::kMillisecond);

@@ -62,7 +62,8 @@ PyObject* prepare_dispatch_plan_py(Args& a) {
     filter.year_lo = year_lo;
     filter.year_hi = year_hi;
     // An extraction killed while putting its tables into place is completed
-    // first, so the plan reads one whole filing index.
+    // first, so the plan reads one whole filing index; a killed run's
+    // temporaries go too.
     if (auto settled = ::sec::extract::settle_processed_if_free(::sec::SecWorkdir{workdir}); !settled)
         return sec_error_to_pyerr(std::move(settled.error()));
     std::vector<::sec::dispatch::PlanEntry> refused;

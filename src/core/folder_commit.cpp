@@ -10,10 +10,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <utility>
 
+#include "core/fd.hpp"
+#include "core/format.hpp"
 #include "core/temp_file.hpp"
 #include "core/whole_file.hpp"
 
@@ -29,21 +33,12 @@ constexpr std::string_view DELETE = "delete ";
 constexpr std::string_view END = "end";
 // Far above any record a run writes (a few dozen names).
 constexpr std::size_t MAX_RECORD_BYTES = 1 << 20;
+// A generation is a number of at most 20 digits and a line feed.
+constexpr std::size_t MAX_GENERATION_BYTES = 32;
 constexpr std::size_t SYNC_THREADS = 8;
 
 std::error_code errno_code(int e) { return {e, std::generic_category()}; }
 std::error_code last_error() { return errno_code(errno); }
-
-// A descriptor closed when it goes.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 int open_folder(const fs::path& folder) {
     const fs::path path = folder.empty() ? fs::path(".") : folder;
@@ -59,20 +54,32 @@ fs::path in_folder(const fs::path& folder, std::string_view name) {
 }
 
 // A name of an entry of this very folder: no separator, no "." or "..", no
-// byte that would break a record line, and not the record itself.
+// byte that would break a record line, and not one of the commit files.
 bool plain_name(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name != COMMIT_RECORD &&
+    return !name.empty() && name != "." && name != ".." && !is_commit_file(name) &&
            name.find_first_of(std::string_view("/\n\r\0", 4)) == std::string_view::npos;
 }
 
-bool written_name_ok(std::string_view temp, bool (*may_change)(std::string_view)) {
+// A temporary that a record may rename: of a table, or of the generation.
+bool written_name_ok(std::string_view temp, bool (*table)(std::string_view)) {
     const auto final_name = final_name_of(temp);
-    return plain_name(temp) && final_name && plain_name(*final_name) && !is_temp_name(*final_name) &&
-           (!may_change || may_change(*final_name));
+    if (!final_name || temp.find_first_of(std::string_view("/\n\r\0", 4)) != std::string_view::npos) return false;
+    if (*final_name == GENERATION_FILE) return true;
+    return plain_name(*final_name) && !is_temp_name(*final_name) && (!table || table(*final_name));
 }
 
-bool deleted_name_ok(std::string_view name, bool (*may_change)(std::string_view)) {
-    return plain_name(name) && !is_temp_name(name) && (!may_change || may_change(name));
+bool deleted_name_ok(std::string_view name, bool (*table)(std::string_view)) {
+    return plain_name(name) && !is_temp_name(name) && (!table || table(name));
+}
+
+// A name from a record as it may be shown in a message: bounded, control
+// bytes replaced.
+std::string shown(std::string_view name) {
+    constexpr std::size_t MAX_SHOWN = 120;
+    std::string out;
+    for (char c : name.substr(0, MAX_SHOWN)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+    if (name.size() > MAX_SHOWN) out += "...";
+    return out;
 }
 
 std::string record_text(const FolderChanges& changes) {
@@ -84,30 +91,43 @@ std::string record_text(const FolderChanges& changes) {
     return out;
 }
 
-// The changes a record lists, or nothing when it is not a whole record of
-// this form or names anything it may not.
-std::optional<FolderChanges> parse_record(std::string_view text, bool (*may_change)(std::string_view)) {
+// The changes a record lists, or why it is not a whole record of this form
+// or names anything it may not.
+std::expected<FolderChanges, std::string> parse_record(std::string_view text, bool (*table)(std::string_view)) {
     FolderChanges out;
     bool header = false, ended = false;
+    std::size_t line_number = 0;
     while (!text.empty()) {
         const std::size_t lf = text.find('\n');
-        if (lf == std::string_view::npos || ended) return std::nullopt;
+        ++line_number;
+        if (ended) return std::unexpected(format("line {} follows its \"end\" line", line_number));
+        if (lf == std::string_view::npos) return std::unexpected(format("line {} is cut short", line_number));
         const std::string_view line = text.substr(0, lf);
         text.remove_prefix(lf + 1);
         if (!header) {
-            if (line != HEADER) return std::nullopt;
+            if (line != HEADER) return std::unexpected(format("its first line is not \"{}\"", HEADER));
             header = true;
         } else if (line == END) {
             ended = true;
-        } else if (line.starts_with(WRITE) && written_name_ok(line.substr(WRITE.size()), may_change)) {
-            out.written.emplace_back(line.substr(WRITE.size()));
-        } else if (line.starts_with(DELETE) && deleted_name_ok(line.substr(DELETE.size()), may_change)) {
-            out.deleted.emplace_back(line.substr(DELETE.size()));
+        } else if (line.starts_with(WRITE)) {
+            const std::string_view name = line.substr(WRITE.size());
+            if (!written_name_ok(name, table))
+                return std::unexpected(format("line {} renames \"{}\", which is not a temporary of a table the run "
+                                              "writes in this folder",
+                                              line_number, shown(name)));
+            out.written.emplace_back(name);
+        } else if (line.starts_with(DELETE)) {
+            const std::string_view name = line.substr(DELETE.size());
+            if (!deleted_name_ok(name, table))
+                return std::unexpected(format("line {} deletes \"{}\", which is not a table the run writes in this "
+                                              "folder",
+                                              line_number, shown(name)));
+            out.deleted.emplace_back(name);
         } else {
-            return std::nullopt;
+            return std::unexpected(format("line {} is neither a rename nor a deletion", line_number));
         }
     }
-    if (!ended) return std::nullopt;
+    if (!ended) return std::unexpected(std::string(header ? "it has no \"end\" line" : "it is empty"));
     return out;
 }
 
@@ -116,18 +136,44 @@ bool present_at(int dir, std::string_view name) {
     return ::fstatat(dir, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// Why the temporary `temp` may not be renamed into place, or nothing when it
+// may (or is gone: renamed before a cut). Only a regular file of one link is
+// a run's own: a link would put a link to its target in place, a second link
+// would make the table a file that is also elsewhere, and any other kind of
+// file is never opened (a FIFO or a device can block or act on open).
+std::optional<std::string> temp_refusal(int dir, std::string_view temp) {
+    const std::string name(temp);
+    struct stat st {};
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return format("cannot be looked at ({})", std::strerror(errno));
+    }
+    if (S_ISLNK(st.st_mode)) return "is a symbolic link";
+    if (!S_ISREG(st.st_mode)) return "is not a regular file";
+    Fd fd(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.fd < 0) {
+        if (errno == ELOOP) return "is a symbolic link";
+        return format("cannot be opened ({})", std::strerror(errno));
+    }
+    if (::fstat(fd.fd, &st) != 0) return format("cannot be looked at ({})", std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return "is not a regular file";
+    if (st.st_nlink != 1) return format("has {} links, not one", static_cast<unsigned long long>(st.st_nlink));
+    return std::nullopt;
+}
+
 // Puts the data of every written file on the disk: writeback is started for
 // all first, then waited for on a few threads at once, so the file system
-// commits their metadata together rather than once per file.
+// commits their metadata together rather than once per file. Each must be a
+// regular file of one link, opened without following a link.
 std::expected<void, CommitError> sync_written(int dir, const fs::path& folder, const std::vector<std::string>& names) {
     std::vector<int> fds;
     auto close_all = [&] {
         for (int fd : fds) ::close(fd);
     };
     for (const std::string& name : names) {
-        const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
             const std::error_code ec = fd < 0 ? last_error() : errno_code(EINVAL);
             if (fd >= 0) ::close(fd);
             close_all();
@@ -169,15 +215,58 @@ std::expected<void, CommitError> sync_folder(int dir, const fs::path& folder) {
     return {};
 }
 
+// Writes all of `text` to `fd`; EINTR retried.
+std::error_code write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n > 0) {
+            text.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return n < 0 ? last_error() : errno_code(EIO);
+        }
+    }
+    return {};
+}
+
+// The folder's generation now: 0 when there is none (no commit of this kind
+// yet) or it does not read as one.
+std::uint64_t current_generation(int dir) {
+    Fd fd(::openat(dir, std::string(GENERATION_FILE).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    char buffer[MAX_GENERATION_BYTES];
+    ssize_t n;
+    do {
+        n = ::read(fd.fd, buffer, sizeof buffer);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return 0;
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(buffer, buffer + n, value);
+    if (ec != std::errc() || end == buffer) return 0;
+    return value;
+}
+
 // Carries out the renames and deletions, each of which may have been done
-// already by a run cut short, then removes the record.
+// already by a run cut short, then removes the record. The generation is
+// renamed after every other change, so a reader who finds it unchanged and
+// no record has seen no change of the set.
 std::expected<void, CommitError> carry_out(int dir, const fs::path& folder, const FolderChanges& changes) {
-    for (const std::string& temp : changes.written) {
+    auto rename_into_place = [&](const std::string& temp) -> std::expected<void, CommitError> {
         const std::string final_name(*final_name_of(temp));
-        if (::renameat(dir, temp.c_str(), dir, final_name.c_str()) == 0) continue;
+        if (::renameat(dir, temp.c_str(), dir, final_name.c_str()) == 0) return {};
         const int e = errno;
-        if (e == ENOENT && !present_at(dir, temp)) continue;  // renamed before the cut
+        if (e == ENOENT && !present_at(dir, temp)) return {};  // renamed before the cut
         return std::unexpected(CommitError{errno_code(e), in_folder(folder, final_name)});
+    };
+    const std::string* generation = nullptr;
+    for (const std::string& temp : changes.written) {
+        if (*final_name_of(temp) == GENERATION_FILE) {
+            generation = &temp;
+            continue;
+        }
+        if (auto r = rename_into_place(temp); !r) return r;
     }
     for (const std::string& name : changes.deleted) {
         if (::unlinkat(dir, name.c_str(), 0) == 0) continue;
@@ -185,10 +274,24 @@ std::expected<void, CommitError> carry_out(int dir, const fs::path& folder, cons
         if (errno == ENOENT || errno == EISDIR) continue;
         return std::unexpected(CommitError{last_error(), in_folder(folder, name)});
     }
+    if (generation)
+        if (auto r = rename_into_place(*generation); !r) return r;
     if (auto synced = sync_folder(dir, folder); !synced) return synced;
     if (::unlinkat(dir, std::string(COMMIT_RECORD).c_str(), 0) != 0 && errno != ENOENT)
         return std::unexpected(CommitError{last_error(), in_folder(folder, COMMIT_RECORD)});
     return {};
+}
+
+// Whether the sweep of a held folder removes `filename`.
+bool swept(std::string_view filename, const RunNames& names) {
+    if (names.also_stale && names.also_stale(filename)) return true;
+    const auto final_name = final_name_of(filename);
+    return final_name && (is_commit_file(*final_name) || (names.table && names.table(*final_name)));
+}
+
+void sweep(const fs::path& folder, const RunNames& names) {
+    sweep_unheld(folder.empty() ? fs::path(".") : folder,
+                 [&names](std::string_view filename) { return swept(filename, names); });
 }
 
 }  // namespace
@@ -196,6 +299,25 @@ std::expected<void, CommitError> carry_out(int dir, const fs::path& folder, cons
 std::error_code sync_fd(int fd) {
     while (::fsync(fd) != 0) {
         if (errno != EINTR) return last_error();
+    }
+    return {};
+}
+
+std::string explain(const CommitError& error, std::string_view run_again) {
+    const std::string record = error.path.string();
+    switch (error.kind) {
+    case CommitError::Kind::Step: return {};
+    case CommitError::Kind::Refused:
+        return format("commit record {} refused: {}. The records this module writes name only its own tables and "
+                      "their temporaries, so this one was written by something else or is damaged: nothing it lists "
+                      "was carried out, and every call that uses this folder stops here while it stands. Look at it, "
+                      "remove it, then {} to rebuild the tables",
+                      record, error.text, run_again);
+    case CommitError::Kind::Stranded:
+        return format("commit record {} stands: a run was cut short while putting its tables into place, and "
+                      "completing it failed ({}). Until it is completed the folder may hold tables of two runs; the "
+                      "next call that can write there completes it (or {})",
+                      record, error.text, run_again);
     }
     return {};
 }
@@ -209,50 +331,72 @@ std::optional<std::string_view> final_name_of(std::string_view temp_name) {
     return temp_name.substr(0, dot);
 }
 
+bool is_commit_file(std::string_view final_name) { return final_name == COMMIT_RECORD || final_name == GENERATION_FILE; }
+
 std::expected<void, CommitError> commit_folder(const fs::path& folder, const FolderChanges& changes) {
     const fs::path folder_name = folder.empty() ? fs::path(".") : folder;
     for (const std::string& name : changes.written)
-        if (!written_name_ok(name, nullptr)) return std::unexpected(CommitError{errno_code(EINVAL), in_folder(folder, name)});
+        if (!written_name_ok(name, nullptr) || *final_name_of(name) == GENERATION_FILE)
+            return std::unexpected(CommitError{errno_code(EINVAL), in_folder(folder, name)});
     for (const std::string& name : changes.deleted)
         if (!deleted_name_ok(name, nullptr)) return std::unexpected(CommitError{errno_code(EINVAL), in_folder(folder, name)});
     Fd dir(open_folder(folder));
     if (dir.fd < 0) return std::unexpected(CommitError{last_error(), folder_name});
 
-    if (auto synced = sync_written(dir.fd, folder, changes.written); !synced) return synced;
+    // The next generation, renamed last.
+    FolderChanges with_generation = changes;
+    const fs::path generation = in_folder(folder, GENERATION_FILE);
+    auto generation_temp = create_temp_beside(generation);
+    if (!generation_temp) return std::unexpected(CommitError{generation_temp.error(), generation});
+    const std::string generation_name = generation_temp->path.filename().string();
+    {
+        Fd generation_fd(generation_temp->fd);
+        if (auto ec = write_all(generation_fd.fd, format("{}\n", current_generation(dir.fd) + 1))) {
+            ::unlinkat(dir.fd, generation_name.c_str(), 0);
+            return std::unexpected(CommitError{ec, generation_temp->path});
+        }
+    }
+    with_generation.written.push_back(generation_name);
+    auto drop_generation = [&] { ::unlinkat(dir.fd, generation_name.c_str(), 0); };
+
+    if (auto synced = sync_written(dir.fd, folder, with_generation.written); !synced) {
+        drop_generation();
+        return synced;
+    }
 
     // The record is written under a temporary name and renamed into place
     // once on the disk, so the record name only ever holds a whole record.
     const fs::path record = in_folder(folder, COMMIT_RECORD);
     auto temp = create_temp_beside(record);
-    if (!temp) return std::unexpected(CommitError{temp.error(), record});
+    if (!temp) {
+        drop_generation();
+        return std::unexpected(CommitError{temp.error(), record});
+    }
     Fd record_fd(temp->fd);
-    const std::string text = record_text(changes);
-    std::size_t off = 0;
-    while (off < text.size()) {
-        const ssize_t n = ::write(record_fd.fd, text.data() + off, text.size() - off);
-        if (n > 0) {
-            off += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            const std::error_code ec = n < 0 ? last_error() : errno_code(EIO);
-            ::unlinkat(dir.fd, temp->path.filename().c_str(), 0);
-            return std::unexpected(CommitError{ec, temp->path});
-        }
+    auto drop_record = [&] {
+        ::unlinkat(dir.fd, temp->path.filename().c_str(), 0);
+        drop_generation();
+    };
+    if (auto ec = write_all(record_fd.fd, record_text(with_generation))) {
+        drop_record();
+        return std::unexpected(CommitError{ec, temp->path});
     }
     if (auto ec = sync_fd(record_fd.fd)) {
-        ::unlinkat(dir.fd, temp->path.filename().c_str(), 0);
+        drop_record();
         return std::unexpected(CommitError{ec, temp->path});
     }
     // The written files' names reach the disk before the record's does.
-    if (auto synced = sync_folder(dir.fd, folder); !synced) return synced;
+    if (auto synced = sync_folder(dir.fd, folder); !synced) {
+        drop_record();
+        return synced;
+    }
     if (::renameat(dir.fd, temp->path.filename().c_str(), dir.fd, std::string(COMMIT_RECORD).c_str()) != 0) {
         const std::error_code ec = last_error();
-        ::unlinkat(dir.fd, temp->path.filename().c_str(), 0);
+        drop_record();
         return std::unexpected(CommitError{ec, record});
     }
     if (auto synced = sync_folder(dir.fd, folder); !synced) return synced;
-    return carry_out(dir.fd, folder, changes);
+    return carry_out(dir.fd, folder, with_generation);
 }
 
 bool commit_pending(const fs::path& folder) {
@@ -260,8 +404,7 @@ bool commit_pending(const fs::path& folder) {
     return ::lstat(in_folder(folder, COMMIT_RECORD).c_str(), &st) == 0;
 }
 
-std::expected<void, CommitError> settle_folder(const fs::path& folder, bool (*may_change)(std::string_view),
-                                               bool (*also_stale)(std::string_view)) {
+std::expected<void, CommitError> settle_folder(const fs::path& folder, const RunNames& names) {
     const fs::path folder_name = folder.empty() ? fs::path(".") : folder;
     Fd dir(open_folder(folder));
     if (dir.fd < 0) {
@@ -270,23 +413,50 @@ std::expected<void, CommitError> settle_folder(const fs::path& folder, bool (*ma
     }
     const fs::path record = in_folder(folder, COMMIT_RECORD);
     if (present_at(dir.fd, COMMIT_RECORD)) {
+        auto refused = [&](std::string why) {
+            return std::unexpected(CommitError{errno_code(EBADMSG), record, CommitError::Kind::Refused, std::move(why)});
+        };
         // Not followed if a link, never waited on if a FIFO.
-        Fd fd(::openat(dir.fd, std::string(COMMIT_RECORD).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-        if (fd.fd < 0) return std::unexpected(CommitError{errno == ELOOP ? errno_code(EBADMSG) : last_error(), record});
+        Fd fd(::openat(dir.fd, std::string(COMMIT_RECORD).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        if (fd.fd < 0) {
+            if (errno == ELOOP) return refused("it is a symbolic link");
+            const int e = errno;
+            return std::unexpected(CommitError{errno_code(e), record, CommitError::Kind::Stranded,
+                                               format("it cannot be opened: {}", std::strerror(e))});
+        }
+        struct stat st {};
+        if (::fstat(fd.fd, &st) == 0 && !S_ISREG(st.st_mode)) return refused("it is not a regular file");
         std::string buffer;
         auto text = read_whole_open_file(fd.fd, record.string(), buffer, MAX_RECORD_BYTES);
-        if (!text) return std::unexpected(CommitError{errno_code(EBADMSG), record});
-        const auto changes = parse_record(*text, may_change);
-        if (!changes) return std::unexpected(CommitError{errno_code(EBADMSG), record});
-        if (auto done = carry_out(dir.fd, folder, *changes); !done) return done;
+        if (!text) return refused(format("it cannot be read whole ({})", text.error()));
+        auto changes = parse_record(*text, names.table);
+        if (!changes) return refused(std::move(changes.error()));
+        // Every temporary is looked at before anything is changed.
+        for (const std::string& temp : changes->written)
+            if (auto why = temp_refusal(dir.fd, temp))
+                return refused(format("the file it renames, \"{}\", {}", shown(temp), *why));
+        if (auto done = carry_out(dir.fd, folder, *changes); !done) {
+            CommitError e = std::move(done.error());
+            return std::unexpected(CommitError{e.code, record, CommitError::Kind::Stranded,
+                                               format("{} on {}", e.code.message(), e.path.string())});
+        }
     }
-    sweep_unheld_temps(folder_name, also_stale);
+    sweep(folder_name, names);
     return {};
 }
 
-void discard_uncommitted(const fs::path& folder, bool (*also_stale)(std::string_view)) {
+bool needs_settling(const fs::path& folder, const RunNames& names) {
+    if (commit_pending(folder)) return true;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (swept(it->path().filename().string(), names)) return true;
+    return false;
+}
+
+void discard_uncommitted(const fs::path& folder, const RunNames& names) {
     if (commit_pending(folder)) return;
-    sweep_unheld_temps(folder.empty() ? fs::path(".") : folder, also_stale);
+    sweep(folder, names);
 }
 
 }  // namespace core

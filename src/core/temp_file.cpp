@@ -74,18 +74,20 @@ std::expected<TempBeside, std::error_code> create_temp_beside(const std::filesys
 
 namespace {
 
-// Removes the temporaries in `folder` no writer holds that are at least `min_age` old.
-void sweep_folder(const std::filesystem::path& folder, std::time_t min_age, bool (*also_stale)(std::string_view)) {
+// Removes the files in `folder` whose name passes `stale`, that no writer
+// holds and that are at least `min_age` old.
+void sweep_folder(const std::filesystem::path& folder, std::time_t min_age,
+                  const std::function<bool(std::string_view)>& stale) {
     std::error_code ec;
     const std::time_t now = std::time(nullptr);
     for (auto it = std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         const std::filesystem::path& p = it->path();
         const std::string name = p.filename().string();
-        if (!is_temp_name(name) && !(also_stale && also_stale(name))) continue;
+        if (!stale(name)) continue;
         int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) {
-            // A link under a temporary name is never a writer's file: it goes, its target stays.
+            // A link under such a name is never a writer's file: it goes, its target stays.
             struct stat lst {};
             if (errno == ELOOP && ::lstat(p.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) ::unlink(p.c_str());
             continue;
@@ -110,11 +112,11 @@ void sweep_stale_temps(const std::filesystem::path& folder, std::chrono::seconds
         std::lock_guard lock(mutex);
         if (!swept.insert(folder.empty() ? std::filesystem::path(".") : folder).second) return;
     }
-    sweep_folder(folder, static_cast<std::time_t>(min_age.count()), nullptr);
+    sweep_folder(folder, static_cast<std::time_t>(min_age.count()), is_temp_name);
 }
 
-void sweep_unheld_temps(const std::filesystem::path& folder, bool (*also_stale)(std::string_view)) {
-    sweep_folder(folder, 0, also_stale);
+void sweep_unheld(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& stale) {
+    sweep_folder(folder, 0, stale);
 }
 
 FolderLock::FolderLock(FolderLock&& other) noexcept

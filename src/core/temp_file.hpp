@@ -6,6 +6,7 @@
 #include <chrono>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -37,11 +38,11 @@ inline constexpr std::string_view TEMP_SUFFIX = ".vxtmp";
 inline constexpr std::chrono::seconds STALE_TEMP_AGE{60};
 void sweep_stale_temps(const std::filesystem::path& folder, std::chrono::seconds min_age = STALE_TEMP_AGE);
 
-// Removes, whatever their age, the temporaries of that form in `folder` that
-// no writer holds, and also files whose name passes `also_stale`. For a folder
-// its caller holds exclusively (see lock_folder), where no other writer can be
-// at work; runs on every call. Errors are ignored.
-void sweep_unheld_temps(const std::filesystem::path& folder, bool (*also_stale)(std::string_view filename) = nullptr);
+// Removes, whatever their age, the files of `folder` whose name passes
+// `stale` and that no writer holds; a link under such a name goes, its target
+// stays. For a folder its caller holds exclusively (see lock_folder), where no
+// other writer can be at work; runs on every call. Errors are ignored.
+void sweep_unheld(const std::filesystem::path& folder, const std::function<bool(std::string_view filename)>& stale);
 
 // An exclusive lock on a folder itself (flock on the folder, no file is
 // made), held for as long as the value lives and ending with the process

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/exchange_leftovers.hpp"
+#include "core/folder_commit.hpp"
 #include "core/temp_file.hpp"
 #include "http/cancel.hpp"
 #include "sodir/derived/registry.hpp"
 #include "sodir/index.hpp"
+#include "sodir/own_tables.hpp"
 #include "sodir/table_file.hpp"
 #include "sodir/temporal/copies.hpp"
 
@@ -50,11 +53,11 @@ http::DatasetClientConfig refresh_client_config() {
 
 namespace {
 
-// The fixed temporary names earlier versions wrote ("{stem}.csv.tmp" in
-// csv/, "sodir_index.json.tmp" beside the index); under the lock no writer
-// can be using one.
-bool is_fixed_csv_temp(std::string_view name) { return name.ends_with(".csv.tmp"); }
-bool is_fixed_index_temp(std::string_view name) { return name == "sodir_index.json.tmp"; }
+// The index's temporaries, under the names of this version and the fixed
+// one earlier versions wrote; under the lock no writer can be using one.
+bool is_index_temp(std::string_view name) {
+    return name == "sodir_index.json.tmp" || core::final_name_of(name) == std::string_view("sodir_index.json");
+}
 
 }  // namespace
 
@@ -77,9 +80,9 @@ std::expected<RefreshReport, SodirError> refresh_datasets(const Workdir& workdir
     if (!lock) return std::unexpected(std::move(lock.error()));
     // A preprocessing killed while putting its tables into place is completed
     // before anything in csv/ is read or written.
-    if (auto settled = settle_csv_folder(workdir.csv_dir(), is_fixed_csv_temp); !settled)
-        return std::unexpected(std::move(settled.error()));
-    core::sweep_unheld_temps(lock->path, is_fixed_index_temp);
+    if (auto settled = settle_csv_folder(workdir.csv_dir()); !settled) return std::unexpected(std::move(settled.error()));
+    core::return_exchange_leftovers(workdir.csv_dir(), is_own_table_file);
+    core::sweep_unheld(lock->path, is_index_temp);
     StemPlan plan = map_stems(stems);
     ClientHandle handle{http::DatasetClient(settings.client), settings.client.max_retries, settings.urls};
     auto index = load_index(workdir);

@@ -57,8 +57,10 @@ struct RefreshSettings {
 // "another refresh holds the lock on this Sodir workdir".
 std::expected<core::FolderLock, SodirError> lock_workdir(const Workdir& workdir);
 
-// The run holds lock_workdir's lock throughout and first sweeps the
-// temporary files of dead runs from the workdir and its csv/ folder.
+// The run holds lock_workdir's lock throughout. It first settles csv/
+// (settle_csv_folder), puts back what an earlier version's folder exchange
+// left beside it (core::return_exchange_leftovers) and removes the index's
+// temporaries that dead runs left in the workdir.
 std::expected<RefreshReport, SodirError> refresh_datasets(const Workdir& workdir, const std::vector<std::string>& stems,
                                                           const RefreshSettings& settings);
 

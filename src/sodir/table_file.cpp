@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "core/folder_commit.hpp"
+#include "sodir/own_tables.hpp"
 
 namespace sodir {
 
@@ -131,12 +132,24 @@ std::expected<void, SodirError> PendingTables::commit() {
     return {};
 }
 
-bool is_table_file_name(std::string_view name) { return name.size() > 4 && name.ends_with(".csv"); }
+namespace {
 
-std::expected<void, SodirError> settle_csv_folder(const std::filesystem::path& csv_dir,
-                                                  bool (*also_stale)(std::string_view)) {
-    auto settled = core::settle_folder(csv_dir, is_table_file_name, also_stale);
-    if (!settled) return std::unexpected(SodirError::io_at(settled.error().code, settled.error().path));
+// The fixed temporary name earlier versions gave a table ("{name}.csv.tmp").
+bool is_fixed_table_temp(std::string_view name) {
+    return name.ends_with(".tmp") && is_own_table_file(name.substr(0, name.size() - 4));
+}
+
+constexpr core::RunNames CSV_NAMES{is_own_table_file, is_fixed_table_temp};
+
+}  // namespace
+
+std::expected<void, SodirError> settle_csv_folder(const std::filesystem::path& csv_dir) {
+    auto settled = core::settle_folder(csv_dir, CSV_NAMES);
+    if (!settled) {
+        SodirError e = SodirError::io_at(settled.error().code, settled.error().path);
+        if (std::string text = core::explain(settled.error(), "refresh again"); !text.empty()) e.text = std::move(text);
+        return std::unexpected(std::move(e));
+    }
     return {};
 }
 

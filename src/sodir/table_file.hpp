@@ -76,13 +76,13 @@ private:
     bool committed_ = false;
 };
 
-// The names of a Sodir csv/ folder that a commit record may change: tables.
-bool is_table_file_name(std::string_view name);
-
 // For the caller holding the workdir: completes a preprocessing commit that a
-// kill cut short, then removes dead runs' temporaries and files passing
-// `also_stale` (core::settle_folder). Failures are SodirError::Io naming the file.
-std::expected<void, SodirError> settle_csv_folder(const std::filesystem::path& csv_dir,
-                                                  bool (*also_stale)(std::string_view) = nullptr);
+// kill cut short, then removes the temporaries of the refresh's own tables
+// (is_own_table_file) that dead runs left, under the names of this version
+// and of earlier ones ("wellbore.csv.tmp"); a user's files of the same forms
+// stay (core::settle_folder). Failures are SodirError::Io naming the file; a
+// record refused or left standing names the record, with a text that says
+// what stands and what to do.
+std::expected<void, SodirError> settle_csv_folder(const std::filesystem::path& csv_dir);
 
 }  // namespace sodir

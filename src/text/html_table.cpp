@@ -68,6 +68,30 @@ std::vector<Column> header_columns(const Table& t, std::size_t header_rows) {
     return out;
 }
 
+std::vector<std::string> printed_headers(const Table& t, std::size_t header_rows, std::span<const Column> columns,
+                                         bool own_only) {
+    header_rows = std::min({header_rows, t.rows.size(), t.cells.size(), MOST_HEADER_ROWS});
+    std::vector<std::string> out(columns.size());
+    for (std::size_t r = 0; r < header_rows; ++r) {
+        for (std::size_t i = 0; i < t.cells[r].size() && i < t.rows[r].size(); ++i) {
+            const std::string_view text = trim(t.rows[r][i]);
+            if (text.empty()) continue;
+            const std::uint32_t b = t.cells[r][i].column;
+            const std::uint32_t e = b + t.cells[r][i].colspan;
+            // The cells of a row do not overlap: a row costs its cells and columns once.
+            auto it = std::partition_point(columns.begin(), columns.end(), [&](const Column& c) { return c.end <= b; });
+            for (; it != columns.end() && it->begin < e; ++it) {
+                if (own_only && (b < it->begin || e > it->end)) continue;
+                std::string& s = out[std::size_t(it - columns.begin())];
+                if (s.size() >= LONGEST_HEADER) continue;
+                if (!s.empty()) s.push_back(' ');
+                s.append(text.substr(0, floor_char_boundary(text, LONGEST_HEADER)));
+            }
+        }
+    }
+    return out;
+}
+
 std::optional<std::size_t> find_column(std::span<const Column> columns, std::span<const std::string_view> needles,
                                        std::span<const std::string_view> excluded) {
     for (std::size_t i = 0; i < columns.size(); ++i) {

@@ -46,6 +46,14 @@ struct Column {
 // under no header text are none.
 std::vector<Column> header_columns(const Table& t, std::size_t header_rows);
 
+// The header texts over each of `columns` as printed (letter case and footnote
+// marks kept), top row first, joined by one blank, under the same bounds as
+// header_columns. With `own_only`, only the header cells that lie within the
+// column: not a heading spread over it and its neighbours ("Number of Shares
+// or Units" over "Common Stock" and "Stock Units").
+std::vector<std::string> printed_headers(const Table& t, std::size_t header_rows, std::span<const Column> columns,
+                                         bool own_only = false);
+
 // The first column whose header holds one of `needles` (lower-case) and none
 // of `excluded`.
 std::optional<std::size_t> find_column(std::span<const Column> columns, std::span<const std::string_view> needles,

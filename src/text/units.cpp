@@ -125,6 +125,52 @@ Span sentence_at(std::string_view text, std::size_t pos, Bounds bounds) {
     return {sentence_begin(text, pos, bounds), sentence_end(text, pos, bounds)};
 }
 
+namespace {
+
+// The length of the phrase break that ends at `end` (the break is
+// text[end - length, end)), or 0 when none does.
+std::size_t break_ending_at(std::string_view text, std::size_t end) {
+    if (end == 0) return 0;
+    const char c = text[end - 1];
+    if (c == ';' || c == ':' || c == '(' || c == ')' || c == '[' || c == ']') return 1;
+    if (c == ',') {
+        // "1,250": a comma inside a figure parts nothing.
+        const bool figure = end >= 2 && is_ascii_digit(text[end - 2]) && end < text.size() && is_ascii_digit(text[end]);
+        return figure ? 0 : 1;
+    }
+    if (c == '-') return end >= 2 && end < text.size() && text[end - 2] == ' ' && text[end] == ' ' ? 1 : 0;
+    // U+2013 and U+2014.
+    if (end >= 3 && (text.substr(end - 3, 3) == "\xE2\x80\x93" || text.substr(end - 3, 3) == "\xE2\x80\x94")) return 3;
+    return 0;
+}
+
+}  // namespace
+
+Span phrase_before(std::string_view text, std::size_t floor, std::size_t pos) {
+    pos = std::min(pos, text.size());
+    floor = std::min(floor, pos);
+    std::size_t b = pos;
+    while (b > floor && break_ending_at(text, b) == 0) --b;
+    return {b, pos};
+}
+
+Span phrase_after(std::string_view text, std::size_t pos, std::size_t ceiling) {
+    ceiling = std::min(ceiling, text.size());
+    pos = std::min(pos, ceiling);
+    std::size_t e = pos;
+    // A break starts at e when one ends within the next three bytes.
+    while (e < ceiling) {
+        const std::size_t len = [&] {
+            for (std::size_t l = 1; l <= 3 && e + l <= text.size(); ++l)
+                if (break_ending_at(text, e + l) == l) return l;
+            return std::size_t(0);
+        }();
+        if (len != 0) break;
+        ++e;
+    }
+    return {pos, e};
+}
+
 Span sentence_holding(std::string_view text, std::size_t begin, std::size_t end, Bounds bounds) {
     const std::size_t last = end > begin ? end - 1 : begin;
     return {sentence_begin(text, begin, bounds), std::max(last, sentence_end(text, last, bounds))};

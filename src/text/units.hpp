@@ -70,6 +70,23 @@ std::size_t sentence_begin(std::string_view text, std::size_t pos, Bounds bounds
 // false, so a sentence runs on over its wraps.
 bool lines_wrap(std::string_view text);
 
+// Inside a sentence, a phrase is a run of words no punctuation parts: a comma
+// (not one inside a figure, "1,250"), a semicolon, a colon, a parenthesis or
+// bracket, or a dash (an em or en dash, or " - ") breaks it. A value's own
+// phrase holds the words that state what it is ("net proceeds, after deducting
+// fees of $0.2 million, will be approximately $0.9 million": "will be
+// approximately" for the second amount, "after deducting fees of" for the
+// first, which belongs to the aside it stands in).
+
+// The phrase that ends at `pos`: from just after the nearest break before
+// `pos` to `pos`, looking back no further than `floor` (the phrase then starts
+// at `floor`: its begin equals `floor` when no break stands in between).
+Span phrase_before(std::string_view text, std::size_t floor, std::size_t pos);
+
+// The phrase that starts at `pos`: to the nearest break at or after `pos`,
+// looking no further than `ceiling`.
+Span phrase_after(std::string_view text, std::size_t pos, std::size_t ceiling);
+
 // The text of a unit.
 inline std::string_view cut(std::string_view text, Span s) { return text.substr(s.begin, s.end - s.begin); }
 

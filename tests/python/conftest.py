@@ -3,6 +3,7 @@ import importlib.util
 import json
 import os
 import signal
+import time
 from datetime import datetime, timezone
 from pathlib import Path
 
@@ -31,6 +32,28 @@ def pytest_collection_modifyitems(config, items):
 @pytest.fixture
 def realdata():
     return REALDATA
+
+
+@pytest.fixture
+def read_one_commit():
+    """read_one_commit(folder, names, pause) as the README gives it, each table
+    opened `pause` seconds after the one before, so that a reading pass spans
+    longer than a commit takes."""
+    readme = (Path(__file__).resolve().parents[2] / "README.md").read_text()
+    code = next(b.split("```")[0] for b in readme.split("```python\n") if "def read_one_commit" in b)
+    space = {}
+    exec("\n".join(line for line in code.splitlines() if not line.startswith("tables = ")), space)
+
+    class Slowly:
+        def __init__(self, names, pause):
+            self.names, self.pause = names, pause
+
+        def __iter__(self):
+            for name in self.names:
+                time.sleep(self.pause)
+                yield name
+
+    return lambda folder, names, pause: space["read_one_commit"](folder, Slowly(names, pause))
 
 
 @pytest.fixture

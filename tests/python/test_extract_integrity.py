@@ -1,6 +1,7 @@
 """One workdir, several runs: a run holds processed/ for its whole length, a
 second one fails at once, a killed run's temporaries go at the next start, I/O
-failures are OSError naming the file, and no two rows of a table share an id."""
+failures are OSError naming the file, no two rows of a table share an id, and
+a program reading processed/ as the README shows gets the tables of one run."""
 import csv
 import errno
 import fcntl
@@ -137,32 +138,44 @@ def test_two_processes_extracting_into_one_workdir(tmp_path):
                                                 str(tmp_path / "w" / "processed")), text
     processed = tmp_path / "w" / "processed"
     assert temporaries(processed) == []
-    assert stamps_blanked(tables(processed)) == stamps_blanked(tables(tmp_path / "ref" / "processed"))
+    # The generation counts the runs that committed: one or two here, one there.
+    written, reference = tables(processed), tables(tmp_path / "ref" / "processed")
+    assert written.pop(".vxgeneration") in (b"1\n", b"2\n") and reference.pop(".vxgeneration") == b"1\n"
+    assert stamps_blanked(written) == stamps_blanked(reference)
 
 
-def test_killed_run_then_a_skipped_run_sweeps(tmp_path):
-    workdir = raw_tier(tmp_path, companies=300, document=False)
-    sec.extract_all_py(workdir)
-    processed = tmp_path / "processed"
-    before = tables(processed)
-    # The child dies of a signal mid-run: its first write past 1 KiB (the
-    # filing index, after every table was opened) raises SIGXFSZ, whose
-    # default action ends the process like a kill.
+def killed_run(workdir, cwd):
+    """An extraction that dies of a signal mid-run: its first write past 1 KiB
+    (the filing index, after every table was opened) raises SIGXFSZ, whose
+    default action ends the process like a kill."""
     child = run_child(textwrap.dedent(f"""
         import resource, signal
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
         signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
         resource.setrlimit(resource.RLIMIT_FSIZE, (1024, resource.RLIM_INFINITY))
         outcome(lambda: sec.extract_all_py({workdir!r}, force=True))
-    """), tmp_path)
+    """), cwd)
     out, err = child.communicate(timeout=GUARD_S)
     assert child.returncode == -signal.SIGXFSZ, (out, err)
+
+
+@pytest.mark.parametrize("next_call", ["skipped extraction", "dispatch plan"])
+def test_killed_run_then_the_next_call_sweeps(tmp_path, next_call):
+    workdir = raw_tier(tmp_path, companies=300, document=False)
+    sec.extract_all_py(workdir)
+    processed = tmp_path / "processed"
+    before = tables(processed)
+    killed_run(workdir, tmp_path)
     left = temporaries(processed)
     assert len(left) == 34 and all(name.endswith(".vxtmp") for name in left), left  # 33 tables, the index
-    skipped = sec.extract_all_py(workdir, force=False)
-    assert skipped["total_ms"] == 0
-    assert temporaries(processed) == []
-    assert tables(processed) == before
+    (processed / "budget.csv.tmp").write_text("mine")  # the user's, of the old temporary form
+    if next_call == "skipped extraction":
+        skipped = sec.extract_all_py(workdir, force=False)
+        assert skipped["total_ms"] == 0
+    else:
+        sec.prepare_dispatch_plan_py(workdir, year_lo=2021, year_hi=2021)
+    assert temporaries(processed) == ["budget.csv.tmp"]
+    assert tables(processed) == {**before, "budget.csv.tmp": b"mine"}
 
 
 def mount_tmpfs(folder, size):
@@ -263,3 +276,104 @@ def test_the_dispatch_plan_completes_a_commit_a_kill_left(tmp_path):
         sec.prepare_dispatch_plan_py(workdir, year_lo=2021, year_hi=2021)
     assert caught.value.filename == str(processed / ".vxcommit")
     assert (tmp_path / "precious.txt").read_text() == "keep"
+
+
+def test_a_record_the_dispatch_plan_cannot_complete_is_named(tmp_path):
+    workdir = raw_tier(tmp_path, companies=2, document=False)
+    sec.extract_all_py(workdir)
+    processed = tmp_path / "processed"
+    index = (processed / "filing_index.csv").read_bytes()
+    (processed / "filing_index.csv.k3x9q0a2.vxtmp").write_bytes(index)
+    (processed / ".vxcommit").write_text("vxcommit 1\nwrite filing_index.csv.k3x9q0a2.vxtmp\nend\n")
+    before = tables(processed)
+    mounted = False
+    if os.geteuid() == 0:
+        # Root writes through permissions: the folder becomes a read-only mount.
+        saved = tmp_path / "saved"
+        processed.rename(saved)
+        if not mount_tmpfs(processed, "1m"):
+            pytest.skip("cannot mount a tmpfs here")
+        mounted = True
+        for p in saved.iterdir():
+            (processed / p.name).write_bytes(p.read_bytes())
+        subprocess.run(["mount", "-o", "remount,ro", str(processed)], check=True)
+    else:
+        processed.chmod(0o555)
+    try:
+        with pytest.raises(OSError) as caught:
+            sec.prepare_dispatch_plan_py(workdir, year_lo=2021, year_hi=2021)
+        assert caught.value.filename == str(processed / ".vxcommit")
+        assert caught.value.errno in (errno.EACCES, errno.EROFS)
+        assert "commit record" in str(caught.value) and "stands" in str(caught.value), caught.value
+        assert "filing_index.csv" in str(caught.value)
+        assert tables(processed) == before
+    finally:
+        if mounted:
+            subprocess.run(["umount", str(processed)], check=True)
+        else:
+            processed.chmod(0o755)
+
+
+def test_a_refused_record_says_what_it_is_and_what_to_do(tmp_path):
+    workdir = raw_tier(tmp_path, companies=2, document=False)
+    sec.extract_all_py(workdir)
+    processed = tmp_path / "processed"
+    (processed / "budget.csv").write_text("mine")
+    (processed / ".vxcommit").write_text("vxcommit 1\ndelete budget.csv\nend\n")
+    for call in (lambda: sec.extract_all_py(workdir, force=True),
+                 lambda: sec.prepare_dispatch_plan_py(workdir, year_lo=2021, year_hi=2021)):
+        with pytest.raises(OSError) as caught:
+            call()
+        assert caught.value.errno == errno.EBADMSG
+        assert caught.value.filename == str(processed / ".vxcommit")
+        text = str(caught.value)
+        assert "refused" in text and '"budget.csv"' in text, text
+        assert "remove it, then run extract_all_py(force=True)" in text, text
+    assert (processed / "budget.csv").read_text() == "mine"
+    (processed / ".vxcommit").unlink()
+    sec.extract_all_py(workdir, force=True)
+
+
+
+def test_a_reader_following_the_readme_gets_the_tables_of_one_run(tmp_path, read_one_commit):
+    workdir = tmp_path / "w"
+    subs = workdir / "raw" / "submissions"
+    subs.mkdir(parents=True)
+    # Two raw tiers whose runs differ in the company names, the filings and
+    # the SIC descriptions: every table of a run tells which one it came from.
+    for v in (1, 2):
+        with zipfile.ZipFile(tmp_path / f"v{v}.zip", "w") as z:
+            for cik in range(1, 4):
+                z.writestr(f"CIK{cik:010d}.json",
+                           submission(cik, f"Company {cik} variant {v}", str(cik),
+                                      [(f"{cik:010d}-2{v}-000001", "8-K", f"202{v}-01-01")],
+                                      sic_description=f"desc v{v}"))
+    (subs / "submissions.zip").write_bytes((tmp_path / "v1.zip").read_bytes())
+    sec.extract_all_py(str(workdir))
+    processed = workdir / "processed"
+    names = sorted(p.name for p in processed.glob("*.csv"))
+
+    def variants(got):
+        return {2 if b"variant 2" in got["company.csv"] else 1,
+                2 if b"-22-" in got["filing_index.csv"] else 1,
+                2 if b"desc v2" in got["sic.csv"] else 1}
+
+    child = run_child(f"""
+        import shutil
+        for i in range(40):
+            shutil.copy({str(tmp_path)!r} + f"/v{{i % 2 + 1}}.zip", {str(subs / "submissions.zip")!r})
+            sec.extract_all_py({str(workdir)!r}, force=True)
+        outcome(lambda: None)
+    """, tmp_path)
+    seen = []
+    try:
+        while child.poll() is None:
+            seen.append(variants(read_one_commit(str(processed), names, 0.003)))
+        assert outcome_of(child) == ["returned", None, None, ""]
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.communicate()
+    seen.append(variants(read_one_commit(str(processed), names, 0.003)))
+    assert all(len(v) == 1 for v in seen), seen
+    assert (processed / ".vxgeneration").read_text() == "41\n"

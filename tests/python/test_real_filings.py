@@ -56,10 +56,10 @@ EXPECTED = {
 
 # The same over every variant the shared specs and tests/variants build.
 EXPECTED_VARIANTS = {
-    "424B/S-1": (4, 0, 0, 0),
+    "424B/S-1": (10, 0, 0, 0),
     "8-K": (138, 9, 11, 0),
     "DEF 14A": (843, 10, 0, 0),
-    "SC 13D/G": (36, 4, 2, 0),
+    "SC 13D/G": (147, 0, 0, 0),
 }
 
 

@@ -1,7 +1,8 @@
 """Sodir refreshes that meet each other or the world: a second refresh of a
 held workdir fails at once naming the lock, a full disk is an OSError naming
 the file, and Ctrl-C during the preprocessing says which step it stopped
-before. Every workdir is cached and fresh, so no request is sent."""
+before, and a program reading csv/ as the README shows gets the tables of one
+preprocessing. Every workdir is cached and fresh, so no request is sent."""
 import fcntl
 import json
 import os
@@ -185,3 +186,43 @@ def test_a_killed_refresh_leaves_nothing_the_next_one_keeps(tmp_path, cached_wor
     assert leftovers(workdir) == []
     copy = (tmp_path / "csv" / "_derived_temporal_licence_licensee_hst.csv").read_text()
     assert copy.count("\n") == BIG_ROWS + 1
+
+
+
+def test_a_reader_following_the_readme_gets_the_tables_of_one_preprocessing(tmp_path, cached_workdir, read_one_commit):
+    # Two versions of the two datasets: every derived table tells which one it
+    # was built from.
+    def inputs(v):
+        history = ("prlNpdidLicence,cmpLongName,prlLicenseeDateValidFrom,prlLicenseeDateValidTo\n"
+                   + "".join(f"{i},Company variant {v},2001-01-01,2002-01-01\n" for i in range(50)))
+        wellbore = f"wlbNpdidWellbore,wlbEntryDate,wlbCompletionDate,wlbStatus\n{v}0{v},1990-02-01,1990-05-01,PRODUCING\n"
+        return {"licence_licensee_hst": history, "wellbore": wellbore}
+    workdir = cached_workdir(inputs(1))
+    csv = tmp_path / "csv"
+    for v in (1, 2):
+        for stem, text in inputs(v).items():
+            (tmp_path / f"{stem}.v{v}").write_text(text)
+    sodir.refresh(workdir, history_blueprint())
+    names = ["_derived_temporal_licence_licensee_hst.csv", "_derived_wellbore.csv"]
+
+    def variants(got):
+        return {2 if b"variant 2" in got[names[0]] else 1, 2 if b"\n202," in got[names[1]] else 1}
+
+    runs = child(f"""
+        import os, shutil
+        for i in range(1, 31):
+            for stem in ("licence_licensee_hst", "wellbore"):
+                shutil.copy(f"{tmp_path}/{{stem}}.v{{i % 2 + 1}}", f"{csv}/{{stem}}.csv.new")
+                os.replace(f"{csv}/{{stem}}.csv.new", f"{csv}/{{stem}}.csv")
+            outcome(lambda: sodir.refresh({workdir!r}, {history_blueprint()!r}))
+    """, tmp_path)
+    seen = []
+    try:
+        while runs.poll() is None:
+            seen.append(variants(read_one_commit(str(csv), names, 0.02)))
+    finally:
+        out, err = finish(runs)
+    assert out == "returned\n" * 30, err
+    seen.append(variants(read_one_commit(str(csv), names, 0.02)))
+    assert all(len(v) == 1 for v in seen), seen
+    assert (csv / ".vxgeneration").read_text() == "31\n"

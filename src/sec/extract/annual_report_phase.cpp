@@ -63,8 +63,8 @@ std::expected<void, SecError> owner_rows(const std::vector<own::BeneficialOwnerR
         const std::string nid = acc + "-it12-" + std::to_string(first + i);
         const std::string shares = o.shares ? count_text(*o.shares) : std::string();
         const std::string percent = percent_text(o.percent_of_class);
-        const std::array<std::string_view, 9> cells = {nid, person, issuer, "Common Stock", "", shares, percent, "",
-                                                       "0"};
+        const std::array<std::string_view, 9> cells = {nid,     person, issuer, o.security_title, "", shares,
+                                                       percent, "",     "0"};
         if (auto w = sink.info(Table::Holding, cells, p); !w) return w;
     }
     return {};

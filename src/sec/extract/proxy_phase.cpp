@@ -68,8 +68,8 @@ std::expected<void, SecError> proxy_rows(const ProxyRecord& r, RowSink& sink) {
         const std::string nid = acc + "-" + index;
         const std::string shares = o.shares ? count_text(*o.shares) : std::string();
         const std::string percent = percent_text(o.percent_of_class);
-        const std::array<std::string_view, 9> holding = {nid, person, issuer, "Common Stock", "", shares, percent,
-                                                         "",  "0"};
+        const std::array<std::string_view, 9> holding = {nid,     person, issuer, o.security_title, "", shares,
+                                                         percent, "",     "0"};
         if (auto w = sink.info(Table::Holding, holding, p); !w) return w;
         if (o.holder_kind == own::HOLDER_DIRECTOR_OFFICER) {
             const std::string role_nid = acc + "-" + index + "-" + person + "-role";

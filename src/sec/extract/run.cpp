@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 
+#include "core/exchange_leftovers.hpp"
 #include "core/folder_commit.hpp"
 #include "core/temp_file.hpp"
 #include "sec/extract/annual_report_phase.hpp"
@@ -53,15 +54,20 @@ constexpr std::array<RunStep, 13> STEPS = {{
     {"xbrl", &ExtractSummary::xbrl, xbrl_step},
 }};
 
-// The temporary name earlier releases gave every table ({name}.csv.tmp).
-bool is_fixed_temp_name(std::string_view name) { return name.ends_with(".csv.tmp"); }
-
 // A file a run writes into processed/.
 bool is_run_file(std::string_view name) {
     if (!name.ends_with(".csv")) return false;
     name.remove_suffix(4);
     return name == "filing_index" || name == "sic" || find_table(name).has_value();
 }
+
+// The temporary name earlier releases gave every table ({name}.csv.tmp); a
+// user's own "budget.csv.tmp" is not one.
+bool is_fixed_temp_name(std::string_view name) {
+    return name.ends_with(".csv.tmp") && is_run_file(name.substr(0, name.size() - 4));
+}
+
+constexpr core::RunNames PROCESSED_NAMES{is_run_file, is_fixed_temp_name};
 
 // Once every file of a failed run is closed, its temporaries are no writer's:
 // they go while the run still holds processed/, unless its commit record
@@ -70,7 +76,7 @@ struct SweepUnlessCommitted {
     fs::path processed;
     bool committed = false;
     ~SweepUnlessCommitted() {
-        if (!committed) core::discard_uncommitted(processed, is_fixed_temp_name);
+        if (!committed) core::discard_uncommitted(processed, PROCESSED_NAMES);
     }
 };
 
@@ -90,15 +96,21 @@ std::expected<core::FolderLock, SecError> lock_processed(const SecWorkdir& workd
 }
 
 std::expected<void, SecError> settle_processed(const fs::path& processed) {
-    auto settled = core::settle_folder(processed, is_run_file, is_fixed_temp_name);
-    if (!settled) return std::unexpected(SecError::io_at(settled.error().code, settled.error().path));
+    auto settled = core::settle_folder(processed, PROCESSED_NAMES);
+    if (!settled) {
+        SecError e = SecError::io_at(settled.error().code, settled.error().path);
+        if (std::string text = core::explain(settled.error(), "run extract_all_py(force=True)"); !text.empty())
+            e.text = std::move(text);
+        return std::unexpected(std::move(e));
+    }
     return {};
 }
 
 std::expected<void, SecError> settle_processed_if_free(const SecWorkdir& workdir) {
-    // Locked only when there is a record to complete, so a reader never makes
-    // an extraction starting at the same moment fail on the lock.
-    if (!core::commit_pending(workdir.root / "processed")) return {};
+    // Locked only when there is a record to complete or a dead run's
+    // temporary to remove, so a reader seldom makes an extraction starting at
+    // the same moment fail on the lock.
+    if (!core::needs_settling(workdir.root / "processed", PROCESSED_NAMES)) return {};
     auto lock = core::lock_folder(workdir.root / "processed");
     if (!lock) return {};  // no folder yet, or an extraction holds it and completes its own commit
     return settle_processed(lock->path);
@@ -117,6 +129,7 @@ std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const
     if (!lock) return std::unexpected(std::move(lock.error()));
     const fs::path processed = lock->path;
     if (auto settled = settle_processed(processed); !settled) return std::unexpected(std::move(settled.error()));
+    core::return_exchange_leftovers(processed, is_run_file);
 
     ExtractSummary summary;
     summary.extracted_at = extracted_at;

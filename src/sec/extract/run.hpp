@@ -21,20 +21,23 @@ std::expected<core::FolderLock, SecError> lock_processed(const SecWorkdir& workd
 
 // For a caller holding processed/ (lock_processed): completes the commit of
 // a run killed while putting its tables into place, then removes the
-// temporaries of dead runs (core::settle_folder). A record that cannot be
-// completed, or that names anything but the run's own tables, is SecError::Io
-// naming the file.
+// temporaries of dead runs' tables (core::settle_folder). A record that
+// names anything but the run's own tables and temporaries is refused, and
+// one that cannot be completed stays: either is SecError::Io naming the
+// record, with a text that says what stands and what to do.
 std::expected<void, SecError> settle_processed(const std::filesystem::path& processed);
 
-// For a reader of processed/ (the dispatch plan): completes a commit record
-// that stands there when no extraction holds the folder; while one does (it
-// completes its own), or when there is no record, nothing is done. The
-// failures of settle_processed.
+// For a reader of processed/ (the dispatch plan): when there is a commit
+// record or a dead run's temporary there and no extraction holds the folder,
+// settles it (settle_processed); while one does (it settles its own), or
+// when there is nothing to do, nothing is done. The failures of
+// settle_processed.
 std::expected<void, SecError> settle_processed_if_free(const SecWorkdir& workdir);
 
 // Holds processed/ locked for the whole call (a second run on the workdir
-// fails at once, see lock_processed), and first settles it (settle_processed),
-// also when the run is then skipped. Skipped (all zeros) when
+// fails at once, see lock_processed), and first settles it (settle_processed)
+// and puts back what an earlier version's folder exchange left beside it
+// (core::return_exchange_leftovers), also when the run is then skipped. Skipped (all zeros) when
 // processed/holding.csv is a regular file and `force` is not set. Otherwise
 // every file of the run is written under a temporary name and the whole set
 // is put into place only when the run has succeeded (OutputWriters::commit). `stop` is asked between chunks; when it says stop, the run ends with

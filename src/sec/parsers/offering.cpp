@@ -7,6 +7,7 @@
 #include "text/html.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
+#include "text/units.hpp"
 #include "text/decimal_text.hpp"
 
 #include <algorithm>
@@ -257,80 +258,137 @@ constexpr std::array<std::string_view, 4> ESTIMATE_WORDS = {"will be", "estimate
 // Where this offering is the subject.
 constexpr std::array<std::string_view, 3> THIS_OFFERING_WORDS = {"this offering", "the offering", "to us"};
 
-constexpr std::size_t SENTENCE_REACH_BYTES = 600;
-
-// The sentence around `at`: back to the last ". " or line end, on to the next
-// ". " or line end (at most 600 bytes each way).
-text::html::Span sentence_around(std::string_view lower, std::size_t at) {
-    std::size_t begin = at;
-    const std::size_t floor = at > SENTENCE_REACH_BYTES ? at - SENTENCE_REACH_BYTES : 0;
-    while (begin > floor && lower[begin - 1] != '\n' && !(lower[begin - 1] == ' ' && begin >= 2 && lower[begin - 2] == '.'))
-        --begin;
-    std::size_t end = at;
-    const std::size_t ceiling = std::min(lower.size(), at + SENTENCE_REACH_BYTES);
-    while (end < ceiling && lower[end] != '\n' && !(lower[end] == '.' && end + 1 < lower.size() && lower[end + 1] == ' '))
-        ++end;
-    return {begin, end};
-}
-
-// Words before an amount in a sentence on proceeds that make it another sum
-// than the proceeds themselves: money added to them, or the part of them a
-// blank-check company keeps outside its trust account.
-constexpr std::array<std::string_view, 11> NEIGHBOUR_LEADS = {
+// Words in the proceeds' own phrase that make them another sum than the
+// proceeds themselves: money added to them, or the part of them a
+// blank-check company keeps outside its trust account. What such a phrase
+// states is no estimate of the proceeds.
+constexpr std::array<std::string_view, 11> OTHER_SUM_WORDS = {
     "together with", "in addition to", "along with", "combined with", "plus ", "not held", "not be held",
     "not deposited", "held outside", "outside the trust", "outside of the trust",
 };
-// Words right after an amount that name it as such another sum ("$750 million
-// of borrowings", "$1,000,000 will be held outside the trust account").
-constexpr std::array<std::string_view, 12> NEIGHBOUR_TAILS = {
-    "of debt", "of new debt", "of indebtedness", "of borrowing", "in borrowing", "of term loan", "of notes",
-    "to be incurred", "we expect to incur", "held outside", "outside the trust", "outside of the trust",
-};
-constexpr std::size_t NEIGHBOUR_TAIL_BYTES = 50;
 
-// Where the amount written at `dollar` ends: its figure and a scale word.
-std::size_t amount_end(std::string_view lower, std::size_t dollar) {
-    std::size_t pos = dollar + 1;
-    while (pos < lower.size() && lower[pos] == ' ') ++pos;
-    while (pos < lower.size() && (text::is_ascii_digit(lower[pos]) || lower[pos] == ',' || lower[pos] == '.')) ++pos;
-    const std::size_t figure_end = pos;
-    while (pos < lower.size() && lower[pos] == ' ') ++pos;
-    for (std::string_view scale : {std::string_view("million"), std::string_view("billion")})
-        if (lower.substr(pos).starts_with(scale)) return pos + scale.size();
-    return figure_end;
+// Words right before an amount that only qualify it ("approximately $3.4 million").
+constexpr std::array<std::string_view, 7> AMOUNT_QUALIFIERS = {
+    "approximately", "about", "roughly", "around", "nearly", "an estimated", "estimated",
+};
+// The verbs by which a phrase states its subject's amount ("will be $3.4 million").
+constexpr std::array<std::string_view, 11> STATING_VERBS = {
+    "be", "is", "are", "was", "were", "total", "totals", "totaling", "totalling", "equal", "equals",
+};
+// The verbs that state an amount with "to" ("equal to", "amount to").
+constexpr std::array<std::string_view, 4> STATING_TO_VERBS = {"equal", "equals", "amount", "amounts"};
+// The words a phrase set apart from its subject by an aside may hold when it
+// only goes on with the subject's verb (", will be", ", are expected to be").
+constexpr std::array<std::string_view, 14> VERB_WORDS = {
+    "will", "would", "should", "shall", "may", "be", "is", "are", "to", "expected", "estimated", "anticipated",
+    "now", "currently",
+};
+// What "of $x" may hang on to state the proceeds: the label itself ("net
+// proceeds of $3.4 million") or the offering or party they come from ("net
+// proceeds from this offering of $3.4 million", "net proceeds to us of").
+constexpr std::array<std::string_view, 5> PROCEEDS_SOURCES = {"offering", "offerings", "us", "company", "placement"};
+
+bool is_one_of(std::string_view word, std::span<const std::string_view> words) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// The last word of `phrase` and the phrase without it.
+std::string_view last_word(std::string_view phrase) {
+    phrase = text::trim_end(phrase);
+    const std::size_t blank = phrase.find_last_of(" \t");
+    return blank == NPOS ? phrase : phrase.substr(blank + 1);
+}
+
+std::string_view without_last_word(std::string_view phrase) {
+    phrase = text::trim_end(phrase);
+    const std::size_t blank = phrase.find_last_of(" \t");
+    return blank == NPOS ? std::string_view() : text::trim_end(phrase.substr(0, blank));
+}
+
+// How an amount of a sentence stands to the proceeds its label names.
+enum class Binding : std::uint8_t {
+    Stated,   // the sentence states it as the proceeds
+    Aside,    // it belongs to an aside set off from the proceeds' phrase
+    Other,    // it is another sum in the proceeds' own phrase
+    Bound,    // the proceeds are bounded by it, not stated ("up to $75,000")
+};
+
+// The amount at `dollar`, after the label that ends at `label_end` in the
+// same sentence: stated as the proceeds when its own phrase links it to them
+// ("... will be approximately", "... from this offering of approximately"),
+// in the label's phrase or in a phrase that only goes on with their verb
+// after an aside.
+Binding proceeds_binding(std::string_view lower, std::size_t label_end, std::size_t dollar) {
+    const text::units::Span own = text::units::phrase_before(lower, label_end, dollar);
+    const bool in_label_phrase = own.begin == label_end;
+    if (text::contains_any(text::units::cut(lower, text::units::phrase_after(lower, label_end, dollar)), OTHER_SUM_WORDS))
+        return Binding::Other;
+    std::string_view link = text::trim_end(text::units::cut(lower, own));
+    bool bounded = false;
+    for (std::string_view threshold : THRESHOLD_WORDS) {
+        if (!link.ends_with(threshold)) continue;
+        link = text::trim_end(link.substr(0, link.size() - threshold.size()));
+        bounded = true;
+        break;
+    }
+    for (bool stripped = true; stripped;) {
+        stripped = false;
+        for (std::string_view q : AMOUNT_QUALIFIERS) {
+            if (link.ends_with(q) && (link.size() == q.size() || link[link.size() - q.size() - 1] == ' ')) {
+                link = text::trim_end(link.substr(0, link.size() - q.size()));
+                stripped = true;
+            }
+        }
+    }
+    // In the label's own phrase a bound refuses whatever it is bound to.
+    if (bounded && in_label_phrase) return Binding::Bound;
+    const std::string_view verb = last_word(link);
+    const bool stating = is_one_of(verb, STATING_VERBS) ||
+                         (verb == "to" && is_one_of(last_word(without_last_word(link)), STATING_TO_VERBS));
+    Binding binding = in_label_phrase ? Binding::Other : Binding::Aside;
+    if (link.empty() && in_label_phrase) {
+        // Right after the label, its verb left out: "the gross proceeds will
+        // be $102.0 million and the net proceeds approximately $94.1 million".
+        binding = Binding::Stated;
+    } else if (stating) {
+        binding = Binding::Stated;
+        if (!in_label_phrase)
+            for (std::string_view word : text::split_white_space(link))
+                if (!is_one_of(word, VERB_WORDS) && !is_one_of(word, STATING_VERBS)) binding = Binding::Aside;
+    } else if (verb == "of" && in_label_phrase) {
+        const std::string_view owner = without_last_word(link);
+        if (owner.empty() || is_one_of(last_word(owner), PROCEEDS_SOURCES)) binding = Binding::Stated;
+    }
+    return bounded && binding == Binding::Stated ? Binding::Bound : binding;
 }
 
 // Amounts an estimate of this offering's proceeds states: the first sentence
-// that names `label`, an estimate verb and this offering, with a '$' after
-// the label and no threshold, cap or other matter before it. A sentence left
-// blank ("approximately $      ") gives nothing and ends the search.
+// that names `label`, an estimate verb and this offering, and states an
+// amount as those proceeds, with no threshold, cap or other matter before
+// it. An amount set off in an aside ("after deducting expenses of $0.2
+// million,") is passed over; one the label's own phrase names as another sum
+// (debt added to the proceeds, cash kept outside a trust account) or as a
+// bound ends the reading of that sentence: its later amounts state the sum,
+// not the proceeds. A sentence left blank ("approximately $      ") gives
+// nothing and ends the search.
 std::optional<double> estimated_proceeds(std::string_view plain, std::string_view lower, std::string_view label) {
     for (std::size_t at = lower.find(label); at != NPOS; at = lower.find(label, at + label.size())) {
-        const text::html::Span sentence = sentence_around(lower, at);
-        const std::string_view whole = lower.substr(sentence.begin, sentence.end - sentence.begin);
+        const text::units::Span sentence = text::units::sentence_at(lower, at);
+        const std::string_view whole = text::units::cut(lower, sentence);
         if (!text::contains_any(whole, ESTIMATE_WORDS) || !text::contains_any(whole, THIS_OFFERING_WORDS)) continue;
         // "If the underwriters exercise their option in full, ... would be": another case than the offering's.
         if (find_phrase(lower.substr(sentence.begin, at - sentence.begin), "if ") != NPOS) continue;
         const std::size_t start = at + label.size();
-        // The sentence's amounts in turn: one it names as another sum (debt
-        // added to the proceeds, cash kept outside a trust account) is passed
-        // over for the next.
-        for (std::size_t from = start, dollar = lower.find('$', from); dollar != NPOS && dollar < sentence.end;
-             dollar = lower.find('$', from)) {
+        for (std::size_t dollar = lower.find('$', start); dollar != NPOS && dollar < sentence.end;
+             dollar = lower.find('$', dollar + 1)) {
             // What the sentence says before its amount decides what the amount is
             // ("... which we will use to repay our credit facility" after it does not).
             const std::string_view lead = lower.substr(sentence.begin, dollar - sentence.begin);
             if (text::contains_any(lead, NOT_THIS_OFFERING)) break;
             if (label == "gross proceeds" && text::contains_any(lead, GROSS_ONLY_EXCLUSIONS)) break;
-            if (text::contains_any(lower.substr(start, dollar - start), THRESHOLD_WORDS)) break;
-            const std::size_t end = amount_end(lower, dollar);
-            std::string_view tail = lower.substr(end, std::min(NEIGHBOUR_TAIL_BYTES, sentence.end - std::min(end, sentence.end)));
-            tail = tail.substr(0, tail.find('$'));
-            if (text::contains_any(lower.substr(from, dollar - from), NEIGHBOUR_LEADS) ||
-                text::contains_any(tail, NEIGHBOUR_TAILS)) {
-                from = end;
-                continue;
-            }
+            const Binding binding = proceeds_binding(lower, start, dollar);
+            if (binding == Binding::Aside) continue;
+            if (binding != Binding::Stated) break;
             return parse_scaled_amount(plain.substr(dollar, sentence.end - dollar));
         }
     }
@@ -378,9 +436,8 @@ std::optional<double> cover_price_per_share(std::string_view plain, std::string_
         // "between $14.00 and $16.00 per share": a range a preliminary
         // prospectus expects, no price yet.
         if (lower.substr(start, at - start).contains("between")) continue;
-        const text::html::Span sentence = sentence_around(lower, at);
-        const std::string_view whole = lower.substr(sentence.begin, sentence.end - sentence.begin);
-        if (!whole.contains("offer")) continue;
+        const text::units::Span sentence = text::units::sentence_at(lower, at);
+        if (!text::units::cut(lower, sentence).contains("offer")) continue;
         const std::size_t context = std::max(sentence.begin, at > PRICE_CONTEXT_BYTES ? at - PRICE_CONTEXT_BYTES : 0);
         if (text::contains_any(lower.substr(context, at - context), NOT_OFFERING_PRICE)) continue;
         if (auto price = parse_scaled_amount(window.substr(dollar))) return price;
@@ -892,26 +949,7 @@ constexpr std::array<std::string_view, 8> OBJECT_LEADS = {
 // "offered through X", "we have engaged X".
 constexpr std::array<std::string_view, 4> ROLE_LEADS = {"agreement with ", "agreement, with ", "through ", "engaged "};
 constexpr std::array<std::string_view, 5> PREPOSITIONS = {" through ", " by ", " from ", " with ", " among "};
-constexpr std::array<std::string_view, 6> ABBREVIATED = {"inc", "co", "corp", "ltd", "no", "jr"};
-constexpr std::size_t ROLE_REACH_BYTES = 600;
 constexpr std::size_t LEAD_REACH_BYTES = 40;
-
-// Where the sentence that goes on at `from` ends in `lower` (a period after a
-// lower-case word that is no abbreviation, before a blank).
-std::size_t sentence_end(std::string_view lower, std::size_t from) {
-    const std::size_t stop = std::min(lower.size(), from + ROLE_REACH_BYTES);
-    for (std::size_t i = from; i + 1 < stop; ++i) {
-        if (lower[i] != '.' || lower[i + 1] != ' ') continue;
-        std::size_t b = i;
-        while (b > from && text::is_ascii_alpha(lower[b - 1])) --b;
-        if (i - b < 2) continue;
-        const std::string_view word = lower.substr(b, i - b);
-        if (std::find(ABBREVIATED.begin(), ABBREVIATED.end(), word) != ABBREVIATED.end()) continue;
-        // "Securities LLC. Sample" ends too; "J.P. Morgan" does not (an initial).
-        return i;
-    }
-    return stop;
-}
 
 // The firm at [begin, end) of the paragraph is named in a part in the
 // offering: a part word follows it in its sentence behind a linking verb, or
@@ -921,7 +959,7 @@ bool named_in_role(std::string_view lower, std::size_t begin, std::size_t end) {
                                                  std::min(begin, LEAD_REACH_BYTES));
     for (std::string_view lead : ROLE_LEADS)
         if (before.ends_with(lead)) return true;
-    const std::size_t stop = sentence_end(lower, end);
+    const std::size_t stop = text::units::sentence_end(lower, end);
     const std::string_view rest = lower.substr(end, stop - end);
     std::size_t first_link = NPOS;
     for (std::string_view link : ROLE_LINKS) first_link = std::min(first_link, rest.find(link));

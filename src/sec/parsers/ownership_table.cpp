@@ -334,15 +334,23 @@ HolderKind classify_holder(std::string_view name) {
     return HOLDER_DIRECTOR_OFFICER;
 }
 
+namespace {
+
+// An address line such as "Springfield, PA": the text after the last comma is
+// a state code (or a degree: "Jane Roe, MD").
+bool ends_in_state_code(std::string_view name) {
+    const std::size_t comma = name.rfind(',');
+    if (comma == std::string_view::npos) return false;
+    const std::string_view tail = text::trim(name.substr(comma + 1));
+    return tail.size() == 2 && text::is_ascii_upper(tail[0]) && text::is_ascii_upper(tail[1]);
+}
+
+}  // namespace
+
 bool is_boilerplate_row(std::string_view name) {
     if (name.size() > LONGEST_NAME) return true;
     if (text::contains_any(text::ascii_lower(name), BOILERPLATE_PHRASES)) return true;
-    // An address line such as "Springfield, PA": the text after the last comma is a state code.
-    if (const std::size_t comma = name.rfind(','); comma != std::string_view::npos) {
-        const std::string_view tail = text::trim(name.substr(comma + 1));
-        if (tail.size() == 2 && text::is_ascii_upper(tail[0]) && text::is_ascii_upper(tail[1])) return true;
-    }
-    return false;
+    return ends_in_state_code(name);
 }
 
 namespace {
@@ -509,7 +517,7 @@ bool cell_gives_address(const text::html::Document& doc, const text::html::Cell&
 // The holder's name from its cell: the first line, with the lines that carry
 // it on ("as a group (14 persons)") but not an address below it or after a
 // comma on its line; footnote marks, also digits glued to the last word
-// ("Stern1"), dropped.
+// ("Stern1") or to a closing parenthesis, dropped.
 std::string read_name_cell(const text::html::Document& doc, const text::html::Cell& cell) {
     const std::vector<std::string_view> lines = text::html::cell_lines(doc, cell);
     std::string name;
@@ -527,21 +535,149 @@ std::string read_name_cell(const text::html::Document& doc, const text::html::Ce
     std::string_view v = text::without_footnote_marks(name);
     std::size_t digits = 0;
     while (digits < v.size() && digits < 3 && text::is_ascii_digit(v[v.size() - 1 - digits])) ++digits;
-    if (digits > 0 && digits < 3 && digits < v.size() && text::is_ascii_alpha(v[v.size() - 1 - digits]) &&
-        text::ascii_lower(v[v.size() - 1 - digits]) == v[v.size() - 1 - digits])
-        v = text::without_footnote_marks(v.substr(0, v.size() - digits));
+    // After a lower-case letter or a closing parenthesis ("as a group (21
+    // persons)3"): a capital before digits may be a name's own ("Fund III").
+    if (digits > 0 && digits < 3 && digits < v.size()) {
+        const char before = v[v.size() - 1 - digits];
+        if ((text::is_ascii_alpha(before) && text::ascii_lower(before) == before) || before == ')')
+            v = text::without_footnote_marks(v.substr(0, v.size() - digits));
+    }
     return std::string(v);
 }
 
-struct HolderColumns {
-    std::size_t name = std::size_t(-1);
+// Words that go on a share class's name after its designation ("Class B
+// Common Stock", "Series A Preferred Shares").
+constexpr std::array<std::string_view, 9> CLASS_NAME_WORDS = {"common", "stock", "shares", "ordinary", "preferred",
+                                                              "voting", "non-voting", "capital", "subordinate"};
+// What names a share class in a header or a class cell: a class or series
+// with its designation, or the plain classes.
+constexpr std::array<std::string_view, 2> CLASS_OPENERS = {"class ", "series "};
+constexpr std::array<std::string_view, 5> PLAIN_CLASSES = {"common stock", "common shares", "ordinary shares",
+                                                           "preferred stock", "preferred shares"};
+
+// The share class `text` names, as printed ("Class B Common Stock", "Series A
+// Preferred", "Common Stock"), its footnote marks dropped; empty when it
+// names none.
+std::string_view class_name_in(std::string_view text) {
+    const std::string lower = text::ascii_lower(text);
+    std::size_t begin = std::string::npos;
+    std::size_t end = 0;
+    for (std::string_view opener : CLASS_OPENERS) {
+        for (std::size_t at = lower.find(opener); at != std::string::npos; at = lower.find(opener, at + 1)) {
+            if (at > 0 && is_word_byte(lower[at - 1])) continue;
+            // The designation: a letter, a roman numeral or a number, one short word.
+            const std::size_t d = at + opener.size();
+            std::size_t e = d;
+            while (e < lower.size() && (text::is_ascii_alpha(lower[e]) || text::is_ascii_digit(lower[e]))) ++e;
+            if (e == d || e - d > 4 || (e < lower.size() && is_word_byte(lower[e]))) continue;
+            if (at < begin) {
+                begin = at;
+                end = e;
+            }
+            break;
+        }
+    }
+    if (begin == std::string::npos) {
+        for (std::string_view plain : PLAIN_CLASSES)
+            if (const std::size_t at = lower.find(plain); at != std::string::npos && at < begin) {
+                begin = at;
+                end = at + plain.size();
+            }
+        if (begin == std::string::npos) return {};
+    }
+    // The words that carry the class's name on, up to its noun.
+    for (std::string_view last = std::string_view(lower).substr(begin, end - begin); !last.ends_with("stock") && !last.ends_with("shares");) {
+        std::size_t w = end;
+        while (w < lower.size() && lower[w] == ' ') ++w;
+        std::size_t e = w;
+        while (e < lower.size() && (text::is_ascii_alpha(lower[e]) || lower[e] == '-')) ++e;
+        if (e == w) break;
+        const std::string_view word(lower.data() + w, e - w);
+        if (std::find(CLASS_NAME_WORDS.begin(), CLASS_NAME_WORDS.end(), word) == CLASS_NAME_WORDS.end()) break;
+        end = e;
+        last = word;
+    }
+    return text::without_footnote_marks(text.substr(begin, end - begin));
+}
+
+// One share class the table counts: its count column, its percent column
+// (npos when it has none) and its name ("Common Stock" when the table names
+// no class).
+struct ClassColumns {
     std::size_t shares = std::size_t(-1);
     std::size_t percent = std::size_t(-1);
+    std::string title;
 };
+
+struct HolderColumns {
+    std::size_t name = std::size_t(-1);
+    // The class of each line, when a column gives it ("Title of Class").
+    std::size_t class_title = std::size_t(-1);
+    // One entry, or one per class when the header groups its columns by
+    // class ("Class A Shares | % | Class B Shares | %").
+    std::vector<ClassColumns> classes;
+
+    bool is_count(std::size_t col) const {
+        return std::any_of(classes.begin(), classes.end(), [&](const ClassColumns& c) { return c.shares == col; });
+    }
+};
+
+// The security title of a holding whose table names no class.
+constexpr std::string_view DEFAULT_CLASS = "Common Stock";
+
+bool names_share_count(std::string_view lower_header) {
+    return text::contains_any(lower_header, SHARE_HEADER_WORDS) && !text::contains_any(lower_header, NOT_SHARE_HEADER_WORDS);
+}
+
+// Words of a percent column that is no class's own: the votes of all classes.
+constexpr std::array<std::string_view, 4> VOTE_WORDS = {"vote", "voting", "power", "all classes"};
+
+// Whether two class names name one class: one is the other with words
+// after it ("Class A" and "Class A Shares").
+bool same_class(std::string_view a, std::string_view b) {
+    const std::string x = text::ascii_lower(a), y = text::ascii_lower(b);
+    const std::string& shorter = x.size() <= y.size() ? x : y;
+    const std::string& longer = x.size() <= y.size() ? y : x;
+    return longer.starts_with(shorter) && (longer.size() == shorter.size() || longer[shorter.size()] == ' ');
+}
+
+// At most this many share classes are told apart in one header.
+constexpr std::size_t MOST_CLASSES = 8;
+
+// The count columns of a header that groups its columns by share class: two
+// or more count columns naming different classes, each with the percent
+// column that follows it before the next class's count. Empty when the
+// header names fewer classes. `printed` holds each column's header as printed.
+std::vector<ClassColumns> class_groups(std::span<const text::html::Column> cols, std::span<const std::string> printed) {
+    std::vector<ClassColumns> classes;
+    for (std::size_t i = 0; i < cols.size() && classes.size() < MOST_CLASSES; ++i) {
+        if (!names_share_count(cols[i].header)) continue;
+        const std::string title(class_name_in(printed[i]));
+        if (title.empty()) continue;
+        const bool known =
+            std::any_of(classes.begin(), classes.end(), [&](const ClassColumns& c) { return same_class(c.title, title); });
+        if (!known) classes.push_back({i, std::size_t(-1), title});
+    }
+    if (classes.size() < 2) return {};
+    for (std::size_t k = 0; k < classes.size(); ++k) {
+        const std::size_t until = k + 1 < classes.size() ? classes[k + 1].shares : cols.size();
+        for (std::size_t i = classes[k].shares + 1; i < until; ++i) {
+            const std::string_view h = cols[i].header;
+            if (!text::contains_any(h, PERCENT_HEADER_WORDS) || text::contains_any(h, VOTE_WORDS)) continue;
+            // A percent naming another class is that class's.
+            const std::string_view other = class_name_in(printed[i]);
+            if (!other.empty() && !same_class(other, classes[k].title)) continue;
+            classes[k].percent = i;
+            break;
+        }
+    }
+    return classes;
+}
 
 // The columns of a holder table; nothing when the header names no holders
 // or no share column.
-std::optional<HolderColumns> holder_columns(std::span<const text::html::Column> cols) {
+std::optional<HolderColumns> holder_columns(const text::html::Table& t, std::size_t header_rows,
+                                            std::span<const text::html::Column> cols) {
     bool holders = false;
     bool named = false;    // a "Name" column
     bool classes = false;  // a "Title of Class" / "Title of Security" column
@@ -555,13 +691,30 @@ std::optional<HolderColumns> holder_columns(std::span<const text::html::Column> 
     // whatever the header calls them ("Name" / "Title of Security").
     if (!holders && !(named && classes)) return std::nullopt;
     HolderColumns h;
+    if (auto n = text::html::find_column(cols, NAME_HEADER_WORDS)) h.name = *n;
+    constexpr std::string_view CLASS_TITLE[] = {"title of"};
+    if (auto c = text::html::find_column(cols, CLASS_TITLE)) h.class_title = *c;
+    const std::vector<std::string> printed = text::html::printed_headers(t, header_rows, cols);
+    h.classes = class_groups(cols, printed);
+    if (!h.classes.empty()) return h;
+    ClassColumns only;
     auto shares = text::html::find_column(cols, TOTAL_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
     if (!shares) shares = text::html::find_column(cols, SHARE_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
+    // A heading over several columns ("Number of Shares or Units" over
+    // "Common Stock" and "Stock Units") lends each its words: a column whose
+    // own heading names a count and nothing else is the count.
+    if (!shares) {
+        const std::vector<std::string> own = text::html::printed_headers(t, header_rows, cols, true);
+        for (std::size_t i = 0; i < cols.size() && !shares; ++i)
+            if (names_share_count(text::ascii_lower(own[i]))) shares = i;
+    }
     if (!shares) return std::nullopt;
-    h.shares = *shares;
+    only.shares = *shares;
     constexpr std::string_view NOT_PERCENT[] = {"name", "shares issuable", "title of class"};
-    if (auto p = text::html::find_column(cols, PERCENT_HEADER_WORDS, NOT_PERCENT)) h.percent = *p;
-    if (auto n = text::html::find_column(cols, NAME_HEADER_WORDS)) h.name = *n;
+    if (auto p = text::html::find_column(cols, PERCENT_HEADER_WORDS, NOT_PERCENT)) only.percent = *p;
+    only.title = class_name_in(printed[only.shares]);
+    if (only.title.empty()) only.title = DEFAULT_CLASS;
+    h.classes.push_back(std::move(only));
     return h;
 }
 
@@ -612,14 +765,49 @@ void drop_empty_columns(const text::html::Table& t, std::size_t header_rows, std
     cols.resize(kept);
 }
 
+// What one line of a holder gives for one share class.
+struct ClassHolding {
+    std::string title;
+    std::uint64_t shares = 0;
+    std::optional<double> percent;
+};
+
 // A holder read from a table, kept until its class lines have been seen.
 struct Holder {
     std::string name;
-    std::uint64_t shares = 0;
-    std::optional<double> percent;
+    std::vector<ClassHolding> classes;  // in the order printed
     std::size_t at = 0;   // where its first line stands in the text
     bool large = false;   // under a label or header of the 5 % holders
 };
+
+// True when the name cell's text is no holder name (see is_boilerplate_row),
+// a group's line given its own length. A city and state ("Boston, MA") are
+// an address only in a table that gives addresses: elsewhere the two capitals
+// after a comma are a degree ("Jane Roe, MD").
+bool is_refused_name(std::string_view name, bool addresses) {
+    if (name.size() < SHORTEST_NAME || name.back() == ':' || is_total_label(name)) return true;
+    const std::size_t longest = classify_holder(name) == HOLDER_GROUP_TOTAL ? LONGEST_GROUP_NAME : LONGEST_NAME;
+    if (name.size() > longest || text::contains_any(text::ascii_lower(name), BOILERPLATE_PHRASES)) return true;
+    return addresses && ends_in_state_code(name);
+}
+
+// True when the first line of a name-column cell is a postal address, not a
+// holder: a street number and a word ("200 Example Street"), a city with its
+// state code and ZIP code ("Boston, MA 02110"), "c/o", a post office box; in
+// a table that gives addresses, also a city and state alone. A filer that
+// sets each line of a 5 % holder's name cell in a row of its own puts these
+// below the name; an entity's name is none ("1347 Example Holdings").
+bool is_address_text(std::string_view line, bool addresses) {
+    line = text::trim(line);
+    if (line.empty() || classify_holder(line) != HOLDER_DIRECTOR_OFFICER) return false;
+    const std::string lower = text::ascii_lower(line.substr(0, 7));
+    if (lower.starts_with("c/o") || lower.starts_with("p.o.") || lower.starts_with("po box") ||
+        lower.starts_with("suite"))
+        return true;
+    const std::size_t digits = text::digit_run_length(line);
+    if (digits > 0) return digits < line.size() && line[digits] == ' ' && is_address_line(line);
+    return is_address_line(line) || (addresses && ends_in_state_code(line));
+}
 
 // The figures of a group's line that its columns do not give: printed as a
 // sentence in the share column ("27 persons beneficially owned 0.63% of
@@ -665,7 +853,7 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
     if (header_rows > 0) {
         cols = text::html::header_columns(t, header_rows);
         drop_empty_columns(t, header_rows, cols);
-        h = holder_columns(cols);
+        h = holder_columns(t, header_rows, cols);
     } else if (carried && t.span.begin >= carried->end && t.span.begin - carried->end <= LONGEST_PAGE_BREAK) {
         cols = carried->columns;
         h = carried->holder;
@@ -677,16 +865,27 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
     // a label row ("5% Stockholders:", "Directors and Officers") sets the
     // kind of the rows below it.
     bool large_holders = false;
-    for (const text::html::Column& c : cols)
+    bool addresses = false;  // the header names addresses ("Name and Address of Beneficial Owner")
+    for (const text::html::Column& c : cols) {
         large_holders = large_holders || (c.header.contains("address") && !c.header.contains("name"));
+        addresses = addresses || c.header.contains("address");
+    }
+    // A holder gives one row: the first class it holds any shares of, as
+    // printed; a holder of none, its first class with 0. Another class's
+    // line never gives a holder of shares a count of 0.
     const auto emit = [&](Holder&& holder) {
-        if (!seen.insert(core::format("{}|{}", holder.name, holder.shares)).second) return;
+        if (holder.classes.empty()) return;
+        auto held = std::find_if(holder.classes.begin(), holder.classes.end(),
+                                 [](const ClassHolding& c) { return c.shares > 0; });
+        if (held == holder.classes.end()) held = holder.classes.begin();
+        if (!seen.insert(core::format("{}|{}", holder.name, held->shares)).second) return;
         BeneficialOwnerRow row;
         row.holder_kind = classify_holder(holder.name);
         if (holder.large && row.holder_kind == HOLDER_DIRECTOR_OFFICER) row.holder_kind = HOLDER_5PCT;
         row.holder_name = std::move(holder.name);
-        row.shares = holder.shares;
-        row.percent_of_class = holder.percent;
+        row.shares = held->shares;
+        row.percent_of_class = held->percent;
+        row.security_title = std::move(held->title);
         row.page = 1 + std::uint64_t(std::lower_bound(doc.rules.begin(), doc.rules.end(), holder.at) - doc.rules.begin());
         // Counted from one list of the text's breaks, made for the first row
         // kept: a count over the text per row grows with the table squared.
@@ -696,42 +895,54 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
     };
     // A holder printed over several lines, one per share class: the name on
     // the first line (with or without figures), the class lines below it
-    // without a name of their own. The holder gives one row, from the first
-    // of its lines that counts any shares (a holder of none, from its first
-    // line); the class lines are no holders.
+    // without a name of their own (or with the address the name cell wraps
+    // onto). Each line's figures stay that line's class's.
     std::string named_above;          // a name on a line without figures
+    bool above_addressed = false;     // ... with its address on lines below it
     Holder pending;                   // the holder whose class lines may follow, when `open`
     bool open = false;
     const auto flush = [&] {
         if (open) emit(std::move(pending));
         open = false;
     };
+    const auto first_line = [&](std::size_t r, std::size_t i) {
+        const std::vector<std::string_view> lines = text::html::cell_lines(doc, t.cells[r][i]);
+        return lines.empty() ? std::string_view() : lines.front();
+    };
+    const bool by_class = h->classes.size() > 1;
     for (std::size_t r = header_rows; r < t.rows.size() && r < t.cells.size(); ++r) {
         const std::vector<std::size_t> under = text::html::column_of_cells(t, r, cols);
         const bool figures =
             std::any_of(t.rows[r].begin(), t.rows[r].end(), [](const std::string& c) { return is_numeric_cell(c); });
-        bool nil_shares = false;  // "—" in the share column: a holder of none
+        bool nil_shares = false;  // "—" in a share column: a holder of none
         for (std::size_t i = 0; i < under.size() && !figures; ++i)
-            nil_shares = nil_shares || (under[i] == h->shares && is_nil_cell(t.rows[r][i]));
+            nil_shares = nil_shares || (h->is_count(under[i]) && is_nil_cell(t.rows[r][i]));
         if (!figures && !nil_shares) {
+            const auto first = std::find_if(t.rows[r].begin(), t.rows[r].end(),
+                                            [](const std::string& c) { return !text::trim(c).empty(); });
+            const std::size_t first_at = std::size_t(first - t.rows[r].begin());
+            // The address the name above wraps onto: the holder goes on.
+            if ((open || !named_above.empty()) && first != t.rows[r].end() && is_address_text(first_line(r, first_at), addresses)) {
+                (open ? pending.large : above_addressed) = true;
+                continue;
+            }
             flush();
             std::string label;
             for (const std::string& c : t.rows[r]) label += text::ascii_lower(c) + " ";
             named_above.clear();
+            above_addressed = false;
             if (text::contains_any(label, LARGE_HOLDER_LABELS)) large_holders = true;
             else if (text::contains_any(label, INSIDER_LABELS)) large_holders = false;
-            else if (const auto first = std::find_if(t.rows[r].begin(), t.rows[r].end(),
-                                                     [](const std::string& c) { return !text::trim(c).empty(); });
-                     first != t.rows[r].end()) {
-                std::string name = read_name_cell(doc, t.cells[r][std::size_t(first - t.rows[r].begin())]);
-                if (name.size() >= SHORTEST_NAME && name.back() != ':' && !is_class_label(name) && !is_boilerplate_row(name))
-                    named_above = std::move(name);
+            else if (first != t.rows[r].end()) {
+                std::string name = read_name_cell(doc, t.cells[r][first_at]);
+                if (!is_refused_name(name, addresses) && !is_class_label(name)) named_above = std::move(name);
             }
             continue;
         }
         std::string name;
-        std::optional<std::uint64_t> shares;
-        std::optional<double> percent;
+        std::vector<std::optional<std::uint64_t>> shares(h->classes.size());
+        std::vector<std::optional<double>> percent(h->classes.size());
+        std::string row_class;  // the class this line names, in a class column
         std::size_t first_text = std::size_t(-1);
         std::size_t name_cell = std::size_t(-1);
         bool addressed = false;  // the name cell gives the holder's address below the name
@@ -745,14 +956,29 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
                 name = read_name_cell(doc, t.cells[r][i]);
                 name_cell = i;
                 addressed = cell_gives_address(doc, t.cells[r][i]);
-            } else if (!shares && under[i] == h->shares && is_numeric_cell(cell)) {
-                shares = read_count_cell(cell);
-                shares_cell = i;
-            } else if (!shares && under[i] == h->shares && is_nil_cell(cell)) {
-                shares = 0;
-                shares_cell = i;
-            } else if (!percent && under[i] == h->percent) {
-                percent = read_percent_cell(cell);
+                continue;
+            }
+            if (row_class.empty() && under[i] == h->class_title && !is_numeric_cell(cell)) {
+                // A class as printed ("Class A Common"), or the cell's words
+                // ("Ordinary"); a dash names none.
+                const std::string_view named = class_name_in(cell);
+                const std::string_view words = text::without_footnote_marks(cell);
+                if (!named.empty()) row_class = named;
+                else if (std::any_of(words.begin(), words.end(), [](char ch) { return text::is_ascii_alpha(ch); }))
+                    row_class = words;
+                continue;
+            }
+            for (std::size_t k = 0; k < h->classes.size(); ++k) {
+                const ClassColumns& c = h->classes[k];
+                if (!shares[k] && under[i] == c.shares && is_numeric_cell(cell)) {
+                    shares[k] = read_count_cell(cell);
+                    if (k == 0) shares_cell = i;
+                } else if (!shares[k] && under[i] == c.shares && is_nil_cell(cell)) {
+                    shares[k] = 0;
+                    if (k == 0) shares_cell = i;
+                } else if (!percent[k] && under[i] == c.percent) {
+                    percent[k] = read_percent_cell(cell);
+                }
             }
         }
         if (name.empty() && first_text != std::size_t(-1) && !is_numeric_cell(t.rows[r][first_text])) {
@@ -760,33 +986,47 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
             name_cell = first_text;
             addressed = cell_gives_address(doc, t.cells[r][first_text]);
         }
-        if (name.empty() || is_class_label(name)) {
+        const bool class_label = !name.empty() && is_class_label(name);
+        if (class_label && row_class.empty()) {
+            const std::string_view named = class_name_in(name);
+            row_class = named.empty() ? std::string_view(name) : named;
+        }
+        // The address a name cell above wraps onto, with this line's figures.
+        const bool address = !name.empty() && !class_label && (open || !named_above.empty()) &&
+                             is_address_text(first_line(r, name_cell), addresses);
+        if (name.empty() || class_label || address) {
             // A class line: of the holder above it, or of the name on a line
             // of its own above.
-            if (open) {
-                if (pending.shares == 0 && shares.value_or(0) > 0) {
-                    pending.shares = *shares;
-                    pending.percent = percent;
-                }
-                continue;
+            if (!open && named_above.empty()) continue;
+            if (!open) {
+                name = std::move(named_above);
+                named_above.clear();
+                addressed = above_addressed || address;
             }
-            if (named_above.empty()) continue;
-            name = std::move(named_above);
-            named_above.clear();
         } else {
             flush();
             named_above.clear();
+            above_addressed = false;
         }
         // The group's line, its figures printed apart from the columns.
-        if ((!shares || !percent) && name_cell != std::size_t(-1) && classify_holder(name) == HOLDER_GROUP_TOTAL)
-            read_group_figures(t.rows[r], name_cell, shares_cell, shares, percent);
+        if (!by_class && (!shares[0] || !percent[0]) && name_cell != std::size_t(-1) && !name.empty() &&
+            classify_holder(name) == HOLDER_GROUP_TOTAL)
+            read_group_figures(t.rows[r], name_cell, shares_cell, shares[0], percent[0]);
         // Read by columns, a figure in the share column is a share count
         // however small (a director holding 693 shares), and a holder printed
         // with 0 or "—" shares is a holder: footnote marks stand apart there.
-        if (!shares) continue;
-        if (name.size() < SHORTEST_NAME || name.back() == ':' || is_boilerplate_row(name) || is_total_label(name)) continue;
+        std::vector<ClassHolding> line;
+        for (std::size_t k = 0; k < h->classes.size(); ++k)
+            if (shares[k])
+                line.push_back({by_class || row_class.empty() ? h->classes[k].title : row_class, *shares[k], percent[k]});
+        if (open && (name.empty() || class_label || address)) {
+            pending.large = pending.large || address;
+            for (ClassHolding& c : line) pending.classes.push_back(std::move(c));
+            continue;
+        }
+        if (line.empty() || is_refused_name(name, addresses)) continue;
         const std::size_t at = t.cells[r].empty() ? t.span.begin : t.cells[r].front().text.begin;
-        pending = Holder{std::move(name), *shares, percent, at, large_holders || addressed};
+        pending = Holder{std::move(name), std::move(line), at, large_holders || addressed};
         open = true;
     }
     flush();

@@ -30,6 +30,9 @@ struct BeneficialOwnerRow {
     HolderKind holder_kind = HOLDER_DIRECTOR_OFFICER;
     std::uint64_t page = 1;                     // 1 plus the page markers above the row
     std::uint64_t line_offset = 0;              // lines below the heading line (1 = right after it)
+    // The share class the count is of, as the table names it ("Class B Common
+    // Stock"); "Common Stock" when it names none.
+    std::string security_title = "Common Stock";
 
     friend bool operator==(const BeneficialOwnerRow&, const BeneficialOwnerRow&) = default;
 };
@@ -40,8 +43,9 @@ inline constexpr std::string_view PAGE_MARKER = "<<PAGE>>";
 // Searched in the ASCII-lowercased text; the first line holding one as a
 // heading is the heading: a short line that begins with it (perhaps after an
 // item number), not a sentence of prose, not an entry of the contents.
-inline constexpr std::array<std::string_view, 7> TABLE_HEADINGS = {
+inline constexpr std::array<std::string_view, 8> TABLE_HEADINGS = {
     "security ownership of",
+    "securities ownership",
     "beneficial ownership of",
     "stock ownership of",
     "beneficial stock ownership",
@@ -92,6 +96,10 @@ inline constexpr std::uint64_t SMALLEST_SHARE_COUNT = 1000;
 inline constexpr std::size_t SHORTEST_NAME = 3;
 inline constexpr std::size_t FEWEST_WORDS_OF_CAPITALS_NAME = 3;
 inline constexpr std::size_t LONGEST_NAME = 70;
+// A group's line names its members at length ("All current executive
+// officers, directors and director nominees ... as a group (18 persons)"):
+// read from a table's name column, it may run this long.
+inline constexpr std::size_t LONGEST_GROUP_NAME = 200;
 
 // The holder rows under the first ownership heading, in document order. Each
 // table below the heading whose header names holders and a share column (the
@@ -100,14 +108,23 @@ inline constexpr std::size_t LONGEST_NAME = 70;
 // address after a comma: a street number, "c/o", a post office box; an
 // address below the name marks a 5 % holder), the shares from the total
 // column or else the first share column (a class column, "Title of Class" or
-// "Title of Security", is none), the percent from the percent column ("*" or
-// "less than 1%" gives none); label rows are no persons; a holder printed
-// once per share class (the class lines below the name without a name of
-// their own, the name spanning them by rowspan or not) gives one row, from
-// its first line that counts any shares; a count in the share column is a
+// "Title of Security", is none; under a heading spanning several columns,
+// "Number of Shares or Units", a column whose own heading names a count), the
+// percent from the percent column ("*" or "less than 1%" gives none); label
+// rows are no persons. A header grouping its columns by share class ("Class
+// A Shares | % | Class B Shares | %") gives each class its count and percent.
+// A holder printed once per share class (the class lines below the name
+// without a name of their own or with the address the name cell wraps onto,
+// the name spanning them by rowspan or not) or in a column group per class
+// gives one row: the first class it holds any shares of, with that class's
+// percent and name, never a 0 from another class's line or column; a holder
+// of none gives its first class with 0. A count in the share column is a
 // count however small, and a holder printed with 0 or "—" holds 0 shares; the
-// group's line gives a group-total row, its count and percent taken from
-// cells of their own when its share column holds a sentence. The equity
+// group's line (up to LONGEST_GROUP_NAME bytes, a mark glued after its
+// closing parenthesis dropped) gives a group-total row, its count and percent
+// taken from cells of their own when its share column holds a sentence. The
+// two capitals after a name's last comma are a state only in a table that
+// gives addresses ("Jane Roe, MD" is a holder elsewhere). The equity
 // compensation plan table is no holder table. Without such a table, the
 // lines of the visible text after the heading are read one by one, where a
 // count must reach SMALLEST_SHARE_COUNT (a footnote number may stand beside

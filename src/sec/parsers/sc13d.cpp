@@ -172,6 +172,10 @@ constexpr std::array COVER_ROWS = {
     CoverRow{"SOURCE OF FUNDS", 4, 0, Field::Source},
     CoverRow{"DISCLOSURE OF LEGAL PROCEEDINGS", 5, 0, Field::None},
     CoverRow{"CITIZENSHIP OR PLACE OF ORGANIZATION", 6, 4, Field::Citizenship},
+    // The side caption beside the counts ("Number of Shares Beneficially Owned
+    // by Each Reporting Person With"): no row of its own, but a blank
+    // citizenship above it must not read it.
+    CoverRow{"NUMBER OF SHARES", 0, 0, Field::None},
     CoverRow{"SOLE VOTING POWER", 7, 5, Field::SoleVoting},
     CoverRow{"SHARED VOTING POWER", 8, 6, Field::SharedVoting},
     CoverRow{"SOLE DISPOSITIVE POWER", 9, 7, Field::SoleDispositive},
@@ -222,12 +226,59 @@ std::size_t caption_start(std::string_view block, std::size_t at) {
     return start;
 }
 
+// Whether `number` is the row's own number in either form's numbering.
+bool is_row_number(const CoverRow& row, std::uint64_t number) {
+    return number != 0 && (number == row.number_13d || number == row.number_13g);
+}
+
+// Where the row whose caption starts at `caption` begins: at its number when
+// that stands right before the caption, in a cell or line of its own ("9",
+// "(9)" or "9." before "SOLE DISPOSITIVE POWER") or opening the caption's line
+// ("(9) Sole Dispositive Power"). The number is part of the row's locator: the
+// row above ends before it, so a value cell left blank there is empty instead
+// of reading the next row's number.
+std::size_t row_locator_start(std::string_view block, std::size_t caption, const CoverRow& row) {
+    std::size_t p = caption;
+    bool own_cell = false;  // a cell or line break between the number and the caption
+    while (p > 0 && (block[p - 1] == ' ' || block[p - 1] == '\t' || block[p - 1] == '\n')) {
+        own_cell = own_cell || block[p - 1] != ' ';
+        --p;
+    }
+    if (p == caption && caption != 0) return caption;  // glued to the caption: no number
+    std::size_t end = p;
+    const bool closed = end > 0 && (block[end - 1] == ')' || block[end - 1] == '.');
+    if (closed) --end;
+    std::size_t begin = end;
+    while (begin > 0 && end - begin < 2 && text::is_ascii_digit(block[begin - 1])) --begin;
+    if (begin == end || (begin > 0 && text::is_ascii_digit(block[begin - 1]))) return caption;
+    if (!is_row_number(row, text::parse_unsigned(block.substr(begin, end - begin)).value_or(0))) return caption;
+    const bool parenthesized = closed && block[end] == ')';
+    if (parenthesized) {
+        if (begin == 0 || block[begin - 1] != '(') return caption;
+        --begin;
+    }
+    const char before = begin == 0 ? '\n' : block[begin - 1];
+    if (before != ' ' && before != '\t' && before != '\n') return caption;
+    // A bare "9" could be a count left at the end of the row above: it is the
+    // row's number only in a cell or line of its own or at the start of a line.
+    if (!closed && !own_cell) {
+        std::size_t line = begin;
+        while (line > 0 && block[line - 1] == ' ') --line;
+        if (line > 0 && block[line - 1] != '\n') return caption;
+    }
+    return begin;
+}
+
+// Each row's unit in the block: [start, value) is its locator (number and
+// caption, or the number alone), and its value runs from `value` to the start
+// of the next row's locator. A row's readers look inside its own unit only.
 std::array<RowPlace, COVER_ROWS.size()> locate_rows(std::string_view block, std::string_view upper, bool is_13g) {
     std::array<RowPlace, COVER_ROWS.size()> places{};
     for (std::size_t i = 0; i < COVER_ROWS.size(); ++i) {
         const CoverRow& row = COVER_ROWS[i];
         if (const std::size_t at = upper.find(row.caption); at != NPOS) {
-            places[i] = {caption_start(block, at), past_caption_notes(upper, at + row.caption.size()), NPOS};
+            places[i] = {row_locator_start(block, caption_start(block, at), row),
+                         past_caption_notes(upper, at + row.caption.size()), NPOS};
             continue;
         }
         const std::uint8_t number = is_13g ? row.number_13g : row.number_13d;
@@ -249,20 +300,9 @@ std::array<RowPlace, COVER_ROWS.size()> locate_rows(std::string_view block, std:
     return places;
 }
 
-// The value text of a row without the next row's number, which a form laid out
-// as a table prints in a cell of its own just before that row's caption.
-std::string_view row_value(std::string_view block, const RowPlace& place, std::uint8_t next_number) {
-    std::string_view value = block.substr(place.value, place.end - place.value);
-    if (next_number == 0) return value;
-    const std::string_view trimmed = text::trim_end(value);
-    const std::string number = std::to_string(next_number);
-    for (const std::string& tail : {"(" + number + ")", number + ".", number}) {
-        if (!trimmed.ends_with(tail)) continue;
-        std::string_view before = trimmed.substr(0, trimmed.size() - tail.size());
-        if (!before.empty() && !text::is_white_space(static_cast<unsigned char>(before.back()))) continue;
-        return before;
-    }
-    return value;
+// The text of a row's own value: nothing of the rows after it.
+std::string_view row_value(std::string_view block, const RowPlace& place) {
+    return block.substr(place.value, place.end - place.value);
 }
 
 // The number that opens a further row of the form at `pos` ("12.", "(12)" or
@@ -288,20 +328,18 @@ bool opens_next_row(std::string_view value, std::size_t pos) {
     return capitals >= 2 && value.substr(end, 6) != "SHARES";
 }
 
-// The first run of digits (thousands commas passed over) within the reach of
-// a row; "-0-" reads 0. 0 when there is none, when it overflows 64 bits, or
-// when the first digits are the number of the next row (a blank value).
+// The first figure within the reach of a row (digits with thousands commas;
+// a footnote mark glued to its last group, "20,724,9911", cut off); "-0-"
+// reads 0. 0 when there is none, when it overflows 64 bits, or when the first
+// digits are the number of a further row (a blank value).
 std::uint64_t row_count(std::string_view value) {
     value = value.substr(0, text::advance_chars(value, 0, ROW_READ_CHARS));
     std::size_t pos = 0;
     while (pos < value.size() && !text::is_ascii_digit(value[pos])) ++pos;
     if (pos < value.size() && opens_next_row(value, pos)) return 0;
-    std::string digits;
-    for (; pos < value.size(); ++pos) {
-        if (text::is_ascii_digit(value[pos])) digits.push_back(value[pos]);
-        else if (value[pos] != ',') break;
-    }
-    return text::parse_unsigned(digits).value_or(0);
+    std::size_t end = pos;
+    while (end < value.size() && (text::is_ascii_digit(value[end]) || value[end] == ',')) ++end;
+    return text::parse_scattered_digits(text::without_glued_group_mark(value.substr(pos, end - pos))).value_or(0);
 }
 
 // Words that make a percent a bound, not the figure ("Less than 1%", "<0.1%").
@@ -338,11 +376,10 @@ std::string row_text(std::string_view line) {
 }
 
 // The rest of the locator's line or cell, else the first non-empty line or
-// cell of the row's value; leading punctuation removed.
+// cell of the row's value; leading punctuation removed. Never past the row.
 std::string row_text(std::string_view block, const RowPlace& place) {
-    std::string_view rest = block.substr(place.value);
-    std::string_view value = block.substr(place.value, place.end - place.value);
-    if (std::string line = row_text(rest.substr(0, rest.find_first_of("\n\t"))); !line.empty()) return line;
+    std::string_view value = row_value(block, place);
+    if (std::string line = row_text(value.substr(0, value.find_first_of("\n\t"))); !line.empty()) return line;
     while (!value.empty()) {
         const std::size_t cut = value.find_first_of("\n\t");
         if (std::string line = row_text(value.substr(0, cut)); !line.empty()) return line;
@@ -378,11 +415,7 @@ CoverPage read_cover_page(std::string_view block, std::string_view upper, std::s
     for (std::size_t i = 0; i < COVER_ROWS.size(); ++i) {
         const RowPlace& place = places[i];
         if (place.start == NPOS || COVER_ROWS[i].field == Field::None) continue;
-        // The row that follows in the block, for its number.
-        std::uint8_t next_number = 0;
-        for (std::size_t j = 0; j < COVER_ROWS.size(); ++j)
-            if (places[j].start == place.end) next_number = is_13g ? COVER_ROWS[j].number_13g : COVER_ROWS[j].number_13d;
-        const std::string_view value = row_value(block, place, next_number);
+        const std::string_view value = row_value(block, place);
         switch (COVER_ROWS[i].field) {
         case Field::Source: page.source_of_funds = row_text(block, place); break;
         case Field::Citizenship: page.citizenship = row_text(block, place); break;
@@ -524,7 +557,9 @@ Schedule13Document parse_cover_pages(std::string_view document) {
     for (char& c : upper)
         if (c == '\n' || c == '\t') c = ' ';
     const std::string_view text = plain;
-    const bool is_13g = upper.find("SCHEDULE 13G") != NPOS;
+    // The form's own title comes first: a Schedule 13D's cover goes on to
+    // speak of "a statement on Schedule 13G" filed before.
+    const bool is_13g = upper.find("SCHEDULE 13G") < upper.find("SCHEDULE 13D");
     HeadingFinder headings{upper, text};
     std::size_t pos = 0;
     while (true) {

@@ -30,26 +30,46 @@ constexpr std::size_t FEWEST_NAME_WORDS = 2;
 constexpr std::size_t MOST_NAME_WORDS = 6;
 constexpr std::size_t FULL_AMOUNT_COUNT = 8;
 
+bool is_year_cell(std::string_view cell);
+
+// Whether any row of `t` holds a fiscal year: a table of pay without a row
+// per year (one summing "Summary Compensation Table" columns beside others)
+// is not the table its title names.
+bool has_year_rows(const text::html::Table& t) {
+    for (const text::html::Row& row : t.rows)
+        if (std::any_of(row.begin(), row.end(), [](const std::string& c) { return is_year_cell(c); })) return true;
+    return false;
+}
+
 // The table a title announces: the table holding the title (a caption row) or
-// the first one after it within reach, whose text names salary and total. A
-// contents entry naming the table is passed over. Distances count visible
-// characters, so inline-XBRL markup around the figures never hides them.
+// the first one after it within reach, whose text names salary and total and
+// which has a row per fiscal year. A contents entry naming the table is
+// passed over. Distances count visible characters, so inline-XBRL markup
+// around the figures never hides them. When no title announces such a table,
+// a title heading its own line may announce one that names no total (a
+// table without a Total column).
 const text::html::Table* find_table_in(const text::html::Document& doc) {
     const std::string_view lower = doc.lower;
-    // Each table is looked at once, however many titles point at it.
-    std::vector<signed char> columns(doc.tables.size(), -1);
-    const auto has_columns = [&](const text::html::Table& t) {
-        signed char& known = columns[std::size_t(&t - doc.tables.data())];
-        if (known < 0) {
+    // Each table is looked at once, however many titles point at it: bit 0
+    // known, bit 1 names salary with a year per row, bit 2 names total.
+    std::vector<unsigned char> columns(doc.tables.size(), 0);
+    const auto looks = [&](const text::html::Table& t) {
+        unsigned char& known = columns[std::size_t(&t - doc.tables.data())];
+        if (!known) {
             const std::string_view body = lower.substr(t.span.begin, t.span.end - t.span.begin);
-            known = body.find("salary") != std::string_view::npos && body.find("total") != std::string_view::npos;
+            known = 1;
+            if (body.find("salary") != std::string_view::npos && has_year_rows(t)) known |= 2;
+            if (body.find("total") != std::string_view::npos) known |= 4;
         }
-        return known == 1;
+        return known;
     };
     // A title heading its own line is preferred over the table's name in a
     // sentence ("as reported in the Summary Compensation Table"), which may
     // stand above some other table of pay.
-    for (const bool headings_only : {true, false}) {
+    for (const int pass : {0, 1, 2}) {
+        const bool headings_only = pass != 1;
+        const unsigned char wanted = pass == 2 ? 2 : 6;
+        const auto has_columns = [&](const text::html::Table& t) { return (looks(t) & wanted) == wanted; };
         for (std::size_t m = lower.find(TABLE_TITLE); m != std::string_view::npos;
              m = lower.find(TABLE_TITLE, m + TABLE_TITLE.size())) {
             if (headings_only && text::html::line_start(lower, m, TITLE_REACH) != m) continue;
@@ -438,6 +458,55 @@ bool fill_amounts(CompensationRow& row, std::span<const Figure> all, const Table
     return false;
 }
 
+// The amount fields of the columns of a header that names a salary and no
+// total, each amount column named once; empty for any other header.
+std::vector<std::optional<Field>> columns_without_total(std::span<const text::html::Column> cols) {
+    std::vector<std::optional<Field>> fields;
+    bool salary = false, total = false, twice = false;
+    std::array<bool, FIELD_COUNT> named{};
+    for (const text::html::Column& c : cols) {
+        fields.push_back(field_of(c.header));
+        if (const std::optional<Field> f = fields.back()) {
+            twice = twice || named[*f];
+            named[*f] = true;
+            salary = salary || f == SALARY;
+            total = total || f == TOTAL;
+        }
+    }
+    if (!salary || total || twice) fields.clear();
+    return fields;
+}
+
+// The amounts of a row of a table without a Total column: one figure (a dash
+// for none) under each amount column, and nothing else but bare marks. False
+// for any other row.
+bool fill_by_columns(CompensationRow& row, std::span<const Figure> figures, const TableColumns& t) {
+    const std::vector<std::size_t> under = text::html::column_of_cells(t.table, t.row, t.cols);
+    std::array<bool, FIELD_COUNT> seen{};
+    std::size_t found = 0;
+    clear_amounts(row);
+    for (const Figure& f : figures) {
+        const std::size_t c = f.cell < under.size() ? under[f.cell] : std::size_t(-1);
+        const std::optional<Field> field = c < t.fields.size() ? t.fields[c] : std::nullopt;
+        if (!field) {
+            if (f.mark_like) continue;
+            return false;
+        }
+        if (seen[*field]) {
+            if (f.mark_like) continue;  // a mark beside the column's figure
+            return false;
+        }
+        seen[*field] = true;
+        ++found;
+        set_field(row, *field, f.value);
+    }
+    if (found != t.ordered.size()) {
+        clear_amounts(row);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<CompensationRow> parse_summary_compensation(std::string_view document) { return summary_compensation_of(text::html::parse(document)); }
@@ -457,7 +526,11 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
             }
     const std::vector<text::html::Column> cols = text::html::header_columns(*table, header_rows);
     if (names_total_without_salary(cols)) return out;
-    const std::vector<std::optional<Field>> fields = column_fields(cols);
+    // A header naming a salary and no total: no row carries a sum to check
+    // its reading against, so its figures are read by their columns alone.
+    const std::vector<std::optional<Field>> untotalled = columns_without_total(cols);
+    const bool no_total = !untotalled.empty();
+    const std::vector<std::optional<Field>> fields = no_total ? untotalled : column_fields(cols);
     std::vector<Field> ordered;  // the amount columns left to right
     for (const auto& f : fields)
         if (f) ordered.push_back(*f);
@@ -584,7 +657,11 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
         row.fiscal_year = std::string(text::without_marks_after_figure(all[at[year_k]]));
         // A row none of whose readings adds up is left out: its figures are
         // too unsure to write.
-        if (!fill_amounts(row, figures, TableColumns{*table, r, cols, fields, ordered})) {
+        if (no_total) {
+            // Every row under the same columns, or none of the table: a row
+            // that leaves a column out or adds one may be shifted.
+            if (!fill_by_columns(row, figures, TableColumns{*table, r, cols, fields, ordered})) return {};
+        } else if (!fill_amounts(row, figures, TableColumns{*table, r, cols, fields, ordered})) {
             ++person_rows;
             continue;
         }

@@ -11,10 +11,11 @@
 
 namespace sec::parsers::summary_compensation {
 
-// Fields in the column order of the `compensation` table. `salary` and `total`
-// are set in every record; each of the six between them is set when the
-// table has its column (found by header), or, in a table whose header names
-// no columns, all six when the row holds eight figures.
+// Fields in the column order of the `compensation` table. `salary` is set in
+// every record, `total` in every record of a table that prints a total; each
+// of the six between them is set when the table has its column (found by
+// header), or, in a table whose header names no columns, all six when the
+// row holds eight figures.
 struct CompensationRow {
     std::string person_name;     // never empty
     std::string fiscal_year;     // four digits, as found
@@ -37,7 +38,12 @@ struct CompensationRow {
 // total. In table order; footnote marks dropped from names and titles. A
 // row without a year names the executive of the year rows below it; a title
 // printed under the name (its own row or lines, "Chairman and" / "Senior
-// Executive") is that executive's title, never another person.
+// Executive") is that executive's title, never another person. A table of
+// pay without a row per year (one whose header sets "Summary Compensation
+// Table" over some of its columns) is not the table. A table without a Total
+// column carries no sum to check a row by: it is read only when every year
+// row holds one figure under each amount column, and then gives no total;
+// otherwise it gives no rows.
 std::vector<CompensationRow> parse_summary_compensation(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::vector<CompensationRow> summary_compensation_of(const text::html::Document& doc);

@@ -333,9 +333,9 @@ std::expected<PlayLinkReport, SodirError> link(const std::filesystem::path& csv_
     const auto discovery_csv = csv_dir / "discovery.csv";
     const auto wellbore_csv = csv_dir / "wellbore.csv";
     const auto play_csv = csv_dir / "play.csv";
-    const auto links_csv = csv_dir / "_derived_discovery_play.csv";
-    const auto candidates_csv = csv_dir / "_derived_discovery_play_candidate.csv";
-    const auto fields_csv = csv_dir / "_derived_field_play.csv";
+    const auto links_csv = csv_dir / DISCOVERY_PLAY_FILE;
+    const auto candidates_csv = csv_dir / DISCOVERY_PLAY_CANDIDATE_FILE;
+    const auto fields_csv = csv_dir / FIELD_PLAY_FILE;
 
     if (!is_regular_file_at(discovery_csv) || !is_regular_file_at(wellbore_csv) || !is_regular_file_at(play_csv)) {
         // No stale links stay behind once an input is gone; files of others are left alone.

@@ -41,6 +41,11 @@ inline constexpr std::array<std::string_view, 7> FIELD_PLAY_COLUMNS = {
     "fldNpdidField", "plyNPDID", "match_method", "inferred", "source_label", "source_url", "source_accessed_on",
 };
 
+// The step's three outputs in the csv/ folder.
+inline constexpr std::string_view DISCOVERY_PLAY_FILE = "_derived_discovery_play.csv";
+inline constexpr std::string_view DISCOVERY_PLAY_CANDIDATE_FILE = "_derived_discovery_play_candidate.csv";
+inline constexpr std::string_view FIELD_PLAY_FILE = "_derived_field_play.csv";
+
 // The start of each output's header line: how a file this step wrote is told
 // from a file someone else placed under the same name.
 inline constexpr std::string_view DISCOVERY_PLAY_PREFIX =

@@ -8,6 +8,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,14 +27,17 @@ using test_support::TempDir;
 using test_support::write_file;
 
 bool is_csv(std::string_view name) { return name.ends_with(".csv"); }
+bool any_name(std::string_view) { return true; }
 
-// Every entry of the folder by name: file bytes, "-> target" for a link, "/" for a folder.
+// Every entry of the folder by name: file bytes, "-> target" for a link, "/"
+// for a folder, "|" for a FIFO.
 std::map<std::string, std::string> entries(const fs::path& folder) {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) {
         const std::string name = e.path().filename().string();
         if (e.is_symlink()) out[name] = "-> " + fs::read_symlink(e.path()).string();
         else if (e.is_directory()) out[name] = "/";
+        else if (e.is_fifo()) out[name] = "|";
         else out[name] = read_file(e.path());
     }
     return out;
@@ -45,6 +52,19 @@ std::string temp_with(const fs::path& folder, const std::string& name, std::stri
     return made->path.filename().string();
 }
 
+// A record refused: EBADMSG naming the record, and a message that says what
+// it is and what to do.
+void expect_refused(const std::expected<void, core::CommitError>& settled, const fs::path& folder) {
+    ASSERT_FALSE(settled);
+    const fs::path record = folder / std::string(core::COMMIT_RECORD);
+    EXPECT_EQ(settled.error().code, std::errc::bad_message);
+    EXPECT_EQ(settled.error().path, record);
+    EXPECT_EQ(settled.error().kind, core::CommitError::Kind::Refused);
+    const std::string text = core::explain(settled.error(), "run it again");
+    EXPECT_TRUE(text.starts_with("commit record " + record.string() + " refused: " + settled.error().text)) << text;
+    EXPECT_NE(text.find("remove it, then run it again"), std::string::npos) << text;
+}
+
 // The folder as a user keeps it: tables of an earlier run, their own file, a
 // link into a subfolder, the subfolder.
 void lay_out_user_folder(const fs::path& folder) {
@@ -53,6 +73,29 @@ void lay_out_user_folder(const fs::path& folder) {
     write_file(folder / "notes.txt", "mine\n");
     write_file(folder / "raw" / "source.csv", "source\n");
     fs::create_symlink("raw/source.csv", folder / "source.csv");
+}
+
+// In a folder as a user keeps it (lay_out_user_folder), with temporaries of
+// a.csv ({A}), of notes.txt ({N}), of {A} itself ({T}) and of the record
+// ({R}), a record of `text` with those names filled in is refused by a
+// settle that takes `table` for the tables, and nothing is changed.
+void expect_record_refused_untouched(const std::string& text, bool (*table)(std::string_view)) {
+    TempDir dir;
+    const fs::path folder = dir.path();
+    lay_out_user_folder(folder);
+    const std::string a = temp_with(folder, "a.csv", "new a\n");
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"{A}", a},
+        {"{N}", temp_with(folder, "notes.txt", "overwritten\n")},
+        {"{T}", temp_with(folder, a, "a temporary's temporary\n")},
+        {"{R}", temp_with(folder, ".vxcommit", "vxcommit 1\ndelete notes.txt\nend\n")}};
+    std::string record = text;
+    for (const auto& [key, value] : names)
+        for (std::size_t at; (at = record.find(key)) != std::string::npos;) record.replace(at, key.size(), value);
+    write_file(folder / std::string(core::COMMIT_RECORD), record);
+    const auto before = entries(folder);
+    expect_refused(core::settle_folder(folder, {table}), folder);
+    EXPECT_EQ(entries(folder), before);
 }
 
 TEST(FolderCommit, FinalNameOfTemporaryNames) {
@@ -77,7 +120,8 @@ TEST(FolderCommit, PutsOnlyTheRunsFilesIntoPlace) {
     ASSERT_TRUE(core::commit_folder(folder, changes));
 
     auto want = entries(folder);
-    EXPECT_EQ(want, (std::map<std::string, std::string>{{"a.csv", "new a\n"},
+    EXPECT_EQ(want, (std::map<std::string, std::string>{{".vxgeneration", "1\n"},
+                                                        {"a.csv", "new a\n"},
                                                         {"b.csv", "new b\n"},
                                                         {"notes.txt", "mine\n"},
                                                         {"raw", "/"},
@@ -106,7 +150,7 @@ TEST(FolderCommit, SettleCompletesARecordAndSweeps) {
     auto held = core::create_temp_beside(folder / "d.csv");
     ASSERT_TRUE(held);
 
-    auto settled = core::settle_folder(folder, is_csv);
+    auto settled = core::settle_folder(folder, {is_csv});
     ASSERT_TRUE(settled) << settled.error().code.message();
     auto got = entries(folder);
     got.erase(held->path.filename().string());
@@ -120,8 +164,8 @@ TEST(FolderCommit, SettleCompletesARecordAndSweeps) {
     ::close(held->fd);
 
     // Settled again: nothing left to do.
-    EXPECT_TRUE(core::settle_folder(folder, is_csv));
-    EXPECT_TRUE(core::settle_folder(dir.path() / "missing", is_csv));
+    EXPECT_TRUE(core::settle_folder(folder, {is_csv}));
+    EXPECT_TRUE(core::settle_folder(dir.path() / "missing", {is_csv}));
 }
 
 // A record is outside input: one that is not whole, or names anything but
@@ -146,21 +190,7 @@ TEST(FolderCommit, SettleRefusesARecordNamingOtherFiles) {
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
-        TempDir dir;
-        const fs::path folder = dir.path();
-        lay_out_user_folder(folder);
-        const std::string a = temp_with(folder, "a.csv", "new a\n");
-        const std::string n = temp_with(folder, "notes.txt", "overwritten\n");
-        std::string record = text;
-        for (const auto& [key, value] : {std::pair{"{A}", a}, std::pair{"{N}", n}})
-            for (std::size_t at; (at = record.find(key)) != std::string::npos;) record.replace(at, 3, value);
-        write_file(folder / std::string(core::COMMIT_RECORD), record);
-        const auto before = entries(folder);
-        auto settled = core::settle_folder(folder, is_csv);
-        ASSERT_FALSE(settled);
-        EXPECT_EQ(settled.error().code, std::errc::bad_message);
-        EXPECT_EQ(settled.error().path, folder / std::string(core::COMMIT_RECORD));
-        EXPECT_EQ(entries(folder), before);
+        expect_record_refused_untouched(text, is_csv);
     }
 }
 
@@ -174,15 +204,186 @@ TEST(FolderCommit, RecordLinkRefusedAndTemporariesKeptWhileARecordStands) {
     write_file(folder / "a.csv", "a\n");
     fs::create_symlink(dir.path() / "elsewhere", folder / std::string(core::COMMIT_RECORD));
     const std::string t = temp_with(folder, "b.csv", "b\n");
-    auto settled = core::settle_folder(folder, is_csv);
-    ASSERT_FALSE(settled);
-    EXPECT_EQ(settled.error().code, std::errc::bad_message);
-    core::discard_uncommitted(folder);
+    auto settled = core::settle_folder(folder, {is_csv});
+    expect_refused(settled, folder);
+    core::discard_uncommitted(folder, {is_csv});
     EXPECT_TRUE(fs::exists(folder / t));
     EXPECT_TRUE(fs::exists(folder / "a.csv"));
     fs::remove(folder / std::string(core::COMMIT_RECORD));
-    core::discard_uncommitted(folder);
+    core::discard_uncommitted(folder, {is_csv});
     EXPECT_FALSE(fs::exists(folder / t));
+}
+
+
+// What the commit step refuses by the form of a name alone, whatever the
+// caller's tables are: each case is refused with nothing changed even when
+// every final name counts as a table.
+TEST(FolderCommit, SettleRefusesByFormAlone) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"rename onto a temporary name", "vxcommit 1\nwrite {T}\nend\n"},
+        {"rename onto the record", "vxcommit 1\nwrite {R}\nend\n"},
+        {"deletion of the record", "vxcommit 1\ndelete .vxcommit\nend\n"},
+        {"deletion of the generation", "vxcommit 1\ndelete .vxgeneration\nend\n"},
+        {"deletion of a temporary", "vxcommit 1\ndelete {A}\nend\n"},
+        {"rename of a plain name", "vxcommit 1\nwrite notes.txt\nend\n"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        expect_record_refused_untouched(text, any_name);
+    }
+}
+
+// A record over its size limit is refused unread, however well formed; one
+// of the same lines under it is carried out.
+TEST(FolderCommit, SettleRefusesARecordOverItsSizeLimit) {
+    for (const bool over : {true, false}) {
+        SCOPED_TRACE(over ? "over" : "under");
+        TempDir dir;
+        const fs::path folder = dir.path();
+        lay_out_user_folder(folder);
+        const std::string line = "delete gone.csv\n";
+        const std::size_t limit = std::size_t{1} << 20;
+        std::string record = "vxcommit 1\n";
+        while (record.size() + line.size() + 4 <= limit) record += line;
+        if (over) record += line;
+        record += "end\n";
+        ASSERT_EQ(record.size() > limit, over);
+        write_file(folder / std::string(core::COMMIT_RECORD), record);
+        auto settled = core::settle_folder(folder, {is_csv});
+        if (over) {
+            expect_refused(settled, folder);
+            EXPECT_NE(settled.error().text.find("larger than"), std::string::npos) << settled.error().text;
+            EXPECT_EQ(read_file(folder / "gone.csv"), "old gone\n");
+        } else {
+            ASSERT_TRUE(settled) << settled.error().text;
+            EXPECT_FALSE(fs::exists(folder / "gone.csv"));
+            EXPECT_FALSE(core::commit_pending(folder));
+        }
+    }
+}
+
+// Only a regular file of one link is renamed into place: a record naming a
+// link, a FIFO, a folder or a file with a second link under a temporary
+// name is refused before any of its renames, even those listed first; the
+// file outside keeps its bytes.
+TEST(FolderCommit, SettleRenamesOnlyRegularFilesOfOneLink) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& at, const fs::path& outside);
+    };
+    const std::vector<Case> cases = {
+        {"symbolic link", [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside, at); }},
+        {"dangling link", [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside.string() + ".none", at); }},
+        {"hard link", [](const fs::path& at, const fs::path& outside) { fs::create_hard_link(outside, at); }},
+        {"fifo", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"folder", [](const fs::path& at, const fs::path&) { fs::create_directories(at / "inside"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path folder = dir.path() / "f";
+        fs::create_directories(folder);
+        lay_out_user_folder(folder);
+        const fs::path outside = dir.path() / "outside.txt";
+        write_file(outside, "precious\n");
+        const std::string a = temp_with(folder, "a.csv", "new a\n");
+        const std::string hostile = "holding.csv.0a1b2c3d.vxtmp";
+        c.make(folder / hostile, outside);
+        write_file(folder / std::string(core::COMMIT_RECORD), "vxcommit 1\nwrite " + a + "\nwrite " + hostile + "\nend\n");
+        const auto before = entries(folder);
+        auto settled = core::settle_folder(folder, {is_csv});
+        expect_refused(settled, folder);
+        EXPECT_NE(settled.error().text.find(hostile), std::string::npos) << settled.error().text;
+        EXPECT_EQ(entries(folder), before);
+        EXPECT_EQ(read_file(outside), "precious\n");
+        EXPECT_FALSE(fs::exists(folder / "holding.csv"));
+    }
+}
+
+// The sweep takes only the temporaries of the caller's tables and of the
+// commit files, and the older names it is given; a user's files of the
+// same forms stay.
+TEST(FolderCommit, SweepTakesOnlyTheRunsOwnTemporaries) {
+    TempDir dir;
+    const fs::path folder = dir.path();
+    const std::vector<std::string> runs = {temp_with(folder, "a.csv", "dead run\n"),
+                                           temp_with(folder, ".vxcommit", "dead record\n"),
+                                           temp_with(folder, ".vxgeneration", "7\n"), "a.csv.tmp"};
+    write_file(folder / "a.csv.tmp", "older release\n");
+    const std::vector<std::string> users = {temp_with(folder, "budget.csv", "mine\n"), "budget.csv.tmp",
+                                            "notes.txt.0a1b2c3d.vxtmp"};
+    write_file(folder / "budget.csv.tmp", "mine\n");
+    write_file(folder / "notes.txt.0a1b2c3d.vxtmp", "mine\n");
+    const core::RunNames names{[](std::string_view n) { return n == "a.csv"; },
+                               [](std::string_view n) { return n == "a.csv.tmp"; }};
+    EXPECT_TRUE(core::needs_settling(folder, names));
+    ASSERT_TRUE(core::settle_folder(folder, names));
+    for (const std::string& name : runs) EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const std::string& name : users) EXPECT_EQ(read_file(folder / name), "mine\n") << name;
+    EXPECT_FALSE(core::needs_settling(folder, names));
+}
+
+// The documented way for a program outside the module to read one whole
+// set: read the generation, open every table, find no record, read the same
+// generation again. `meanwhile(i)` runs before table i is opened.
+std::optional<std::map<std::string, std::string>> read_one_commit(const fs::path& folder,
+                                                                  const std::vector<std::string>& tables,
+                                                                  const std::function<void(std::size_t)>& meanwhile) {
+    const auto generation = [&] { return test_support::read_file_if_present(folder / ".vxgeneration"); };
+    const auto before = generation();
+    std::vector<std::ifstream> opened;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        meanwhile(i);
+        opened.emplace_back(folder / tables[i], std::ios::binary);
+        if (!opened.back()) return std::nullopt;
+    }
+    if (core::commit_pending(folder) || generation() != before) return std::nullopt;
+    std::map<std::string, std::string> out;
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        out[tables[i]] = std::string(std::istreambuf_iterator<char>(opened[i]), std::istreambuf_iterator<char>());
+    return out;
+}
+
+// Every commit moves the generation on by one, its rename coming after every
+// change of the set: a reader that opens some tables before a commit and the
+// rest after it, or reads while a record stands, finds the generation moved
+// or the record and reads again; one between commits gets a whole set.
+TEST(FolderCommit, AReaderGetsOneWholeSet) {
+    TempDir dir;
+    const fs::path folder = dir.path();
+    const std::vector<std::string> tables = {"a.csv", "b.csv", "c.csv"};
+    auto commit = [&](const std::string& mark) {
+        core::FolderChanges changes;
+        for (const std::string& t : tables) changes.written.push_back(temp_with(folder, t, mark));
+        ASSERT_TRUE(core::commit_folder(folder, changes));
+    };
+    const auto set_of = [&](const std::string& mark) {
+        std::map<std::string, std::string> out;
+        for (const std::string& t : tables) out[t] = mark;
+        return out;
+    };
+    commit("1");
+    EXPECT_EQ(read_file(folder / ".vxgeneration"), "1\n");
+    EXPECT_EQ(read_one_commit(folder, tables, [](std::size_t) {}), set_of("1"));
+
+    // A whole commit between two opens.
+    EXPECT_EQ(read_one_commit(folder, tables, [&](std::size_t i) { if (i == 1) commit("2"); }), std::nullopt);
+    EXPECT_EQ(read_file(folder / ".vxgeneration"), "2\n");
+    EXPECT_EQ(read_one_commit(folder, tables, [](std::size_t) {}), set_of("2"));
+
+    // A commit cut short among its renames: its record stands, and the
+    // generation is still the old one until the last rename.
+    const std::string a = temp_with(folder, "a.csv", "3");
+    const std::string b = temp_with(folder, "b.csv", "3");
+    const std::string g = temp_with(folder, ".vxgeneration", "3\n");
+    write_file(folder / ".vxcommit", "vxcommit 1\nwrite " + a + "\nwrite " + b + "\nwrite " + g + "\nend\n");
+    fs::rename(folder / a, folder / "a.csv");
+    EXPECT_EQ(read_one_commit(folder, tables, [](std::size_t) {}), std::nullopt);
+    // Completed by the next holder: whole again, the generation moved on.
+    ASSERT_TRUE(core::settle_folder(folder, {is_csv}));
+    EXPECT_EQ(read_file(folder / ".vxgeneration"), "3\n");
+    EXPECT_EQ(read_one_commit(folder, tables, [](std::size_t) {}),
+              (std::map<std::string, std::string>{{"a.csv", "3"}, {"b.csv", "3"}, {"c.csv", "2"}}));
 }
 
 }  // namespace

@@ -105,12 +105,12 @@ TEST(Extract13F, QuotedCellsAndThreadCounts) {
         const auto s = run(t);
         EXPECT_EQ(s.form13f.files_read, 12u);
         EXPECT_EQ(s.form13f.rows_written, 480u);
-        one = t.snapshot();
+        one = t.tables_snapshot();
     }
     {
         tbb::global_control many(tbb::global_control::max_allowed_parallelism, 8);
         run(t);
-        eight = t.snapshot();
+        eight = t.tables_snapshot();
     }
     EXPECT_EQ(one, eight);
     const auto securities = rows_with(t, "security");

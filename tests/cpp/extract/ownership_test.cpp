@@ -381,12 +381,12 @@ TEST(ExtractOwnership, SameTablesOnOneAndEightThreads) {
         tbb::global_control only(tbb::global_control::max_allowed_parallelism, 1);
         const auto s = run(t);
         EXPECT_EQ(s.form4.files_read + s.form5.files_read, 300u);
-        one = t.snapshot();
+        one = t.tables_snapshot();
     }
     {
         tbb::global_control many(tbb::global_control::max_allowed_parallelism, 8);
         run(t);
-        eight = t.snapshot();
+        eight = t.tables_snapshot();
     }
     EXPECT_EQ(one, eight);
 }

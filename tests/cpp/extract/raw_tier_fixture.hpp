@@ -104,6 +104,14 @@ struct RawTier {
         std::sort(out.begin(), out.end());
         return out;
     }
+
+    // snapshot() but the folder's generation, which counts the runs: what two
+    // runs over the same raw tier leave alike.
+    std::vector<std::pair<std::string, std::string>> tables_snapshot() const {
+        auto out = snapshot();
+        std::erase_if(out, [](const auto& file) { return file.first == ".vxgeneration"; });
+        return out;
+    }
 };
 
 inline std::string entry_name(std::uint64_t cik) { return "CIK" + sec::cik10(cik) + ".json"; }

@@ -725,7 +725,8 @@ TEST(ExtractRun, LinksAtTemporaryNamesAreNotFollowed) {
 
 // The temporaries a dead run left (closed, so no writer holds them) go at the
 // next run's start, also when that run is skipped; a file of the same form
-// that a live writer holds stays.
+// that a live writer holds stays, and so do the user's files of those forms
+// for names that are not the run's tables.
 TEST(ExtractRun, DeadRunTemporariesSweptEvenWhenSkipped) {
     RawTier t;
     three_companies(t);
@@ -741,11 +742,15 @@ TEST(ExtractRun, DeadRunTemporariesSweptEvenWhenSkipped) {
     test_support::write_file(processed / "person.csv.tmp", "left by an earlier release\n");
     auto live = core::create_temp_beside(processed / "other.csv");
     ASSERT_TRUE(live);
+    // The user's own files of those forms, for no table of the run.
+    const std::vector<std::string> users = {"budget.csv.tmp", "budget.csv.0a1b2c3d.vxtmp", "notes.0a1b2c3d.vxtmp"};
+    for (const std::string& name : users) test_support::write_file(processed / name, "mine\n");
     auto r = ex::run_all(t.wd, {}, /*force=*/false, STAMP);
     ASSERT_TRUE(r) << r.error().render();
     EXPECT_EQ(r->total_ms, 0u);  // skipped
     for (const auto& p : dead) EXPECT_FALSE(std::filesystem::exists(p)) << p;
     EXPECT_FALSE(std::filesystem::exists(processed / "person.csv.tmp"));
+    for (const std::string& name : users) EXPECT_EQ(test_support::read_file(processed / name), "mine\n") << name;
     EXPECT_TRUE(std::filesystem::exists(live->path));
     ::close(live->fd);
     std::filesystem::remove(live->path);
@@ -776,13 +781,15 @@ TEST(ExtractRun, FileSizeLimitAtCommitLeavesPreviousTables) {
     EXPECT_FALSE(has_temp_files(t));
 }
 
-// The files of processed/ a run writes, by name with their bytes.
+// The files of processed/ a run writes, by name with their bytes: its tables
+// and the folder's generation.
 static std::map<std::string, std::string> run_files(const std::filesystem::path& processed) {
     std::map<std::string, std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(processed)) {
         const std::string name = e.path().filename().string();
         const std::string stem = name.substr(0, name.size() - 4);
-        if (name.ends_with(".csv") && (ex::find_table(stem) || stem == "filing_index" || stem == "sic"))
+        if ((name.ends_with(".csv") && (ex::find_table(stem) || stem == "filing_index" || stem == "sic")) ||
+            name == core::GENERATION_FILE)
             out.emplace(name, test_support::read_file(e.path()));
     }
     return out;
@@ -844,7 +851,7 @@ TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
     const auto done = test_support::run_child({"extract", full.string(), "1", std::string(STAMP)}, scratch.path());
     ASSERT_TRUE(done.exited && done.code == 0) << done.err;
     const auto new_set = run_files(full / "processed");
-    ASSERT_EQ(new_set.size(), ex::OUTPUT_TABLES.size() + 2);
+    ASSERT_EQ(new_set.size(), ex::OUTPUT_TABLES.size() + 3);  // and the index, sic.csv, the generation
     ASSERT_NE(new_set, old_set);
 
     for (const test_support::CommitFolderCase& c : test_support::COMMIT_FOLDER_CASES) {
@@ -877,4 +884,147 @@ TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
         EXPECT_GT(tally.saw_old, 0);
         EXPECT_GT(tally.saw_new, 0);
     }
+}
+
+// A commit record in processed/ that names anything but the run's own tables
+// and temporaries, or renames a temporary that is not a regular file of one
+// link, stops the run before anything is changed: an OSError naming the
+// record with EBADMSG, saying what it is and what to do.
+TEST(ExtractRun, HostileRecordsRefusedNamingTheRecord) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::string record;
+        void (*plant)(const fs::path& processed, const fs::path& outside);
+    };
+    const auto nothing = [](const fs::path&, const fs::path&) {};
+    const std::vector<Case> cases = {
+        {"deletes a user's table", "vxcommit 1\ndelete budget.csv\nend\n", nothing},
+        {"renames onto a user's table", "vxcommit 1\nwrite budget.csv.0a1b2c3d.vxtmp\nend\n",
+         [](const fs::path& p, const fs::path&) { test_support::write_file(p / "budget.csv.0a1b2c3d.vxtmp", "x\n"); }},
+        {"renames a link", "vxcommit 1\nwrite holding.csv.0a1b2c3d.vxtmp\nend\n",
+         [](const fs::path& p, const fs::path& o) { fs::create_symlink(o, p / "holding.csv.0a1b2c3d.vxtmp"); }},
+        {"renames a second link", "vxcommit 1\nwrite holding.csv.0a1b2c3d.vxtmp\nend\n",
+         [](const fs::path& p, const fs::path& o) { fs::create_hard_link(o, p / "holding.csv.0a1b2c3d.vxtmp"); }},
+        {"renames a FIFO", "vxcommit 1\nwrite holding.csv.0a1b2c3d.vxtmp\nend\n",
+         [](const fs::path& p, const fs::path&) { ::mkfifo((p / "holding.csv.0a1b2c3d.vxtmp").c_str(), 0600); }},
+        {"deletes the record", "vxcommit 1\ndelete .vxcommit\nend\n", nothing},
+        {"deletes outside", "vxcommit 1\ndelete ../outside.txt\nend\n", nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawTier t;
+        three_companies(t);
+        run_ok(t);
+        const fs::path processed = t.dir.path() / "processed";
+        const fs::path outside = t.dir.path() / "outside.txt";
+        test_support::write_file(outside, "precious\n");
+        test_support::write_file(processed / "budget.csv", "mine\n");
+        c.plant(processed, outside);
+        test_support::write_file(processed / ".vxcommit", c.record);
+        const auto before = t.snapshot();
+        auto r = ex::run_all(t.wd, {}, true, STAMP);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, sec::SecError::Kind::Io);
+        EXPECT_EQ(r.error().os_errno, EBADMSG);
+        EXPECT_EQ(r.error().path, (processed / ".vxcommit").string());
+        EXPECT_TRUE(r.error().text.starts_with("commit record " + (processed / ".vxcommit").string() + " refused: "))
+            << r.error().text;
+        EXPECT_NE(r.error().text.find("remove it, then run extract_all_py(force=True)"), std::string::npos)
+            << r.error().text;
+        EXPECT_EQ(t.snapshot(), before);
+        EXPECT_EQ(test_support::read_file(outside), "precious\n");
+    }
+}
+
+// What a killed folder exchange of an earlier version left beside
+// processed/ goes back where nothing stands in the way, and is named on
+// stderr; what cannot go back (an old table, an entry whose name is taken)
+// stays in that folder, named, never deleted.
+TEST(ExtractRun, ExchangeLeftoversPutBack) {
+    namespace fs = std::filesystem;
+    RawTier t;
+    three_companies(t);
+    run_ok(t);
+    const fs::path processed = t.dir.path() / "processed";
+    const fs::path left = t.dir.path() / "processed.0a1b2c3d.vxtmp";
+    test_support::write_file(left / "extra" / "inner.txt", "my subfolder\n");
+    test_support::write_file(left / "holding.csv", "an old table\n");
+    test_support::write_file(left / "notes.txt", "an older note\n");
+    test_support::write_file(processed / "notes.txt", "my note\n");
+    ::testing::internal::CaptureStderr();
+    auto r = ex::run_all(t.wd, {}, false, STAMP);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(r) << r.error().render();
+    EXPECT_EQ(test_support::read_file(processed / "extra" / "inner.txt"), "my subfolder\n");
+    EXPECT_EQ(test_support::read_file(processed / "notes.txt"), "my note\n");
+    EXPECT_EQ(test_support::read_file(left / "holding.csv"), "an old table\n");
+    EXPECT_EQ(test_support::read_file(left / "notes.txt"), "an older note\n");
+    EXPECT_FALSE(fs::exists(left / "extra"));
+    EXPECT_NE(err.find("moved extra back into " + fs::canonical(processed).string()), std::string::npos) << err;
+    EXPECT_NE(err.find(fs::canonical(left).string() + " was left by an earlier version"), std::string::npos) << err;
+    EXPECT_NE(err.find("still holds holding.csv, notes.txt"), std::string::npos) << err;
+
+    // Emptied by the user of what stayed, it goes at the next run, silently.
+    fs::remove(left / "holding.csv");
+    fs::remove(left / "notes.txt");
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(ex::run_all(t.wd, {}, false, STAMP));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(fs::exists(left));
+}
+
+// The dispatch plan's settle: with no extraction holding processed/, a
+// killed run's temporaries go; with a record standing that this caller
+// cannot carry out (a read-only folder), the error names the record and
+// says what stands.
+TEST(ExtractRun, SettleForTheDispatchPlan) {
+    namespace fs = std::filesystem;
+    RawTier t;
+    three_companies(t);
+    run_ok(t);
+    const fs::path processed = t.dir.path() / "processed";
+    auto dead = core::create_temp_beside(processed / "company.csv");
+    ASSERT_TRUE(dead);
+    ::close(dead->fd);
+    test_support::write_file(processed / "budget.csv.tmp", "mine\n");
+    ASSERT_TRUE(ex::settle_processed_if_free(t.wd));
+    EXPECT_FALSE(fs::exists(dead->path));
+    EXPECT_EQ(test_support::read_file(processed / "budget.csv.tmp"), "mine\n");
+
+    // Held by an extraction: left to it.
+    dead = core::create_temp_beside(processed / "company.csv");
+    ASSERT_TRUE(dead);
+    ::close(dead->fd);
+    {
+        auto held = ex::lock_processed(t.wd);
+        ASSERT_TRUE(held);
+        ASSERT_TRUE(ex::settle_processed_if_free(t.wd));
+        EXPECT_TRUE(fs::exists(dead->path));
+    }
+
+    // A killed run's record over a folder this caller cannot write.
+    const std::string temp = dead->path.filename().string();
+    test_support::write_file(processed / ".vxcommit", "vxcommit 1\nwrite " + temp + "\nend\n");
+    const auto before = t.snapshot();
+    std::optional<test_support::TmpfsMount> mount;
+    if (::geteuid() == 0) {
+        // Root writes through permissions: a read-only mount of the folder instead.
+        auto made = test_support::TmpfsMount::make(processed);
+        if (!made) GTEST_SKIP() << made.error();
+        mount.emplace(std::move(*made));
+        for (const auto& [name, bytes] : before) test_support::write_file(processed / name, bytes);
+        ASSERT_EQ(::mount(nullptr, processed.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+    } else {
+        fs::permissions(processed, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    auto r = ex::settle_processed_if_free(t.wd);
+    if (!mount) fs::permissions(processed, fs::perms::owner_all);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().path, (processed / ".vxcommit").string());
+    EXPECT_TRUE(r.error().os_errno == EACCES || r.error().os_errno == EROFS) << r.error().os_errno;
+    EXPECT_TRUE(r.error().text.starts_with("commit record " + (processed / ".vxcommit").string() + " stands: "))
+        << r.error().text;
+    EXPECT_NE(r.error().text.find("company.csv"), std::string::npos) << r.error().text;
+    EXPECT_EQ(t.snapshot(), before);
 }

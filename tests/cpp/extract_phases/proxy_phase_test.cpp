@@ -135,6 +135,35 @@ TEST(ProxyPhase, RowsInTheirOrder) {
     EXPECT_EQ(s.people, 4u);
 }
 
+// A holding names the share class its count is of, as the holder table names
+// it: a holder of Class B shares only is written with them, not with the 0 of
+// the Class A column.
+TEST(ProxyPhase, HoldingNamesItsShareClass) {
+    constexpr std::string_view CLASSES = R"HTML(<html><body>
+<p><b>SECURITY OWNERSHIP OF CERTAIN BENEFICIAL OWNERS AND MANAGEMENT</b></p>
+<table>
+<tr><td rowspan="2">Name of Beneficial Owner</td><td colspan="2">Class A Common Stock</td>
+<td colspan="2">Class B Common Stock</td></tr>
+<tr><td>Shares</td><td>%</td><td>Shares</td><td>%</td></tr>
+<tr><td>Nora Vance</td><td>&#8212;</td><td>&#8212;</td><td>4,000,000</td><td>80.0%</td></tr>
+<tr><td>Ivo Marsh</td><td>12,500</td><td>*</td><td>&#8212;</td><td>&#8212;</td></tr>
+</table>
+</body></html>
+)HTML";
+    RawTier t;
+    lay_out(t, {{"0000000089", "000000008924000001", "def14a.htm", std::string(CLASSES), "DEF 14A"}});
+    run_ok(t);
+    const std::string acc = "0000000089-24-000001";
+    const auto at = [&](std::string_view page, std::string_view line) {
+        return tail("DEF 14A", acc, "89", "def14a.htm", "", page, line);
+    };
+    EXPECT_EQ(rows_with(t, "holding"),
+              (std::vector<std::string>{
+                  acc + "-0,p-nora-vance,89,Class B Common Stock,,4000000,80,,0," + at("1", "3"),
+                  acc + "-1,p-ivo-marsh,89,Class A Common Stock,,12500,,,0," + at("1", "4"),
+              }));
+}
+
 TEST(ProxyPhase, RealProxyStatement) {
     const auto dir = real_sec() / "def14a";
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;

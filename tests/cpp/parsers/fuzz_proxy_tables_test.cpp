@@ -75,7 +75,8 @@ void check_all(std::string_view doc) {
     std::set<std::pair<std::string, std::uint64_t>> seen;
     for (const auto& r : ot::parse_ownership_table(doc)) {
         EXPECT_GE(r.holder_name.size(), ot::SHORTEST_NAME);
-        EXPECT_LE(r.holder_name.size(), ot::LONGEST_NAME);
+        EXPECT_LE(r.holder_name.size(),
+                  r.holder_kind == ot::HOLDER_GROUP_TOTAL ? ot::LONGEST_GROUP_NAME : ot::LONGEST_NAME);
         ASSERT_TRUE(r.shares.has_value());
         // Rows read by columns keep small holdings; a count is never zero.
         EXPECT_GE(*r.shares, 1u);

@@ -325,6 +325,74 @@ TEST(ParseOfferingTerms, TheOfferingsOwnTerms) {
     for (const auto& c : cases) EXPECT_EQ(of::parse_offering_terms(c.document), c.terms) << c.name;
 }
 
+// The net proceeds are the amount their sentence states as the proceeds: the
+// amount its label's own phrase links to them ("... will be approximately",
+// "... from this offering of"), or the one the verb states after an aside.
+// An amount in an aside (the offering's expenses, other financing) is passed
+// over; one the label's phrase joins to the proceeds as another sum (debt
+// beside the offering, a price) ends the reading: the sentence then states
+// nothing about the proceeds alone.
+TEST(ParseOfferingTerms, NetProceedsBindToTheirOwnPhrase) {
+    struct Case {
+        std::string name, sentence;
+        Amount net;
+    };
+    const std::vector<Case> cases = {
+        // The offering's expenses beside the estimate.
+        {"expenses_in_an_aside_before_the_verb",
+         "We estimate that the net proceeds from this offering, after deducting placement agent fees of $140,000 and "
+         "estimated offering expenses of approximately $160,000 payable by us, will be approximately $2.7 million.",
+         2.7e6},
+        {"expenses_in_parentheses",
+         "We expect the net proceeds to us (after deducting underwriting discounts of $0.4 million and offering "
+         "expenses of $0.3 million) to be approximately $5.3 million.",
+         5.3e6},
+        {"expenses_stated_before_the_label",
+         "After deducting the placement agent fees and estimated offering expenses of approximately $0.2 million "
+         "payable by us, we expect to receive net proceeds from this offering of approximately $0.9 million.",
+         0.9e6},
+        {"blank_estimate_then_expenses",
+         "We estimate that the net proceeds from this offering will be approximately $      million, after deducting "
+         "estimated offering expenses of approximately $1.2 million payable by us.",
+         {}},
+        {"bound_then_expenses",
+         "We expect that the net proceeds from this offering will be up to $5.0 million, after deducting offering "
+         "expenses of $0.3 million.",
+         {}},
+        // The verb left out after the gross proceeds, or "amount to".
+        {"verb_left_out",
+         "We estimate that the gross proceeds to us will be $102.0 million and the net proceeds approximately "
+         "$94.1 million.",
+         9.41e7},
+        {"amount_to", "We expect that the net proceeds to us from this offering will amount to $7.25 million.", 7.25e6},
+        // Debt the issuer expects to incur beside the offering.
+        {"debt_joined_to_the_proceeds",
+         "We expect to use the net proceeds from this offering and $425 million of senior secured notes we intend to "
+         "issue to fund the purchase price of $1.2 billion.",
+         {}},
+        {"proceeds_of_debt_joined_before_the_verb",
+         "We estimate that the net proceeds from this offering and the proceeds of approximately $250.0 million of "
+         "incremental term loans we expect to borrow will be approximately $610.0 million.",
+         {}},
+        {"debt_in_an_aside_before_the_verb",
+         "We estimate that the net proceeds to us from this offering, which we intend to use together with $300 million "
+         "of new senior notes, will be approximately $96.5 million.",
+         9.65e7},
+        // A price in the label's own phrase: the estimate after it is the
+        // proceeds of an assumed price, not read.
+        {"price_in_the_label_phrase",
+         "We estimate that the net proceeds from the sale of shares in this offering at an assumed public offering "
+         "price of $12.00 per share will be approximately $41.6 million.",
+         {}},
+    };
+    for (const auto& c : cases) {
+        const auto t = of::parse_offering_terms("<p>Prospectus Supplement</p><p>We are offering 1,000,000 shares of "
+                                                "common stock.</p><p>" + c.sentence + "</p>");
+        ASSERT_TRUE(t.has_value()) << c.name;
+        EXPECT_EQ(t->net_proceeds, c.net) << c.name;
+    }
+}
+
 // A syndicate table whose bank column is headed "Name" or not at all counts in
 // the distribution section when its rows name firms; a table of people, or one
 // outside that section, is no syndicate.

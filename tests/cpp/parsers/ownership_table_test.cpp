@@ -18,8 +18,8 @@ namespace sec::parsers::ownership_table {
 // Readable failure output.
 void PrintTo(const BeneficialOwnerRow& r, std::ostream* os) {
     *os << "{" << r.holder_name << " | " << (r.shares ? std::to_string(*r.shares) : "-") << " | "
-        << (r.percent_of_class ? std::to_string(*r.percent_of_class) : "-") << " | " << r.holder_kind << " | page "
-        << r.page << " | line " << r.line_offset << "}";
+        << (r.percent_of_class ? std::to_string(*r.percent_of_class) : "-") << " | " << r.holder_kind << " | "
+        << r.security_title << " | page " << r.page << " | line " << r.line_offset << "}";
 }
 }  // namespace sec::parsers::ownership_table
 
@@ -294,19 +294,39 @@ TEST(OwnershipTable, ProxyExcerpt) {
     EXPECT_EQ(rows, expected);
 }
 
+// A holder row as a table case expects it.
+struct Holder {
+    std::string name;
+    std::uint64_t shares;
+    std::optional<double> percent;
+    ot::HolderKind kind;
+    std::string title = "Common Stock";  // the class the count is of
+};
+
+struct HolderCase {
+    std::string name;
+    std::string doc;
+    std::vector<Holder> holders;
+};
+
+void expect_holders(const std::vector<HolderCase>& cases) {
+    for (const HolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = ot::parse_ownership_table(c.doc);
+        EXPECT_EQ(rows.size(), c.holders.size());
+        for (std::size_t i = 0; i < rows.size() && i < c.holders.size(); ++i) {
+            EXPECT_EQ(rows[i].holder_name, c.holders[i].name);
+            EXPECT_EQ(rows[i].shares, c.holders[i].shares);
+            EXPECT_EQ(rows[i].percent_of_class, c.holders[i].percent);
+            EXPECT_EQ(rows[i].holder_kind, c.holders[i].kind);
+            EXPECT_EQ(rows[i].security_title, c.holders[i].title);
+        }
+    }
+}
+
 // Holder tables read by their columns: each case a few rows of a layout.
 TEST(OwnershipTable, HolderTablesByColumns) {
-    struct Holder {
-        std::string name;
-        std::uint64_t shares;
-        std::optional<double> percent;
-        ot::HolderKind kind;
-    };
-    struct Case {
-        std::string name;
-        std::string doc;
-        std::vector<Holder> holders;
-    };
+    using Case = HolderCase;
     const std::string heading = "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n";
     const auto D = ot::HOLDER_DIRECTOR_OFFICER;
     const auto G = ot::HOLDER_GROUP_TOTAL;
@@ -396,7 +416,8 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "<td>45,000,000</td><td>88.2%</td><td>72.5%</td></tr><tr><td>Other 5% Stockholders:</td></tr>"
                    "<tr><td>Example Partners<sup>(2)</sup></td><td>12,000,000</td><td>9.5%</td><td>&#8212;</td>"
                    "<td>&#8212;</td><td>2.1%</td></tr></table>",
-         {{"Jane Example", 1250000, std::nullopt, D}, {"Example Partners", 12000000, 9.5, F}}},
+         {{"Jane Example", 1250000, std::nullopt, D, "Class A Common Stock"},
+          {"Example Partners", 12000000, 9.5, F, "Class A Common Stock"}}},
         // The address after the name on its own line, after a comma: a street
         // number or "c/o" begins it, and its words make no entity.
         {"address after a comma on the name's line",
@@ -424,14 +445,14 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "</td><td>12,345</td><td>1.2%</td></tr><tr><td></td><td>Class B Common</td><td>5,000</td>"
                    "<td>3.4%</td></tr><tr><td>John Roe<sup>(2)</sup></td><td>Class A Common</td><td>693</td>"
                    "<td>*</td></tr><tr><td></td><td>Class B Common</td><td>&#8212;</td><td>&#8212;</td></tr></table>",
-         {{"Jane Doe", 12345, 1.2, D}, {"John Roe", 693, std::nullopt, D}}},
+         {{"Jane Doe", 12345, 1.2, D, "Class A Common"}, {"John Roe", 693, std::nullopt, D, "Class A Common"}}},
         // The name on a line of its own, a line per class below it.
         {"name above its class lines",
          heading + "<table><tr><td>Name of Beneficial Owner</td><td>Shares Beneficially Owned</td><td>Percent"
                    "</td></tr><tr><td>Example Capital Partners, L.P.</td><td></td><td></td></tr><tr><td>Class A"
                    "</td><td>2,500,000</td><td>9.8%</td></tr><tr><td>Class B</td><td>400,000</td><td>12.5%</td>"
                    "</tr><tr><td>Ann Example</td><td>48,000</td><td>*</td></tr></table>",
-         {{"Example Capital Partners, L.P.", 2500000, 9.8, F}, {"Ann Example", 48000, std::nullopt, D}}},
+         {{"Example Capital Partners, L.P.", 2500000, 9.8, F, "Class A"}, {"Ann Example", 48000, std::nullopt, D}}},
         // One line per share class under "Title of Security" / "Number of
         // Shares" and a header spanning them: the names span the class lines
         // by rowspan, spacer columns stand between. A holder gives one row,
@@ -452,10 +473,10 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "<tr><td rowspan=2>Current directors and executive officers as a group (3 persons)</td><td></td>"
                    "<td>Class A Common</td><td></td><td>54,032</td><td></td><td>*</td></tr><tr><td></td>"
                    "<td>Class B Common</td><td></td><td>2,831,979</td><td></td><td>*</td></tr></table>",
-         {{"Ann Example", 2147309, std::nullopt, D},
-          {"Bo Example", 0, 0.0, D},
-          {"Cy Example", 54032, std::nullopt, D},
-          {"Current directors and executive officers as a group (3 persons)", 54032, std::nullopt, G}}},
+         {{"Ann Example", 2147309, std::nullopt, D, "Class B Common"},
+          {"Bo Example", 0, 0.0, D, "Class A Common"},
+          {"Cy Example", 54032, std::nullopt, D, "Class A Common"},
+          {"Current directors and executive officers as a group (3 persons)", 54032, std::nullopt, G, "Class A Common"}}},
         // The same family in other words and markup: "Title of Class" /
         // "Amount and Nature", header cells as <th>, three classes per holder,
         // a 5 % holder known by the address below its name.
@@ -468,7 +489,7 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "<td>400,000</td><td>8.0%</td></tr>"
                    "<tr><td rowspan=2><b>Dee Example</b></td><td>Common Stock</td><td>7,500</td><td>*</td></tr>"
                    "<tr><td>Series A Preferred</td><td>&#8212;</td><td>&#8212;</td></tr></table>",
-         {{"Example Family Partners", 1250000, 12.5, F}, {"Dee Example", 7500, std::nullopt, D}}},
+         {{"Example Family Partners", 1250000, 12.5, F, "Series A Preferred"}, {"Dee Example", 7500, std::nullopt, D}}},
         // The same under a header that names no owner: "Name" beside a
         // class column is a holder table, its class lines no names.
         {"a line per class under a plain \"Name\" header",
@@ -478,7 +499,7 @@ TEST(OwnershipTable, HolderTablesByColumns) {
                    "<td>0</td></tr><tr><td>Class B Common</td><td>2,147,309(1)(2)</td><td>*</td></tr><tr><td "
                    "rowspan=2>Gil Example</td><td>Class A Common</td><td>54,032</td><td>*</td></tr><tr><td>Class "
                    "B Common</td><td>684,670</td><td>*</td></tr></table>",
-         {{"Fay Example", 2147309, std::nullopt, D}, {"Gil Example", 54032, std::nullopt, D}}},
+         {{"Fay Example", 2147309, std::nullopt, D, "Class B Common"}, {"Gil Example", 54032, std::nullopt, D, "Class A Common"}}},
         // A holder the table prints is a holder, with 0 or a dash for shares.
         {"holders printed with 0 shares",
          heading + "<table><tr><td></td><td colspan=2>Common Stock</td><td colspan=2>Class B Common Stock</td>"
@@ -537,17 +558,121 @@ TEST(OwnershipTable, HolderTablesByColumns) {
          "</table><p>Item 13. Certain Relationships</p>",
          {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto rows = ot::parse_ownership_table(c.doc);
-        ASSERT_EQ(rows.size(), c.holders.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i].holder_name, c.holders[i].name);
-            EXPECT_EQ(rows[i].shares, c.holders[i].shares);
-            EXPECT_EQ(rows[i].percent_of_class, c.holders[i].percent);
-            EXPECT_EQ(rows[i].holder_kind, c.holders[i].kind);
-        }
-    }
+    expect_holders(cases);
+}
+
+// A figure binds to its holder and its class: read from the holder's own
+// lines and the class's own columns, never from a neighbouring row or another
+// class's cell. A holder gives one row: the first class it holds any shares
+// of, named as the table names it ("Common Stock" when it names none); a
+// holder of none, its first class with 0.
+TEST(OwnershipTable, HoldingsBindToHolderAndClass) {
+    using Case = HolderCase;
+    const std::string heading = "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n";
+    const auto D = ot::HOLDER_DIRECTOR_OFFICER;
+    const auto G = ot::HOLDER_GROUP_TOTAL;
+    const auto F = ot::HOLDER_5PCT;
+    const std::string common = "Common Stock";
+    const auto fig = [](std::string_view v) { return "<td colspan=\"2\"><span>" + std::string(v) + "&#160;</span></td><td/>"; };
+    const auto mark = [](std::string_view m) { return "<td colspan=\"3\"><div><span>" + std::string(m) + "</span></div></td>"; };
+    const auto units_row = [&](std::string_view name, std::string_view shares, std::string_view m1,
+                               std::string_view units, std::string_view m2) {
+        return "<tr><td colspan=\"3\"><span>" + std::string(name) + "</span></td>" + fig(shares) + mark(m1) +
+               fig(units) + mark(m2) + "<td colspan=\"3\"/></tr>";
+    };
+    const std::vector<Case> cases = {
+        // "Number of Shares or Units" over "Common Stock" and "Stock Units":
+        // the heading over both lends each its words, the count is the column
+        // its own heading names; marks stand in cells of their own, "—" holds
+        // none, ", MD" is a degree where the table gives no addresses.
+        {"a heading over the count and the units, marks apart",
+         "<div><span>Securities Ownership</span></div><div><span>The table below shows the shares each director "
+         "owns.</span></div><table><tr><td colspan=\"3\"/><td colspan=\"15\"><span>Number of Shares or Units</span>"
+         "</td></tr><tr><td colspan=\"3\"><span>Beneficial Owners</span></td><td colspan=\"3\"><div><span>Common "
+         "Stock</span></div></td>" + mark("(1)") + "<td colspan=\"3\"><span>Stock Units</span></td><td colspan=\"3\"/>"
+         "<td colspan=\"3\"/></tr>" +
+             units_row("Ron Example", "32,457", "(2)", "75,132", "(4)") +
+             units_row("Mort Example", "&#8212;", "", "15,078", "(4)") +
+             units_row("Scott Example, MD", "10,000", "", "48,544", "(4)") +
+             units_row("Dee Example, Ph.D.", "161,363", "(3)", "&#8212;", "") +
+             units_row("All Directors and Executive Officers as a Group (22)", "1,206,470", "(3)", "2,230,625", "(5)") +
+             "</table>",
+         {{"Ron Example", 32457, std::nullopt, D, common},
+          {"Mort Example", 0, std::nullopt, D, common},
+          {"Scott Example, MD", 10000, std::nullopt, D, common},
+          {"Dee Example, Ph.D.", 161363, std::nullopt, D, common},
+          {"All Directors and Executive Officers as a Group", 1206470, std::nullopt, G, common}}},
+        {"a heading naming units over the shares, the units and their total",
+         heading + "<table><tr><th></th><th colspan=3>Amount of Common Stock and Units Beneficially Owned</th></tr>"
+                   "<tr><th>Name of Beneficial Owner</th><th>Shares Owned</th><th>Deferred Stock Units</th>"
+                   "<th>Total</th></tr><tr><td>Lou Example</td><td>12,000(1)</td><td>3,500</td><td>15,500</td></tr>"
+                   "<tr><td>Meg Example</td><td>None</td><td>8,000</td><td>8,000</td></tr></table>",
+         {{"Lou Example", 12000, std::nullopt, D, common}, {"Meg Example", 0, std::nullopt, D, common}}},
+        // The group's line is longer than a holder's name, its mark glued to
+        // the closing parenthesis or raised.
+        {"the group's long line, a mark glued after it",
+         heading + "<table><tr><td>Name</td><td>Total beneficial ownership (#)</td><td>Additional stock units (#)"
+                   "</td></tr><tr><td>Nia Example</td><td>6,266,647</td><td>653,426</td></tr><tr><td>All directors, "
+                   "nominees and current executive officers as a group (21 persons)3</td><td>8,573,082</td>"
+                   "<td>2,518,835</td></tr></table>",
+         {{"Nia Example", 6266647, std::nullopt, D, common},
+          {"All directors, nominees and current executive officers as a group (21 persons)", 8573082, std::nullopt, G,
+           common}}},
+        {"the group's line at length, a raised mark",
+         heading + "<table><tr><td>Beneficial Owner</td><td>Shares</td><td>%</td></tr><tr><td>Oz Example</td>"
+                   "<td>900,999</td><td>*</td></tr><tr><td>All current executive officers, directors and director "
+                   "nominees, and former executive officers who served in 2024, as a group (18 persons)<sup>(9)</sup>"
+                   "</td><td>2,964,110</td><td>2.2</td></tr></table>",
+         {{"Oz Example", 900999, std::nullopt, D, common},
+          {"All current executive officers, directors and director nominees, and former executive officers who "
+           "served in 2024, as a group (18 persons)",
+           2964110, 2.2, G, common}}},
+        // Columns grouped by class: a holder printing only Class B is a
+        // holder of Class B, with its own percent; one of both classes gives
+        // its first; one of neither, its first with 0.
+        {"a column per class, a holder of Class B only",
+         heading + "<table><tr><td>Name of Beneficial Owner</td><td>Class A Shares</td><td>%</td><td>Class B Shares"
+                   "</td><td>%</td><td>% of Total Voting Power</td></tr><tr><td>Pat Example</td><td>&#8212;</td>"
+                   "<td>&#8212;</td><td>2,000,000</td><td>40.0%</td><td>33.3%</td></tr><tr><td>Quin Example</td>"
+                   "<td>25,000</td><td>*</td><td>500,000</td><td>10.0%</td><td>8.4%</td></tr><tr><td>Rae Example</td>"
+                   "<td>&#8212;</td><td>&#8212;</td><td>&#8212;</td><td>&#8212;</td><td>&#8212;</td></tr></table>",
+         {{"Pat Example", 2000000, 40.0, D, "Class B Shares"},
+          {"Quin Example", 25000, std::nullopt, D, "Class A Shares"},
+          {"Rae Example", 0, std::nullopt, D, "Class A Shares"}}},
+        {"class headings over number and percent, a Class B cell alone",
+         heading + "<table><tr><td rowspan=2>Name and Address of Beneficial Owner</td><td colspan=2>Class A Common "
+                   "Stock</td><td colspan=2>Class B Common Stock<sup>(1)</sup></td></tr><tr><td>Number</td><td>Percent"
+                   "</td><td>Number</td><td>Percent</td></tr><tr><td>Example Founders Trust<br>100 Example Way<br>"
+                   "Austin, TX 78701</td><td></td><td></td><td>9,000,000</td><td>75.0%</td></tr><tr><td>Sue Example"
+                   "</td><td>4,400</td><td>*</td><td></td><td></td></tr></table>",
+         {{"Example Founders Trust", 9000000, 75.0, F, "Class B Common Stock"},
+          {"Sue Example", 4400, std::nullopt, D, "Class A Common Stock"}}},
+        // One line per class: the class line's figures are its class's; a
+        // name cell that wraps onto an address line in the row below is the
+        // same holder, never one named after the address.
+        {"a line per class, the name cell wrapping onto an address",
+         heading + "<table><tr><td>Name and Address of Beneficial Owner</td><td>Title of Class</td><td>Amount and "
+                   "Nature of Beneficial Ownership</td><td>Percent of Class</td></tr>"
+                   "<tr><td>Example Capital Management LLC<sup>(1)</sup></td><td>Class A Common Stock</td>"
+                   "<td>3,000,000</td><td>7.5%</td></tr><tr><td>200 Example Street, Boston, MA 02110</td><td>Class B "
+                   "Common Stock</td><td>1,000,000</td><td>2.0%</td></tr>"
+                   "<tr><td>Tia Example</td><td>Class A Common Stock</td><td>&#8212;</td><td>&#8212;</td></tr>"
+                   "<tr><td></td><td>Class B Common Stock</td><td>7,500</td><td>*</td></tr>"
+                   "<tr><td>Uma Example</td><td>Class A Common Stock</td><td>100</td><td>*</td></tr>"
+                   "<tr><td></td><td>Class B Common Stock</td><td>5,000</td><td>*</td></tr></table>",
+         {{"Example Capital Management LLC", 3000000, 7.5, F, "Class A Common Stock"},
+          {"Tia Example", 7500, std::nullopt, D, "Class B Common Stock"},
+          {"Uma Example", 100, std::nullopt, D, "Class A Common Stock"}}},
+        {"the name on a line of its own, its address and class lines below",
+         heading + "<table><tr><td>Name and Address</td><td>Shares Beneficially Owned</td><td>Percent</td></tr>"
+                   "<tr><td>Vale Example Partners</td><td></td><td></td></tr><tr><td>c/o Example Advisers</td><td>"
+                   "</td><td></td></tr><tr><td>Boston, MA</td><td></td><td></td></tr><tr><td>Class A</td><td>"
+                   "&#8212;</td><td>&#8212;</td></tr><tr><td>Class B</td><td>1,250,000</td><td>5.0%</td></tr>"
+                   "<tr><td>Wes Example</td><td>48,000</td><td>*</td></tr><tr><td>Portland, OR</td><td>1,000</td>"
+                   "<td>*</td></tr></table>",
+         {{"Vale Example Partners", 1250000, 5.0, F, "Class B"}, {"Wes Example", 48000, std::nullopt, F, common}}},
+    };
+    expect_holders(cases);
 }
 
 // The annual reports here leave Item 12 to the proxy statement, and the proxy
@@ -593,12 +718,22 @@ TEST(OwnershipTableRealData, LabelledProxiesReadAsPrinted) {
                 const std::string lower = text::ascii_lower(r.holder_name);
                 EXPECT_FALSE(lower.contains("class a") || lower.contains("class b") || lower.contains("common"))
                     << r.holder_name;
-                // Digits only in a group's "(12 persons)", never a figure or a glued mark.
+                // Digits only in a group's "(12 persons)" or a year its line
+                // names ("who served in 2019"), never a figure or a glued mark.
                 int depth = 0;
                 bool loose_digit = false;
-                for (char c : r.holder_name) {
-                    depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-                    loose_digit = loose_digit || (depth == 0 && c >= '0' && c <= '9');
+                const std::string& n = r.holder_name;
+                for (std::size_t i = 0; i < n.size(); ++i) {
+                    depth += n[i] == '(' ? 1 : n[i] == ')' ? -1 : 0;
+                    if (depth != 0 || n[i] < '0' || n[i] > '9') continue;
+                    const bool year = r.holder_kind == ot::HOLDER_GROUP_TOTAL && i > 0 && n[i - 1] == ' ' &&
+                                      i + 4 <= n.size() && ot::is_year(n.substr(i, 4)) &&
+                                      (i + 4 == n.size() || !text::is_ascii_digit(n[i + 4]));
+                    if (year) {
+                        i += 3;
+                        continue;
+                    }
+                    loose_digit = true;
                 }
                 EXPECT_FALSE(loose_digit) << r.holder_name;
             }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,7 +59,8 @@ TEST(ParseCoverPages, BlocksBetweenHeadingsGiveOnePagePerPerson) {
     second_only.unsure_counts = sc::UNSURE_AGGREGATE;
 
     CoverPage epsilon = named("Epsilon Partners (4) OO");
-    epsilon.source_of_funds = "OO (2) x";
+    // Row (4) ends where row (2) begins, even on one line: its text is its own.
+    epsilon.source_of_funds = "OO";
 
     CoverPage nbsp = named("Kappa Capital LLC");
     nbsp.sole_voting_power = 2500;
@@ -638,6 +640,167 @@ TEST(ParseCoverPages, BlanksInTheCaptionsCellAndTheAggregateCheck) {
         {"numbered_cells_aggregate_below_the_powers", numbered_cells("See Item 5"), {capital_conflict}},
         {"inline_numbers_all_read", inline_numbers("750,000"), {advisors}},
         {"inline_numbers_blank_sole_voting", inline_numbers("&nbsp;"), {advisors_blank}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
+}
+
+// Cover rows in two filer agents' layouts. `number_cell`: the number in a
+// cell of its own, caption and value as paragraphs of the next cell (an empty
+// paragraph between). `three_cells`: number, caption and value each in a cell.
+std::string number_cell(std::string_view number, std::string_view caption, std::string_view value) {
+    return "<tr><td><font>&nbsp;&nbsp;" + std::string(number) + "</font></td><td><font>&nbsp;</font></td><td><p><font>" +
+           std::string(caption) + "</font></p>\n<p>&nbsp;</p> <p><font>" + std::string(value) + "</font></p></td></tr>\n";
+}
+
+std::string three_cells(std::string_view number, std::string_view caption, std::string_view value) {
+    return "<tr><td>" + std::string(number) + "</td><td>" + std::string(caption) + "</td><td>" + std::string(value) +
+           "</td></tr>\n";
+}
+
+// A page whose powers and aggregate are given as {sole voting, shared voting,
+// sole dispositive, shared dispositive, aggregate}.
+CoverPage holding(std::string name, std::array<std::uint64_t, 5> counts, double percent, std::string type) {
+    CoverPage page = named(std::move(name));
+    page.sole_voting_power = counts[0];
+    page.shared_voting_power = counts[1];
+    page.sole_dispositive_power = counts[2];
+    page.shared_dispositive_power = counts[3];
+    page.aggregate_amount = counts[4];
+    page.percent_of_class = percent;
+    page.type_of_reporting_person = std::move(type);
+    return page;
+}
+
+// Each row of a cover is the unit its value binds to: the row's number,
+// printed before its caption in a cell, paragraph or line of its own, opens
+// that row, so a blank value above it (an empty cell or paragraph, "&nbsp;",
+// "None") reads as empty, never as that number. A Schedule 13D's cover speaks
+// of "Schedule 13G" in its front matter; its rows keep their 13D numbers.
+TEST(ParseCoverPages, ABlankRowNeverReadsTheNextRowsNumber) {
+    const auto caption_cells = [](std::string_view shared_voting, std::string_view sole_dispositive,
+                                  std::string_view aggregate) {
+        return "<p>SCHEDULE 13D</p><p>If the filing person has previously filed a statement on Schedule 13G to report "
+               "the acquisition that is the subject of this Schedule 13D, check the following box.</p><table>" +
+               number_cell("(1)", "NAMES OF REPORTING PERSONS", "Example Holdings Trust") +
+               number_cell("(4)", "SOURCE OF FUNDS (see instructions)", "OO") +
+               number_cell("(6)", "CITIZENSHIP OR PLACE OF ORGANIZATION", "Delaware") +
+               number_cell("(7)", "SOLE VOTING POWER", "1,200,000 shares") +
+               number_cell("(8)", "SHARED VOTING POWER", shared_voting) +
+               number_cell("(9)", "SOLE DISPOSITIVE POWER", sole_dispositive) +
+               number_cell("(10)", "SHARED DISPOSITIVE POWER", "0 shares") +
+               number_cell("(11)", "AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON", aggregate) +
+               number_cell("(12)", "CHECK IF THE AGGREGATE AMOUNT IN ROW (11) EXCLUDES CERTAIN SHARES", "&#168;") +
+               number_cell("(13)", "PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)", "8.4%") +
+               number_cell("(14)", "TYPE OF REPORTING PERSON", "OO") + "</table>";
+    };
+    // A Schedule 13G with numbers written "5." and the side caption beside the counts.
+    const auto separate_cells = [](std::string_view citizenship, std::string_view shared_voting,
+                                   std::string_view shared_dispositive) {
+        return "<p>SCHEDULE 13G</p><table>" + three_cells("1.", "Names of Reporting Persons", "Example Growth Fund II, L.P.") +
+               three_cells("4.", "Citizenship or Place of Organization", citizenship) +
+               "<tr><td rowspan=\"4\">Number of Shares Beneficially Owned by Each Reporting Person With:</td>"
+               "<td>5.</td><td>Sole Voting Power</td><td>640,000</td></tr>\n" +
+               three_cells("6.", "Shared Voting Power", shared_voting) +
+               three_cells("7.", "Sole Dispositive Power", "640,000") +
+               three_cells("8.", "Shared Dispositive Power", shared_dispositive) +
+               three_cells("9.", "Aggregate Amount Beneficially Owned by Each Reporting Person", "640,000") +
+               three_cells("10.", "Check if the Aggregate Amount in Row (9) Excludes Certain Shares", "") +
+               three_cells("11.", "Percent of Class Represented by Amount in Row (9)", "5.1%") +
+               three_cells("12.", "Type of Reporting Person", "PN") + "</table>";
+    };
+    // A plain-text 13D of the 1990s: each number opens its caption's line, the
+    // value on the line below or none at all.
+    const auto text_cover = [](std::string_view sole_voting, std::string_view sole_dispositive) {
+        return "                                  SCHEDULE 13D\n"
+               "If the filing person has previously filed a statement on Schedule 13G to report the\n"
+               "acquisition which is the subject of this Schedule 13D, check the following box [ ].\n\n"
+               " (1)  NAME OF REPORTING PERSON\n      Example Partners Ltd.\n"
+               " (4)  SOURCE OF FUNDS\n      WC\n"
+               " (7)  SOLE VOTING POWER\n      " + std::string(sole_voting) + "\n"
+               " (8)  SHARED VOTING POWER\n      850,000\n"
+               " (9)  SOLE DISPOSITIVE POWER\n      " + std::string(sole_dispositive) + "\n"
+               " (10) SHARED DISPOSITIVE POWER\n      850,000\n"
+               " (11) AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON\n      850,000\n"
+               " (12) CHECK BOX IF THE AGGREGATE AMOUNT IN ROW (11) EXCLUDES CERTAIN SHARES  [ ]\n"
+               " (13) PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)\n      7.1%\n"
+               " (14) TYPE OF REPORTING PERSON\n      CO\n";
+    };
+
+    CoverPage trust = holding("Example Holdings Trust", {1200000, 0, 1200000, 0, 1200000}, 8.4, "OO");
+    trust.source_of_funds = "OO";
+    trust.citizenship = "Delaware";
+    CoverPage trust_no_dispositive = trust;
+    trust_no_dispositive.sole_dispositive_power = 0;
+    // A blank aggregate beside its powers is not known; the powers stay.
+    CoverPage trust_no_aggregate = trust;
+    trust_no_aggregate.aggregate_amount = 0;
+    trust_no_aggregate.unsure_counts = sc::UNSURE_AGGREGATE;
+    CoverPage fund = holding("Example Growth Fund II, L.P.", {640000, 0, 640000, 0, 640000}, 5.1, "PN");
+    CoverPage fund_no_citizenship = fund;
+    fund.citizenship = "Cayman Islands";
+    CoverPage partners = holding("Example Partners Ltd.", {0, 850000, 0, 850000, 850000}, 7.1, "CO");
+    partners.source_of_funds = "WC";
+
+    const std::string_view all = "1,200,000 shares";
+    const std::vector<LayoutCase> cases = {
+        {"caption_cells_all_read", caption_cells("0 shares", all, all), {trust}},
+        {"caption_cells_nbsp_before_9", caption_cells("&nbsp;", all, all), {trust}},
+        {"caption_cells_empty_paragraph_before_9", caption_cells("", all, all), {trust}},
+        {"caption_cells_none_before_9", caption_cells("None", all, all), {trust}},
+        {"caption_cells_dash_zero", caption_cells("-0-", all, all), {trust}},
+        {"caption_cells_blank_before_10", caption_cells("0 shares", "&nbsp;", all), {trust_no_dispositive}},
+        {"caption_cells_blank_before_12", caption_cells("0 shares", all, "&nbsp;"), {trust_no_aggregate}},
+        {"separate_cells_all_read", separate_cells("Cayman Islands", "0", "0"), {fund}},
+        {"separate_cells_blank_before_7", separate_cells("Cayman Islands", "&nbsp;", "0"), {fund}},
+        {"separate_cells_none_before_9", separate_cells("Cayman Islands", "0", "None"), {fund}},
+        // The side caption is the form's, no citizenship.
+        {"separate_cells_blank_before_the_side_caption", separate_cells("&nbsp;", "0", "0"), {fund_no_citizenship}},
+        {"text_cover_all_read", text_cover("0", "0"), {partners}},
+        {"text_cover_blank_line_before_8", text_cover("", "0"), {partners}},
+        {"text_cover_none_before_10", text_cover("0", "None"), {partners}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
+}
+
+// A footnote mark glued to a count's last group ("20,724,9911"): a group
+// after a comma holds three digits, so the grouping proves the mark, which
+// is cut; the aggregate, which no power may exceed, then reads as printed.
+// A figure whose groups are well formed is read whole.
+TEST(ParseCoverPages, AMarkGluedToACountIsCut) {
+    const auto caption_cells = [](std::string_view sole_voting, std::string_view aggregate) {
+        return "<p>SCHEDULE 13D</p><table>" + number_cell("(1)", "NAMES OF REPORTING PERSONS", "Example Founder") +
+               number_cell("(7)", "SOLE VOTING POWER", sole_voting) +
+               number_cell("(8)", "SHARED VOTING POWER", "0 shares") +
+               number_cell("(9)", "SOLE DISPOSITIVE POWER", "20,724,991 shares") +
+               number_cell("(10)", "SHARED DISPOSITIVE POWER", "0") +
+               number_cell("(11)", "AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON", aggregate) +
+               number_cell("(13)", "PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)", "28.3%") +
+               number_cell("(14)", "TYPE OF REPORTING PERSON", "IN") + "</table>";
+    };
+    const auto separate_cells = [](std::string_view shared_dispositive) {
+        return "<p>SCHEDULE 13G</p><table>" + three_cells("1", "Names of Reporting Persons", "Example Index Advisors LLC") +
+               three_cells("5", "Sole Voting Power", "0") + three_cells("6", "Shared Voting Power", "3,104,892") +
+               three_cells("7", "Sole Dispositive Power", "0") +
+               three_cells("8", "Shared Dispositive Power", shared_dispositive) +
+               three_cells("9", "Aggregate Amount Beneficially Owned by Each Reporting Person", "3,104,892") +
+               three_cells("11", "Percent of Class Represented by Amount in Row (9)", "6.2%") +
+               three_cells("12", "Type of Reporting Person", "IA") + "</table>";
+    };
+    const CoverPage founder = holding("Example Founder", {20724991, 0, 20724991, 0, 20724991}, 28.3, "IN");
+    const CoverPage advisors = holding("Example Index Advisors LLC", {0, 3104892, 0, 3104892, 3104892}, 6.2, "IA");
+    // No grouping proves a mark on an ungrouped figure: read as printed, it
+    // exceeds the aggregate and neither is trusted.
+    CoverPage advisors_ungrouped = advisors;
+    advisors_ungrouped.shared_dispositive_power = 31048922;
+    advisors_ungrouped.unsure_counts = sc::UNSURE_AGGREGATE | sc::UNSURE_SHARED_DISPOSITIVE;
+
+    const std::string_view printed = "20,724,991 shares";
+    const std::vector<LayoutCase> cases = {
+        {"caption_cells_as_printed", caption_cells(printed, printed), {founder}},
+        {"caption_cells_mark_on_a_power", caption_cells("20,724,9911 shares", printed), {founder}},
+        {"caption_cells_two_digit_mark_on_the_aggregate", caption_cells(printed, "20,724,99112 shares"), {founder}},
+        {"separate_cells_mark_on_a_power", separate_cells("3,104,8922"), {advisors}},
+        {"separate_cells_ungrouped_figure", separate_cells("31048922"), {advisors_ungrouped}},
     };
     for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
 }

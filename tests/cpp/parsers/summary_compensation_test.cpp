@@ -330,6 +330,172 @@ TEST(SummaryCompensation, FindsTheTable) {
 
 }
 
+// The title set over some columns of another table of pay (target or
+// realized pay beside the amounts "Summary Compensation Table" reports), a
+// table with no row per year: the table the title heads below is read. There
+// the name and title are blocks of one cell spanning the executive's years,
+// each header word a block of its own, "—" for none.
+TEST(SummaryCompensation, TitleOverAnotherTablesColumns) {
+    struct Case {
+        std::string name;
+        std::string doc;
+        std::vector<sc::CompensationRow> expected;
+    };
+    const auto blocks = [](std::initializer_list<std::string_view> words) {
+        std::string out;
+        for (std::string_view w : words) out += "<div><span>" + std::string(w) + "</span></div>";
+        return out;
+    };
+    const std::string fig = "<td colspan=\"2\"><span>";
+    const std::string end_fig = "&#160;</span></td><td/>";
+    std::string pay_year_header = "<tr><td colspan=\"3\"/><td colspan=\"12\"><span>Performance-Year Pay</span></td>"
+                                  "<td colspan=\"6\"><span>Summary Compensation Table</span></td></tr>"
+                                  "<tr><td colspan=\"3\"><span>Name</span></td>";
+    for (const char* h : {"Year-End Salary (A)", "Annual Incentive (B)", "Long-Term Award (C)", "Total (A+B+C)",
+                          "Total Direct Compensation (D)", "Total (E)"})
+        pay_year_header += "<td colspan=\"3\">" + blocks({h, "($)"}) + "</td>";
+    const std::string pay_year_table =
+        "<div><span>Summary Compensation Table</span></div><table>" + pay_year_header +
+        "</tr><tr><td colspan=\"3\"><span>R. Example</span></td>" + fig + "1,500,000" + end_fig + fig + "3,000,000" +
+        end_fig + fig + "9,000,000" + end_fig + fig + "13,500,000" + end_fig + fig + "12,250,000" + end_fig + fig +
+        "13,010,000" + end_fig + "</tr></table>";
+    std::string sct_header = "<tr>";
+    sct_header += "<td colspan=\"3\"><span>Name and<br/>Principal Position</span></td>";
+    sct_header += "<td colspan=\"3\"><span>Year</span></td><td colspan=\"3\"><span>Salary<br/>($)</span></td>";
+    sct_header += "<td colspan=\"3\">" + blocks({"Bonus", "($)"}) + "</td>";
+    sct_header += "<td colspan=\"3\">" + blocks({"Stock", "Awards", "($)"}) + "</td>";
+    sct_header += "<td colspan=\"3\">" + blocks({"Option", "Awards", "($)"}) + "</td>";
+    sct_header += "<td colspan=\"3\">" + blocks({"Non-Equity", "Incentive Plan", "Compensation", "($)"}) + "</td>";
+    sct_header += "<td colspan=\"3\">" + blocks({"Change In Pension", "Value and Non-Qualified Deferred",
+                                                 "Compensation", "Earnings", "($)"}) + "</td>";
+    sct_header += "<td colspan=\"3\">" + blocks({"All Other", "Compensation", "($)"}) + "</td>";
+    sct_header += "<td colspan=\"3\"><span>Total<br/>($)</span></td></tr>";
+    const auto year_row = [&](std::string_view lead, std::string_view year, std::initializer_list<std::string_view> a) {
+        std::string row = "<tr>" + std::string(lead) + "<td colspan=\"3\"><div><span>" + std::string(year) +
+                          "</span></div></td>";
+        for (std::string_view v : a) row += fig + std::string(v) + end_fig;
+        return row + "</tr>";
+    };
+    const std::string dash = "&#8212;";
+    const std::string spacer = "<tr><td colspan=\"3\"/><td colspan=\"3\"/><td colspan=\"3\"/></tr>";
+    const std::string sct =
+        "<div><span>SUMMARY COMPENSATION TABLE </span></div><table>" + sct_header +
+        year_row("<td colspan=\"3\" rowspan=\"2\">" + blocks({"R. Example", "Chairman and Chief Executive Officer"}) +
+                     "</td>",
+                 "2025", {"1,500,000", dash, "4,500,000", "4,500,000", "3,000,000", "10,000", "1,000,000", "14,510,000"}) +
+        year_row("", "2024", {"1,500,000", dash, "4,000,000", "4,000,000", "0", dash, "900,000", "10,400,000"}) +
+        year_row("<td colspan=\"3\" rowspan=\"3\">" + blocks({"S. Sample", "Chief Financial ", "Officer, EVP"}) + "</td>",
+                 "2025", {"1,000,000", dash, "1,200,000", "1,300,000", "1,500,000", dash, "300,000", "5,300,000"}) +
+        spacer +
+        year_row("", "2024", {"950,000", dash, "1,000,000", "1,100,000", "1,400,000", dash, "250,000", "4,700,000"}) +
+        "</table>";
+    const std::vector<sc::CompensationRow> divs_expected = {
+        full("R. Example", "2025", "Chairman and Chief Executive Officer",
+             {1500000, 0, 4500000, 4500000, 3000000, 10000, 1000000, 14510000}),
+        full("R. Example", "2024", "Chairman and Chief Executive Officer",
+             {1500000, 0, 4000000, 4000000, 0, 0, 900000, 10400000}),
+        full("S. Sample", "2025", "Chief Financial Officer, EVP",
+             {1000000, 0, 1200000, 1300000, 1500000, 0, 300000, 5300000}),
+        full("S. Sample", "2024", "Chief Financial Officer, EVP", {950000, 0, 1000000, 1100000, 1400000, 0, 250000, 4700000}),
+    };
+    // The same family from another agent: the other table's caption row
+    // names the title, paragraphs for blocks, an en dash for none, the title
+    // under the name by a line break, the executive's cell spanning two years.
+    const std::string realized =
+        "<p>Our executives' realized pay differs from the amounts reported in the tables below.</p>"
+        "<table><tr><td colspan=\"4\"><p>Summary Compensation Table Total vs. Realized Pay</p></td></tr>"
+        "<tr><td><p>Name</p></td><td><p>Salary</p></td><td><p>Total as Reported</p></td><td><p>Realized Total</p>"
+        "</td></tr><tr><td><p>Ann Example</p></td><td><p>$800,000</p></td><td><p>$3,200,000</p></td><td><p>$2,100,000"
+        "</p></td></tr></table><p>Realized pay is not a substitute for the reported amounts.</p>";
+    const std::string p_sct =
+        "<p><b>Summary Compensation Table</b></p><table><tr><td><p>Name and</p><p>Principal Position</p></td><td><p>"
+        "Year</p></td><td><p>Salary</p><p>($)</p></td><td><p>Stock</p><p>Awards</p><p>($)</p></td><td><p>All Other</p>"
+        "<p>Compensation</p><p>($)</p></td><td><p>Total</p><p>($)</p></td></tr>"
+        "<tr><td rowspan=\"2\"><p>Ann Example<br>President and Chief Executive Officer</p></td><td><p>2025</p></td><td>"
+        "<p>800,000</p></td><td><p>2,350,000</p></td><td><p>50,000</p></td><td><p>3,200,000</p></td></tr>"
+        "<tr><td><p>2024</p></td><td><p>780,000</p></td><td><p>&#8211;</p></td><td><p>20,000</p></td><td><p>800,000"
+        "</p></td></tr></table>";
+    const auto rec = [](std::string name, std::string year, double salary, double stock, double other, double total) {
+        sc::CompensationRow r = partial(std::move(name), std::move(year), "President and Chief Executive Officer",
+                                        salary, total);
+        r.stock_awards = stock;
+        r.other_compensation = other;
+        return r;
+    };
+    const std::vector<Case> cases = {
+        {"a pay-year table under the title, divs in the real one", pay_year_table + sct, divs_expected},
+        {"a realized-pay table captioned with the title, paragraphs in the real one", realized + p_sct,
+         {rec("Ann Example", "2025", 800000, 2350000, 50000, 3200000),
+          rec("Ann Example", "2024", 780000, 0, 20000, 800000)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sc::parse_summary_compensation(c.doc), c.expected) << c.name;
+}
+
+// A table without a Total column carries no sum to check a row against: it is
+// read by its columns only when every year row fills each amount column once
+// (a dash for none); a row that leaves one out or holds one more leaves the
+// whole table unread, since its figures may stand a column off.
+TEST(SummaryCompensation, TableWithoutTotalColumn) {
+    struct Case {
+        std::string name;
+        std::string table;  // the rows inside <table>
+        std::vector<sc::CompensationRow> expected;
+    };
+    // No total: none is printed.
+    const auto rec = [](std::string name, std::string year, std::string title, double salary,
+                        std::optional<double> bonus, std::optional<double> other) {
+        sc::CompensationRow r = partial(std::move(name), std::move(year), std::move(title), salary, 0);
+        r.total.reset();
+        r.bonus = bonus;
+        r.other_compensation = other;
+        return r;
+    };
+    const std::string three = "<tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td>"
+                              "<td>Bonus ($)</td><td>All Other Compensation ($)</td></tr>";
+    sc::CompensationRow stock_2024 = rec("Bea Example", "2024", "Chief Executive Officer", 410000, {}, {});
+    stock_2024.stock_awards = 150000;
+    stock_2024.option_awards = 0;
+    sc::CompensationRow stock_2023 = rec("Bea Example", "2023", "Chief Executive Officer", 395000, {}, {});
+    stock_2023.stock_awards = 120000;
+    stock_2023.option_awards = 64500;
+    const std::vector<Case> cases = {
+        {"every row under the same columns",
+         three + "<tr><td>Abe Example, Chief Executive Officer</td><td>2024</td><td>350,000</td><td>&#8212;</td>"
+                 "<td>12,000</td></tr><tr><td></td><td>2023</td><td>340,000</td><td>25,000</td><td>11,500</td></tr>"
+                 "<tr><td>Cy Example, Chief Financial Officer</td><td>2024</td><td>240,000</td><td>10,000</td>"
+                 "<td>8,000</td></tr>",
+         {rec("Abe Example", "2024", "Chief Executive Officer", 350000, 0, 12000),
+          rec("Abe Example", "2023", "Chief Executive Officer", 340000, 25000, 11500),
+          rec("Cy Example", "2024", "Chief Financial Officer", 240000, 10000, 8000)}},
+        {"\"$\" cells and spacers, the title below the name, a mark apart",
+         "<tr><td colspan=2>Name and<br>Principal Position</td><td>Year</td><td colspan=2>Salary<br>($)</td>"
+         "<td colspan=2>Stock<br>Awards<br>($)(1)</td><td colspan=2>Option<br>Awards<br>($)</td></tr>"
+         "<tr><td colspan=2>Bea Example<br>Chief Executive Officer</td><td>2024</td><td>$</td><td>410,000</td>"
+         "<td>$</td><td>150,000</td><td>$</td><td>&#8212;</td></tr>"
+         "<tr><td colspan=2></td><td>2023</td><td>$</td><td>395,000</td><td>$</td><td>120,000</td><td>$</td>"
+         "<td>64,500</td><td>(2)</td></tr>",
+         {stock_2024, stock_2023}},
+        {"a row leaving a column out",
+         three + "<tr><td>Abe Example, Chief Executive Officer</td><td>2024</td><td>350,000</td><td>&#8212;</td>"
+                 "<td>12,000</td></tr><tr><td>Cy Example, Chief Financial Officer</td><td>2024</td><td>240,000</td>"
+                 "<td></td><td>8,000</td></tr>",
+         {}},
+        {"a row with a figure more than the columns",
+         three + "<tr><td>Abe Example, Chief Executive Officer</td><td>2024</td><td>350,000</td><td>5,000</td>"
+                 "<td>12,000</td><td>367,000</td></tr>",
+         {}},
+        // Two figures would have read as a salary and a total beside it.
+        {"salary and bonus alone",
+         "<tr><td>Name</td><td>Year</td><td>Salary</td><td>Bonus</td></tr><tr><td>Dee Example</td><td>2024</td>"
+         "<td>500,000</td><td>600,000</td></tr>",
+         {rec("Dee Example", "2024", "", 500000, 600000, {})}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sc::parse_summary_compensation("<p>Summary Compensation Table</p><table>" + c.table + "</table>"),
+                  c.expected)
+            << c.name;
+}
+
 // An inline-XBRL proxy: every figure wrapped in its own tagged element, so the
 // table's header lies far beyond any byte window after the title; and a
 // contents page naming the table first.
@@ -419,7 +585,7 @@ TEST(SummaryCompensationRealData, LabelledProxyRowsAddUp) {
         }
     }
     // All but the fund's filing index page print a pay table.
-    EXPECT_GE(proxies_with_rows, 8u);
+    EXPECT_GE(proxies_with_rows, 11u);
 }
 
 }  // namespace

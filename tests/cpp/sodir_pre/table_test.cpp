@@ -381,7 +381,7 @@ TEST(PendingTables, ReadsSeeTheRunsVersionAndOnlyCommitChangesTheFolder) {
         EXPECT_EQ(now, before);
         ASSERT_TRUE(pending.commit());
     }
-    EXPECT_EQ(files(), (std::map<std::string, std::string>{{"a.csv", "x\n9\n"}}));
+    EXPECT_EQ(files(), (std::map<std::string, std::string>{{".vxgeneration", "1\n"}, {"a.csv", "x\n9\n"}}));
     {
         sodir::PendingTables pending(dir.path() / "");  // the same folder, named with a trailing separator
         SodirTable seven = SodirTable::create({"x"});
@@ -389,7 +389,7 @@ TEST(PendingTables, ReadsSeeTheRunsVersionAndOnlyCommitChangesTheFolder) {
         ASSERT_TRUE(seven.write(dir.file("a.csv")));
         ASSERT_TRUE(seven.write(dir.file("d.csv")));
     }
-    EXPECT_EQ(files(), (std::map<std::string, std::string>{{"a.csv", "x\n9\n"}}));
+    EXPECT_EQ(files(), (std::map<std::string, std::string>{{".vxgeneration", "1\n"}, {"a.csv", "x\n9\n"}}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "sodir/refresh.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +18,7 @@
 
 #include "sodir/clock.hpp"
 #include "sodir/index.hpp"
+#include "sodir/own_tables.hpp"
 #include "tests/cpp/sodir_refresh/fake_feature_server.hpp"
 #include "tests/cpp/support/file_size_limit.hpp"
 #include "tests/cpp/support/files.hpp"
@@ -431,8 +433,8 @@ TEST(SodirRefresh, SecondRunOnALockedWorkdirFailsAtOnce) {
 
 // What a killed run leaves (its unique temporaries, the fixed-name ones of
 // earlier versions, a link planted at such a name) is swept when the next run
-// starts, even one with nothing to fetch; the files the link points at and
-// other files stay.
+// starts, even one with nothing to fetch; the files the link points at, other
+// files and the user's files of those forms for other names stay.
 TEST(SodirRefresh, StartSweepsTheTemporariesOfDeadRuns) {
     FakeFeatureServer server;
     server.start();
@@ -447,13 +449,18 @@ TEST(SodirRefresh, StartSweepsTheTemporariesOfDeadRuns) {
     write_file(dir.file("other.csv.tmp"), "not ours");  // beside the index only its own name goes
     fs::create_symlink(outside.file("precious"), dir.file("csv/field.csv.tmp"));
     fs::create_symlink(outside.file("precious"), dir.file("csv/field.csv.a1b2c3d4.vxtmp"));
+    // The user's files of those forms, for names that are not the refresh's.
+    write_file(dir.file("csv/budget.csv.tmp"), "mine");
+    write_file(dir.file("csv/budget.csv.a1b2c3d4.vxtmp"), "mine");
+    write_file(dir.file("notes.txt.a1b2c3d4.vxtmp"), "mine");
     auto r = sodir::refresh_datasets(wd, {}, settings_for(server));
     ASSERT_TRUE(r) << r.error().render();
     std::vector<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(dir.path()))
         names.push_back(fs::relative(e.path(), dir.path()).string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (Strings{"csv", "csv/notes.txt", "graph", "other.csv.tmp", "sodir_index.json"}));
+    EXPECT_EQ(names, (Strings{"csv", "csv/budget.csv.a1b2c3d4.vxtmp", "csv/budget.csv.tmp", "csv/notes.txt", "graph",
+                              "notes.txt.a1b2c3d4.vxtmp", "other.csv.tmp", "sodir_index.json"}));
     EXPECT_EQ(read_file(outside.file("precious")), "keep\n");
 }
 
@@ -500,6 +507,93 @@ TEST(SodirRefresh, EmptyStemListStillSavesAndPreprocesses) {
     EXPECT_TRUE(saved_index(wd).last_full_check_iso);
     EXPECT_FALSE(r->preprocess.petreg_licence_pk);
     EXPECT_EQ(server.requests(), 0);
+}
+
+// A record in csv/ that names anything but the refresh's own datasets and
+// derived tables, or renames a temporary that is not a regular file of one
+// link, stops the refresh before any request, naming the record; the user's
+// dataset and the file outside keep their bytes.
+TEST(SodirRefresh, HostileRecordsRefusedNamingTheRecord) {
+    struct Case {
+        const char* name;
+        std::string record;
+        void (*plant)(const fs::path& csv, const fs::path& outside);
+    };
+    const auto nothing = [](const fs::path&, const fs::path&) {};
+    const std::vector<Case> cases = {
+        {"deletes a user's dataset", "vxcommit 1\ndelete my_table.csv\nend\n", nothing},
+        {"renames onto a user's dataset", "vxcommit 1\nwrite my_table.csv.0a1b2c3d.vxtmp\nend\n",
+         [](const fs::path& c, const fs::path&) { write_file(c / "my_table.csv.0a1b2c3d.vxtmp", "x\n"); }},
+        {"deletes a name the catalogue lacks", "vxcommit 1\ndelete Wellbore.csv\nend\n", nothing},
+        {"renames a link", "vxcommit 1\nwrite wellbore.csv.0a1b2c3d.vxtmp\nend\n",
+         [](const fs::path& c, const fs::path& o) { fs::create_symlink(o, c / "wellbore.csv.0a1b2c3d.vxtmp"); }},
+        {"renames a second link", "vxcommit 1\nwrite _derived_field.csv.0a1b2c3d.vxtmp\nend\n",
+         [](const fs::path& c, const fs::path& o) { fs::create_hard_link(o, c / "_derived_field.csv.0a1b2c3d.vxtmp"); }},
+        {"renames a FIFO", "vxcommit 1\nwrite wellbore.csv.0a1b2c3d.vxtmp\nend\n",
+         [](const fs::path& c, const fs::path&) { ::mkfifo((c / "wellbore.csv.0a1b2c3d.vxtmp").c_str(), 0600); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFeatureServer server;
+        server.start();
+        TempDir dir, outside;
+        sodir::Workdir wd{dir.path()};
+        const fs::path csv = dir.file("csv");
+        write_file(csv / "my_table.csv", "mine\n");
+        write_file(csv / "Wellbore.csv", "mine too\n");
+        write_file(outside.file("precious"), "keep\n");
+        fs::create_directories(csv);
+        c.plant(csv, outside.file("precious"));
+        write_file(csv / ".vxcommit", c.record);
+        auto r = sodir::refresh_datasets(wd, {}, settings_for(server));
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, sodir::SodirError::Kind::Io);
+        EXPECT_EQ(r.error().os_errno, EBADMSG);
+        EXPECT_EQ(r.error().path, (csv / ".vxcommit").string());
+        EXPECT_TRUE(r.error().text.starts_with("commit record " + (csv / ".vxcommit").string() + " refused: "))
+            << r.error().text;
+        EXPECT_NE(r.error().text.find("remove it, then refresh again"), std::string::npos) << r.error().text;
+        EXPECT_EQ(read_file(csv / "my_table.csv"), "mine\n");
+        EXPECT_EQ(read_file(csv / "Wellbore.csv"), "mine too\n");
+        EXPECT_EQ(read_file(outside.file("precious")), "keep\n");
+        EXPECT_FALSE(fs::exists(csv / "wellbore.csv"));
+        EXPECT_FALSE(fs::exists(csv / "_derived_field.csv"));
+        EXPECT_EQ(server.requests(), 0);
+    }
+}
+
+// The refresh's own names: a record may rename and delete exactly these.
+TEST(SodirRefresh, OwnTableNames) {
+    for (std::string_view name : {"wellbore.csv", "_derived_field.csv", "_derived_temporal_field_owner_hst.csv",
+                                  "_derived_temporal_rejects.csv", "_derived_discovery_play.csv",
+                                  "_derived_discovery_play_candidate.csv", "_derived_field_play.csv",
+                                  "_derived_discovery_volume.csv"})
+        EXPECT_TRUE(sodir::is_own_table_file(name)) << name;
+    for (std::string_view name : {"my_table.csv", "Wellbore.csv", "wellbore", "wellbore.csv.tmp", "_derived_x.csv",
+                                  "_derived_temporal_wellbore.csv", ".vxcommit", "wellbore.csv/"})
+        EXPECT_FALSE(sodir::is_own_table_file(name)) << name;
+}
+
+// A folder exchange of an earlier version killed beside csv/: the user's
+// subfolder goes back into csv/, the old table stays in that folder, and
+// both are named on stderr.
+TEST(SodirRefresh, StartPutsBackExchangeLeftovers) {
+    FakeFeatureServer server;
+    server.start();
+    TempDir dir;
+    sodir::Workdir wd{dir.path()};
+    const fs::path left = dir.file("csv.0a1b2c3d.vxtmp");
+    write_file(left / "raw" / "wellbore.csv", "my own copy\n");
+    write_file(left / "_derived_field.csv", "an old table\n");
+    ::testing::internal::CaptureStderr();
+    auto r = sodir::refresh_datasets(wd, {}, settings_for(server));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(r) << r.error().render();
+    EXPECT_EQ(read_file(dir.file("csv/raw/wellbore.csv")), "my own copy\n");
+    EXPECT_EQ(read_file(left / "_derived_field.csv"), "an old table\n");
+    EXPECT_FALSE(fs::exists(dir.file("csv/_derived_field.csv")));
+    EXPECT_NE(err.find("moved raw back into "), std::string::npos) << err;
+    EXPECT_NE(err.find("still holds _derived_field.csv"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -102,6 +102,28 @@ TEST(HtmlTable, RowspanHeaders) {
     EXPECT_EQ(cols[2].header, "shares beneficially owned percent");
 }
 
+// The header texts of each column as printed: a heading over several columns
+// is part of each, except of a column's own heading; letter case kept.
+TEST(HtmlTable, PrintedHeaders) {
+    const h::Document doc = h::parse(
+        "<table><tr><td></td><td colspan=3>Number of Shares or Units</td><td></td></tr>"
+        "<tr><td>Beneficial Owners</td><td>Common Stock</td><td>(1)</td><td>Stock Units</td><td>Class B<br>Stock</td>"
+        "</tr><tr><td>Ann Roe</td><td>32,457</td><td></td><td>75,132</td><td>10</td></tr></table>");
+    const h::Table& t = doc.tables[0];
+    const std::vector<h::Column> cols = h::header_columns(t, 2);
+    ASSERT_EQ(cols.size(), 5u);
+    EXPECT_EQ(h::printed_headers(t, 2, cols),
+              (std::vector<std::string>{"Beneficial Owners", "Number of Shares or Units Common Stock",
+                                        "Number of Shares or Units (1)", "Number of Shares or Units Stock Units",
+                                        "Class B Stock"}));
+    EXPECT_EQ(h::printed_headers(t, 2, cols, true),
+              (std::vector<std::string>{"Beneficial Owners", "Common Stock", "(1)", "Stock Units", "Class B Stock"}));
+    // Columns left out (a spacer dropped) leave the others their texts.
+    const std::vector<h::Column> some = {cols[1], cols[3]};
+    EXPECT_EQ(h::printed_headers(t, 2, some, true), (std::vector<std::string>{"Common Stock", "Stock Units"}));
+    EXPECT_EQ(h::printed_headers(t, 0, cols), std::vector<std::string>(5));
+}
+
 TEST(HtmlTable, BodyCellsUnderShiftedHeaders) {
     struct Case {
         std::string name;

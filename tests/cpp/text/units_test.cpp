@@ -85,6 +85,45 @@ TEST(Units, SentenceHoldingAMention) {
     EXPECT_FALSE(text::units::inside(s, 0, 5));
 }
 
+// The phrase a value stands in: the words back to the punctuation that parts
+// it from the rest of its sentence, and the phrase that goes on after a subject.
+TEST(Units, PhrasesEndAtThePunctuationThatPartsThem) {
+    struct Case {
+        std::string_view text, probe, before, after;
+    };
+    const Case cases[] = {
+        // An aside set off by commas, then the verb the subject goes on with.
+        {"net proceeds, after deducting fees of $0.2 million, will be $0.9 million", "$0.9", " will be ", ""},
+        {"net proceeds, after deducting fees of $0.2 million, will be $0.9 million", "$0.2",
+         " after deducting fees of ", ""},
+        // A comma inside a figure parts nothing.
+        {"fees of $1,250,000 and expenses of $2,500", "$2,500", "fees of $1,250,000 and expenses of ", ""},
+        // Parentheses, brackets, semicolons, colons and dashes part phrases.
+        {"proceeds (before expenses of $3) to be $9", "$9", " to be ", ""},
+        {"proceeds (before expenses of $3) to be $9", "$3", "before expenses of ", ""},
+        {"audit fees: $10; tax fees: $2", "$2", " ", ""},
+        {"the proceeds \xE2\x80\x94 less fees \xE2\x80\x94 are $5", "$5", " are ", ""},
+        {"the proceeds - less fees - are $5", "$5", " are ", ""},
+        // A hyphen inside a word parts nothing.
+        {"pre-funded warrants of $4", "$4", "pre-funded warrants of ", ""},
+    };
+    for (const Case& c : cases) {
+        const std::size_t at = c.text.find(c.probe);
+        EXPECT_EQ(text::units::cut(c.text, text::units::phrase_before(c.text, 0, at)), c.before) << c.text;
+    }
+    // The floor bounds the look back: begin equals it when no break is in between.
+    const std::string_view t = "net proceeds from this offering of $5";
+    const std::size_t label_end = t.find(" from");
+    EXPECT_EQ(text::units::phrase_before(t, label_end, t.find('$')).begin, label_end);
+    // The phrase after a subject, to the first break or the ceiling.
+    const std::string_view u = "net proceeds to us, together with cash, will be $5";
+    EXPECT_EQ(text::units::cut(u, text::units::phrase_after(u, u.find(" to us"), u.size())), " to us");
+    EXPECT_EQ(text::units::cut(u, text::units::phrase_after(u, u.find(" will"), u.size())), " will be $5");
+    EXPECT_EQ(text::units::cut(u, text::units::phrase_after(u, 0, 7)), "net pro");
+    const std::string_view d = "the proceeds \xE2\x80\x94 less fees";
+    EXPECT_EQ(text::units::cut(d, text::units::phrase_after(d, 0, d.size())), "the proceeds ");
+}
+
 bool states_change(std::string_view clause, const void*) {
     return clause.find("retire") != std::string_view::npos || clause.find("appointed") != std::string_view::npos ||
            clause.find("succeed") != std::string_view::npos;

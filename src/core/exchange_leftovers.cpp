@@ -1,0 +1,123 @@
+// Each entry moves with one rename that refuses to replace anything, so an
+// entry the user has made under the same name meanwhile always wins.
+#include "core/exchange_leftovers.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "core/fd.hpp"
+#include "core/folder_commit.hpp"
+#include "core/format.hpp"
+#include "core/temp_file.hpp"
+
+namespace core {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How many names one line lists before it only counts the rest.
+constexpr std::size_t NAMES_SHOWN = 10;
+
+int open_folder_at(int at, const char* name) {
+    int fd;
+    do {
+        fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// The entry names of the folder open at `fd` (the descriptor stays the caller's).
+std::vector<std::string> names_in(int fd) {
+    std::vector<std::string> out;
+    const int own = ::dup(fd);
+    if (own < 0) return out;
+    DIR* dir = ::fdopendir(own);
+    if (!dir) {
+        ::close(own);
+        return out;
+    }
+    ::rewinddir(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name != "." && name != "..") out.emplace_back(name);
+    }
+    ::closedir(dir);
+    return out;
+}
+
+std::string listed(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size() && i < NAMES_SHOWN; ++i) {
+        if (i) out += ", ";
+        out += names[i];
+    }
+    if (names.size() > NAMES_SHOWN) out += format(" and {} more", names.size() - NAMES_SHOWN);
+    return out;
+}
+
+// Renames `name` from one folder to the other unless an entry of that name
+// stands there.
+bool move_without_replacing(int from, int to, const std::string& name) {
+    if (::renameat2(from, name.c_str(), to, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without that rename: looked at first, under the caller's lock.
+    struct stat st {};
+    if (::fstatat(to, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return false;
+    return ::renameat(from, name.c_str(), to, name.c_str()) == 0;
+}
+
+void say(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+std::vector<std::string> return_exchange_leftovers(const fs::path& folder, bool (*table)(std::string_view)) {
+    std::vector<std::string> lines;
+    std::error_code ec;
+    const fs::path live = fs::canonical(folder.empty() ? fs::path(".") : folder, ec);
+    if (ec || live.filename().empty()) return lines;
+    const std::string live_name = live.filename().string();
+    Fd parent(open_folder_at(AT_FDCWD, live.parent_path().c_str()));
+    Fd into(open_folder_at(AT_FDCWD, live.c_str()));
+    if (parent.fd < 0 || into.fd < 0) return lines;
+    for (const std::string& name : names_in(parent.fd)) {
+        if (final_name_of(name) != std::string_view(live_name)) continue;
+        Fd left(open_folder_at(parent.fd, name.c_str()));
+        if (left.fd < 0) continue;  // a file or a link of that name: not a folder the exchange made
+        if (::flock(left.fd, LOCK_EX | LOCK_NB) != 0) continue;  // an earlier version is at work there
+        std::vector<std::string> moved, kept;
+        for (const std::string& entry : names_in(left.fd)) {
+            const bool runs_own = is_temp_name(entry) || is_commit_file(entry) || (table && table(entry));
+            if (!runs_own && move_without_replacing(left.fd, into.fd, entry)) moved.push_back(entry);
+            else kept.push_back(entry);
+        }
+        const fs::path where = live.parent_path() / name;
+        if (!moved.empty())
+            lines.push_back(format("vormel-datasets: moved {} back into {} from {}, where an earlier version cut "
+                                   "short while exchanging the folder had left them\n",
+                                   listed(moved), live.string(), where.string()));
+        if (kept.empty()) {
+            ::unlinkat(parent.fd, name.c_str(), AT_REMOVEDIR);
+        } else {
+            lines.push_back(format("vormel-datasets: {} was left by an earlier version cut short while exchanging {}; "
+                                   "it still holds {} (an entry of the same name stands in {}, or a table or "
+                                   "temporary of that version's run). Nothing in it was deleted: look at it and "
+                                   "remove it when done\n",
+                                   where.string(), live.string(), listed(kept), live_name));
+        }
+    }
+    for (const std::string& line : lines) say(line);
+    return lines;
+}
+
+}  // namespace core
