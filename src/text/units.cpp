@@ -1,6 +1,7 @@
 #include "text/units.hpp"
 
 #include "text/unicode.hpp"
+#include "text/utf8.hpp"
 
 #include <algorithm>
 #include <array>
@@ -279,6 +280,105 @@ std::vector<Span> clauses_of(std::string_view text, Span sentence, std::span<con
     for (const Group& g : groups)
         for (std::size_t i = g.first; i <= g.last; ++i) out[i] = g.span;
     return out;
+}
+
+namespace {
+
+// Code points that open a bulleted item.
+constexpr std::array<char32_t, 12> BULLETS = {
+    0x2022, 0x00B7, 0x25AA, 0x25A0, 0x25CF, 0x25E6, 0x2013, 0x2014, 0x27A2, 0x2043, '-', '*',
+};
+
+bool is_bullet(char32_t c) { return std::find(BULLETS.begin(), BULLETS.end(), c) != BULLETS.end(); }
+
+// The line [begin, end) around `pos`, looked for within `reach` bytes.
+Span line_around(std::string_view text, std::size_t pos, std::size_t reach) {
+    const std::size_t floor = pos > reach ? pos - reach : 0;
+    std::size_t b = pos;
+    while (b > floor && text[b - 1] != '\n') --b;
+    const std::size_t ceiling = std::min(text.size(), pos + reach);
+    std::size_t e = pos;
+    while (e < ceiling && text[e] != '\n') ++e;
+    return {b, e};
+}
+
+// Whether the line holds nothing but one bullet.
+bool lone_bullet(std::string_view line) {
+    line = text::trim(line);
+    if (line.empty()) return false;
+    const CodePoint cp = decode_at(line, 0);
+    return cp.length == line.size() && is_bullet(cp.value);
+}
+
+}  // namespace
+
+bool opens_list_item(std::string_view line) {
+    line = text::trim(line);
+    if (line.empty()) return false;
+    const CodePoint cp = decode_at(line, 0);
+    if (is_bullet(cp.value)) {
+        // "- 5" or "--" is no bullet before text; a bullet alone opens one.
+        if (cp.length == line.size()) return true;
+        const char next = line[cp.length];
+        return next == ' ' || next == '\t' || is_ascii_alpha(next) || static_cast<unsigned char>(next) >= 0x80;
+    }
+    // "(a)", "(iv)", "(1)"
+    std::size_t p = 0;
+    const bool paren = line[0] == '(';
+    if (paren) ++p;
+    std::size_t e = p;
+    while (e < line.size() && e - p < 4 && (is_ascii_digit(line[e]) || (line[e] >= 'a' && line[e] <= 'z'))) ++e;
+    if (e == p || e >= line.size()) return false;
+    const std::string_view mark = line.substr(p, e - p);
+    const bool digits = std::all_of(mark.begin(), mark.end(), [](char c) { return is_ascii_digit(c); });
+    const bool roman = std::all_of(mark.begin(), mark.end(), [](char c) { return c == 'i' || c == 'v' || c == 'x'; });
+    if (!digits && !roman && mark.size() != 1) return false;
+    if (digits && mark.size() > 2) return false;
+    if (paren) return line[e] == ')';
+    // "1.", "2)", "a." before the text, not "1.5" or "2025."
+    if (line[e] != '.' && line[e] != ')') return false;
+    return e + 1 >= line.size() || !is_ascii_digit(line[e + 1]);
+}
+
+std::optional<Span> list_lead_in(std::string_view text, std::size_t pos, std::size_t reach) {
+    constexpr std::size_t LINE_REACH = 600;
+    pos = std::min(pos, text.size());
+    const std::size_t floor = pos > reach ? pos - reach : 0;
+    Span line = line_around(text, pos, LINE_REACH);
+    const auto above = [&](const Span& l) -> std::optional<Span> {
+        if (l.begin == 0 || l.begin - 1 < floor || text[l.begin - 1] != '\n') return std::nullopt;
+        return line_around(text, l.begin - 1, LINE_REACH);
+    };
+    // The item's own line: opened by its mark, or under a bullet alone.
+    std::optional<Span> up = above(line);
+    if (!opens_list_item(cut(text, line))) {
+        if (!up || !lone_bullet(cut(text, *up))) return std::nullopt;
+        line = *up;
+        up = above(line);
+    }
+    // Up over the other items (and the lines of bulleted text under a lone
+    // bullet) to the line that leads them in.
+    while (up) {
+        const std::string_view l = text::trim(cut(text, *up));
+        if (l.ends_with(':')) {
+            const std::size_t end = std::size_t(l.data() - text.data()) + l.size();
+            return Span{sentence_begin(text, end - 1, Bounds{.reach = LINE_REACH}), end};
+        }
+        if (opens_list_item(l)) {
+            line = *up;
+            up = above(line);
+            continue;
+        }
+        // Text under a lone bullet is an item too.
+        const std::optional<Span> over = above(*up);
+        if (over && lone_bullet(cut(text, *over))) {
+            line = *over;
+            up = above(line);
+            continue;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace text::units

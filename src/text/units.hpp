@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -118,5 +119,20 @@ text::html::Document without(const text::html::Document& doc, std::span<const Sp
 using StatesFn = bool (*)(std::string_view clause, const void* context);
 std::vector<Span> clauses_of(std::string_view text, Span sentence, std::span<const Span> mentions,
                              StatesFn states = nullptr, const void* context = nullptr);
+
+// The lead-in of the list whose item holds `pos`: the items stand on lines of
+// their own, each opened by a bullet ("•", "-", or a bullet alone on the
+// line before the item's text) or a number or letter ("1.", "(a)"), under a
+// line that ends in ':' ("For the year ended December 31, 2025:"). What an
+// item states is said under its lead-in's terms (its period, its subject), so
+// a reader that finds no period in the item's own sentence looks there, and
+// nowhere else. Nothing when `pos` stands on no item line or the lines above
+// the items do not end in a colon; the items are walked back over `reach`
+// bytes at most. The span is the lead-in's last sentence, its colon included.
+std::optional<Span> list_lead_in(std::string_view text, std::size_t pos, std::size_t reach = 2000);
+
+// Whether the line [begin, end) opens a list item: a bullet or an enumeration
+// ("1.", "2)", "(a)", "(iv)") before its text, or a bullet alone.
+bool opens_list_item(std::string_view line);
 
 }  // namespace text::units

@@ -2,6 +2,7 @@
 #include "sec/parsers/amounts.hpp"
 
 #include "text/decimal_text.hpp"
+#include "text/footnote_marks.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 
@@ -17,18 +18,22 @@ std::optional<DollarAmount> read_dollar_amount(std::string_view text) {
     ++pos;
     while (const std::size_t ws = ::text::white_space_length_at(text, pos)) pos += ws;
 
+    const std::size_t start = pos;
+    while (pos < text.size() && (::text::is_ascii_digit(text[pos]) || text[pos] == '.' || text[pos] == ',')) ++pos;
+    // A period the figure ends with is the sentence's ("was $9,601,958."), so
+    // a mark glued to the last group before it ("$9,601,9581.") is cut by the
+    // grouping rule as it is in a cell.
+    std::string_view figure = text.substr(start, pos - start);
+    std::string_view whole = figure;
+    if (whole.ends_with('.')) whole.remove_suffix(1);
+    if (const std::string_view kept = ::text::without_glued_group_mark(whole); kept.size() < whole.size()) figure = kept;
+
     std::string number;
     bool any_digit = false;
-    for (; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        if (::text::is_ascii_digit(c)) {
-            number.push_back(c);
-            any_digit = true;
-        } else if (c == '.') {
-            number.push_back(c);
-        } else if (c != ',') {
-            break;
-        }
+    for (const char c : figure) {
+        if (c == ',') continue;
+        number.push_back(c);
+        any_digit = any_digit || ::text::is_ascii_digit(c);
     }
     if (!any_digit) return std::nullopt;
     const std::optional<double> value = ::text::parse_decimal(number);
@@ -72,14 +77,27 @@ std::optional<double> read_cell_amount(std::string_view cell) {
         if (cell.starts_with('$')) cell = ::text::trim(cell.substr(1));
     }
     std::string number;
+    bool point = false;
     for (const char c : cell) {
-        if (::text::is_ascii_digit(c) || c == '.') number.push_back(c);
-        else if (c != ',') return std::nullopt;
+        if (::text::is_ascii_digit(c)) number.push_back(c);
+        else if (c == '.') {
+            number.push_back(c);
+            point = true;
+        } else if (c != ',') return std::nullopt;
+        // A comma after the decimal point ("1.234,567") groups no figure this
+        // reader knows: the figure is malformed, not 1.234567.
+        else if (point) return std::nullopt;
     }
     if (number.empty()) return std::nullopt;
     const std::optional<double> value = ::text::parse_decimal(number);
     if (!value) return std::nullopt;
     return negative && *value != 0 ? -*value : *value;
+}
+
+std::optional<double> read_cell_figure(std::string_view cell) {
+    std::string_view figure = ::text::trim(::text::without_marks_after_figure(cell));
+    if (figure.starts_with('$')) figure = ::text::trim(figure.substr(1));
+    return read_cell_amount(::text::without_glued_group_mark(figure));
 }
 
 }  // namespace sec::parsers::amounts

@@ -15,8 +15,10 @@ struct DollarAmount {
 
 // The number after the first '$' of `text`: white space after the sign is
 // skipped, then digits, '.' and ',' are read (commas dropped) up to the first
-// other byte. Nothing when there is no '$', no digit, or the digits and dots do
-// not form one decimal number ("1.2.3"). No scale word is applied.
+// other byte. A footnote mark glued to the last group of a grouped figure
+// ("$9,601,9581." reads 9,601,958; see text::without_glued_group_mark) is no
+// digit of it. Nothing when there is no '$', no digit, or the digits and dots
+// do not form one decimal number ("1.2.3"). No scale word is applied.
 std::optional<DollarAmount> read_dollar_amount(std::string_view text);
 
 // read_dollar_amount's number times a scale word ("billion", "million",
@@ -24,7 +26,13 @@ std::optional<DollarAmount> read_dollar_amount(std::string_view text);
 std::optional<double> read_scaled_dollar_amount(std::string_view text);
 
 // The amount a table cell holds: "2,150,000", "$ 1,234.5", "(56)" (negative);
-// nothing for a dash, a blank, a lone "$" or any other text.
+// nothing for a dash, a blank, a lone "$", a comma after the decimal point
+// ("1.234,567") or any other text.
 std::optional<double> read_cell_amount(std::string_view cell);
+
+// The amount of a table cell as filers print figures: read_cell_amount of the
+// cell without the footnote marks after its figure ("700,000(4)", "$4,120*")
+// and without a mark glued to its last group ("40,644,7231").
+std::optional<double> read_cell_figure(std::string_view cell);
 
 }  // namespace sec::parsers::amounts

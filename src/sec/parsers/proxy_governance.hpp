@@ -82,8 +82,14 @@ inline constexpr double MIN_AUDIT_FEES = 50000;
 // compared with 2024"); else a fiscal year named in the sentence stating the
 // median's pay, else the first the section names outside the sentences on
 // how the median employee was identified; else the latest year around the
-// section's start that is no proxy statement's or meeting's own. The median's
-// pay comes from the section's sentence on the median's compensation. An
+// section's start that is no proxy statement's or meeting's own; a ratio
+// stated as an item of a list ("\u2022 This represents a ratio of 363 to 1")
+// takes the year of the list's lead-in ("For the year ended December 31,
+// 2025:"). The median's pay comes from the section's sentence on the
+// median's compensation, else from the row of a disclosure table its label
+// names ("Median Employee | $ | 99,631 | (2)"), where the CEO's is the row
+// naming the CEO or the one whose figure over the median's is the ratio. A
+// figure's glued mark ("$9,601,9581.") is no digit of it. An
 // exchange or split ratio ("an exchange ratio of 1:25") is no pay ratio;
 // "approximately 296-1" is one. Where the CEO's total and the median's pay
 // are both printed and their quotient is not the ratio (give or take its
@@ -100,11 +106,18 @@ std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc);
 // title broken over two lines read whole; "INC." ends no title; a page
 // reference or a bare verdict is none, a summary row's title cell then
 // serves); a heading whose number stands alone over the section's first
-// sentence takes the title another mention (the notice's) gives. A proposal
-// is a shareholder's when its heading says so or it is listed in the
-// shareholder proposals part of the notice. The recommendation is the first
-// one of the proposal's own section, which ends where the next proposal
-// starts; past its first pages a verdict counts when written in capitals
+// sentence takes the title another mention (the notice's) gives; a heading
+// line followed by its page reference ("page 7", or a page number where the
+// line above is one too) is a contents or summary entry. A proposal is a
+// shareholder's when its heading says so, it is listed in the shareholder
+// proposals part of the notice or called one by the notice's numbered list
+// of matters ("4. A stockholder proposal, if properly presented ..."), or
+// its own section names its proponent ("... will present the following
+// proposal", "the proponent"). The recommendation is the first one of the
+// proposal's own section, which ends where the next proposal starts or at
+// the next numbered heading of another number, and is read whole up to the
+// next proposal (a plan's terms run on for pages before the verdict); past
+// its first pages a verdict counts when written in capitals
 // ("recommendation: AGAINST"); else the verdict of a sentence listing
 // proposals ("FOR Proposals 2 and 3", "AGAINST Proposal Six"). A verdict in
 // small letters counts only after the vote it speaks of; a vote on how often
@@ -127,8 +140,10 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc);
 // else from the prose past any contents entry ("$3.2 million" scaled by its
 // word), never an amount after a sentence naming another kind of fee. Rows
 // may name the kind alone ("Audit", "Tax services"); "Total audit fees" under
-// the parts is the audit fee; a figure's glued mark ("7,5001") is cut. When
-// the parts of the year do not add up to its "Total" row, no fees are given.
+// the parts is the audit fee; a figure's glued mark ("7,5001") is cut; a
+// figure with a comma after its decimal point ("1.234,567") is none. When
+// the parts of the year (an audit fee labelling its parts counted by their
+// subtotal) do not add up to its "Total" row, no fees are given.
 // The auditor is the firm named nearest the fees, else the one named most.
 std::optional<AuditFees> parse_audit_fees(std::string_view document);
 // The same over a page the HTML text layer has already read.

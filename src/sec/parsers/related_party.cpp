@@ -10,6 +10,7 @@
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 #include "text/decimal_text.hpp"
+#include "text/units.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -112,12 +113,23 @@ constexpr std::array<std::string_view, 12> HEADING_SMALL_WORDS = {
 bool is_heading_line(std::string_view line) {
     line = text::trim(line);
     if (line.size() < 4 || line.size() > HEADING_LINE_BYTES) return false;
-    if (!text::is_ascii_upper(line[0])) return false;
     const char last = line.back();
     if (last == '.' || last == ',' || last == ';') return false;
+    // A year names the period a heading covers ("Fiscal 2026 CEO Pay Ratio",
+    // "2025 Director Compensation").
+    const auto is_year = [](std::string_view word) {
+        return word.size() == 4 && std::all_of(word.begin(), word.end(), [](char c) { return text::is_ascii_digit(c); }) &&
+               (word.starts_with("19") || word.starts_with("20"));
+    };
     std::size_t words = 0;
+    bool opened = false;  // the first word that is no year opens with a capital
     for (std::string_view word : text::split_white_space(line)) {
         ++words;
+        if (is_year(word)) continue;
+        if (!opened) {
+            if (!text::is_ascii_upper(word[0])) return false;
+            opened = true;
+        }
         for (char c : word)
             if (text::is_ascii_digit(c) || c == '$' || c == '%') return false;
         std::size_t letters = 0;
@@ -127,7 +139,7 @@ bool is_heading_line(std::string_view line) {
             std::find(HEADING_SMALL_WORDS.begin(), HEADING_SMALL_WORDS.end(), word) == HEADING_SMALL_WORDS.end())
             return false;
     }
-    return words >= 1 && words <= 14;
+    return opened && words <= 14;
 }
 
 // Headings of the other matters of a proxy statement: in any case, one ends
@@ -210,7 +222,12 @@ std::optional<Section> locate_section(const text::html::Document& doc) {
         const std::string_view one[] = {phrase};
         const std::optional<text::html::Span> at = text::html::find_heading(doc, one);
         if (!at) continue;
-        return Section{at->end, text::advance_chars(doc.text, at->end, PHRASE_WINDOW_CHARS)};
+        // The window cuts no word or figure in two: a year cut so ("... paid
+        // to the adviser in 2" / "025.") would be lost to its sentence.
+        std::size_t cut = text::advance_chars(doc.text, at->end, PHRASE_WINDOW_CHARS);
+        const auto word_char = [](char c) { return text::is_ascii_alpha(c) || text::is_ascii_digit(c); };
+        while (cut < doc.text.size() && cut > at->end && word_char(doc.text[cut - 1]) && word_char(doc.text[cut])) ++cut;
+        return Section{at->end, cut};
     }
     return std::nullopt;
 }
@@ -356,22 +373,29 @@ std::vector<std::string_view> listed_years(std::string_view sentence) {
 
 // Words before an amount (within THRESHOLD_REACH bytes) that make it a limit
 // a policy or a rule compares with, not an amount paid: "exceeds $120,000".
-constexpr std::array<std::string_view, 9> THRESHOLD_WORDS = {
-    "exceed", "in excess of", "more than", "greater than", "less than", "at least", "threshold", "not to exceed",
-    "over",
+constexpr std::array<std::string_view, 8> THRESHOLD_WORDS = {
+    "exceed", "in excess of", "more than", "greater than", "less than", "at least", "threshold", "over",
 };
+// Words before an amount that make it the most a transaction may come to,
+// not what it came to: "contributions of up to $5 million", "capped at",
+// "an investment not to exceed $10 million".
+constexpr std::array<std::string_view, 6> CAP_WORDS = {"up to", "capped at", "cap of", "maximum", "limit of",
+                                                       "not to exceed"};
 constexpr std::size_t THRESHOLD_REACH = 24;
 
 // Whether the amount at `dollar` is a unit the terms are stated in, not an
 // amount paid: "each $1,000 principal amount of notes", "per $1,000",
-// "denominations of $1,000", a price "$10.00 per share".
+// "denominations of $1,000"; or a rate the amounts paid are reckoned at: a
+// price "$10.00 per share", "an hourly rate of $450", "$12,500 per month" (an
+// amount "per year" is one paid).
 bool is_unit_amount(std::string_view lower_sentence, std::size_t dollar) {
     constexpr std::size_t REACH = 20;
     const std::size_t from = dollar > REACH ? dollar - REACH : 0;
     std::string_view before = lower_sentence.substr(from, dollar - from);
     while (!before.empty() && before.back() == ' ') before.remove_suffix(1);
     for (const std::string_view w : {std::string_view("per"), std::string_view("each"), std::string_view("every"),
-                                     std::string_view("denominations of"), std::string_view("multiples of")})
+                                     std::string_view("denominations of"), std::string_view("multiples of"),
+                                     std::string_view("rate of"), std::string_view("rate")})
         if (before.ends_with(w) && (before.size() == w.size() || !text::is_ascii_alpha(before[before.size() - w.size() - 1])))
             return true;
     // "$1,000 principal amount of notes": the note's face, a denomination.
@@ -380,26 +404,40 @@ bool is_unit_amount(std::string_view lower_sentence, std::size_t dollar) {
                                          lower_sentence[e] == ' ' || lower_sentence[e] == '.'))
         ++e;
     const std::string_view number = lower_sentence.substr(dollar + 1, e - dollar - 1);
-    // "$10.00 per share": a price, the amount paid is stated apart ("$25,000
-    // per year" is an amount paid).
-    const std::string_view after = lower_sentence.substr(e);
-    for (const std::string_view unit : {"per share", "per unit", "per note", "per warrant"})
-        if (after.starts_with(unit)) return true;
+    // The amount's scale word stands between it and its unit ("$1.5 million per month").
+    std::string_view after = lower_sentence.substr(e);
+    for (const std::string_view scale : {"billion ", "million ", "thousand "})
+        if (after.starts_with(scale)) after.remove_prefix(scale.size());
+    if (after.starts_with("per ") || after.starts_with("an ") || after.starts_with("a ")) {
+        // "per year", "per annum", "a year": paid over the period the
+        // sentence speaks of; any other unit ("per share", "per hour", "a
+        // month", "per square foot") makes it a rate.
+        std::string_view unit = after.substr(after.find(' ') + 1);
+        const bool period = unit.starts_with("year") || unit.starts_with("annum") || unit.starts_with("fiscal year") ||
+                            unit.starts_with("calendar year");
+        const bool per = after.starts_with("per ");
+        const bool time = unit.starts_with("month") || unit.starts_with("week") || unit.starts_with("day") ||
+                          unit.starts_with("hour") || unit.starts_with("quarter") || unit.starts_with("share");
+        if (!period && (per || time)) return true;
+    }
     const bool one_thousand = text::trim(number) == "1,000" || text::trim(number) == "1000";
     return one_thousand && lower_sentence.substr(e).starts_with("principal amount");
 }
 
-bool is_threshold(std::string_view lower_sentence, std::size_t dollar) {
+// What limits the amount at `dollar` is, if it is one.
+enum class Limit : std::uint8_t { None, Threshold, Cap };
+
+Limit limit_at(std::string_view lower_sentence, std::size_t dollar) {
     const std::size_t from = dollar > THRESHOLD_REACH ? dollar - THRESHOLD_REACH : 0;
     const std::string_view before = lower_sentence.substr(from, dollar - from);
-    for (std::string_view w : THRESHOLD_WORDS) {
+    const auto names = [&](std::string_view w) {
         const std::size_t at = before.rfind(w);
-        if (at == std::string_view::npos) continue;
         // A whole word: "over" not inside "moreover" or "turnover".
-        if (at > 0 && text::is_ascii_alpha(before[at - 1])) continue;
-        return true;
-    }
-    return false;
+        return at != std::string_view::npos && (at == 0 || !text::is_ascii_alpha(before[at - 1]));
+    };
+    if (std::any_of(CAP_WORDS.begin(), CAP_WORDS.end(), names)) return Limit::Cap;
+    if (std::any_of(THRESHOLD_WORDS.begin(), THRESHOLD_WORDS.end(), names)) return Limit::Threshold;
+    return Limit::None;
 }
 
 // A sentence that states fees given up or not charged names no amount paid or owed.
@@ -420,63 +458,32 @@ struct Found {
     RelatedPartyTransaction record;
 };
 
-// Words after which a period ends no sentence: titles, name suffixes, legal
-// forms and the like (lower case, without the period).
-constexpr std::array<std::string_view, 16> ABBREVIATIONS = {
-    "mr", "mrs", "ms", "dr", "jr", "sr", "inc", "co", "corp", "ltd", "no", "st", "vs", "approx", "messrs", "u.s",
-};
-
-// True when the period at `dot` closes an abbreviation or an initial ("Edsel
-// B. Ford II", "Mr. Ford", "Ford, Jr. had").
-bool is_abbreviation(std::string_view s, std::size_t dot) {
-    std::size_t begin = dot;
-    while (begin > 0 && (text::is_ascii_alpha(s[begin - 1]) || s[begin - 1] == '.')) --begin;
-    const std::string_view word = s.substr(begin, dot - begin);
-    if (word.size() == 1 && text::is_ascii_upper(word[0])) return true;
-    const std::string lower = text::ascii_lower(word);
-    for (std::string_view a : ABBREVIATIONS)
-        if (lower == a) return true;
-    return false;
-}
-
-// The end of the sentence starting at `start` and the length of what ends it:
-// ". " or a period at a line end (not after an abbreviation or an initial),
-// or a line end after a piece with no word (a lone "$" or figure of a table).
-// A plain-text filing wraps its sentences over lines, so a line end alone
-// ends nothing else.
+// The end of the sentence starting at `start` and the length of what ends it
+// (its closing period and the blank after it, which no sentence keeps): the
+// sentence end of text::units, where abbreviations and initials end nothing;
+// or a line end after a piece with no word (a lone "$" or figure of a table)
+// or after a heading line. A plain-text filing wraps its sentences over
+// lines, so a line end alone ends nothing else.
 std::pair<std::size_t, std::size_t> sentence_end(std::string_view s, std::size_t start) {
+    // A period that opens the piece closed the heading before it ("Item 13.
+    // Related Transactions").
+    if (start + 1 < s.size() && s[start] == '.' && (s[start + 1] == ' ' || s[start + 1] == '\n')) return {start, 2};
+    const std::size_t stop = text::units::sentence_end(s, start, text::units::Bounds{.lines = false, .reach = s.size()});
     bool letters = false;
-    for (std::size_t i = start; i < s.size(); ++i) {
+    for (std::size_t i = start; i < stop; ++i) {
         const char c = s[i];
         if (text::is_ascii_alpha(c)) letters = true;
-        if (c == '.' && i + 1 < s.size() && (s[i + 1] == ' ' || s[i + 1] == '\n')) {
-            if (s[i + 1] == ' ' && is_abbreviation(s, i)) continue;
-            return {i, 2};
-        }
         if (c == '\n' && (!letters || is_heading_line(s.substr(start, i - start)))) return {i, 1};
     }
-    return {s.size(), 0};
+    // A period that closes the text stays with its sentence.
+    if (stop >= s.size()) return {s.size(), 0};
+    const std::size_t body_end = s[stop - 1] == '.' ? stop - 1 : stop;
+    const std::size_t blank = stop < s.size() && (s[stop] == ' ' || s[stop] == '\n') ? 1 : 0;
+    return {body_end, stop - body_end + blank};
 }
 
-// `s` with the figure that starts at `from` (after any blank or "$")
-// without a footnote mark glued to its last group ("$476,0002" reads
-// $476,000); nothing when the figure carries none, so the text is read as it
-// stands.
-std::optional<std::string> without_glued_mark(std::string_view s, std::size_t from) {
-    while (from < s.size() && (s[from] == ' ' || s[from] == '$' || s[from] == '(')) ++from;
-    std::size_t end = from;
-    while (end < s.size() && (text::is_ascii_digit(s[end]) || s[end] == ',' || s[end] == '.')) ++end;
-    const std::string_view figure = s.substr(from, end - from);
-    const std::string_view kept = text::without_glued_group_mark(figure);
-    if (kept.size() == figure.size()) return std::nullopt;
-    return std::string(s.substr(0, from)).append(kept).append(s.substr(end));
-}
-
-// A table cell's amount, a glued mark cut from its figure first.
-std::optional<double> cell_amount(std::string_view cell) {
-    if (const std::optional<std::string> mended = without_glued_mark(cell, 0)) return amounts::read_cell_amount(*mended);
-    return amounts::read_cell_amount(cell);
-}
+// A table cell's amount, marks after the figure and a glued mark cut.
+std::optional<double> cell_amount(std::string_view cell) { return amounts::read_cell_figure(cell); }
 
 // The amounts of a sentence that it states as paid or owed: the first one
 // that is no threshold, or every such one when the sentence gives one per
@@ -485,17 +492,20 @@ std::optional<double> cell_amount(std::string_view cell) {
 // however the figure is spaced.
 constexpr std::size_t AMOUNT_REACH = 256;
 
-std::vector<double> sentence_amounts(std::string_view sentence, std::string_view lower_sentence) {
+std::vector<double> sentence_amounts(std::string_view sentence, std::string_view lower_sentence, bool& capped) {
     std::vector<double> out;
     const bool each = lower_sentence.contains(EACH_PARTY_WORD);
     for (std::size_t pos = sentence.find('$'); pos != std::string_view::npos; pos = sentence.find('$', pos + 1)) {
-        if (is_threshold(lower_sentence, pos) || is_unit_amount(lower_sentence, pos)) continue;
+        if (const Limit limit = limit_at(lower_sentence, pos); limit != Limit::None) {
+            capped = capped || limit == Limit::Cap;
+            continue;
+        }
+        if (is_unit_amount(lower_sentence, pos)) continue;
         // Read from the amount's own stretch (its sign, the figure, the scale
         // word after it): a mended copy of the whole sentence per amount grew
         // with the sentence times its amounts.
         const std::string_view stretch = sentence.substr(pos, text::window_end(sentence, pos, AMOUNT_REACH) - pos);
-        const std::optional<std::string> mended = without_glued_mark(stretch, 1);
-        const std::optional<double> amount = amounts::read_scaled_dollar_amount(mended ? std::string_view(*mended) : stretch);
+        const std::optional<double> amount = amounts::read_scaled_dollar_amount(stretch);
         if (!amount) {
             if (out.empty() && !each) break;  // the first amount unreadable: the sentence states none
             continue;
@@ -511,8 +521,14 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
     std::size_t start = 0;
     // A sentence without a year of its own ran in the year its paragraph last named.
     std::string_view paragraph_year;
+    // A sentence that states a transaction by its cap only ("approved an
+    // investment of up to $10 million in Example Fund II"): the next sentence
+    // of its paragraph that states an amount ("As of January 1, 2025, we
+    // have invested approximately $9.99 million") speaks of the same matter,
+    // and its record is described by both.
+    std::string_view capped_matter;
     while (start <= section.size()) {
-        if (start > 0 && section[start - 1] == '\n') paragraph_year = {};
+        if (start > 0 && section[start - 1] == '\n') paragraph_year = capped_matter = {};
         const auto [end, sep_len] = sentence_end(section, start);
         const std::string_view sentence = section.substr(start, end - start);
         start = end + (sep_len == 0 ? 1 : sep_len);
@@ -522,9 +538,14 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
         const std::string_view own_year = year_of(sentence);
         if (!own_year.empty()) paragraph_year = own_year;
         if (std::any_of(UNPAID_PHRASES.begin(), UNPAID_PHRASES.end(),
-                        [&](std::string_view p) { return lower_sentence.contains(p); }))
+                        [&](std::string_view p) { return lower_sentence.contains(p); })) {
+            capped_matter = {};
             continue;
-        const std::vector<double> amounts = sentence_amounts(sentence, lower_sentence);
+        }
+        bool capped = false;
+        const std::vector<double> amounts = sentence_amounts(sentence, lower_sentence, capped);
+        const std::string_view matter = capped_matter;
+        capped_matter = amounts.empty() && capped ? sentence : std::string_view{};
         // "In 2023 and 2024 ... $240,000 and $250,000, respectively": one
         // amount per year listed, in order.
         std::vector<std::string_view> years;
@@ -539,12 +560,18 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
             const double amount = amounts[i];
             if (amount < SMALLEST_AMOUNT) continue;
             RelatedPartyTransaction record;
-            if (!relationship) relationship = relationship_of(lower_sentence);
+            if (!relationship) {
+                relationship = relationship_of(lower_sentence);
+                if (relationship->empty() && !matter.empty())
+                    relationship = relationship_of(lower_section.substr(std::size_t(matter.data() - section.data()), matter.size()));
+            }
             record.relationship = std::string(*relationship);
             record.year = std::string(years.empty() ? paragraph_year : years[i]);
             record.amount_usd = amount;
-            if (description.empty())
-                description = text::truncate_with_ellipsis(text::collapse_white_space(sentence), DESCRIPTION_CHARS);
+            if (description.empty()) {
+                const std::string whole = matter.empty() ? std::string(sentence) : std::string(matter) + ". " + std::string(sentence);
+                description = text::truncate_with_ellipsis(text::collapse_white_space(whole), DESCRIPTION_CHARS);
+            }
             record.description = description;
             out.push_back(Found{offset + rel, std::move(record)});
         }

@@ -44,8 +44,11 @@ inline constexpr std::array RELATED_PARTY_RELATIONSHIPS = {
 
 // At most 30 records, in document order: one per sentence of the section that
 // states an amount paid or owed (one per amount when it gives one per party,
-// "respectively"; thresholds, waived fees and units such as a note's "$1,000
-// principal amount" are none), with the year the transaction ran (its period,
+// "respectively"; thresholds, caps ("up to $5 million"), rates ("an hourly
+// rate of $450", "$12,500 per month"), waived fees and units such as a note's
+// "$1,000 principal amount" are none; a sentence stating a transaction by its
+// cap describes, with its own, the next sentence of its paragraph that states
+// the amount), with the year the transaction ran (its period,
 // not a date it names nor a term it sets, "mature on July 1, 2029"; else its
 // paragraph's), and
 // one per row and year column of a table in the section whose amounts stand in
@@ -54,8 +57,10 @@ inline constexpr std::array RELATED_PARTY_RELATIONSHIPS = {
 // heading a line of its own, up to the next heading of another matter (under
 // a heading in capitals, the next heading in capitals when one follows
 // within reach, its mixed-case sub-headings passed over; a proposal's or
-// item's heading in any case); else 4000 visible characters after a section
-// phrase. Abbreviations and initials end no sentence; a footnote mark glued
+// item's heading in any case; a heading may name a year, "Fiscal 2026 CEO Pay
+// Ratio"); else 4000 visible characters after a section phrase, no word cut
+// in two. Sentences end as text::units ends them: abbreviations and
+// initials end none; a footnote mark glued
 // to an amount's last group is no digit of it. Empty when there is none or
 // the section only points to another document.
 std::vector<RelatedPartyTransaction> parse_transactions(std::string_view document);

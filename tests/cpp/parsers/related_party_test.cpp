@@ -278,6 +278,66 @@ TEST(RelatedPartySentences, YearThresholdsAndUnpaidFees) {
     }
 }
 
+// A cap, a threshold or a rate an agreement sets is no amount that changed
+// hands: the sentence's amount paid, when it states one, is the record.
+TEST(RelatedPartySentences, CapsThresholdsAndRatesAreNoTransactions) {
+    const std::vector<SentenceCase> cases = {
+        {"a cap on contributions",
+         "In connection with its 2019 combination, the Company agreed to make charitable contributions of up to $5 "
+         "million to the Foundation in each fiscal quarter. ",
+         {}},
+        {"an investment approved up to a limit, then the amount invested",
+         "In April 2016, the Company approved an investment of up to $10 million in a fund managed by a director. As "
+         "of January 1, 2025, we have invested approximately $9.99 million. ",
+         // The cap's sentence names the matter the amount invested belongs to.
+         {{9.99e6, "director", "2025",
+           "In April 2016, the Company approved an investment of up to $10 million in a fund managed by a "
+           "director. As of January 1, 2025, we have invested approximately $9.99 million"}}},
+        {"a reimbursement capped, with the amount paid in the sentence",
+         "The Company reimburses a director for personal use of its aircraft, capped at $250,000 a year, and paid "
+         "him $180,000 in 2024. ",
+         {{180000, "director", "2024", ""}}},
+        {"an hourly rate", "A firm owned by the spouse of a director provides legal services at an hourly rate of "
+                           "$450 per hour. ",
+         {}},
+        {"rent per month, then the year's total",
+         "An entity controlled by our Chief Executive Officer leases us an office at $12,500 per month; rent paid "
+         "in 2024 totaled $150,000. ",
+         {{150000, "officer", "2024", ""}}},
+        {"a price per share", "In 2024 a director bought 10,000 shares at $15.00 a share. ", {}},
+        {"a maximum under the policy",
+         "The Audit Committee may approve transactions with a maximum of $1,000,000 per year with any one "
+         "affiliate. ",
+         {}},
+        // An amount per year is one paid.
+        {"an amount per year", "In 2024 we paid a director's brother $95,000 per year as a consultant. ",
+         {{95000, "director", "2024", ""}}},
+    };
+    for (const auto& c : cases) {
+        const std::string doc = "Item 13. Related Transactions. " + c.sentences + "End.\nItem 14. Fees";
+        expect_records(rp::parse_transactions(doc), c.records, c.name);
+    }
+}
+
+// The section ends at the next heading of another matter, one that names a
+// year too ("Fiscal 2026 CEO Pay Ratio"): the pay figures under it are no
+// transactions.
+TEST(RelatedPartySection, HeadingNamingAYearEndsIt) {
+    const std::vector<std::string> next_headings = {"Fiscal 2026 CEO Pay Ratio", "2025 Director Compensation"};
+    for (const std::string& next : next_headings) {
+        const std::string doc =
+            "<p>Related Party Transactions</p><p>In fiscal 2026, an entity owned by a director paid the "
+            "Company approximately $450,000 for services.</p><table><tr><td>Summary</td></tr><tr><td>Governance"
+            "</td></tr></table><p>" +
+            next +
+            "</p><p>The fiscal 2026 total compensation of our median employee was $166,753. Our CEO&#8217;s "
+            "fiscal 2026 annual total compensation was $49,379,252.</p>";
+        const auto got = rp::parse_transactions(doc);
+        ASSERT_EQ(got.size(), 1u) << next;
+        EXPECT_DOUBLE_EQ(*got[0].amount_usd, 450000) << next;
+    }
+}
+
 // A proxy's section: its heading on a line of its own, its policy and its
 // transactions under sub-headings, every paragraph up to the next heading of
 // another matter; page running titles inside tables do not end it.

@@ -120,6 +120,8 @@ TEST(GluedGroupMark, CutOnlyFromAWellFormedFigure) {
         {"1,234,567891", "1,234,567891"},  // six digits: no grouped figure
         {"1,23,4567", "1,23,4567"},      // an inner group malformed
         {"1234,5678", "1234,5678"},      // a first group of four
+        {"1.2,3456", "1.2,3456"},        // a decimal point before the groups: no grouped figure
+        {"12.5,0001", "12.5,0001"},
         {",1234", ",1234"},
         {"", ""},
     };

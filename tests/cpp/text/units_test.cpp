@@ -169,6 +169,37 @@ TEST(Units, EachSubjectOwnsItsClause) {
               (V{"Ash will retire;", "Birch was appointed."}));
 }
 
+// The lead-in of the list an item stands in: the line ending in ':' above
+// the items, whatever marks open them.
+TEST(Units, ListLeadIn) {
+    const auto lead_in = [](std::string_view text, std::string_view probe) -> std::string {
+        const auto span = text::units::list_lead_in(text, text.find(probe));
+        return span ? std::string(text::units::cut(text, *span)) : std::string("(none)");
+    };
+    const struct {
+        std::string_view text, probe, lead_in;
+    } cases[] = {
+        // Bullets glued to their items.
+        {"Pay ratio\nFor the year ended December 31, 2025:\n\u2022The CEO was paid $40,644,723\n\u2022The median "
+         "was $111,905\n\u2022This represents a ratio of 363 to 1\nIdentifying our median employee",
+         "363", "For the year ended December 31, 2025:"},
+        // Bullets alone on the line above each item's text.
+        {"We note. In fiscal 2024:\n\u2022\nthe median was $52,000;\n\u2022\nthe ratio was 180 to 1.", "180",
+         "In fiscal 2024:"},
+        // Numbered and lettered items.
+        {"The matters are:\n1. Election of directors;\n2. Ratification of auditors.", "Ratification",
+         "The matters are:"},
+        {"Terms:\n(a) a term of three years;\n(b) a fee of $10,000.", "fee", "Terms:"},
+        // No item, or no colon above the items.
+        {"For the year ended December 31, 2025:\nThe ratio was 363 to 1.", "363", "(none)"},
+        {"Pay ratio disclosure\n\u2022This represents a ratio of 363 to 1", "363", "(none)"},
+        // A figure or year opening a line is no enumeration.
+        {"Highlights:\n2025. A record year for us.", "record", "(none)"},
+        {"Highlights:\n1.5 million shares were sold.", "shares", "(none)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lead_in(c.text, c.probe), c.lead_in) << c.text;
+}
+
 }  // namespace
 
 // A page with units hidden: their text blanked at the same offsets, line ends
