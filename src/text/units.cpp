@@ -187,6 +187,22 @@ Span sentence_holding(std::string_view text, std::size_t begin, std::size_t end,
     return {sentence_begin(text, begin, bounds), std::max(last, sentence_end(text, last, bounds))};
 }
 
+text::html::Document without(const text::html::Document& doc, std::span<const Span> hidden) {
+    text::html::Document out = doc;
+    for (const Span& h : hidden) {
+        const std::size_t end = ceil_char_boundary(out.text, std::min(h.end, out.text.size()));
+        for (std::size_t i = floor_char_boundary(out.text, std::min(h.begin, end)); i < end; ++i)
+            if (out.text[i] != '\n') out.text[i] = out.lower[i] = ' ';
+        for (text::html::Table& t : out.tables)
+            if (t.span.begin >= h.begin && t.span.end <= end) {
+                t.rows.clear();
+                t.cells.clear();
+                t.row_sources.clear();
+            }
+    }
+    return out;
+}
+
 namespace {
 
 // Connectives that open a new statement when a comma stands before them and

@@ -98,6 +98,13 @@ inline std::string_view cut(std::string_view text, Span s) { return text.substr(
 // Whether [begin, end) lies inside the unit.
 inline bool inside(Span unit, std::size_t begin, std::size_t end) { return begin >= unit.begin && end <= unit.end; }
 
+// The page as a reader of the units left over sees it: the text of every
+// span of `hidden` blanked (line ends kept, so offsets and lines stay) and
+// the tables inside them emptied (the list keeps its order and indices). A
+// parser given it reads a value only from the units it may bind to, never
+// from a neighbouring unit of the page.
+text::html::Document without(const text::html::Document& doc, std::span<const Span> hidden);
+
 // The clauses of a sentence that belong to each of the subjects named in it.
 // `mentions` are where the subjects are named, in order, inside `sentence`.
 // Subject i owns the stretch from the clause break before its mention (the

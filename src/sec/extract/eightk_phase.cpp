@@ -18,6 +18,7 @@
 #include "sec/parsers/eightk.hpp"
 #include "sec/parsers/officer_change.hpp"
 #include "text/html.hpp"
+#include "text/units.hpp"
 
 namespace sec::extract {
 
@@ -31,17 +32,10 @@ struct ItemsRecord {
     std::vector<parsers::officer_change::OfficerChange> changes;
 };
 
-// A report on the form used before August 2004 declares no item of the
-// current form; its changes of officers stand under its own "Item 5. Other
-// Events" and give officer_change rows all the same.
 std::optional<ItemsRecord> parse_items_and_changes(const text::html::Document& page) {
     ItemsRecord r;
     r.events = parsers::eightk::items_of(page);
-    if (r.events.empty()) {
-        r.changes = parsers::officer_change::old_form_changes_of(page);
-        if (r.changes.empty()) return std::nullopt;
-        return r;
-    }
+    if (r.events.empty()) return std::nullopt;
     r.changes = parsers::officer_change::officer_changes_of(page);
     return r;
 }
@@ -68,9 +62,9 @@ std::expected<void, SecError> items_rows(const ItemsRecord& r, RowSink& sink) {
     return {};
 }
 
-// The item under which a current report furnishes its results.
+// Whether a report's items announce its results: the item an earnings row binds to.
 bool reports_results(const std::vector<parsers::eightk::CorporateEvent>& items) {
-    return std::any_of(items.begin(), items.end(), [](const auto& e) { return e.item_code == "2.02"; });
+    return std::any_of(items.begin(), items.end(), parsers::eightk::announces_results);
 }
 
 // One document of a current report, read and its page built once: its items
@@ -78,27 +72,60 @@ bool reports_results(const std::vector<parsers::eightk::CorporateEvent>& items) 
 struct ReportDocument {
     std::optional<ItemsRecord> items;
     std::optional<parsers::earnings_release::EarningsRelease> release;
+    bool body = false;                // a report body: items of today's form or of the old one
+    bool results = false;             // ... one of them announces results
     std::string results_period_end;  // a body that reports results: the period end it names
     std::size_t size = 0;             // text bytes: the report body is a filing's short document
 };
 
-// Figures make an earnings release only in a report of results (Item 2.02):
-// the figures of a pay narrative in a 5.02 report are none. A document with
-// items of its own says so itself.
+// The page a report body's results are read from: the text of its other
+// items hidden (a pay narrative's figures in Item 5.02, a dividend in Item
+// 8.01), the results item, the exhibit list and what stands outside every
+// item (an exhibit after the signature) kept.
+text::html::Document results_page(const text::html::Document& page) {
+    const auto sections = parsers::eightk::item_sections(page);
+    // A text headed by the results item together with another is kept.
+    const auto kept = [&](const text::html::Span& span) {
+        return std::any_of(sections.begin(), sections.end(), [&](const parsers::eightk::ItemSection& s) {
+            return s.span.begin == span.begin &&
+                   (parsers::eightk::announces_results(s.item) || parsers::eightk::files_exhibits(s.item));
+        });
+    };
+    std::vector<text::html::Span> others;
+    for (const auto& s : sections)
+        if (!kept(s.span)) others.push_back(s.span);
+    return text::units::without(page, others);
+}
+
+// Figures make an earnings release only in a report of results (Item 2.02,
+// the old form's results item), and only from that item: the figures of a
+// pay narrative in a 5.02 report, or the statements of a business acquired
+// that an old report files under its Item 7, are none. A document with items
+// of its own says so itself.
 std::optional<ReportDocument> parse_report_document(const text::html::Document& page, std::size_t size) {
     ReportDocument d;
     d.size = size;
     d.items = parse_items_and_changes(page);
-    d.release = parsers::earnings_release::earnings_release_of(page);
-    // An old-form report's officer changes (no items of the current form)
-    // say nothing of a release beside them.
-    const bool own_items = d.items && !d.items->events.empty();
-    if (own_items && reports_results(d.items->events)) {
-        d.results_period_end = parsers::earnings_release::period_end_of(page);
-    } else if (own_items) {
-        d.release.reset();
+    if (d.items) {
+        d.body = true;
+        d.results = reports_results(d.items->events);
+    } else if (const auto old = parsers::eightk::old_form_items_of(page); !old.empty()) {
+        d.body = true;
+        d.results = reports_results(old);
+        // The changes of officers an old report tells under its Item 5 or 6
+        // give officer_change rows; its items are no corporate events of
+        // today's form.
+        if (auto changes = parsers::officer_change::old_form_changes_of(page); !changes.empty())
+            d.items = ItemsRecord{{}, std::move(changes)};
     }
-    if (!d.items && !d.release) return std::nullopt;
+    if (d.results) {
+        const text::html::Document own = results_page(page);
+        d.results_period_end = parsers::earnings_release::period_end_of(own);
+        d.release = parsers::earnings_release::earnings_release_of(own);
+    } else if (!d.body) {
+        d.release = parsers::earnings_release::earnings_release_of(page);
+    }
+    if (!d.body && !d.release) return std::nullopt;
     return d;
 }
 
@@ -106,7 +133,7 @@ std::optional<ReportDocument> parse_report_document(const text::html::Document& 
 // of its filing: the report body beside it says what the filing reports, and
 // gives the period end a release may leave out ("its earnings for the quarter
 // and year ended ..."). A filing whose bodies report other items has no
-// release; one with no body with items (an old report's item numbers) keeps it.
+// release; one with no body whose items can be read keeps it.
 struct WaitingRelease {
     std::filesystem::path path;
     DocumentResult<parsers::earnings_release::EarningsRelease> result;
@@ -184,16 +211,15 @@ std::expected<FormStats, SecError> extract_8k_events(const PhaseRun& run) {
         }
         if (r.kind != Kind::Found) return {};
         ReportDocument& d = *r.record;
-        const bool own_items = d.items && !d.items->events.empty();
+        if (d.body) bodies.push_back({d.results, std::move(d.results_period_end), d.size});
         if (d.items) {
-            if (own_items) bodies.push_back({reports_results(d.items->events), std::move(d.results_period_end), d.size});
             auto items = DocumentResult<ItemsRecord>::found(std::move(*d.items), r.cik_dir);
             if (auto w = consume_document(p, items, stats, run, LABEL, items_rows, &item_numbering); !w) return w;
         }
         if (d.release)
             waiting.push_back({p, DocumentResult<parsers::earnings_release::EarningsRelease>::found(
                                       std::move(*d.release), r.cik_dir),
-                               own_items});
+                               d.body});
         return {};
     };
     auto done = run_chunked<ReportDocument>(docs, run, job, consume);

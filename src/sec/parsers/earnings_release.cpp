@@ -11,6 +11,7 @@
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 #include "text/decimal_text.hpp"
+#include "text/units.hpp"
 
 #include <algorithm>
 #include <array>
@@ -42,17 +43,12 @@ std::size_t skip_white_space(std::string_view s, std::size_t pos, std::size_t en
     return pos;
 }
 
-// The clause that ends at `at`: back to the last sentence stop (a period
-// before a blank, a semicolon, a line end), at most 240 bytes.
+// The clause that ends at `at`: back to the start of its sentence or the
+// semicolon before it, on the figure's own line, at most 240 bytes.
 std::string_view clause_before(std::string_view lower, std::size_t at) {
-    constexpr std::size_t REACH = 240;
-    const std::size_t from = at > REACH ? at - REACH : 0;
-    for (std::size_t i = at; i > from; --i) {
-        const char c = lower[i - 1];
-        if (c == ';' || c == '\n' || (c == '.' && i < lower.size() && (lower[i] == ' ' || lower[i] == '\n')))
-            return lower.substr(i, at - i);
-    }
-    return lower.substr(from, at - from);
+    constexpr text::units::Bounds CLAUSE{.semicolons = true, .reach = 240};
+    const std::size_t begin = text::units::sentence_begin(lower, at, CLAUSE);
+    return lower.substr(begin, at - begin);
 }
 
 // Words that make a figure an adjusted (non-GAAP) one; the release's own
@@ -165,12 +161,8 @@ double text_statement_unit(std::string_view lower, std::size_t at) {
 // "Software segment revenue was $30.2 million", "the Industrial segment
 // reported revenues of $900 million": one segment's figure, not the company's.
 bool of_a_segment(std::string_view lower, std::size_t at) {
-    constexpr std::size_t REACH = 40;
-    const std::size_t from = at > REACH ? at - REACH : 0;
-    std::string_view before = lower.substr(from, at - from);
-    if (const std::size_t stop = before.find_last_of(".;\n"); stop != std::string_view::npos)
-        before.remove_prefix(stop + 1);
-    return before.contains("segment");
+    constexpr text::units::Bounds NEAR{.semicolons = true, .reach = 40};
+    return lower.substr(0, at).substr(text::units::sentence_begin(lower, at, NEAR)).contains("segment");
 }
 
 // Every occurrence of every label, the labels in order: a label's first
@@ -770,14 +762,9 @@ constexpr std::array<std::string_view, 6> OUTLOOK_WORDS = {"expect", "outlook", 
                                                           "project"};
 
 bool in_outlook_sentence(std::string_view lower, std::size_t at, std::size_t size) {
-    constexpr std::size_t REACH = 300;
-    std::size_t lo = at > REACH ? at - REACH : 0;
-    if (const std::size_t stop = lower.substr(lo, at - lo).find_last_of(".\n"); stop != std::string_view::npos)
-        lo += stop + 1;
-    const std::size_t end = std::min(lower.size(), at + size + REACH);
-    std::size_t hi = lower.substr(0, end).find_first_of(".\n", at + size);
-    if (hi == std::string_view::npos) hi = end;
-    return text::contains_any(lower.substr(lo, hi - lo), OUTLOOK_WORDS);
+    constexpr text::units::Bounds SENTENCE{.reach = 300};
+    const text::units::Span s = text::units::sentence_holding(lower, at, at + size, SENTENCE);
+    return text::contains_any(text::units::cut(lower, s), OUTLOOK_WORDS);
 }
 
 // "the fourth quarter ended January 25, 2026", "fourth quarter and fiscal
@@ -832,7 +819,8 @@ std::string_view fiscal_period(std::string_view lower) {
 }
 
 // "net loss ... was $45.2 million, or $0.88 per share": the result's own
-// per-share figure, in the clause "or $x per share" right after it.
+// per-share figure, in the clause "or $x per share" right after it, not an
+// outlook's.
 std::optional<double> result_per_share(std::string_view text, std::string_view lower) {
     constexpr std::string_view LEAD = ", or $";
     for (std::size_t at = lower.find(LEAD); at != std::string_view::npos; at = lower.find(LEAD, at + 1)) {
@@ -847,7 +835,9 @@ std::optional<double> result_per_share(std::string_view text, std::string_view l
         const std::string_view figure = text.substr(digits, pos - digits);
         if (pos < lower.size() && lower[pos] == ')') ++pos;
         if (!lower.substr(pos).starts_with(" per share") || lower.substr(pos).starts_with(" per share on")) continue;
-        if (in_adjusted_clause(lower, at) || clause_before(lower, at).contains("dividend")) continue;
+        if (in_adjusted_clause(lower, at) || clause_before(lower, at).contains("dividend") ||
+            in_outlook_sentence(lower, at, LEAD.size()))
+            continue;
         const std::optional<double> v = per_share_cell(figure);
         if (!v) continue;
         return negative && *v != 0 ? -*v : *v;
@@ -875,12 +865,6 @@ std::optional<double> unqualified_per_share(std::string_view text, std::string_v
     return std::nullopt;
 }
 
-// "reported full-year earnings of $1.57 billion": a release that never says
-// net income names its result "earnings". Only a total with its scale word
-// counts (not "earnings of $0.25 per share"), and not an adjusted figure, a
-// segment's or the one compared with. The result of the period the release
-// reports ("fourth quarter earnings of $188.4 million") wins over another
-// period's; with it comes its own per-share figure, ", or 25 cents a share".
 // "fourth-quarter" for "fourth quarter", "full-year" for "full year".
 std::string hyphenated(std::string_view phrase) {
     std::string out(phrase);
@@ -888,43 +872,126 @@ std::string hyphenated(std::string_view phrase) {
     return out;
 }
 
-struct EarningsOf {
+// Where `phrase` (lower case, words apart by one blank) stands at `pos` with
+// any white space between its words, as a wrapped line breaks them: its end,
+// or npos.
+std::size_t phrase_at(std::string_view lower, std::size_t pos, std::string_view phrase) {
+    for (const std::string_view word : text::split_white_space(phrase)) {
+        if (word.data() != phrase.data()) {
+            const std::size_t after = skip_white_space(lower, pos, lower.size());
+            if (after == pos) return std::string_view::npos;
+            pos = after;
+        }
+        if (!lower.substr(pos).starts_with(word)) return std::string_view::npos;
+        pos += word.size();
+    }
+    return pos;
+}
+
+// Whether `s` holds `phrase`, its words apart by any white space.
+bool mentions_phrase(std::string_view s, std::string_view phrase) {
+    const std::string_view first = phrase.substr(0, phrase.find(' '));
+    for (std::size_t at = s.find(first); at != std::string_view::npos; at = s.find(first, at + 1))
+        if (phrase_at(s, at, phrase) != std::string_view::npos) return true;
+    return false;
+}
+
+struct StatedResult {
     double value;
     std::optional<double> per_share;
 };
 
 // ", or $2.12 a share", ", or 25 cents per share" right after a result.
 std::optional<double> per_share_after(std::string_view text, std::string_view lower, std::size_t pos) {
-    constexpr std::string_view LEAD = ", or ";
-    if (!lower.substr(pos).starts_with(LEAD)) return std::nullopt;
-    pos += LEAD.size();
+    if (!lower.substr(pos).starts_with(',')) return std::nullopt;
+    pos = phrase_at(lower, skip_white_space(lower, pos + 1, lower.size()), "or");
+    if (pos == std::string_view::npos) return std::nullopt;
+    pos = skip_white_space(lower, pos, lower.size());
     const bool dollar = pos < lower.size() && lower[pos] == '$';
     if (dollar) ++pos;
     const std::size_t digits = pos;
     while (pos < lower.size() && (text::is_ascii_digit(lower[pos]) || lower[pos] == '.')) ++pos;
     const std::string_view figure = text.substr(digits, pos - digits);
-    std::string_view rest = lower.substr(pos);
     if (!dollar) {
-        if (!rest.starts_with(" cents")) return std::nullopt;
-        rest.remove_prefix(6);
+        pos = phrase_at(lower, skip_white_space(lower, pos, lower.size()), "cents");
+        if (pos == std::string_view::npos) return std::nullopt;
     }
-    if (!rest.starts_with(" a share") && !rest.starts_with(" per share")) return std::nullopt;
-    if (rest.starts_with(" per share on")) return std::nullopt;
+    const std::size_t word = skip_white_space(lower, pos, lower.size());
+    if (word == pos) return std::nullopt;
+    const std::size_t a_share = phrase_at(lower, word, "a share");
+    const std::size_t per_share = phrase_at(lower, word, "per share");
+    if (a_share == std::string_view::npos && per_share == std::string_view::npos) return std::nullopt;
+    // "per share on a diluted basis" is read by its own label.
+    if (per_share != std::string_view::npos &&
+        phrase_at(lower, skip_white_space(lower, per_share, lower.size()), "on") != std::string_view::npos)
+        return std::nullopt;
     const std::optional<double> v = text::parse_decimal(figure);
     if (!v || (dollar && figure.find('.') == std::string_view::npos)) return std::nullopt;
-    const double per_share = dollar ? *v : text::decimal_product(*v, 0.01);
-    if (per_share >= PER_SHARE_LIMIT) return std::nullopt;
-    return per_share;
+    const double value = dollar ? *v : text::decimal_product(*v, 0.01);
+    if (value >= PER_SHARE_LIMIT) return std::nullopt;
+    return value;
 }
 
-std::optional<EarningsOf> earnings_of(std::string_view text, std::string_view lower, std::string_view period) {
-    constexpr std::string_view LABEL = "earnings of $";
-    constexpr std::array<std::string_view, 4> OTHER = {"segment", "compared", "prior", "per share"};
-    std::optional<EarningsOf> first;
-    for (std::size_t at = lower.find(LABEL); at != std::string_view::npos; at = lower.find(LABEL, at + 1)) {
-        const std::string_view clause = clause_before(lower, at);
-        if (in_adjusted_clause(lower, at) || text::contains_any(clause, OTHER)) continue;
-        const std::size_t dollar = at + LABEL.size() - 1;
+// Words that name the period's result in the clause before its figure, and
+// those that make it a loss; the last one before the figure says which.
+constexpr std::array<std::string_view, 4> RESULT_WORDS = {"earnings", "profit", "earned", "net income"};
+constexpr std::array<std::string_view, 2> LOSS_WORDS = {"loss", "lost"};
+// Figures of a result that is not the period's own: a segment's, a prior
+// period's, one compared with, a part of the result (operating, gross or
+// before taxes, a dividend), per-share figures.
+constexpr std::array<std::string_view, 12> NOT_THE_RESULT = {
+    "segment", "compared", "prior", "year ago", "year earlier", "per share", "operating", "gross",
+    "before",  "pre-tax",  "dividend", "continuing"};
+
+// Where the last occurrence of `word` as a whole word stands in `clause`; npos when none.
+std::size_t last_word_at(std::string_view clause, std::string_view word) {
+    for (std::size_t at = clause.rfind(word); at != std::string_view::npos;
+         at = at == 0 ? std::string_view::npos : clause.rfind(word, at - 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || !text::is_ascii_alpha(clause[at - 1])) &&
+            (end == clause.size() || !text::is_ascii_alpha(clause[end])))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+// Where the last of `words` stands in `clause`; npos when none does.
+template <std::size_t N>
+std::size_t last_of_words(std::string_view clause, const std::array<std::string_view, N>& words) {
+    std::size_t last = std::string_view::npos;
+    for (std::string_view w : words)
+        if (const std::size_t at = last_word_at(clause, w); at != std::string_view::npos)
+            last = last == std::string_view::npos ? at : std::max(last, at);
+    return last;
+}
+
+// The clause ends with "earnings" and at most one word after it ("earnings
+// of", "earnings were").
+bool names_earnings_total(std::string_view clause) {
+    const std::vector<std::string_view> words = text::split_white_space(clause);
+    const std::size_t n = words.size();
+    return (n >= 1 && words[n - 1] == "earnings") || (n >= 2 && words[n - 2] == "earnings");
+}
+
+// The result of a release that never labels its net income: "reported
+// fourth quarter earnings of $188.4 million, or 25 cents a share", "a
+// full-year profit of $1.57 billion, or $2.12 a share", "earned $188.4
+// million, or 25 cents a share, in the fourth quarter", "lost $12.5
+// million, or 9 cents a share". The total that carries its own per-share
+// figure is the result (or, without one, the total right after "earnings");
+// it is read only from the sentence that states it,
+// when the clause before the figure names the result and makes it no
+// adjusted, outlook, segment, prior or compared figure, nor the change
+// "by" which something moved it. The sentence naming the period the release
+// reports wins over another's.
+std::optional<StatedResult> stated_result(std::string_view text, std::string_view lower, std::string_view period,
+                                          text::units::Bounds bounds) {
+    std::optional<StatedResult> first;
+    const std::string joined_period = hyphenated(period);
+    for (std::size_t dollar = text.find('$'); dollar != std::string_view::npos; dollar = text.find('$', dollar + 1)) {
+        // Only a total with its scale word can be the result: most figures
+        // are passed over before they are read.
+        if (!lower.substr(dollar, AMOUNT_DIGITS_REACH + SCALE_CHARS).contains("illion")) continue;
         std::size_t end = 0;
         bool negative = false;
         const std::size_t reach = text::ceil_char_boundary(text, std::min(text.size(), dollar + AMOUNT_DIGITS_REACH));
@@ -932,12 +999,33 @@ std::optional<EarningsOf> earnings_of(std::string_view text, std::string_view lo
         if (!value || negative) continue;
         const double scale = scale_after(text, lower, end, reach);
         if (scale == 0) continue;
-        // Past the scale word.
         std::size_t after = skip_white_space(lower, end, lower.size());
         for (std::string_view word : {std::string_view("billion"), std::string_view("million")})
             if (lower.substr(after).starts_with(word)) after += word.size();
-        const EarningsOf found{text::decimal_product(*value, scale), per_share_after(text, lower, after)};
-        if (!period.empty() && (clause.contains(period) || clause.contains(hyphenated(period)))) return found;
+        const std::optional<double> per_share = per_share_after(text, lower, after);
+
+        const text::units::Span sentence = text::units::sentence_at(lower, dollar, bounds);
+        text::units::Bounds clause_bounds = bounds;
+        clause_bounds.semicolons = true;
+        const std::size_t clause_begin = std::max(sentence.begin, text::units::sentence_begin(lower, dollar, clause_bounds));
+        const std::string_view clause = lower.substr(clause_begin, dollar - clause_begin);
+        if (text::contains_any(clause, ADJUSTED_WORDS) || text::contains_any(clause, NOT_THE_RESULT) ||
+            text::contains_any(clause, OUTLOOK_WORDS) || is_compared_figure(lower, dollar))
+            continue;
+        if (const std::string_view tail = text::trim_end(clause); tail.ends_with(" by") || tail == "by") continue;
+        const std::size_t result_at = last_of_words(clause, RESULT_WORDS);
+        const std::size_t loss_at = last_of_words(clause, LOSS_WORDS);
+        if (result_at == std::string_view::npos && loss_at == std::string_view::npos) continue;
+        const bool loss = loss_at != std::string_view::npos && (result_at == std::string_view::npos || loss_at > result_at);
+        // Without its per-share figure a total is the result only right
+        // after "earnings" ("earnings of $1.57 billion", "earnings were $45
+        // million"), as releases that never say net income name it.
+        if (!per_share && (loss || !names_earnings_total(clause))) continue;
+        const double total = text::decimal_product(*value, scale);
+        const StatedResult found{loss ? -total : total,
+                                 per_share && loss ? std::optional<double>(-*per_share) : per_share};
+        const std::string_view own = text::units::cut(lower, sentence);
+        if (!period.empty() && (mentions_phrase(own, period) || own.contains(joined_period))) return found;
         if (!first) first = found;
     }
     return first;
@@ -1015,7 +1103,9 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
     release.fiscal_period = fiscal_period(lower);
     std::optional<double> result_share;  // the per-share figure the "earnings of" result comes with
     if (!release.net_income) {
-        if (const auto earnings = earnings_of(text, lower, release.fiscal_period)) {
+        // A plain text's sentences run on over its wrapped lines.
+        const text::units::Bounds prose{.lines = !text::units::lines_wrap(text)};
+        if (const auto earnings = stated_result(text, lower, release.fiscal_period, prose)) {
             release.net_income = earnings->value;
             result_share = earnings->per_share;
         }

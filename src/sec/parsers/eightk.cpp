@@ -4,6 +4,7 @@
 
 #include "text/html.hpp"
 #include "text/unicode.hpp"
+#include "text/units.hpp"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,17 @@ constexpr std::string_view ITEM_WORD = "item";
 // Official item titles are at most about 170 characters: a longer block is a
 // heading run into its first paragraph, cut at its first sentence end.
 constexpr std::size_t LONGEST_TITLE = 200;
+
+// The item under which a report announces its results: today's code, and the
+// title the old form's item bore (its number moved over the years).
+constexpr std::string_view RESULTS_CODE = "2.02";
+constexpr std::string_view RESULTS_TITLE_LETTERS = "resultsofoperationsandfinancialcondition";
+// The item that lists the exhibits filed with the report, and its old title.
+constexpr std::string_view EXHIBITS_CODE = "9.01";
+constexpr std::string_view EXHIBITS_TITLE_LETTERS = "financialstatements";
+// The block that closes a report: what follows it is an exhibit.
+constexpr std::string_view SIGNATURE_WORD = "signature";
+constexpr std::size_t SIGNATURE_LINE = 40;
 
 bool is_break(char32_t c) { return c == U'.' || text::is_white_space(c); }
 
@@ -100,6 +112,36 @@ bool continues_title(std::string_view code, std::string_view title, std::string_
     return official.starts_with(head) && std::string_view(official).substr(head.size()).starts_with(tail);
 }
 
+// Title words: every word that opens in lower case is a short joining word
+// ("of", "or", "and", "into"), as in "Appointment of Principal Officers";
+// a paragraph's sentence has longer ones ("the Board elected a director").
+bool reads_as_title(std::string_view s) {
+    constexpr std::size_t JOINING_WORD = 4;
+    for (std::string_view word : text::split_white_space(s)) {
+        if (!text::is_ascii_alpha(word.front()) || text::is_ascii_upper(word.front())) continue;
+        std::size_t letters = 0;
+        while (letters < word.size() && text::is_ascii_alpha(word[letters])) ++letters;
+        if (letters > JOINING_WORD) return false;
+    }
+    return true;
+}
+
+// Whether the block `next` goes on with the heading `head` of item `code`
+// (head holds what was read so far): `head` stops short of a whole title and
+// `next` opens in lower case (but is no sub-paragraph marker, "e)
+// Compensatory ..."), follows a semicolon or comma with title words, or
+// carries on the item's own title.
+bool continues_heading(std::string_view code, std::string_view head, std::string_view next) {
+    if (head.empty() || next.empty()) return false;
+    const bool ends_open = head.back() != '.' && head.back() != ':' && letters_of(head) != official_letters(code);
+    if (!ends_open) return false;
+    const bool lower_word = next.front() >= 'a' && next.front() <= 'z' &&
+                            !(next.size() > 1 && (next[1] == ')' || next[1] == '.'));
+    if (lower_word) return true;
+    if ((head.back() == ';' || head.back() == ',') && reads_as_title(next)) return true;
+    return continues_title(code, head, next);
+}
+
 bool is_separator(char c) { return c == ' ' || c == '\n' || c == '\t'; }
 
 // The code written at `pos` ("5.02", "5 02"): one digit, '.' or one separator,
@@ -114,6 +156,54 @@ std::optional<std::string> read_code_at(std::string_view t, std::size_t pos, std
     end = pos + 4;
     return std::string{t[pos], '.', t[pos + 2], t[pos + 3]};
 }
+
+// The code of the form used before August 2004, written at `pos`: the item's
+// number alone, 1 to 12 ("Item 12. Results of Operations ..."), not the
+// first part of a code ("5.02", "5 02") or a longer number ("Item 404").
+std::optional<std::string> read_old_code_at(std::string_view t, std::size_t pos, std::size_t& end) {
+    constexpr unsigned LAST_OLD_ITEM = 12;
+    if (pos > 0 && text::is_ascii_digit(t[pos - 1])) return std::nullopt;
+    std::size_t e = pos;
+    unsigned number = 0;
+    while (e < t.size() && e - pos < 3 && text::is_ascii_digit(t[e])) number = number * 10 + unsigned(t[e++] - '0');
+    if (e == pos || e - pos > 2 || t[pos] == '0' || number > LAST_OLD_ITEM) return std::nullopt;
+    // The number ends the code: a period, a colon, a dash or white space
+    // follows ("Item 1A", "Item 7," and "Item 404" are no old-form codes).
+    if (e < t.size() && !(t[e] == '.' || t[e] == ':' || t[e] == '-' || is_separator(t[e]) ||
+                          t.substr(e).starts_with("\u2013") || t.substr(e).starts_with("\u2014")))
+        return std::nullopt;
+    // "5.02", "5 02": a code of today's form.
+    if (e + 1 < t.size() && (t[e] == '.' || is_separator(t[e])) && text::is_ascii_digit(t[e + 1])) return std::nullopt;
+    end = e;
+    return std::string(t.substr(pos, e - pos));
+}
+
+// The titles the old form gave its items, by the letters of their first two
+// words ("Financial Statements and Exhibits" and "Financial Statements, Pro
+// Forma Financial Information and Exhibits" alike). An annual report's items
+// a release refers to ("Item 7. Management's Discussion") are none of them.
+constexpr std::array OLD_FORM_TITLES = {
+    std::string_view("changesin"),         // 1. Changes in Control; 4. Changes in Registrant's Certifying Accountant
+    std::string_view("acquisitionordisposition"),  // 2.
+    std::string_view("bankruptcyor"),      // 3.
+    std::string_view("otherevents"),       // 5.
+    std::string_view("resignationsof"),    // 6.
+    std::string_view("financialstatements"),  // 7.
+    std::string_view("changein"),          // 8. Change in Fiscal Year
+    std::string_view("regulationfd"),      // 9.
+    std::string_view("amendmentsto"),      // 10. Amendments to the Registrant's Code of Ethics
+    std::string_view("temporarysuspension"),  // 11.
+    std::string_view("resultsof"),         // 12.
+};
+
+bool is_old_form_title(std::string_view title) {
+    const std::string letters = letters_of(title);
+    return std::any_of(OLD_FORM_TITLES.begin(), OLD_FORM_TITLES.end(),
+                       [&](std::string_view t) { return letters.starts_with(t); });
+}
+
+// Reads the code at a position, setting the end of it.
+using CodeReader = std::optional<std::string> (*)(std::string_view, std::size_t, std::size_t&);
 
 // Blanks and the punctuation written between a code and its title: a period,
 // a colon, or a dash ("Item 5.02 - Departure ...", "Item 9.01 \u2013 Financial ...").
@@ -149,10 +239,34 @@ std::size_t skip_marker(std::string_view t, std::size_t pos) {
     return skip_separators(t, pos);
 }
 
+// An item named inside a sentence of another item's text ("described below in
+// Item 5.02", "(see Item 9.01)", "furnished pursuant to Item 12") refers to
+// it: the word before it in its unit is a running sentence's, in lower case.
+// A heading opens its block or sentence, or follows another heading's title.
+bool is_cross_reference(const text::html::Document& doc, std::size_t at) {
+    constexpr std::size_t REACH = 400;
+    const std::string_view t = doc.text;
+    const std::size_t begin = text::units::sentence_begin(t, at, {.reach = REACH});
+    std::size_t p = at;
+    while (p > begin && (t[p - 1] == ' ' || t[p - 1] == '(' || t[p - 1] == '"')) --p;
+    // A cell ends the unit as a block does.
+    if (p == begin || t[p - 1] == '\t') return false;
+    // One letter is a check box drawn as a letter ("o"), not a word.
+    std::size_t w = p;
+    while (w > begin && text::is_ascii_alpha(t[w - 1])) --w;
+    if (p - w <= 1 || t[w] < 'a' || t[w] > 'z') return false;
+    // "Item 2.02 Results of Operations and Item 7.01 Regulation FD
+    // Disclosure": one heading joined to another's title by "and".
+    const std::string_view lead = t.substr(begin, w - begin);
+    return !(t.substr(w, p - w) == "and" && text::ascii_iequals(lead.substr(0, ITEM_WORD.size()), ITEM_WORD) &&
+             reads_as_title(lead));
+}
+
 // The title of a heading whose code ends at `pos`: the rest of the heading's
 // block, or the next block when the code stands alone ("Item 8.01." above
 // "Other Events"). It must begin with a capital letter.
-std::optional<std::string> read_title(const text::html::Document& doc, std::string_view code, std::size_t pos) {
+std::optional<std::string> read_title(const text::html::Document& doc, std::string_view code, std::size_t pos,
+                                      CodeReader read_code) {
     const std::string_view t = doc.text;
     pos = skip_marker(t, pos);
     // Looked at no further than a title can reach, so many headings on one
@@ -164,47 +278,50 @@ std::optional<std::string> read_title(const text::html::Document& doc, std::stri
     }
     if (pos >= end || !text::is_ascii_upper(t[pos])) return std::nullopt;
     std::string_view title = t.substr(pos, end - pos);
-    // A further heading on the same line ends this one.
-    for (std::size_t at = 1; (at = std::string_view(doc.lower).substr(pos, end - pos).find("item ", at)) != std::string_view::npos; ++at) {
+    // A further heading on the same line ends this one; a block that opens
+    // with one is no title.
+    const std::string_view lower_title = std::string_view(doc.lower).substr(pos, end - pos);
+    for (std::size_t at = 0; (at = lower_title.find("item ", at)) != std::string_view::npos; ++at) {
         std::size_t code_end = 0;
-        if (is_separator(title[at - 1]) && read_code_at(t, pos + at + 5, code_end)) {
-            title = title.substr(0, at);
+        if ((at == 0 || is_separator(title[at - 1])) && read_code(t, pos + at + 5, code_end) &&
+            !is_cross_reference(doc, pos + at)) {
+            if (at == 0) return std::nullopt;
+            title = text::trim(title.substr(0, at));
+            // The word that joins the two headings is neither's.
+            if (title.ends_with(" and")) title.remove_suffix(4);
             break;
         }
     }
-    // A heading wrapped onto a second block: the next block goes on in lower
-    // case ("... Appointment" / "of Certain Officers; ..."), after a
-    // semicolon or comma ("... Election of Directors;" / "Appointment of
-    // Principal Officers."), or carries on the item's own title ("Entry into
-    // a Material Definitive" / "Agreement.").
+    // A heading wrapped over further blocks: each next block goes on in lower
+    // case ("... Appointment" / "of Certain Officers; ..."), follows a
+    // semicolon or comma with title words ("... Election of Directors;" /
+    // "Appointment of Principal Officers."), or carries on the item's own
+    // title ("Entry into a Material Definitive" / "Agreement.").
     std::string joined;
-    if (title.size() == end - pos && end < t.size() && t[end] == '\n' && title.size() < LONGEST_TITLE) {
-        const std::string_view head = text::trim(title);
-        const std::size_t next_begin = end + 1;
-        const std::size_t next_end = text::html::line_end(t, next_begin, 2 * LONGEST_TITLE);
-        std::string_view next = text::trim(t.substr(next_begin, next_end - next_begin));
-        while (!next.empty() && next.front() == '\t') next = text::trim(next.substr(1));
-        // A whole title is no wrapped one, and a sub-paragraph marker ("e)
-        // Compensatory ...") starts a block of its own.
-        const bool ends_open = !head.empty() && head.back() != '.' && head.back() != ':' &&
-                               letters_of(head) != official_letters(code);
-        const bool lower_word = !next.empty() && next.front() >= 'a' && next.front() <= 'z' &&
-                                !(next.size() > 1 && (next[1] == ')' || next[1] == '.'));
-        if (ends_open && !next.empty() && head.size() + next.size() < LONGEST_TITLE &&
-            (lower_word || head.back() == ';' || head.back() == ',' || continues_title(code, head, next))) {
-            joined = std::string(head) + " " + std::string(next);
+    if (title.size() == end - pos) {
+        std::size_t block_end = end;
+        std::string head(text::trim(title));
+        bool grew = false;
+        while (block_end < t.size() && t[block_end] == '\n' && head.size() < LONGEST_TITLE) {
+            const std::size_t next_begin = block_end + 1;
+            const std::size_t next_end = text::html::line_end(t, next_begin, 2 * LONGEST_TITLE);
+            std::string_view next = text::trim(t.substr(next_begin, next_end - next_begin));
+            while (!next.empty() && next.front() == '\t') next = text::trim(next.substr(1));
+            if (next.empty() || head.size() + next.size() >= LONGEST_TITLE || !continues_heading(code, head, next))
+                break;
+            head += ' ';
+            head += next;
+            block_end = next_end;
+            grew = true;
+        }
+        if (grew) {
+            joined = std::move(head);
             title = joined;
         }
     }
     if (title.size() > LONGEST_TITLE) {
-        // ". " after a lower-case letter ends a sentence; "U.S. Bank" does not.
-        for (std::size_t i = 1; i + 1 < title.size(); ++i) {
-            if (title[i] == '.' && title[i + 1] == ' ' && text::is_ascii_alpha(title[i - 1]) &&
-                !text::is_ascii_upper(title[i - 1])) {
-                title = title.substr(0, i);
-                break;
-            }
-        }
+        // A heading run into its paragraph: its first sentence ("U.S. Bank" ends none).
+        title = title.substr(0, text::units::sentence_end(title, 0, {.reach = title.size()}));
     }
     title = text::trim(title);
     while (!title.empty() && (title.back() == '.' || title.back() == ':')) title = text::trim(title.substr(0, title.size() - 1));
@@ -244,53 +361,133 @@ std::optional<char32_t> skip_to_word_break(WordBreakCursor& cursor) {
 
 std::vector<CorporateEvent> parse_items(std::string_view document) { return items_of(text::html::parse(document)); }
 
-std::vector<CorporateEvent> items_of(const text::html::Document& doc) {
+namespace {
+
+struct Found {
+    CorporateEvent event;
+    bool from_contents;
+    bool from_part;  // a sub-heading of one paragraph ("Item 5.02(b)"), whose text is the paragraph's
+    std::size_t heading = 0;  // where the heading that gave the record stands
+};
+
+// Every heading "Item <code>" whose code `read_code` reads, at most once per
+// code: the body's own heading wins over a contents line or a paragraph's
+// sub-heading met before it.
+std::vector<Found> scan_items(const text::html::Document& doc, CodeReader read_code) {
     const std::string_view t = doc.text;
     const std::string_view lower = doc.lower;
-
-    struct Found {
-        CorporateEvent event;
-        bool from_contents;
-        bool from_part;  // a sub-heading of one paragraph ("Item 5.02(b)"), whose text is the paragraph's
-    };
     std::vector<Found> found;
+    // The old form's headings open their line or cell and bear its titles:
+    // its bare numbers are common in other text.
+    const bool old_form = read_code == read_old_code_at;
     const auto add = [&](std::string code, std::size_t heading, std::size_t code_end) {
-        const auto title = read_title(doc, code, code_end);
+        if (old_form && heading > 0 && t[heading - 1] != '\n' && t[heading - 1] != '\t') return;
+        const auto title = read_title(doc, code, code_end, read_code);
         // A heading without a capitalised title does not use up its code.
-        if (!title) return;
+        if (!title || (old_form && !is_old_form_title(*title))) return;
         const bool contents = text::html::is_contents_entry(doc, {heading, code_end});
         const bool part = has_marker(t, code_end);
         auto same = std::find_if(found.begin(), found.end(), [&](const Found& f) { return f.event.item_code == code; });
         if (same != found.end()) {
-            // The body's own heading wins over a contents line or a
-            // paragraph's sub-heading met before it; a sub-heading never
-            // replaces the item's title.
+            // A sub-heading never replaces the item's title.
             if ((same->from_contents || same->from_part) && !contents && !part)
-                *same = Found{{std::move(code), std::string(*title)}, false, false};
+                *same = Found{{std::move(code), std::string(*title)}, false, false, heading};
             return;
         }
         std::string description(contents ? drop_page_number(*title) : *title);
-        found.push_back(Found{{std::move(code), std::move(description)}, contents, part && !contents});
+        found.push_back(Found{{std::move(code), std::move(description)}, contents, part && !contents, heading});
     };
 
     // A document that starts with the code of its only item ("7.01 Regulation FD").
     std::size_t code_end = 0;
-    if (auto code = read_code_at(t, 0, code_end)) add(std::move(*code), 0, code_end);
+    if (!old_form)
+        if (auto code = read_code(t, 0, code_end)) add(std::move(*code), 0, code_end);
 
     for (std::size_t at = lower.find(ITEM_WORD); at != std::string_view::npos; at = lower.find(ITEM_WORD, at + 1)) {
         if (at > 0 && text::is_ascii_alpha(lower[at - 1])) continue;
         const std::size_t after = at + ITEM_WORD.size();
         if (after >= t.size() || !is_separator(t[after])) continue;
-        if (auto code = read_code_at(t, after + 1, code_end)) add(std::move(*code), at, code_end);
+        auto code = read_code(t, after + 1, code_end);
+        if (code && !is_cross_reference(doc, at)) add(std::move(*code), at, code_end);
     }
+    return found;
+}
 
+std::vector<CorporateEvent> events_of(std::vector<Found> found) {
     std::vector<CorporateEvent> events;
     events.reserve(found.size());
     for (Found& f : found) events.push_back(std::move(f.event));
+    return events;
+}
+
+}  // namespace
+
+std::vector<CorporateEvent> items_of(const text::html::Document& doc) {
+    std::vector<CorporateEvent> events = events_of(scan_items(doc, read_code_at));
     std::sort(events.begin(), events.end(), [](const CorporateEvent& a, const CorporateEvent& b) {
         return a.item_code != b.item_code ? a.item_code < b.item_code : a.description < b.description;
     });
     return events;
+}
+
+std::vector<CorporateEvent> old_form_items_of(const text::html::Document& doc) {
+    std::vector<CorporateEvent> events = events_of(scan_items(doc, read_old_code_at));
+    std::sort(events.begin(), events.end(), [](const CorporateEvent& a, const CorporateEvent& b) {
+        return a.item_code.size() != b.item_code.size() ? a.item_code.size() < b.item_code.size()
+                                                        : a.item_code < b.item_code;
+    });
+    return events;
+}
+
+std::vector<ItemSection> item_sections(const text::html::Document& doc) {
+    std::vector<Found> found = scan_items(doc, read_code_at);
+    if (found.empty()) found = scan_items(doc, read_old_code_at);
+    // A contents line is no place of the item's text.
+    std::erase_if(found, [](const Found& f) { return f.from_contents; });
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.heading < b.heading; });
+    // The report ends at its signature block; an exhibit may follow it.
+    std::size_t report_end = doc.text.size();
+    if (!found.empty()) {
+        const std::string_view lower = doc.lower;
+        for (std::size_t at = lower.find(SIGNATURE_WORD, found.back().heading); at != std::string_view::npos;
+             at = lower.find(SIGNATURE_WORD, at + 1)) {
+            const auto line = text::html::short_line_at(lower, at, SIGNATURE_LINE);
+            if (!line) continue;
+            const std::string_view words = text::trim(lower.substr(line->begin, line->end - line->begin));
+            if (words == SIGNATURE_WORD || words == "signatures") {
+                report_end = line->begin;
+                break;
+            }
+        }
+    }
+    // Headings on one line ("Item 2.02 Results of Operations and Financial
+    // Condition and Item 7.01 Regulation FD Disclosure") head one text
+    // together: each of them gets the whole of it.
+    std::vector<ItemSection> sections;
+    sections.reserve(found.size());
+    for (std::size_t first = 0; first < found.size();) {
+        std::size_t next = first + 1;
+        while (next < found.size() &&
+               doc.text.substr(found[next - 1].heading, found[next].heading - found[next - 1].heading).find('\n') ==
+                   std::string_view::npos)
+            ++next;
+        const text::html::Span span{found[first].heading,
+                                    std::max(next < found.size() ? found[next].heading : report_end, found[first].heading)};
+        for (; first < next; ++first) sections.push_back({std::move(found[first].event), span});
+    }
+    return sections;
+}
+
+bool files_exhibits(const CorporateEvent& item) {
+    if (item.item_code.find('.') != std::string::npos) return item.item_code == EXHIBITS_CODE;
+    return letters_of(item.description).contains(EXHIBITS_TITLE_LETTERS);
+}
+
+bool announces_results(const CorporateEvent& item) {
+    if (item.item_code.find('.') != std::string::npos) return item.item_code == RESULTS_CODE;
+    // "Regulation FD Disclosure (furnished under Item 12, Results of
+    // Operations and Financial Condition)": the interim way to furnish it.
+    return letters_of(item.description).contains(RESULTS_TITLE_LETTERS);
 }
 
 }  // namespace sec::parsers::eightk

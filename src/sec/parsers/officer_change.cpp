@@ -4,6 +4,7 @@
 // summary.
 #include "sec/parsers/officer_change.hpp"
 
+#include "sec/parsers/eightk.hpp"
 #include "sec/parsers/month_names.hpp"
 #include "text/html.hpp"
 #include "text/unicode.hpp"
@@ -1689,40 +1690,6 @@ bool refers_to_a_post(std::string_view lower, units::Span own) {
     return false;
 }
 
-// Where the item that reports changes of officers is written, and which
-// form the report uses.
-enum class ItemForm : std::uint8_t {
-    Current,  // "Item 5.02 Departure of Directors or Certain Officers ..."
-    Old,      // before August 2004: "Item 5. Other Events", "Item 6. Resignations of Registrant's Directors"
-};
-
-// The item heading whose word "item" stands at `at` of the lower-cased text:
-// 1 when it is the item of officer changes, 0 another item, -1 no heading.
-int heading_at(std::string_view lower, std::size_t at, ItemForm form) {
-    const std::string_view rest = lower.substr(at + 4);
-    if (rest.size() < 3 || (rest[0] != ' ' && rest[0] != '\n' && rest[0] != '\t')) return -1;
-    if (form == ItemForm::Current) {
-        if (rest.size() < 5) return -1;
-        const std::string_view code = rest.substr(1, 4);
-        if (!text::is_ascii_digit(code[0]) || code[1] != '.' || !text::is_ascii_digit(code[2]) ||
-            !text::is_ascii_digit(code[3]))
-            return -1;
-        return code == "5.02" ? 1 : 0;
-    }
-    // The old form numbers items 1 to 12, with a period or a blank after the number.
-    std::size_t pos = 1;
-    while (pos < rest.size() && pos < 3 && text::is_ascii_digit(rest[pos])) ++pos;
-    if (pos == 1 || pos >= rest.size() || (rest[pos] != '.' && rest[pos] != ' ' && rest[pos] != ':')) return -1;
-    if (pos + 1 < rest.size() && text::is_ascii_digit(rest[pos + 1])) return -1;  // a current code ("5.02")
-    const std::string_view number = rest.substr(1, pos - 1);
-    std::size_t title = pos + 1;
-    while (title < rest.size() && (rest[title] == ' ' || rest[title] == '.' || rest[title] == '\n')) ++title;
-    const std::string_view heading = rest.substr(title, 40);
-    if (number == "5" && heading.starts_with("other events")) return 1;
-    if (number == "6" && heading.starts_with("resignation")) return 1;
-    return 0;
-}
-
 // Whether the "item" at `at` opens a line: a heading, not a reference in prose.
 bool opens_line(std::string_view lower, std::size_t at) {
     std::size_t b = at;
@@ -1730,37 +1697,74 @@ bool opens_line(std::string_view lower, std::size_t at) {
     return b == 0 || lower[b - 1] == '\n';
 }
 
-// Where the first heading of the item of officer changes stands (for the
-// current form "Item 5.02" anywhere, in any letter case); npos when nowhere.
-std::size_t item_position(std::string_view lower, ItemForm form) {
-    for (std::size_t at = lower.find("item"); at != std::string_view::npos; at = lower.find("item", at + 1)) {
-        if (at > 0 && text::is_ascii_alpha(lower[at - 1])) continue;
-        if (form == ItemForm::Old && !opens_line(lower, at)) continue;
-        if (heading_at(lower, at, form) == 1) return at;
-    }
-    return std::string_view::npos;
+// The code of today's form ("5.02") after the heading word "item" at `at`.
+std::optional<std::string_view> code_after(std::string_view lower, std::size_t at) {
+    const std::string_view rest = lower.substr(at + 4);
+    if (rest.size() < 5 || (rest[0] != ' ' && rest[0] != '\n' && rest[0] != '\t')) return std::nullopt;
+    const std::string_view code = rest.substr(1, 4);
+    if (!text::is_ascii_digit(code[0]) || code[1] != '.' || !text::is_ascii_digit(code[2]) ||
+        !text::is_ascii_digit(code[3]))
+        return std::nullopt;
+    return code;
 }
 
-// The parts of the report under other items after the first heading of
-// officer changes ("Item 5.07 Submission of Matters to a Vote"): the
-// nominees and votes named there are no officer changes. A range runs from
-// another item's heading (at a line start) to the next heading of officer
-// changes.
-std::vector<std::pair<std::size_t, std::size_t>> other_items(std::string_view lower, std::size_t item, ItemForm form) {
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+// The part of a report the changes of officers are read in: from the first
+// heading of their item on, less the text of other items.
+struct ItemReach {
+    std::size_t item = std::string_view::npos;  // npos: the report has no such item
+    std::size_t heading_end = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> others;  // ordered and disjoint
+};
+
+// Today's form: the first "Item 5.02" (in any letter case, anywhere); the
+// parts under other items after it ("Item 5.07 Submission of Matters to a
+// Vote": the nominees and votes named there are no officer changes) run from
+// another item's heading (at a line start) to the next Item 5.02 heading.
+ItemReach current_reach(std::string_view text, std::string_view lower) {
+    ItemReach r;
+    for (std::size_t at = lower.find("item"); at != std::string_view::npos; at = lower.find("item", at + 1))
+        if (const auto code = code_after(lower, at); code && *code == "5.02") {
+            r.item = at;
+            break;
+        }
+    if (r.item == std::string_view::npos) return r;
     std::size_t open = std::string_view::npos;
-    for (std::size_t at = lower.find("item", item); at != std::string_view::npos; at = lower.find("item", at + 1)) {
+    for (std::size_t at = lower.find("item", r.item); at != std::string_view::npos; at = lower.find("item", at + 1)) {
         if (!opens_line(lower, at)) continue;
-        const int heading = heading_at(lower, at, form);
-        if (heading == 1) {
-            if (open != std::string_view::npos) ranges.emplace_back(open, at);
+        const auto code = code_after(lower, at);
+        if (!code) continue;
+        if (*code == "5.02") {
+            if (open != std::string_view::npos) r.others.emplace_back(open, at);
             open = std::string_view::npos;
-        } else if (heading == 0 && open == std::string_view::npos) {
+        } else if (open == std::string_view::npos) {
             open = at;
         }
     }
-    if (open != std::string_view::npos) ranges.emplace_back(open, lower.size());
-    return ranges;
+    if (open != std::string_view::npos) r.others.emplace_back(open, lower.size());
+    constexpr std::size_t LONGEST_HEADING = 300;
+    r.heading_end = std::min(text.size(), std::min(text.find('\n', r.item), r.item + LONGEST_HEADING));
+    return r;
+}
+
+// The form used before August 2004: the text of its "Item 5. Other Events"
+// and "Item 6. Resignations of Registrant's Directors" as the item reader
+// places its items; everything else from the first of them on is left out.
+ItemReach old_form_reach(const text::html::Document& doc) {
+    ItemReach r;
+    std::size_t last = 0;
+    for (const eightk::ItemSection& section : eightk::item_sections(doc)) {
+        const std::string_view code = section.item.item_code;
+        if (code != "5" && code != "6") continue;
+        if (r.item == std::string_view::npos) {
+            r.item = section.span.begin;
+            r.heading_end = std::min(doc.text.size(), doc.text.find('\n', section.span.begin));
+        } else if (section.span.begin > last) {
+            r.others.emplace_back(last, section.span.begin);
+        }
+        last = std::max(last, section.span.end);
+    }
+    if (r.item != std::string_view::npos && last < doc.text.size()) r.others.emplace_back(last, doc.text.size());
+    return r;
 }
 
 // "Mr. John Smith" alone in its block, the change told in the next: a block
@@ -1774,14 +1778,13 @@ bool is_label(std::string_view text, units::Span sentence, const Mention& m) {
     return rest <= LONGEST_HONORIFIC;
 }
 
-std::vector<OfficerChange> changes_of(const text::html::Document& doc, ItemForm form) {
+std::vector<OfficerChange> changes_of(const text::html::Document& doc, const ItemReach& reach) {
     std::vector<OfficerChange> changes;
     const std::string_view text = doc.text;
     const std::string_view lower = doc.lower;
-    const std::size_t item = item_position(lower, form);
+    const std::size_t item = reach.item;
     if (item == std::string_view::npos) return changes;
-    constexpr std::size_t LONGEST_HEADING = 300;
-    const std::size_t heading_end = std::min(text.size(), std::min(text.find('\n', item), item + LONGEST_HEADING));
+    const std::size_t heading_end = reach.heading_end;
 
     // Honorifics first, in table order and then text order; then names that
     // stand next to an officer title without one.
@@ -1818,7 +1821,7 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, ItemForm 
     add_table_mentions(doc, item, mentions);
     // The ranges come ordered and disjoint: the one that could hold a
     // mention is the last that starts at or before it, one search each.
-    const auto others = other_items(lower, item, form);
+    const auto& others = reach.others;
     if (!others.empty())
         std::erase_if(mentions, [&](const Mention& m) {
             auto after = std::upper_bound(others.begin(), others.end(), m.begin,
@@ -2076,8 +2079,12 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
     return officer_changes_of(text::html::parse(document));
 }
 
-std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) { return changes_of(doc, ItemForm::Current); }
+std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
+    return changes_of(doc, current_reach(doc.text, doc.lower));
+}
 
-std::vector<OfficerChange> old_form_changes_of(const text::html::Document& doc) { return changes_of(doc, ItemForm::Old); }
+std::vector<OfficerChange> old_form_changes_of(const text::html::Document& doc) {
+    return changes_of(doc, old_form_reach(doc));
+}
 
 }  // namespace sec::parsers::officer_change

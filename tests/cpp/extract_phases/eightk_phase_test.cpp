@@ -45,6 +45,12 @@ constexpr std::string_view AMENDMENT = R"(<html><body>
 </body></html>
 )";
 
+// The row RELEASE gives as a document of the accession (dashed) in cik 42.
+std::string release_row(const std::string& accession, std::string_view file) {
+    return accession + "-earnings,42,\"March 31, 2024\",first quarter,212500000,18250000,,0.37,,,,," +
+           tail("8-K", accession, "42", file);
+}
+
 const std::vector<DocSpec> DOCS = {
     {"0000000042", "000000004224000010", "nw-8k.htm", std::string(REPORT), "8-K"},
     {"0000000042", "000000004224000010", "nw-ex991.htm", std::string(RELEASE), "8-K"},
@@ -82,9 +88,7 @@ TEST(EightKPhase, RowsIdsAndCounters) {
         << changes[0];
     EXPECT_TRUE(changes[0].ends_with(report_tail));
     EXPECT_EQ(rows_with(t, "person"), std::vector<std::string>{"p-samuel-okafor,Samuel Okafor,"});
-    EXPECT_EQ(rows_with(t, "earnings_release"),
-              std::vector<std::string>{acc + "-earnings,42,\"March 31, 2024\",first quarter,212500000,18250000,,0.37,"
-                                             ",,,," + tail("8-K", acc, "42", "nw-ex991.htm")});
+    EXPECT_EQ(rows_with(t, "earnings_release"), std::vector<std::string>{release_row(acc, "nw-ex991.htm")});
     EXPECT_EQ(s.people, 1u);
 }
 
@@ -126,11 +130,11 @@ TEST(EightKPhase, DocumentsFeedingBothParsers) {
     EXPECT_EQ(rows_with(t, "person"), std::vector<std::string>{"p-samuel-okafor,Samuel Okafor,"});
 }
 
-// Figures make an earnings row only in a report of results (Item 2.02): not
-// the pay figures of a 5.02 report, nor a press release furnished under
-// another item. An exhibit's period end missing from the release is taken
-// from the report body beside it; an exhibit whose filing has no body with
-// items (an old report's item numbers) is read as it stands.
+// Figures make an earnings row only in a report of results (Item 2.02, the
+// old form's results item): not the pay figures of a 5.02 report, nor a press
+// release furnished under another item, nor the statements of a business
+// acquired that an old report files under its Item 7. An exhibit's period end
+// missing from the release is taken from the report body beside it.
 TEST(EightKPhase, EarningsRowsOnlyForReportsOfResults) {
     const std::string pay_report =
         "<html><body><p>FORM 8-K</p><p><b>Item 5.02 Departure of Directors or Certain Officers; Election of "
@@ -157,8 +161,40 @@ TEST(EightKPhase, EarningsRowsOnlyForReportsOfResults) {
     const std::string old_report =
         "FORM 8-K\n\nItem 12. Results of Operations and Financial Condition.\n\nThe press release is furnished as "
         "Exhibit 99.\n";
+    // An old report of an acquisition: the acquired business's statements as
+    // an exhibit (a revenue figure on its receivables line, a net loss) ...
+    const std::string acquisition_report =
+        "<p>FORM 8-K</p><p><b>Item 2. Acquisition or Disposition of Assets.</b></p><p>On February 28, 2003, the "
+        "Company completed its purchase of Lakeside Tool Co. for $4.2 million in cash, as described in Item 7 "
+        "below.</p><p><b>Item 7. Financial Statements, Pro Forma Financial Information and Exhibits.</b></p><p>(a) "
+        "Financial statements of business acquired, filed as Exhibit 99.1.</p>";
+    const std::string acquired_statements =
+        "<p>LAKESIDE TOOL CO.</p><p>BALANCE SHEET</p><p>December 31, 2002</p><table><tr><td>Cash</td><td>$</td>"
+        "<td>88,120</td></tr><tr><td>Accounts receivable, net of allowance for returns and unbilled revenue of "
+        "$21,400</td><td>$</td><td>612,905</td></tr></table><p>STATEMENT OF OPERATIONS</p><p>For the year ended "
+        "December 31, 2002</p><p>The company had a net loss of $233,516 for the year, or $0.47 per share.</p>";
+    // ... and in one plain-text document with the report.
+    const std::string acquisition_text =
+        "                              FORM 8-K\n\nITEM 2.  ACQUISITION OR DISPOSITION OF ASSETS\n\n     On May 30, "
+        "2002, the Registrant acquired the assets of Harbor Freight\nLines, Inc. for $1,850,000.\n\nITEM 7.  "
+        "FINANCIAL STATEMENTS AND EXHIBITS\n\n     (a)  Financial Statements of Business Acquired\n\n"
+        "                     STATEMENT OF OPERATIONS\n                For the year ended December 31, 2001\n\n"
+        "     Net revenue, including revenue billed to the Registrant\n     of $312,000                   "
+        "$  2,944,180\n     Operating expenses                              3,011,545\n     Net loss       "
+        "                              $    (67,365)\n     Net loss per share                         "
+        "$      (0.09)\n";
+    // Results furnished under Item 9 before the form numbered their item.
+    const std::string interim_report =
+        "<p>FORM 8-K</p><p>Item 7. Financial Statements and Exhibits.</p><p>99.1 Press release dated May 2, "
+        "2003.</p><p>Item 9. Regulation FD Disclosure (Information furnished under Item 12, Results of Operations "
+        "and Financial Condition).</p><p>The Company reported its results for the quarter.</p>";
     RawTier t;
-    lay_out(t, {{"0000000042", "000000004225000030", "pay-8k.htm", pay_report, "8-K"},
+    lay_out(t, {{"0000000042", "000000004203000034", "acq-8k.htm", acquisition_report, "8-K"},
+                {"0000000042", "000000004203000034", "acq-ex991.htm", acquired_statements, "8-K"},
+                {"0000000042", "000000004202000035", "acq-8k.txt", acquisition_text, "8-K"},
+                {"0000000042", "000000004203000036", "q-8k.htm", interim_report, "8-K"},
+                {"0000000042", "000000004203000036", "q-ex991.htm", std::string(RELEASE), "8-K"},
+                {"0000000042", "000000004225000030", "pay-8k.htm", pay_report, "8-K"},
                 {"0000000042", "000000004215000031", "deal-8k.txt", deal_report, "8-K"},
                 {"0000000042", "000000004215000031", "deal-ex991.htm", deal_release, "8-K"},
                 {"0000000042", "000000004207000032", "a-ex9901.htm", abbreviated_release, "8-K"},
@@ -168,8 +204,8 @@ TEST(EightKPhase, EarningsRowsOnlyForReportsOfResults) {
     run_ok(t);
     EXPECT_EQ(rows_with(t, "earnings_release"),
               (std::vector<std::string>{
-                  "0000000042-04-000033-earnings,42,\"March 31, 2024\",first quarter,212500000,18250000,,0.37,,,,," +
-                      tail("8-K", "0000000042-04-000033", "42", "old-ex99.htm"),
+                  release_row("0000000042-03-000036", "q-ex991.htm"),
+                  release_row("0000000042-04-000033", "old-ex99.htm"),
                   "0000000042-07-000032-earnings,42,\"December 31, 2006\",fourth quarter,3150000000,1570000000,2.12,"
                   "2.12,,,,," + tail("8-K", "0000000042-07-000032", "42", "a-ex9901.htm"),
               }));
@@ -199,6 +235,43 @@ TEST(EightKPhase, OldFormReportsGiveTheirOfficerChanges) {
     EXPECT_EQ(rows_with(t, "earnings_release").size(), 1u);
     EXPECT_EQ(s.eightk.files_read, 1u);
     EXPECT_EQ(s.eightk.rows_written, 2u);
+}
+
+// A report of results with other items reads its figures only from the
+// results item (and the exhibits it furnishes, and an item headed together
+// with it), never from another item's text: a pay narrative's revenue goals in
+// Item 5.02, a sale's proceeds in Item 8.01 ahead of the release that one
+// document carries after its signature.
+TEST(EightKPhase, ResultsReadOnlyFromTheResultsItem) {
+    const std::string results_and_pay =
+        "<p>FORM 8-K</p><p><b>Item 2.02 Results of Operations and Financial Condition.</b></p><p>On May&nbsp;2, "
+        "2024, the Company issued a press release announcing its results for the first quarter ended March&nbsp;31, "
+        "2024, furnished as Exhibit 99.1.</p><p><b>Item 5.02 Departure of Directors or Certain Officers.</b></p><p>"
+        "The Board set the target bonus of the Chief Financial Officer by revenue and net income goals, with a "
+        "sign-on award of $1.2 million.</p><p><b>Item 9.01 Financial Statements and Exhibits.</b></p><p>99.1 Press "
+        "release dated May 2, 2024.</p>";
+    const std::string one_document =
+        "FORM 8-K\n\nItem 2.02 Results of Operations and Financial Condition.\n\nThe Company's results are in the "
+        "release below.\n\nItem 8.01 Other Events.\n\nRevenue from the sale of the Company's printing division "
+        "was $45.0 million, and the gain raised net income.\n\nItem 9.01 Financial Statements and Exhibits.\n\n99.1 "
+        "Press release.\n\nSIGNATURE\n\nBy: /s/ Jane Roe\n\nEXHIBIT 99.1\n\nNorthwind Traders Reports First "
+        "Quarter 2024 Results\n\nTotal revenue of $212.5 million for the first quarter ended March 31, 2024; net "
+        "income of $18.25 million, or $0.37 per diluted share.\n";
+    // One heading for two items, the release under it in the report itself.
+    const std::string joint_heading =
+        "<p>FORM 8-K</p><p><b>Item 2.02 Results of Operations and Financial Condition and Item 7.01 Regulation FD "
+        "Disclosure.</b></p>" + std::string(RELEASE) + "<p><b>Item 8.01 Other Events.</b></p><p>Revenue from the "
+        "sale of the printing division was $45.0 million.</p>";
+    RawTier t;
+    lay_out(t, {{"0000000042", "000000004224000042", "joint.htm", joint_heading, "8-K"},
+                {"0000000042", "000000004224000040", "a-8k.htm", results_and_pay, "8-K"},
+                {"0000000042", "000000004224000040", "b-ex991.htm", std::string(RELEASE), "8-K"},
+                {"0000000042", "000000004224000041", "full.txt", one_document, "8-K"}});
+    run_ok(t);
+    EXPECT_EQ(rows_with(t, "earnings_release"),
+              (std::vector<std::string>{release_row("0000000042-24-000040", "b-ex991.htm"),
+                                        release_row("0000000042-24-000041", "full.txt"),
+                                        release_row("0000000042-24-000042", "joint.htm")}));
 }
 
 TEST(EightKPhase, NoFilingsFolder) {

@@ -608,6 +608,58 @@ TEST(EarningsRelease, ReadsTheGaapResultOfTheReportedPeriod) {
     for (const auto& c : cases) expect_release(c);
 }
 
+// A release that never labels its net income states its result as a total
+// with its own per-share figure, in whatever words: the figure is read from
+// the sentence that states it, the reported period's sentence first, and
+// never from a sentence about a change, an outlook or another period.
+TEST(EarningsRelease, ResultStatedWithItsPerShareFigure) {
+    constexpr std::optional<double> none;
+    const std::vector<ReleaseCase> cases = {
+        {"profit_of",
+         "<p>Example Power today reported a full-year 2006 profit of $1.57 billion, or $2.12 a share. Its 2005 "
+         "profit was $1.59 billion, or $2.14 per share.</p><p>Example Power also reported a fourth quarter profit of "
+         "$188.4 million, or 25 cents a share.</p><p>Fourth quarter revenues were $3.15 billion.</p>",
+         Figures{3.15e9, 188.4e6, 0.25, 0.25, "", "fourth quarter"}},
+        // The period stands after the figure, in the sentence that states it.
+        {"verb_earned_period_after",
+         "<p>Example Gas earned $1.57 billion, or $2.12 a share, in full-year 2006.</p><p>Example Gas also earned "
+         "$188.4 million, or 25 cents a share, in the fourth quarter, against $158.9 million, or 21 cents per share, a "
+         "year before.</p><p>"
+         "Fourth quarter revenues were $3.15 billion.</p>",
+         Figures{3.15e9, 188.4e6, 0.25, 0.25, "", "fourth quarter"}},
+        {"verb_lost",
+         "<p>Example Freight lost $12.5 million, or 9 cents a share, in the second quarter as volumes fell, after a "
+         "loss of 4 cents per share a year earlier.</p><p>Second quarter revenues were $640.2 million.</p>",
+         Figures{640.2e6, -12.5e6, -0.09, -0.09, "", "second quarter"}},
+        // Plain text wraps the sentence over lines, between any two words.
+        {"plain_text_wrapped",
+         "ATLANTA - For the full year, Example Electric reported earnings of $1.53\nbillion, or $2.07 per share. "
+         "Example Electric earned $204.5 million, or 27\ncents a share, in the fourth\nquarter, compared with $125.0 "
+         "million, or 17 cents a share, a year\nearlier. One-time items raised fourth quarter earnings by $24 "
+         "million,\nor 3 cents per share. Fourth quarter revenues were $2.72 billion.\n",
+         Figures{2.72e9, 204.5e6, 0.27, 0.27, "", "fourth quarter"}},
+        // Without its per-share figure, only the total right after "earnings".
+        {"earnings_total_without_per_share",
+         "<p>Example Rail reported fourth quarter earnings of $45.0 million. Fourth quarter revenue was $300.0 "
+         "million, and earnings per share rose.</p>",
+         Figures{300e6, 45e6, none, none, "", "fourth quarter"}},
+        {"loss_or_profit_on_a_sale_is_no_result",
+         "<p>Example Mills booked a loss of $3.0 million on the sale of a plant and a profit of $12.0 million on "
+         "the sale of its stake in a venture. Third quarter revenues were $80.0 million; earnings per share fell.</p>",
+         Figures{80e6, none, none, none, "", "third quarter"}},
+        // Not the result: a change "by", an outlook, a gross or operating figure.
+        {"change_by_is_no_result",
+         "<p>Example Utility said tax items raised its earnings by $24 million, or 3 cents per share, in the third "
+         "quarter. Third quarter revenues were $1.1 billion.</p>",
+         Figures{1.1e9, none, none, none, "", "third quarter"}},
+        {"outlook_is_no_result",
+         "<p>Example Foods expects full-year earnings of $410 million, or $2.05 per share. Fourth quarter revenues "
+         "were $900.0 million, and its operating profit was $80.0 million, or 40 cents a share.</p>",
+         Figures{900e6, none, none, none, "", "fourth quarter"}},
+    };
+    for (const auto& c : cases) expect_release(c);
+}
+
 // The checks the figures carry: a diluted figure further from zero than the
 // basic one, or a per-share figure of the other sign than the result, was
 // read from another column or sentence and is left out.

@@ -1,5 +1,7 @@
 // Tests of the 8-K item parser: item headings to (code, title) records.
 #include "sec/parsers/eightk.hpp"
+#include "text/html.hpp"
+#include "text/unicode.hpp"
 #include "tests/cpp/support/files.hpp"
 
 #include <gtest/gtest.h>
@@ -162,6 +164,25 @@ TEST(EightKItems, HeadingLayouts) {
          "<table><tr><td style=\"width:12%\">Item 7.01</td><td>&#160;</td></tr><tr><td>&#160;</td>"
          "<td>Regulation FD Disclosure.</td></tr></table><p>The Company furnished a press release.</p>",
          {{"7.01", "Regulation FD Disclosure"}}},
+        // A heading wrapped over three blocks, each break after a semicolon.
+        {"wrapped_over_three_blocks",
+         "<div><span style=\"font-weight:700\">Item 5.02. Departure of Directors or Certain Officers; </span></div>"
+         "<div><span style=\"font-weight:700\">Election of Directors; Appointment of Certain Officers; </span></div>"
+         "<div><span style=\"font-weight:700\">Compensatory Arrangements of Certain Officers.</span></div>"
+         "<div>On March 2, 2025, the Board accepted the resignation of a director.</div>",
+         {{"5.02", departure}}},
+        // Three lines of a plain-text report: a lower-case line, then one after a comma.
+        {"wrapped_over_three_plain_text_lines",
+         "<pre>\nITEM 5.02  Departure of Directors or Principal\n           officers; Election of Directors,\n"
+         "           Appointment of Principal Officers\n           On May 16, 2005, the Board elected a director.\n"
+         "</pre>",
+         {{"5.02", "Departure of Directors or Principal officers; Election of Directors, Appointment of Principal "
+                   "Officers"}}},
+        // A semicolon at a block's end joins no paragraph that follows.
+        {"semicolon_then_a_paragraph",
+         "<p>Item 5.02 Departure of Directors; Election of Directors;</p><p>On May 1, 2025, the Board elected "
+         "Jane Roe as a director.</p>",
+         {{"5.02", "Departure of Directors; Election of Directors;"}}},
         // Several headings laid out as a table, the code in one cell and the title in the next.
         {"headings_in_one_table",
          "<table><tr><td>Item 7.01</td><td>Regulation FD Disclosure</td></tr><tr><td>Item 8.01</td><td>Other "
@@ -175,6 +196,145 @@ TEST(EightKItems, HeadingLayouts) {
          {{"2.02", "Results of Operations and Financial Condition"}, {"9.01", "Financial Statements and Exhibits"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(items_of(c.doc), c.items) << c.name;
+}
+
+// An item named inside another item's sentence refers to it: it is never
+// that item's heading, wherever the reference stands.
+TEST(EightKItems, CrossReferencesAreNoHeadings) {
+    const std::vector<ItemCase> cases = {
+        {"reference_before_the_heading_ends_a_sentence",
+         "<p>Item 1.01 Entry into a Material Definitive Agreement.</p><p>The terms of the loan are described below "
+         "in Item 2.03. The Company may prepay it at any time.</p><p>Item 2.03 Creation of a Direct Financial "
+         "Obligation.</p><p>See above.</p>",
+         {{"1.01", "Entry into a Material Definitive Agreement"}, {"2.03", "Creation of a Direct Financial Obligation"}}},
+        {"reference_in_parentheses_with_a_title",
+         "<p>Item 2.02 Results of Operations and Financial Condition</p><p>The release is furnished as Exhibit 99.1 "
+         "(see Item 9.01 Financial Statements and Exhibits) and is incorporated by reference.</p>",
+         {{"2.02", "Results of Operations and Financial Condition"}}},
+        {"reference_at_the_end_of_a_block_above_a_paragraph",
+         "<p>Item 8.01 Other Events.</p><p>The exhibits are listed under Item 9.01</p><p>Each exhibit is "
+         "incorporated by reference.</p>",
+         {{"8.01", "Other Events"}}},
+        {"reference_on_a_wrapped_line_of_a_plain_report",
+         "<pre>\nItem 7. Financial Statements and Exhibits.\n  Exhibit 99 - Press release, furnished\n"
+         "  pursuant to Item 12\nItem 12. Results of Operations and Financial Condition.\n</pre>",
+         {}},
+        {"two_items_named_in_a_sentence",
+         "<p>The information in Item 2.02 and Item 7.01 Regulation FD Disclosure is furnished, not filed.</p>", {}},
+        // Not references: headings after a check box, a section line, another heading's title.
+        {"heading_after_a_check_box_letter", "<p>Emerging growth company o Item 8.01 Other Events</p>",
+         {{"8.01", "Other Events"}}},
+        {"heading_after_a_section_title", "<p>Section 8 \u2013 Other Events Item 8.01 Other Events</p>",
+         {{"8.01", "Other Events"}}},
+        {"two_headings_joined_by_and",
+         "<p><b>Item 2.02 Results of Operations and Financial Condition and Item 7.01 Regulation FD Disclosure.</b>"
+         "</p><p>On May 2, 2024, the Company issued a press release.</p>",
+         {{"2.02", "Results of Operations and Financial Condition"}, {"7.01", "Regulation FD Disclosure"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(items_of(c.doc), c.items) << c.name;
+}
+
+// The form used before August 2004: the item's number alone. Its items are
+// read apart from today's, and its results item is known by its title.
+TEST(EightKItems, OldFormItems) {
+    const auto old_items = [](std::string_view doc) {
+        Items out;
+        for (const auto& e : ek::old_form_items_of(text::html::parse(doc))) out.emplace_back(e.item_code, e.description);
+        return out;
+    };
+    const std::string acquisition =
+        "<p>FORM 8-K</p><p>Item 2. Acquisition or Disposition of Assets</p><p>On March 3, 2003, the Company "
+        "completed the purchase of Widget Works, Inc., described in Item 7 below.</p><p>ITEM 7. FINANCIAL "
+        "STATEMENTS, PRO FORMA FINANCIAL INFORMATION AND EXHIBITS.</p><p>(a) Financial statements of business "
+        "acquired.</p>";
+    EXPECT_EQ(old_items(acquisition),
+              (Items{{"2", "Acquisition or Disposition of Assets"},
+                     {"7", "FINANCIAL STATEMENTS, PRO FORMA FINANCIAL INFORMATION AND EXHIBITS"}}));
+    EXPECT_TRUE(ek::parse_items(acquisition).empty());
+    const std::string results =
+        "FORM 8-K\nItem 12.  Results of Operations and Financial Condition.\n   On April 20, 2004, the Company "
+        "issued a press release.\nItem 9.   Regulation FD Disclosure\n";
+    EXPECT_EQ(old_items(results),
+              (Items{{"9", "Regulation FD Disclosure"}, {"12", "Results of Operations and Financial Condition"}}));
+    // Today's codes, other numbers and references are no old-form items, nor
+    // the annual report's items a release names, at a line's start or not.
+    for (const std::string_view other : {
+             std::string_view("<p>Item 5.02 Departure of Directors</p><p>Item 5 02 Departure</p><p>Item 404 Related "
+                              "Persons</p><p>Item 13. Other</p><p>as required by Item 5 Other Events</p>"),
+             std::string_view("<p>See Part I, Item 1A, Risk Factors, and Part II, Item 7, Management's Discussion "
+                              "and Analysis, of the Annual Report.</p>"),
+             std::string_view("Factors that may affect results are discussed in the Company's Form 10-K under\n"
+                              "Item 7. Management's Discussion and Analysis of Financial Condition and under\n"
+                              "Item 1A. Risk Factors.\n")})
+        EXPECT_EQ(old_items(other), Items{}) << other;
+
+    // Results were first furnished under Item 9, named by the later item's title.
+    const std::string interim =
+        "<p>Item 9. Regulation FD Disclosure (Information furnished under Item 12, Results of Operations and "
+        "Financial Condition).</p><p>On July 17, 2003, the Company announced its results.</p>";
+    const auto interim_items = ek::old_form_items_of(text::html::parse(interim));
+    ASSERT_EQ(interim_items.size(), 1u);
+    EXPECT_EQ(interim_items[0].item_code, "9");
+    EXPECT_TRUE(ek::announces_results(interim_items[0]));
+}
+
+// The items an earnings row and its exhibits bind to, today's by code, the
+// old form's by title.
+TEST(EightKItems, ItemsThatAnnounceResultsOrFileExhibits) {
+    struct Case {
+        std::string code, title;
+        bool results, exhibits;
+    };
+    const Case cases[] = {
+        {"2.02", "Results of Operations and Financial Condition", true, false},
+        {"2.02", "Financial Results", true, false},
+        {"7.01", "Results of Operations and Financial Condition", false, false},
+        {"12", "RESULTS OF OPERATIONS AND FINANCIAL CONDITION", true, false},
+        {"9", "Results of Operations and Financial Condition", true, false},
+        {"5", "Other Events", false, false},
+        {"9.01", "Exhibits", false, true},
+        {"8.01", "Financial Statements and Exhibits", false, false},
+        {"7", "Financial Statements, Pro Forma Financial Information and Exhibits", false, true},
+        {"2", "Acquisition or Disposition of Assets", false, false},
+    };
+    for (const Case& c : cases) {
+        const ek::CorporateEvent item{c.code, c.title};
+        EXPECT_EQ(ek::announces_results(item), c.results) << c.code << " " << c.title;
+        EXPECT_EQ(ek::files_exhibits(item), c.exhibits) << c.code << " " << c.title;
+    }
+}
+
+// Each item's text runs from its heading to the next heading, the last to
+// the signature block; contents lines and references make no section.
+TEST(EightKItems, SectionsRunFromHeadingToHeading) {
+    const auto sections_of = [](std::string_view document) {
+        const text::html::Document doc = text::html::parse(document);
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& s : ek::item_sections(doc))
+            out.emplace_back(s.item.item_code, std::string(text::trim(doc.text.substr(s.span.begin, s.span.end - s.span.begin))));
+        return out;
+    };
+    EXPECT_EQ(sections_of("<table><tr><td>Item 2.02 Results of Operations</td><td>2</td></tr><tr><td>Item 8.01 Other "
+                          "Events</td><td>3</td></tr></table><p>Item 2.02 Results of Operations</p><p>Sales rose, as "
+                          "Item 8.01 explains.</p><p>Item 8.01 Other Events</p><p>A dividend was declared.</p><p>"
+                          "SIGNATURES</p><p>/s/ Jane Roe</p><p>EXHIBIT 99.1</p><p>Press release</p>"),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"2.02", "Item 2.02 Results of Operations\nSales rose, as Item 8.01 explains."},
+                  {"8.01", "Item 8.01 Other Events\nA dividend was declared."}}));
+    // Headings on one line share the text under them.
+    EXPECT_EQ(sections_of("<p>Item 2.02 Results of Operations and Item 7.01 Regulation FD Disclosure</p><p>Sales "
+                          "rose.</p><p>Item 9.01 Exhibits</p>"),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"2.02", "Item 2.02 Results of Operations and Item 7.01 Regulation FD Disclosure\nSales rose."},
+                  {"7.01", "Item 2.02 Results of Operations and Item 7.01 Regulation FD Disclosure\nSales rose."},
+                  {"9.01", "Item 9.01 Exhibits"}}));
+    // The old form's items when the page has none of today's; no signature block.
+    EXPECT_EQ(sections_of("ITEM 5.  OTHER EVENTS\nThe plant reopened.\nITEM 7.  FINANCIAL STATEMENTS AND EXHIBITS\n"
+                          "(c) Exhibits\n99 Press release\n"),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"5", "ITEM 5. OTHER EVENTS\nThe plant reopened."},
+                  {"7", "ITEM 7. FINANCIAL STATEMENTS AND EXHIBITS\n(c) Exhibits\n99 Press release"}}));
+
 }
 
 TEST(EightKItems, WordBreakCursorStepsByCharacter) {

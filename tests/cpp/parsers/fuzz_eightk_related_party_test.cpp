@@ -3,6 +3,7 @@
 // under the sanitizer build too).
 #include "sec/parsers/eightk.hpp"
 #include "sec/parsers/related_party.hpp"
+#include "text/html.hpp"
 #include "text/unicode.hpp"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,13 @@
 namespace {
 
 // Pieces the scanners react to, plus broken UTF-8 and white space of every width.
-constexpr std::array<std::string_view, 40> TOKENS = {
+constexpr std::array<std::string_view, 44> TOKENS = {
     "<", ">", "</", "</tr", "</td", "</th", "</TR>", "<td>", "<tr>", "<br>", "<div>", "</div>",
     "&", "&amp;", "&nbsp;", "&#160;", "&#8217;", "&#8212;", "&#xA0;", "&#1", "Item ", "ITEM ",
     "Item 13", "5.02", "9.01 ", ". ", ".", "$", "$1,000", " million", "2023", "director",
     "incorporated by reference", "related party transactions", "\n", "\nSIGNATURE", "\xC2\xA0",
-    "\xE2\x80\xA6", "\xE2\x80", "\xF0\x9F\x98\x80",
+    "\xE2\x80\xA6", "\xE2\x80", "\xF0\x9F\x98\x80", "Item 12. ", "Results of Operations", "\nItem 7. ",
+    " described in ",
 };
 
 std::string random_document(std::mt19937& rng) {
@@ -44,6 +46,18 @@ void check_all(const std::string& doc) {
         ASSERT_TRUE(text::is_ascii_upper(e.description.at(0)));
         ASSERT_LT(previous, e.item_code);
         previous = e.item_code;
+    }
+    const text::html::Document page = text::html::parse(doc);
+    for (const auto& e : sec::parsers::eightk::old_form_items_of(page)) {
+        ASSERT_TRUE(e.item_code.size() == 1 || e.item_code.size() == 2);
+        ASSERT_TRUE(text::is_ascii_upper(e.description.at(0)));
+    }
+    std::size_t section_end = 0;
+    for (const auto& s : sec::parsers::eightk::item_sections(page)) {
+        ASSERT_LE(section_end, s.span.begin);
+        ASSERT_LE(s.span.begin, s.span.end);
+        ASSERT_LE(s.span.end, page.text.size());
+        section_end = s.span.end;
     }
     const auto records = sec::parsers::related_party::parse_transactions(doc);
     ASSERT_LE(records.size(), 30u);

@@ -35,6 +35,7 @@ constexpr auto TOKENS = std::to_array<std::string_view>({
     "fourth quarter", "$", "$ ", "(", ")", "1,234", "0.45", "1.2.3", "99999999999999999999999999999999", " million",
     " billion", "<", ">", "</p>", "<td>", "&nbsp;", "&#160;", "&amp;", "&#8217;", "&", "\n", "\t", "  ",
     "\u00a0", "\u2003", "\u00e9", "\u20ac", "\U0001F600", "\u3000",
+    ", or ", " cents a share", " a share", "earned ", "profit of ", "lost ", " by ",
 });
 
 std::string soup(std::mt19937_64& rng, std::size_t pieces) {

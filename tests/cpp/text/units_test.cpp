@@ -1,5 +1,6 @@
 // Sentences and clauses a value binds to.
 #include "text/units.hpp"
+#include "text/html.hpp"
 
 #include <gtest/gtest.h>
 
@@ -221,3 +222,31 @@ TEST(Units, ListLeadIn) {
 }
 
 }  // namespace
+
+// A page with units hidden: their text blanked at the same offsets, line ends
+// kept, the tables inside them emptied, the rest as it was.
+TEST(Units, WithoutHidesTheGivenUnitsOnly) {
+    const text::html::Document doc = text::html::parse(
+        "<p>Item 2.02 Results</p><p>Caf\xC3\xA9 revenue rose.</p><p>Item 5.02 Pay</p><p>Bonus</p>"
+        "<table><tr><td>Revenue</td><td>$1.2</td></tr></table><p>Item 9.01 Exhibits</p>"
+        "<table><tr><td>99.1</td><td>Release</td></tr></table>");
+    const std::size_t hide_from = doc.text.find("Item 5.02");
+    const std::size_t hide_to = doc.text.find("Item 9.01");
+    // A cut inside the two bytes of a letter hides the whole letter.
+    const std::size_t accent = doc.text.find("\xC3\xA9");
+    const text::units::Span hidden[] = {{hide_from, hide_to}, {accent + 1, accent + 2}};
+    const text::html::Document out = text::units::without(doc, hidden);
+    ASSERT_EQ(out.text.size(), doc.text.size());
+    EXPECT_EQ(out.text.substr(0, accent), doc.text.substr(0, accent));
+    EXPECT_EQ(out.text.substr(accent, 2), "  ");
+    EXPECT_EQ(out.text.substr(accent + 2, hide_from - accent - 2), doc.text.substr(accent + 2, hide_from - accent - 2));
+    EXPECT_EQ(out.text.substr(hide_to), doc.text.substr(hide_to));
+    for (std::size_t i = hide_from; i < hide_to; ++i) {
+        EXPECT_EQ(out.text[i], doc.text[i] == '\n' ? '\n' : ' ') << i;
+        EXPECT_EQ(out.lower[i], out.text[i]) << i;
+    }
+    ASSERT_EQ(out.tables.size(), 2u);
+    EXPECT_TRUE(out.tables[0].rows.empty());
+    EXPECT_TRUE(out.tables[0].cells.empty());
+    EXPECT_EQ(out.tables[1].rows, doc.tables[1].rows);
+}
