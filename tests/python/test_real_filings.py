@@ -49,7 +49,7 @@ FILINGS = {
 EXPECTED = {
     "10-K": (282, 0, 0, 0),
     "424B/S-1": (83, 0, 0, 0),
-    "8-K": (240, 4, 2, 0),
+    "8-K": (246, 0, 0, 0),
     "DEF 14A": (2385, 0, 5, 0),
     "SC 13D/G": (320, 0, 0, 0),
 }
@@ -57,7 +57,7 @@ EXPECTED = {
 # The same over every variant the shared specs and tests/variants build.
 EXPECTED_VARIANTS = {
     "424B/S-1": (10, 0, 0, 0),
-    "8-K": (217, 8, 9, 0),
+    "8-K": (366, 0, 0, 0),
     "DEF 14A": (2477, 0, 0, 0),
     "SC 13D/G": (147, 0, 0, 0),
 }
