@@ -64,6 +64,16 @@ def rows(**over):
 
 
 BLANK = [None, 0]
+
+# The same covers with their row numbers taken out: a count alone in its
+# cell or paragraph is its row's value even when it equals the number of the
+# row after it in the form's numbering.
+LIVENT_NO_NUMBERS = (r'<B><FONT size=2>\d+</FONT></B>', '', 48, 're')
+LIVENT_SV = '&nbsp;SOLE VOTING POWER<BR><BR>&nbsp;-0-'
+LIVENT_SD = '&nbsp;SOLE DISPOSITIVE POWER<BR><BR>&nbsp;-0-'
+LIVENT_AGG = 'PERSON<BR><BR>&nbsp;-0- (See Item 4(a))'
+YELP_NO_NUMBERS = (r'(?<=SIZE="2">)(?:&nbsp;)*\d{1,2}\.(?=(?:&nbsp;)*</FONT></TD>)', '', 12, 're')
+
 VARIANTS = [
     # Blank values before each kind of next row.
     dict(family="cover-row-own-value", name="13d-sole-dispositive-nbsp-before-10", src=SOLAR, doc=SOLAR_DOC,
@@ -83,6 +93,17 @@ VARIANTS = [
          edits=[(LIVENT_SHV, '&nbsp;SHARED VOTING POWER<BR><BR>&nbsp;', 4)]),
     dict(family="cover-row-own-value", name="13g-text-shared-voting-blank-line", src=TRINITY, doc=TRINITY_DOC,
          expect=rows(shared_voting_power=BLANK), edits=[(TRINITY_SHV, "(6) Shared voting power\n\n \n")]),
+    # Covers that print no row numbers.
+    dict(family="cover-row-unnumbered", name="13g-cells-no-numbers", src=LIVENT, doc=LIVENT_DOC,
+         expect=rows(), edits=[LIVENT_NO_NUMBERS]),
+    dict(family="cover-row-unnumbered", name="13g-cells-counts-equal-to-next-row-numbers", src=LIVENT, doc=LIVENT_DOC,
+         expect=rows(sole_voting_power=6, sole_dispositive_power=8, aggregate_amount=10),
+         edits=[LIVENT_NO_NUMBERS, (LIVENT_SV, LIVENT_SV.replace("-0-", "6"), 4),
+                (LIVENT_SD, LIVENT_SD.replace("-0-", "8"), 4), (LIVENT_AGG, LIVENT_AGG.replace("-0-", "10"), 4)]),
+    dict(family="cover-row-unnumbered", name="13g-paragraphs-counts-equal-to-next-row-numbers", src=YELP, doc=YELP_DOC,
+         expect=rows(shared_voting_power=7, shared_dispositive_power=9),
+         edits=[YELP_NO_NUMBERS, (YELP_SHV, YELP_SHV.replace("Not applicable.", "7")),
+                (YELP_SHD, YELP_SHD.replace("Not applicable.", "9"))]),
     # Marks glued to a count's last group.
     dict(family="cover-row-glued-mark", name="13d-aggregate-two-digit-mark", src=SOLAR, doc=SOLAR_DOC,
          expect=rows(), edits=[(SOLAR_AGG, SOLAR_AGG.replace("20,724,991 shares", "20,724,99112 shares"))]),

@@ -269,16 +269,51 @@ std::size_t row_locator_start(std::string_view block, std::size_t caption, const
     return begin;
 }
 
+// The rows whose caption follows a row that holds no count (a name, a check
+// box, a place, the side caption, a percent): a bare number before such a
+// caption can only be the caption's own row number, so its presence shows
+// that the cover prints row numbers.
+bool follows_no_count(const CoverRow& row) {
+    switch (row.field) {
+    case Field::SharedVoting:
+    case Field::SoleDispositive:
+    case Field::SharedDispositive:
+    case Field::Aggregate:
+        return false;
+    default:
+        // Row 12 ("Check if the aggregate amount in row ...") follows the aggregate.
+        return row.number_13d != 12;
+    }
+}
+
 // Each row's unit in the block: [start, value) is its locator (number and
 // caption, or the number alone), and its value runs from `value` to the start
 // of the next row's locator. A row's readers look inside its own unit only.
-std::array<RowPlace, COVER_ROWS.size()> locate_rows(std::string_view block, std::string_view upper, bool is_13g) {
+//
+// A number before a caption is the row's number only where the cover prints
+// its rows' numbers: a number stands before a caption that follows no count,
+// or before most captions. On a cover that prints none, a count left alone in
+// its cell or paragraph is its row's value even when it equals the number of
+// the row after it ("8" above "SHARED VOTING POWER"). `numbered` tells which
+// the block's layout is.
+std::array<RowPlace, COVER_ROWS.size()> locate_rows(std::string_view block, std::string_view upper, bool is_13g,
+                                                    bool& numbered) {
     std::array<RowPlace, COVER_ROWS.size()> places{};
+    std::array<std::size_t, COVER_ROWS.size()> captions{};
+    std::size_t found = 0, with_number = 0;
+    bool structural_number = false;
     for (std::size_t i = 0; i < COVER_ROWS.size(); ++i) {
         const CoverRow& row = COVER_ROWS[i];
+        captions[i] = NPOS;
         if (const std::size_t at = upper.find(row.caption); at != NPOS) {
-            places[i] = {row_locator_start(block, caption_start(block, at), row),
-                         past_caption_notes(upper, at + row.caption.size()), NPOS};
+            captions[i] = caption_start(block, at);
+            places[i] = {row_locator_start(block, captions[i], row), past_caption_notes(upper, at + row.caption.size()),
+                         NPOS};
+            ++found;
+            if (places[i].start != captions[i]) {
+                ++with_number;
+                structural_number = structural_number || follows_no_count(row);
+            }
             continue;
         }
         const std::uint8_t number = is_13g ? row.number_13g : row.number_13d;
@@ -291,6 +326,10 @@ std::array<RowPlace, COVER_ROWS.size()> locate_rows(std::string_view block, std:
             break;
         }
     }
+    numbered = structural_number || 2 * with_number > found;
+    if (!numbered)
+        for (std::size_t i = 0; i < COVER_ROWS.size(); ++i)
+            if (captions[i] != NPOS) places[i].start = captions[i];
     for (auto& place : places) {
         if (place.start == NPOS) continue;
         place.end = block.size();
@@ -332,11 +371,12 @@ bool opens_next_row(std::string_view value, std::size_t pos) {
 // a footnote mark glued to its last group, "20,724,9911", cut off); "-0-"
 // reads 0. 0 when there is none, when it overflows 64 bits, or when the first
 // digits are the number of a further row (a blank value).
-std::uint64_t row_count(std::string_view value) {
+// On a cover that prints no row numbers (`numbered` false) no digits are one.
+std::uint64_t row_count(std::string_view value, bool numbered) {
     value = value.substr(0, text::advance_chars(value, 0, ROW_READ_CHARS));
     std::size_t pos = 0;
     while (pos < value.size() && !text::is_ascii_digit(value[pos])) ++pos;
-    if (pos < value.size() && opens_next_row(value, pos)) return 0;
+    if (numbered && pos < value.size() && opens_next_row(value, pos)) return 0;
     std::size_t end = pos;
     while (end < value.size() && (text::is_ascii_digit(value[end]) || value[end] == ',')) ++end;
     return text::parse_scattered_digits(text::without_glued_group_mark(value.substr(pos, end - pos))).value_or(0);
@@ -411,7 +451,8 @@ void mark_unsure_counts(CoverPage& page) {
 CoverPage read_cover_page(std::string_view block, std::string_view upper, std::string name, bool is_13g) {
     CoverPage page;
     page.filer_name = std::move(name);
-    const auto places = locate_rows(block, upper, is_13g);
+    bool numbered = true;
+    const auto places = locate_rows(block, upper, is_13g, numbered);
     for (std::size_t i = 0; i < COVER_ROWS.size(); ++i) {
         const RowPlace& place = places[i];
         if (place.start == NPOS || COVER_ROWS[i].field == Field::None) continue;
@@ -419,11 +460,11 @@ CoverPage read_cover_page(std::string_view block, std::string_view upper, std::s
         switch (COVER_ROWS[i].field) {
         case Field::Source: page.source_of_funds = row_text(block, place); break;
         case Field::Citizenship: page.citizenship = row_text(block, place); break;
-        case Field::SoleVoting: page.sole_voting_power = row_count(value); break;
-        case Field::SharedVoting: page.shared_voting_power = row_count(value); break;
-        case Field::SoleDispositive: page.sole_dispositive_power = row_count(value); break;
-        case Field::SharedDispositive: page.shared_dispositive_power = row_count(value); break;
-        case Field::Aggregate: page.aggregate_amount = row_count(value); break;
+        case Field::SoleVoting: page.sole_voting_power = row_count(value, numbered); break;
+        case Field::SharedVoting: page.shared_voting_power = row_count(value, numbered); break;
+        case Field::SoleDispositive: page.sole_dispositive_power = row_count(value, numbered); break;
+        case Field::SharedDispositive: page.shared_dispositive_power = row_count(value, numbered); break;
+        case Field::Aggregate: page.aggregate_amount = row_count(value, numbered); break;
         case Field::Percent:
             if (const auto percent = row_percent(value)) page.percent_of_class = *percent;
             else page.unsure_counts |= UNSURE_PERCENT;

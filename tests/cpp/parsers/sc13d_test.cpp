@@ -762,6 +762,65 @@ TEST(ParseCoverPages, ABlankRowNeverReadsTheNextRowsNumber) {
     for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
 }
 
+// A cover that prints no row numbers: a count standing alone in its cell or
+// paragraph is the row's value even when it equals the number the next row
+// bears in either form's numbering (a 13D's 8, 10 and 12; a 13G's 6, 8 and
+// 10). Numbers are row numbers only where the cover's layout prints them.
+TEST(ParseCoverPages, ABareCountIsAValueWhereTheCoverPrintsNoRowNumbers) {
+    // A 13D set as caption and value cells, no number column.
+    const auto caption_value_cells = [](std::string_view sole_voting, std::string_view sole_dispositive,
+                                        std::string_view aggregate) {
+        const auto row = [](std::string_view caption, std::string_view value) {
+            return "<tr><td style=\"width:60%\">" + std::string(caption) + "</td><td>" + std::string(value) +
+                   "</td></tr>\n";
+        };
+        return "<p>SCHEDULE 13D</p><table>" + row("NAME OF REPORTING PERSON", "Example Family Trust") +
+               row("SOURCE OF FUNDS", "PF") + row("CITIZENSHIP OR PLACE OF ORGANIZATION", "Nevada") +
+               row("SOLE VOTING POWER", sole_voting) + row("SHARED VOTING POWER", "0") +
+               row("SOLE DISPOSITIVE POWER", sole_dispositive) + row("SHARED DISPOSITIVE POWER", "0") +
+               row("AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON", aggregate) +
+               row("CHECK IF THE AGGREGATE AMOUNT IN ROW (11) EXCLUDES CERTAIN SHARES", "&#9744;") +
+               row("PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)", "0.1%") +
+               row("TYPE OF REPORTING PERSON", "OO") + "</table>";
+    };
+    // A 13G set as paragraphs: each caption, then its value under it.
+    const auto paragraphs = [](std::string_view sole_voting, std::string_view sole_dispositive,
+                               std::string_view aggregate) {
+        const auto row = [](std::string_view caption, std::string_view value) {
+            return "<p style=\"margin:0\"><b>" + std::string(caption) + "</b></p>\n<p style=\"margin:0 0 6pt 12pt\">" +
+                   std::string(value) + "</p>\n";
+        };
+        return "<p>SCHEDULE 13G</p>" + row("Names of Reporting Persons", "Example Seed Fund, L.P.") +
+               row("Citizenship or Place of Organization", "Delaware") + row("Sole Voting Power", sole_voting) +
+               row("Shared Voting Power", "0") + row("Sole Dispositive Power", sole_dispositive) +
+               row("Shared Dispositive Power", "0") +
+               row("Aggregate Amount Beneficially Owned by Each Reporting Person", aggregate) +
+               row("Check if the Aggregate Amount in Row (9) Excludes Certain Shares", "&nbsp;") +
+               row("Percent of Class Represented by Amount in Row (9)", "0.1%") +
+               row("Type of Reporting Person", "PN");
+    };
+    const auto trust = [](std::uint64_t voting, std::uint64_t dispositive, std::uint64_t aggregate) {
+        CoverPage p = holding("Example Family Trust", {voting, 0, dispositive, 0, aggregate}, 0.1, "OO");
+        p.source_of_funds = "PF";
+        p.citizenship = "Nevada";
+        return p;
+    };
+    const auto fund = [](std::uint64_t voting, std::uint64_t dispositive, std::uint64_t aggregate) {
+        CoverPage p = holding("Example Seed Fund, L.P.", {voting, 0, dispositive, 0, aggregate}, 0.1, "PN");
+        p.citizenship = "Delaware";
+        return p;
+    };
+    const std::vector<LayoutCase> cases = {
+        // Each count equals the next row's 13D number.
+        {"caption_value_cells_counts_equal_to_row_numbers", caption_value_cells("8", "10", "12"), {trust(8, 10, 12)}},
+        {"caption_value_cells_other_counts", caption_value_cells("5,000", "5,000", "5,000"), {trust(5000, 5000, 5000)}},
+        // Each count equals the next row's 13G number.
+        {"paragraphs_counts_equal_to_row_numbers", paragraphs("6", "8", "10"), {fund(6, 8, 10)}},
+        {"paragraphs_other_counts", paragraphs("1,500", "1,500", "1,500"), {fund(1500, 1500, 1500)}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
+}
+
 // A footnote mark glued to a count's last group ("20,724,9911"): a group
 // after a comma holds three digits, so the grouping proves the mark, which
 // is cut; the aggregate, which no power may exceed, then reads as printed.
