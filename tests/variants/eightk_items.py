@@ -13,6 +13,9 @@ SP = '<span style="color:#000000;font-family:\'Times New Roman\',serif;font-size
 M_HEAD = ("Item 5.02.         Departure of Directors or Certain Officers; Election of Directors; Appointment </span></div><div>" + SP +
           "                         of Certain Officers; Compensatory Arrangements of Certain Officers.</span>")
 JPM = L + "jpm-2025-502-coo-succession"; JPMD = "d919473d8k.htm"
+SO = L + "so-2005-q4-earnings-text"; SOD = "yearend048k.txt"
+SO_COPY = "A copy of this release is being furnished as Exhibit 99.01 to this Current\nReport on Form 8-K."
+SO_BEHALF = "Accordingly, this report is also being furnished on behalf of each such\nregistrant."
 
 
 def events(ex):
@@ -31,6 +34,21 @@ VARIANTS = [
  dict(family="8k-item-cross-reference", name="v3-under-item-before-heading", src=CRM, doc=CRMD, expect=events,
       complete=["corporate_event"], what="'described under Item 5.02 Compensatory Arrangements, which follows' in the 5.07 text",
       edits=[(CRM_END, "(the &#8220;Proxy Statement&#8221;); the amended plan the stockholders approved is described under Item 5.02 Compensatory Arrangements, which follows. The final voting results are set forth below:")]),
+ # A plain-text report whose sentence wraps so that a reference opens a line.
+ dict(family="8k-item-reference-wrapped", name="base", src=SO, doc=SOD, edits=[], expect=events,
+      complete=["corporate_event"]),
+ dict(family="8k-item-reference-wrapped", name="v1-under-then-item-with-title", src=SO, doc=SOD, expect=events,
+      complete=["corporate_event"], what="'... listed under' / 'Item 9.01 Financial Statements and Exhibits, to ...'",
+      edits=[(SO_COPY, "A copy of this release is being furnished as Exhibit 99.01, listed under\n"
+              "Item 9.01 Financial Statements and Exhibits, to this Current Report on Form 8-K.")]),
+ dict(family="8k-item-reference-wrapped", name="v2-described-in-then-item-ending-sentence", src=SO, doc=SOD,
+      expect=events, complete=["corporate_event"], what="'... as described in' / 'Item 7.01. The exhibits ...'",
+      edits=[(SO_BEHALF, "Accordingly, this report is also being furnished on behalf of each such\n"
+              "registrant, as the Company's outlook for 2005 is furnished as described in\n"
+              "Item 7.01. The exhibits are furnished, not filed.")]),
+ dict(family="8k-item-reference-wrapped", name="v3-see-item-opening-a-sentence", src=SO, doc=SOD, expect=events,
+      complete=["corporate_event"], what="'See Item 9.01.' after a sentence, then another",
+      edits=[(SO_BEHALF, SO_BEHALF + " See Item 9.01. The exhibits are furnished, not filed.")]),
  # A heading wrapped over three blocks, as other filer agents break it.
  dict(family="8k-item-heading-three-blocks", name="base", src=M, doc=MD, edits=[], expect=events),
  dict(family="8k-item-heading-three-blocks", name="v1-lower-case-then-semicolon", src=M, doc=MD, expect=events,

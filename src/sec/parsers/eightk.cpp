@@ -239,21 +239,58 @@ std::size_t skip_marker(std::string_view t, std::size_t pos) {
     return skip_separators(t, pos);
 }
 
+// Words that point to an item from elsewhere, whatever their case ("See
+// Item 9.01.", "Under Item 2.02 above"): a sentence that opens with one
+// refers to the item, it does not head it.
+constexpr std::array<std::string_view, 5> REFERENCE_LEADS = {"see", "under", "in", "per", "also"};
+
+bool is_reference_lead(std::string_view word) {
+    return std::any_of(REFERENCE_LEADS.begin(), REFERENCE_LEADS.end(),
+                       [&](std::string_view lead) { return text::ascii_iequals(word, lead); });
+}
+
+// Whether the line above the one that opens at `line` goes on into it: a
+// plain-text filing wraps its sentences over lines, so a reference may open a
+// line ("... furnished under" / "Item 2.02 Results of ..."). The line above
+// is no blank one and ends inside a sentence: in a running word in lower
+// case, a word that points to an item, or a comma.
+bool continues_line_above(std::string_view t, std::size_t line) {
+    if (line == 0 || t[line - 1] != '\n') return false;
+    std::size_t e = line - 1;
+    while (e > 0 && (t[e - 1] == ' ' || t[e - 1] == '\t' || t[e - 1] == '\r')) --e;
+    if (e == 0 || t[e - 1] == '\n') return false;
+    if (t[e - 1] == ',') return true;
+    std::size_t w = e;
+    while (w > 0 && text::is_ascii_alpha(t[w - 1])) --w;
+    if (e - w < 2) return false;
+    return (t[w] >= 'a' && t[w] <= 'z') || is_reference_lead(t.substr(w, e - w));
+}
+
 // An item named inside a sentence of another item's text ("described below in
-// Item 5.02", "(see Item 9.01)", "furnished pursuant to Item 12") refers to
-// it: the word before it in its unit is a running sentence's, in lower case.
-// A heading opens its block or sentence, or follows another heading's title.
-bool is_cross_reference(const text::html::Document& doc, std::size_t at) {
+// Item 5.02", "(see Item 9.01)", "furnished pursuant to Item 12", "See Item
+// 9.01.") refers to it: the word before it in its unit is a running
+// sentence's, in lower case, or one that points to an item. A heading opens
+// its block or sentence, or follows another heading's title. In a text whose
+// lines wrap (`wrapped`), a line start opens no heading when the line above
+// runs on into it.
+bool is_cross_reference(const text::html::Document& doc, std::size_t at, bool wrapped = false) {
     constexpr std::size_t REACH = 400;
     const std::string_view t = doc.text;
     const std::size_t begin = text::units::sentence_begin(t, at, {.reach = REACH});
     std::size_t p = at;
     while (p > begin && (t[p - 1] == ' ' || t[p - 1] == '(' || t[p - 1] == '"')) --p;
+    if (p == begin) {
+        if (!wrapped) return false;
+        std::size_t line = begin;
+        while (line > 0 && (t[line - 1] == ' ' || t[line - 1] == '\t')) --line;
+        return continues_line_above(t, line);
+    }
     // A cell ends the unit as a block does.
-    if (p == begin || t[p - 1] == '\t') return false;
+    if (t[p - 1] == '\t') return false;
     // One letter is a check box drawn as a letter ("o"), not a word.
     std::size_t w = p;
     while (w > begin && text::is_ascii_alpha(t[w - 1])) --w;
+    if (p - w > 1 && is_reference_lead(t.substr(w, p - w))) return true;
     if (p - w <= 1 || t[w] < 'a' || t[w] > 'z') return false;
     // "Item 2.02 Results of Operations and Item 7.01 Regulation FD
     // Disclosure": one heading joined to another's title by "and".
@@ -398,6 +435,10 @@ std::vector<Found> scan_items(const text::html::Document& doc, CodeReader read_c
         found.push_back(Found{{std::move(code), std::move(description)}, contents, part && !contents, heading});
     };
 
+    // A plain-text filing wraps its sentences over lines: a reference may
+    // open one.
+    const bool wrapped = text::units::lines_wrap(t);
+
     // A document that starts with the code of its only item ("7.01 Regulation FD").
     std::size_t code_end = 0;
     if (!old_form)
@@ -408,7 +449,7 @@ std::vector<Found> scan_items(const text::html::Document& doc, CodeReader read_c
         const std::size_t after = at + ITEM_WORD.size();
         if (after >= t.size() || !is_separator(t[after])) continue;
         auto code = read_code(t, after + 1, code_end);
-        if (code && !is_cross_reference(doc, at)) add(std::move(*code), at, code_end);
+        if (code && !is_cross_reference(doc, at, wrapped)) add(std::move(*code), at, code_end);
     }
     return found;
 }

@@ -221,6 +221,37 @@ TEST(EightKItems, CrossReferencesAreNoHeadings) {
          {}},
         {"two_items_named_in_a_sentence",
          "<p>The information in Item 2.02 and Item 7.01 Regulation FD Disclosure is furnished, not filed.</p>", {}},
+        // A capitalised lead word that points elsewhere ("See Item 9.01."),
+        // the sentence ending right after the code.
+        {"see_item_opening_a_sentence",
+         "<p>Item 2.02 Results of Operations and Financial Condition</p><p>On May 1, 2025, the Company issued a press "
+         "release on its results. See Item 9.01. The release is furnished, not filed.</p>",
+         {{"2.02", "Results of Operations and Financial Condition"}}},
+        {"see_item_ending_its_block_above_a_paragraph",
+         "<div>Item 8.01 Other Events.</div><div>The Board declared a dividend (See Item 9.01).</div><div>In addition, "
+         "the Board set the record date.</div><div>See Item 9.01.</div><div>Each exhibit is incorporated by "
+         "reference.</div>",
+         {{"8.01", "Other Events"}}},
+        // A plain-text report wraps a sentence so that a reference opens a
+        // line: the line above goes on into it, ending in a running word.
+        {"plain_report_reference_wrapped_onto_a_line_with_a_title",
+         "<pre>\n                                  FORM 8-K\n\nItem 7.01.  Regulation FD Disclosure.\n\n"
+         "     On March 3, 2025, the Company will present at an investor conference. The\n"
+         "slides, which update the outlook the Company gave in the release furnished under\n"
+         "Item 2.02 Results of Operations and Financial Condition of its report dated\n"
+         "February 20, 2025, are furnished as Exhibit 99.1 and are not deemed filed for\n"
+         "purposes of Section 18 of the Securities Exchange Act of 1934, as amended.\n\n"
+         "Item 9.01.  Financial Statements and Exhibits.\n\n     (d) Exhibits.\n\n"
+         "     99.1  Investor presentation of the Company dated March 3, 2025.\n</pre>",
+         {{"7.01", "Regulation FD Disclosure"}, {"9.01", "Financial Statements and Exhibits"}}},
+        {"plain_report_reference_wrapped_before_a_sentence_end",
+         "EXAMPLE INDUSTRIES, INC.\nCURRENT REPORT ON FORM 8-K\n\nITEM 8.01  OTHER EVENTS\n\n"
+         "     On June 2, 2025, the Board of Directors declared a quarterly dividend of\n"
+         "$0.25 per share, payable on July 1, 2025 to holders of record on June 16, 2025.\n"
+         "A copy of the press release announcing the dividend is filed as the exhibit listed in\n"
+         "Item 9.01. The press release is incorporated herein by reference, and the\n"
+         "description above is qualified by the full text of the release.\n\nSIGNATURE\n",
+         {{"8.01", "OTHER EVENTS"}}},
         // Not references: headings after a check box, a section line, another heading's title.
         {"heading_after_a_check_box_letter", "<p>Emerging growth company o Item 8.01 Other Events</p>",
          {{"8.01", "Other Events"}}},
