@@ -52,6 +52,15 @@ VARIANTS = [
          edits=[(IPO, "We estimate that the\n    net proceeds from the sale of Units in this offering at an assumed "
                  "initial public offering price of $5.50 per Unit will be approximately $22,593,000, or approximately "
                  "$26,084,000 if the underwriters exercise their\n    over-allotment option in full,")]),
+    dict(family="net-proceeds-own-phrase", name="assumed-price-in-an-aside", src=UNICYCIVE, doc=UNICYCIVE_DOC,
+         expect=net,
+         edits=[(IPO, "We estimate that the\n    net proceeds to us from this offering, at an assumed initial public "
+                 "offering price of $5.50 per Unit, will be approximately $22,593,000, or approximately $26,084,000 if "
+                 "the underwriters exercise their\n    over-allotment option in full,")]),
+    dict(family="net-proceeds-own-phrase", name="per-share-amount-where-the-proceeds-stand", src=ENSYSCE,
+         doc=ENSYSCE_DOC, expect=net,
+         edits=[(SUMMARY, "We expect that the net proceeds from this offering, after deducting the placement agent "
+                 "fees and other offering expenses payable by us, will be approximately $0.46 per share.")]),
     dict(family="net-proceeds-own-phrase", name="borrowings-in-an-aside", src=UNICYCIVE, doc=UNICYCIVE_DOC,
          expect=net,
          edits=[(IPO, "We estimate that the\n    net proceeds from this offering, together with approximately $3.0 "

@@ -362,6 +362,19 @@ Binding proceeds_binding(std::string_view lower, std::size_t label_end, std::siz
     return bounded && binding == Binding::Stated ? Binding::Bound : binding;
 }
 
+// Whether the amount at `dollar` is a price of one security, not a sum: its
+// figure (and any scale word) is followed by "per" ("$12.00 per share",
+// "$9.85 per unit") or "a share" / "a unit". Whatever verb states it, such
+// an amount is never the proceeds.
+bool is_price_per_security(std::string_view lower, std::size_t dollar, std::size_t end) {
+    std::size_t e = dollar + 1;
+    while (e < end && (text::is_ascii_digit(lower[e]) || lower[e] == ',' || lower[e] == '.' || lower[e] == ' ')) ++e;
+    std::string_view after = lower.substr(e, end - e);
+    for (std::string_view scale : {"billion ", "million ", "thousand "})
+        if (after.starts_with(scale)) after.remove_prefix(scale.size());
+    return after.starts_with("per ") || after.starts_with("a share") || after.starts_with("a unit");
+}
+
 // Amounts an estimate of this offering's proceeds states: the first sentence
 // that names `label`, an estimate verb and this offering, and states an
 // amount as those proceeds, with no threshold, cap or other matter before
@@ -370,7 +383,10 @@ Binding proceeds_binding(std::string_view lower, std::size_t label_end, std::siz
 // (debt added to the proceeds, cash kept outside a trust account) or as a
 // bound ends the reading of that sentence: its later amounts state the sum,
 // not the proceeds. A sentence left blank ("approximately $      ") gives
-// nothing and ends the search.
+// nothing and ends the search. The price an estimate assumes, set off as an
+// aside ("..., at an assumed offering price of $12.00 per share, will be
+// $41.6 million"), is passed over like any aside; a price of one security
+// stated as the proceeds ends the reading of its sentence.
 std::optional<double> estimated_proceeds(std::string_view plain, std::string_view lower, std::string_view label) {
     for (std::size_t at = lower.find(label); at != NPOS; at = lower.find(label, at + label.size())) {
         const text::units::Span sentence = text::units::sentence_at(lower, at);
@@ -388,7 +404,9 @@ std::optional<double> estimated_proceeds(std::string_view plain, std::string_vie
             if (label == "gross proceeds" && text::contains_any(lead, GROSS_ONLY_EXCLUSIONS)) break;
             const Binding binding = proceeds_binding(lower, start, dollar);
             if (binding == Binding::Aside) continue;
-            if (binding != Binding::Stated) break;
+            // A price stated where the proceeds stand: the sentence states
+            // no sum of them.
+            if (binding != Binding::Stated || is_price_per_security(lower, dollar, sentence.end)) break;
             return parse_scaled_amount(plain.substr(dollar, sentence.end - dollar));
         }
     }

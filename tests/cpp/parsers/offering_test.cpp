@@ -378,6 +378,24 @@ TEST(ParseOfferingTerms, NetProceedsBindToTheirOwnPhrase) {
          "We estimate that the net proceeds to us from this offering, which we intend to use together with $300 million "
          "of new senior notes, will be approximately $96.5 million.",
          9.65e7},
+        // The price the estimate assumes, set off as an aside: the amount
+        // the verb states after it is the proceeds, the price never is.
+        {"assumed_price_in_an_aside",
+         "We estimate that the net proceeds to us from this offering, at an assumed public offering price of $12.00 "
+         "per share, will be $41.6 million.",
+         41.6e6},
+        {"assumed_price_in_an_aside_with_its_source",
+         "The net proceeds to us from this offering, based on an assumed offering price of $8.50 per share (the last "
+         "reported sale price of our common stock on May 1, 2025), are estimated to be approximately $18.2 million.",
+         18.2e6},
+        // An amount per share is a price, whatever verb states it.
+        {"per_share_amount_stated_as_the_proceeds",
+         "We estimate that the net proceeds to us from this offering, after deducting the underwriting discount, will "
+         "be $9.40 per share.",
+         {}},
+        {"per_unit_amount_after_the_label",
+         "We expect the net proceeds from this offering of $9.85 per unit to be deposited in the trust account.",
+         {}},
         // A price in the label's own phrase: the estimate after it is the
         // proceeds of an assumed price, not read.
         {"price_in_the_label_phrase",
