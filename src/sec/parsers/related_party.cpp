@@ -516,6 +516,103 @@ std::vector<double> sentence_amounts(std::string_view sentence, std::string_view
     return out;
 }
 
+// Words that name a relative a clause is about ("his son, John Roe,
+// received ..."), longer ones first so "son-in-law" is not read as "son".
+constexpr std::array<std::string_view, 26> RELATIVE_WORDS = {
+    "son-in-law", "daughter-in-law", "brother-in-law", "sister-in-law", "father-in-law", "mother-in-law",
+    "stepson", "stepdaughter", "grandson", "granddaughter", "son", "daughter", "brother", "sister", "husband",
+    "wife", "spouse", "father", "mother", "nephew", "niece", "cousin", "child", "stepchild", "uncle", "aunt",
+};
+// Titles before a person's surname ("Mr. Roe", "Ms. Lee").
+constexpr std::array<std::string_view, 4> NAME_TITLES = {"mr.", "ms.", "mrs.", "dr."};
+
+// The blanks at `pos` (spaces, no-break spaces as the page writes them).
+std::size_t blanks_at(std::string_view s, std::size_t pos) {
+    std::size_t p = pos;
+    for (;;) {
+        if (p < s.size() && s[p] == ' ') ++p;
+        else if (s.substr(p, 2) == "\xC2\xA0") p += 2;
+        else return p - pos;
+    }
+}
+
+bool whole_word_at(std::string_view lower, std::size_t at, std::size_t length) {
+    const auto letter = [](char c) { return text::is_ascii_alpha(c) || c == '-'; };
+    return (at == 0 || !letter(lower[at - 1])) && (at + length >= lower.size() || !letter(lower[at + length]));
+}
+
+// The person a clause is about, as a key two clauses compare: the first
+// titled name it gives ("mr. roe") and the first relative it names ("son"),
+// joined; empty when it names neither.
+std::string person_of(std::string_view clause, std::string_view lower_clause) {
+    std::string name;
+    std::size_t first_title = std::string_view::npos;
+    for (std::string_view title : NAME_TITLES) {
+        for (std::size_t at = lower_clause.find(title); at != std::string_view::npos; at = lower_clause.find(title, at + 1)) {
+            const std::size_t blanks = blanks_at(clause, at + title.size());
+            const std::size_t surname = at + title.size() + blanks;
+            if (blanks == 0 || !whole_word_at(lower_clause, at, title.size() - 1) || surname >= clause.size() ||
+                !text::is_ascii_upper(clause[surname]))
+                continue;
+            if (at < first_title) {
+                std::size_t end = surname;
+                while (end < clause.size() && text::is_ascii_alpha(clause[end])) ++end;
+                first_title = at;
+                name = std::string(title) + " " + std::string(lower_clause.substr(surname, end - surname));
+            }
+            break;
+        }
+    }
+    std::string_view relative;
+    std::size_t first_relative = std::string_view::npos;
+    for (std::string_view word : RELATIVE_WORDS) {
+        for (std::size_t at = lower_clause.find(word); at != std::string_view::npos && at < first_relative;
+             at = lower_clause.find(word, at + 1)) {
+            if (!whole_word_at(lower_clause, at, word.size())) continue;
+            first_relative = at;
+            relative = word;
+            break;
+        }
+    }
+    if (name.empty() && relative.empty()) return {};
+    return name + "|" + std::string(relative);
+}
+
+// One amount paid per clause of a sentence that lists several people's
+// transactions parted by ';' ("... his son, John Roe, received $185,000;
+// and his daughter, Mary Roe, received $142,500"): each clause that states
+// an amount names a person of its own, no two the same, and at least two
+// do. Each amount comes with its clause's own year, if it names one. Empty
+// when the sentence is not such a list. Clauses are the sentence's units
+// parted by its semicolons.
+struct ClauseAmount {
+    double amount;
+    std::string_view year;
+};
+
+std::vector<ClauseAmount> per_person_amounts(std::string_view sentence, std::string_view lower_sentence) {
+    std::vector<ClauseAmount> out;
+    if (sentence.find(';') == std::string_view::npos) return out;
+    std::vector<std::string> persons;
+    const text::units::Bounds clauses{.lines = false, .semicolons = true, .reach = sentence.size()};
+    for (std::size_t from = 0; from < sentence.size();) {
+        std::size_t end = text::units::sentence_end(lower_sentence, from, clauses);
+        if (end <= from) end = from + 1;
+        const std::string_view clause = sentence.substr(from, end - from);
+        const std::string_view lower_clause = lower_sentence.substr(from, end - from);
+        from = end < sentence.size() && sentence[end] == ';' ? end + 1 : end;
+        bool capped = false;
+        const std::vector<double> amounts = sentence_amounts(clause, lower_clause, capped);
+        if (amounts.empty()) continue;
+        std::string person = person_of(clause, lower_clause);
+        if (person.empty() || std::find(persons.begin(), persons.end(), person) != persons.end()) return {};
+        persons.push_back(std::move(person));
+        out.push_back({amounts.front(), year_of(clause)});
+    }
+    if (out.size() < 2) out.clear();
+    return out;
+}
+
 void read_sentences(std::string_view section, std::string_view lower_section, std::size_t offset,
                     std::vector<Found>& out) {
     std::size_t start = 0;
@@ -543,7 +640,7 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
             continue;
         }
         bool capped = false;
-        const std::vector<double> amounts = sentence_amounts(sentence, lower_sentence, capped);
+        std::vector<double> amounts = sentence_amounts(sentence, lower_sentence, capped);
         const std::string_view matter = capped_matter;
         capped_matter = amounts.empty() && capped ? sentence : std::string_view{};
         // "In 2023 and 2024 ... $240,000 and $250,000, respectively": one
@@ -551,6 +648,18 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
         std::vector<std::string_view> years;
         if (amounts.size() >= 2 && lower_sentence.contains(EACH_PARTY_WORD)) years = listed_years(sentence);
         if (years.size() != amounts.size()) years.clear();
+        // "... his son received $185,000; and his daughter received
+        // $142,500": one amount per person's clause, with the clause's year.
+        if (amounts.size() == 1 && !lower_sentence.contains(EACH_PARTY_WORD)) {
+            const std::vector<ClauseAmount> clauses = per_person_amounts(sentence, lower_sentence);
+            if (!clauses.empty()) {
+                amounts.clear();
+                for (const ClauseAmount& c : clauses) {
+                    amounts.push_back(c.amount);
+                    years.push_back(c.year.empty() ? paragraph_year : c.year);
+                }
+            }
+        }
         // The relationship and the description are the sentence's, shared by
         // its amounts: read per amount, a long sentence of many amounts cost
         // its length each time.

@@ -278,6 +278,47 @@ TEST(RelatedPartySentences, YearThresholdsAndUnpaidFees) {
     }
 }
 
+// A sentence that lists several people's pay as clauses parted by ';', each
+// naming its own person (a relative, a named officer) with its own amount,
+// states one transaction per clause, with the clause's own year when it
+// names one. Clauses about one person, or one clause without its own
+// person, leave the sentence one transaction; a cap, threshold or rate in a
+// clause is none.
+TEST(RelatedPartySentences, ClausesAboutTheirOwnPersonGiveOneRecordEach) {
+    const std::vector<SentenceCase> cases = {
+        {"son_and_daughter_of_a_director",
+         "In 2024, two adult children of a director were employed by the Company: his son, John Roe, received total "
+         "compensation of $185,000; and his daughter, Mary Roe, received total compensation of $142,500. ",
+         {{185000, "director", "2024", ""}, {142500, "director", "2024", ""}}},
+        {"relatives_of_two_officers_with_their_own_years",
+         "Mr. Able's brother-in-law, Sam Cole, is a sales manager whose compensation for 2025 was $210,000; Ms. "
+         "Baker's spouse, Lee Baker, is an engineer and earned $158,000 in 2024; and Mr. Able's son, Tom Able, "
+         "received $96,500 as an analyst. ",
+         {{210000, "", "2025", ""}, {158000, "", "2024", ""}, {96500, "", "2025", ""}}},
+        // One person throughout: the sentence's first amount, as before.
+        {"one_person_in_every_clause",
+         "In 2024, the son of a director received a salary of $120,000; the son also received a bonus of $30,000. ",
+         {{120000, "director", "2024", ""}}},
+        {"a_clause_without_a_person",
+         "In 2024, the daughter of an executive officer received $130,000; the Company also paid $45,000 for her "
+         "relocation. ",
+         {{130000, "officer", "2024", ""}}},
+        // A rate or a cap in a clause is no amount paid.
+        {"a_rate_in_one_clause",
+         "In 2024, the spouse of a director provided legal services at an hourly rate of $450; and the brother of the "
+         "director received $98,000 as a consultant. ",
+         {{98000, "director", "2024", ""}}},
+        {"a_cap_in_one_clause",
+         "In 2024, the son of an executive officer may receive a bonus of up to $50,000; and his daughter received "
+         "$88,000. ",
+         {{88000, "officer", "2024", ""}}},
+    };
+    for (const auto& c : cases) {
+        const std::string doc = "Item 13. Related Transactions. " + c.sentences + "End.\nItem 14. Fees";
+        expect_records(rp::parse_transactions(doc), c.records, c.name);
+    }
+}
+
 // A cap, a threshold or a rate an agreement sets is no amount that changed
 // hands: the sentence's amount paid, when it states one, is the record.
 TEST(RelatedPartySentences, CapsThresholdsAndRatesAreNoTransactions) {
