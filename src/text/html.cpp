@@ -1288,28 +1288,39 @@ bool is_contents_entry(const Document& doc, Span at) {
 
 std::optional<Span> find_heading(const Document& doc, std::span<const std::string_view> needles,
                                  std::size_t from) {
-    const std::string_view lower = doc.lower;
+    return HeadingScan(doc, needles, from).next();
+}
+
+HeadingScan::HeadingScan(const Document& doc, std::span<const std::string_view> needles, std::size_t from)
+    : doc_(&doc), needles_(needles), next_(needles.size(), 0), pos_(from) {}
+
+std::optional<Span> HeadingScan::next() {
+    const std::string_view lower = doc_->lower;
     // The next match of each needle is kept until the scan passes it, so a
     // heading met often does not make the others rescan the text.
-    std::vector<std::size_t> next(needles.size(), 0);
-    bool first = true;
-    std::size_t pos = from;
-    while (pos < lower.size()) {
+    while (pos_ < lower.size()) {
         std::size_t best = std::string_view::npos;
         std::size_t best_len = 0;
-        for (std::size_t i = 0; i < needles.size(); ++i) {
-            if (needles[i].empty()) continue;
-            if (first || (next[i] != std::string_view::npos && next[i] < pos)) next[i] = lower.find(needles[i], pos);
-            if (next[i] < best) {
-                best = next[i];
-                best_len = needles[i].size();
+        for (std::size_t i = 0; i < needles_.size(); ++i) {
+            if (needles_[i].empty()) continue;
+            if (first_ || (next_[i] != std::string_view::npos && next_[i] < pos_))
+                next_[i] = text::find_bytes(lower, needles_[i], pos_);
+            if (next_[i] < best) {
+                best = next_[i];
+                best_len = needles_[i].size();
             }
         }
-        first = false;
-        if (best == std::string_view::npos) return std::nullopt;
+        first_ = false;
+        if (best == std::string_view::npos) {
+            pos_ = lower.size();
+            return std::nullopt;
+        }
         const Span span{best, best + best_len};
-        if (!is_contents_entry(doc, span)) return span;
-        pos = best + 1;
+        if (!is_contents_entry(*doc_, span)) {
+            pos_ = span.end;
+            return span;
+        }
+        pos_ = best + 1;
     }
     return std::nullopt;
 }

@@ -136,6 +136,23 @@ bool is_contents_entry(const Document& doc, Span at);
 std::optional<Span> find_heading(const Document& doc, std::span<const std::string_view> needles,
                                  std::size_t from = 0);
 
+// The headings find_heading gives one after another: next() is find_heading
+// from where the heading it gave last ends. Each needle's next match is kept
+// between the calls, so walking many headings reads the text once, not once
+// per heading. `doc` and `needles` must outlive it.
+class HeadingScan {
+public:
+    HeadingScan(const Document& doc, std::span<const std::string_view> needles, std::size_t from = 0);
+    std::optional<Span> next();
+
+private:
+    const Document* doc_;
+    std::span<const std::string_view> needles_;
+    std::vector<std::size_t> next_;
+    std::size_t pos_;
+    bool first_ = true;
+};
+
 // Offset of the end of the line (the next '\n', or the end of the text) at or
 // after `pos`; with `max_bytes`, looked for no further than that (the offset
 // `pos + max_bytes` when the line runs on), so a caller asking per match on

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace text {
 
@@ -155,6 +156,13 @@ bool contains_any(std::string_view s, std::span<const std::string_view> needles)
     for (std::string_view n : needles)
         if (s.contains(n)) return true;
     return false;
+}
+
+std::size_t find_bytes(std::string_view haystack, std::string_view needle, std::size_t pos) {
+    if (pos > haystack.size()) return std::string_view::npos;
+    if (needle.empty()) return pos;
+    const void* at = memmem(haystack.data() + pos, haystack.size() - pos, needle.data(), needle.size());
+    return at ? std::size_t(static_cast<const char*>(at) - haystack.data()) : std::string_view::npos;
 }
 
 bool is_alphabetic(char32_t c) {

@@ -65,6 +65,11 @@ std::string collapse_white_space(std::string_view s);
 // first for a search that ignores case).
 bool contains_any(std::string_view s, std::span<const std::string_view> needles);
 
+// haystack.find(needle, pos), by a search that skips ahead instead of stopping
+// at every byte equal to the needle's first: for needles looked for over a
+// whole document, where a common first letter makes the plain search slow.
+std::size_t find_bytes(std::string_view haystack, std::string_view needle, std::size_t pos = 0);
+
 // ---- Character properties (Unicode data from ICU) ---------------------------
 
 bool is_alphabetic(char32_t c);    // the Alphabetic property

@@ -298,7 +298,8 @@ std::string auditor_near(std::string_view text, std::size_t anchor) {
     std::size_t most = std::string_view::npos, most_count = 0;
     for (std::size_t k = 0; k < AUDIT_FIRMS.size(); ++k) {
         std::size_t count = 0;
-        for (std::size_t p = text.find(AUDIT_FIRMS[k]); p != std::string_view::npos; p = text.find(AUDIT_FIRMS[k], p + 1)) {
+        for (std::size_t p = text::find_bytes(text, AUDIT_FIRMS[k]); p != std::string_view::npos;
+             p = text::find_bytes(text, AUDIT_FIRMS[k], p + 1)) {
             ++count;
             const std::size_t distance = p > anchor ? p - anchor : anchor - p;
             if (distance <= FIRM_REACH && distance < best_distance) {

@@ -181,13 +181,13 @@ std::size_t find_heading_line(std::string_view text_view, std::string_view lower
     // Every occurrence of every heading, in document order: each heading's
     // next occurrence is searched again only once the scan has passed it.
     std::array<std::size_t, TABLE_HEADINGS.size()> next{};
-    for (std::size_t i = 0; i < TABLE_HEADINGS.size(); ++i) next[i] = lower.find(TABLE_HEADINGS[i]);
+    for (std::size_t i = 0; i < TABLE_HEADINGS.size(); ++i) next[i] = text::find_bytes(lower, TABLE_HEADINGS[i]);
     for (;;) {
         std::size_t at = std::string_view::npos;
         for (std::size_t n : next) at = std::min(at, n);
         if (at == std::string_view::npos) return at;
         for (std::size_t i = 0; i < next.size(); ++i)
-            if (next[i] == at) next[i] = lower.find(TABLE_HEADINGS[i], at + 1);
+            if (next[i] == at) next[i] = text::find_bytes(lower, TABLE_HEADINGS[i], at + 1);
 
         // Only a short line can be a heading line, so the search for its ends
         // looks no further than that: long lines of prose cost no rescans.
@@ -292,29 +292,38 @@ std::string lines_of(const text::html::Document& doc, std::vector<TableSpan>& ta
         const auto before = std::size_t(std::lower_bound(doc.rules.begin(), doc.rules.end(), pos) - doc.rules.begin());
         return pos + before * (PAGE_MARKER.size() + 2);
     };
+    // A line end inside a cell of the innermost table there is a blank.
+    const auto in_cell = [&](std::size_t i) {
+        const text::html::Table* t = text::html::table_at(doc, i);
+        if (!t) return false;
+        const auto& rows = t->cells;
+        const auto row = std::partition_point(rows.begin(), rows.end(), [&](const std::vector<text::html::Cell>& r) {
+            return !r.empty() && r.back().text.end <= i;
+        });
+        return row != rows.end() && !row->empty() && row->front().text.begin <= i;
+    };
+    // The text between two rules is copied whole, then its tabs and the line
+    // ends that stand inside cells are made blanks where they landed.
     std::size_t rule = 0;
-    for (std::size_t i = 0; i <= in.size(); ++i) {
-        while (rule < doc.rules.size() && doc.rules[rule] <= i) {
-            out.push_back('\n');
-            out.append(PAGE_MARKER);
-            out.push_back('\n');
-            ++rule;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t to = rule < doc.rules.size() ? std::min(doc.rules[rule], in.size()) : in.size();
+        if (to > from) {
+            const std::size_t base = out.size();
+            out.append(in.substr(from, to - from));
+            const std::string_view piece = in.substr(from, to - from);
+            for (std::size_t k = piece.find('\t'); k != std::string_view::npos; k = piece.find('\t', k + 1))
+                out[base + k] = ' ';
+            if (!doc.tables.empty())
+                for (std::size_t k = piece.find('\n'); k != std::string_view::npos; k = piece.find('\n', k + 1))
+                    if (in_cell(from + k)) out[base + k] = ' ';
+            from = to;
         }
-        if (i == in.size()) break;
-        char c = in[i];
-        if (c == '\t') {
-            c = ' ';
-        } else if (c == '\n' && !doc.tables.empty()) {
-            // A line end inside a cell of the innermost table here is a blank.
-            if (const text::html::Table* t = text::html::table_at(doc, i)) {
-                const auto& rows = t->cells;
-                const auto row = std::partition_point(rows.begin(), rows.end(), [&](const std::vector<text::html::Cell>& r) {
-                    return !r.empty() && r.back().text.end <= i;
-                });
-                if (row != rows.end() && !row->empty() && row->front().text.begin <= i) c = ' ';
-            }
-        }
-        out.push_back(c);
+        if (rule >= doc.rules.size() || doc.rules[rule] > in.size()) break;
+        out.push_back('\n');
+        out.append(PAGE_MARKER);
+        out.push_back('\n');
+        ++rule;
     }
     tables.reserve(doc.tables.size());
     for (const text::html::Table& t : doc.tables) tables.push_back({shifted(t.span.begin), shifted(t.span.end)});
@@ -1036,14 +1045,13 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
 // ownership heading that has any.
 std::vector<BeneficialOwnerRow> read_holder_tables(const text::html::Document& doc) {
     std::vector<BeneficialOwnerRow> rows;
-    std::size_t from = 0;
     std::size_t tried = 0;
     std::optional<text::html::LineBreaks> breaks;
-    while (const std::optional<text::html::Span> at = text::html::find_heading(doc, TABLE_HEADINGS, from)) {
+    text::html::HeadingScan headings(doc, TABLE_HEADINGS);
+    while (const std::optional<text::html::Span> at = headings.next()) {
         // Each heading reads the tables in reach below it: a few headings
         // are tried, so many headings over one stretch cost no rescans.
         if (++tried > MOST_HEADINGS_TRIED) break;
-        from = at->end;
         const std::size_t line = text::html::line_start(doc.text, at->begin);
         std::unordered_set<std::string> seen;
         std::optional<Carried> carried;

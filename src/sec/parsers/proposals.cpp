@@ -349,7 +349,7 @@ std::string capital_recommendation(std::string_view text, std::string_view lower
 std::array<std::string, MAX_PROPOSAL_NUMBER + 1> summary_verdicts(std::string_view text, std::string_view lower) {
     std::array<std::string, MAX_PROPOSAL_NUMBER + 1> out;
     constexpr std::string_view WORD = "proposal";
-    for (std::size_t o = lower.find(WORD); o != std::string_view::npos; o = lower.find(WORD, o + WORD.size())) {
+    for (std::size_t o = text::find_bytes(lower, WORD); o != std::string_view::npos; o = text::find_bytes(lower, WORD, o + WORD.size())) {
         // The numbers of the list: "2", "2 and 3", "4, 5, 6, and 7", "Six".
         const std::vector<unsigned> numbers = listed_numbers(lower, o + WORD.size());
         if (numbers.empty()) continue;
@@ -456,7 +456,8 @@ std::vector<text::html::Span> holder_parts(const text::html::Document& doc) {
     const std::string_view lower = doc.lower;
     std::vector<text::html::Span> parts;
     for (const std::string_view phrase : {std::string_view("shareholder proposals"), std::string_view("stockholder proposals")}) {
-        for (std::size_t at = lower.find(phrase); at != std::string_view::npos; at = lower.find(phrase, at + phrase.size())) {
+        for (std::size_t at = text::find_bytes(lower, phrase); at != std::string_view::npos;
+             at = text::find_bytes(lower, phrase, at + phrase.size())) {
             const std::size_t ls = text::html::line_start(lower, at, PART_HEADING_MAX);
             const std::size_t le = text::html::line_end(lower, at, PART_HEADING_MAX);
             const std::string_view line = text::trim(lower.substr(ls, le - ls));
@@ -681,7 +682,8 @@ constexpr std::size_t VOTE_REACH = 2500;
 std::vector<std::size_t> vote_word_offsets(std::string_view lower) {
     std::vector<std::size_t> out;
     for (const std::string_view w : VOTE_WORDS)
-        for (std::size_t p = lower.find(w); p != std::string_view::npos; p = lower.find(w, p + w.size())) out.push_back(p);
+        for (std::size_t p = text::find_bytes(lower, w); p != std::string_view::npos; p = text::find_bytes(lower, w, p + w.size()))
+            out.push_back(p);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -697,7 +699,7 @@ bool asks_for_vote(const std::vector<std::size_t>& offsets, std::size_t at, std:
 std::vector<std::size_t> board_vote_offsets(std::string_view text, std::string_view lower) {
     constexpr std::string_view WORD = "recommend";
     std::vector<std::size_t> out;
-    for (std::size_t at = lower.find(WORD); at != std::string_view::npos; at = lower.find(WORD, at + WORD.size())) {
+    for (std::size_t at = text::find_bytes(lower, WORD); at != std::string_view::npos; at = text::find_bytes(lower, WORD, at + WORD.size())) {
         const std::size_t end = text::window_end(lower, at, 120);
         if (!board_recommendation(text.substr(at, end - at), lower.substr(at, end - at), "").empty()) out.push_back(at);
     }
@@ -800,7 +802,8 @@ std::array<bool, MAX_PROPOSAL_NUMBER + 1> holder_items(std::string_view text, st
     constexpr std::size_t ITEM_LEAD = 60;  // the phrase stands at the item's start
     std::array<bool, MAX_PROPOSAL_NUMBER + 1> out{};
     for (const std::string_view phrase : PHRASES) {
-        for (std::size_t at = lower.find(phrase); at != std::string_view::npos; at = lower.find(phrase, at + phrase.size())) {
+        for (std::size_t at = text::find_bytes(lower, phrase); at != std::string_view::npos;
+             at = text::find_bytes(lower, phrase, at + phrase.size())) {
             const std::size_t ls = text::html::line_start(lower, at, LINE_REACH);
             const std::size_t le = text::html::line_end(lower, at, LINE_REACH);
             const std::string_view line = text.substr(ls, le - ls);
@@ -861,7 +864,8 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
     std::optional<std::vector<std::size_t>> board_votes;
     for (const std::string_view keyword : {PROPOSAL_WORD, ITEM_WORD}) {
         const bool item = keyword == ITEM_WORD;
-        for (std::size_t o = lower.find(keyword); o != std::string_view::npos; o = lower.find(keyword, o + keyword.size())) {
+        for (std::size_t o = text::find_bytes(lower, keyword); o != std::string_view::npos;
+             o = text::find_bytes(lower, keyword, o + keyword.size())) {
             if (o > 0 && text::is_ascii_alpha(lower[o - 1])) continue;
             std::size_t start = o + keyword.size();
             // "Proposal No. 2", "Proposal Number 2"

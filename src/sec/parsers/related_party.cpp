@@ -76,7 +76,7 @@ std::optional<Section> item_section(const text::html::Document& doc) {
     const std::string_view t = doc.text;
     const std::string_view lower = doc.lower;
     const std::string marker = "item " + std::string(ITEM_NUMBER);
-    for (std::size_t at = lower.find(marker); at != std::string_view::npos; at = lower.find(marker, at + 1)) {
+    for (std::size_t at = text::find_bytes(lower, marker); at != std::string_view::npos; at = text::find_bytes(lower, marker, at + 1)) {
         const std::size_t after = at + marker.size();
         if (after < lower.size() && text::is_ascii_digit(lower[after])) continue;
         if (!at_line_start(t, at) || text::html::is_contents_entry(doc, {at, after})) continue;

@@ -294,6 +294,33 @@ TEST(HtmlSections, HeadingsPassOverContents) {
     }
 }
 
+TEST(HtmlSections, HeadingScanWalksTheHeadingsFindHeadingGives) {
+    // Needles that overlap and share starts, a contents entry, a heading
+    // met again and again, and text after the last heading.
+    const std::string_view needles[] = {"security ownership of", "principal stockholders", "security ownership",
+                                        "stockholders"};
+    const std::string_view pages[] = {
+        "<table><tr><td><a href=\"#o\">Security Ownership of Management</a></td><td>12</td></tr></table>"
+        "<p>Security Ownership of Management</p><p>Principal Stockholders</p><p>Security Ownership</p>"
+        "<p>Our stockholders and principal stockholders vote.</p><p>Security Ownership of Others</p><p>End.</p>",
+        "<p>No heading here.</p>",
+        "",
+    };
+    for (const std::string_view page : pages) {
+        const Document doc = parse(page);
+        for (const std::size_t from : {std::size_t(0), std::size_t(40), doc.text.size()}) {
+            std::vector<std::size_t> stepped, scanned;
+            for (std::size_t at = from; const auto h = text::html::find_heading(doc, needles, at); at = h->end)
+                stepped.push_back(h->begin);
+            text::html::HeadingScan scan(doc, needles, from);
+            while (const auto h = scan.next()) scanned.push_back(h->begin);
+            EXPECT_EQ(scanned, stepped) << page << " from " << from;
+            EXPECT_FALSE(scan.next().has_value());
+            if (page == pages[0] && from == 0) EXPECT_GE(stepped.size(), 5u);
+        }
+    }
+}
+
 TEST(HtmlSections, WindowsCountVisibleCharacters) {
     const std::string_view t = "ab\xc3\xa9" "cd";
     EXPECT_EQ(text::html::window(t, 0, 3), "ab\xc3\xa9");

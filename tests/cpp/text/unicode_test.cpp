@@ -166,4 +166,18 @@ TEST(CaseMapping, FullUpperCasingAndAsciiOnlyFolding) {
         EXPECT_EQ(text::ascii_ifind(haystack, needle), text::ascii_lower(haystack).find(needle)) << haystack;
 }
 
+TEST(ByteSearch, FindsWhatThePlainSearchFinds) {
+    // Every start offset of each case, the ends included and one past them.
+    const std::pair<std::string_view, std::string_view> finds[] = {
+        {"security ownership of certain beneficial owners", "security ownership"},
+        {"securities ownership; security ownership of", "security ownership of"},
+        {"ss sss", "ss"}, {"aaaaab", "aaab"}, {"abc", "abc"}, {"ab", "abc"}, {"", "a"}, {"abc", ""}, {"", ""},
+        {"\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9", "\xC3\xA9t"}, {std::string_view("a\0b a\0b", 7), std::string_view("\0b", 2)},
+        {"stockholder proposals stockholder proposal", "stockholder proposals"},
+    };
+    for (const auto& [haystack, needle] : finds)
+        for (std::size_t pos = 0; pos <= haystack.size() + 1; ++pos)
+            EXPECT_EQ(text::find_bytes(haystack, needle, pos), haystack.find(needle, pos)) << haystack << " @" << pos;
+}
+
 }  // namespace
