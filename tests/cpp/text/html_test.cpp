@@ -310,8 +310,12 @@ TEST(HtmlSections, HeadingScanWalksTheHeadingsFindHeadingGives) {
         const Document doc = parse(page);
         for (const std::size_t from : {std::size_t(0), std::size_t(40), doc.text.size()}) {
             std::vector<std::size_t> stepped, scanned;
-            for (std::size_t at = from; const auto h = text::html::find_heading(doc, needles, at); at = h->end)
+            for (std::size_t at = from;;) {
+                const auto h = text::html::find_heading(doc, needles, at);
+                if (!h) break;
                 stepped.push_back(h->begin);
+                at = h->end;
+            }
             text::html::HeadingScan scan(doc, needles, from);
             while (const auto h = scan.next()) scanned.push_back(h->begin);
             EXPECT_EQ(scanned, stepped) << page << " from " << from;
