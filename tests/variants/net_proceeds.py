@@ -19,14 +19,6 @@ def net(ex):
     return [dict(x, values={"net_proceeds": x["values"]["net_proceeds"]}) for x in ex if x["table"] == "offering"]
 
 
-def net_or_none(ex):
-    out = net(ex)
-    for x in out:
-        v = x["values"]["net_proceeds"]
-        x["values"]["net_proceeds"] = [None] + (v if isinstance(v, list) else [v])
-    return out
-
-
 VARIANTS = [
     dict(family="net-proceeds-own-phrase", name="expenses-in-an-aside-before-the-verb", src=ENSYSCE, doc=ENSYSCE_DOC,
          expect=net, edits=[(SUMMARY, "We expect that the net proceeds from this offering, after deducting placement "
@@ -48,10 +40,16 @@ VARIANTS = [
                  "offering together with $1.5 million of term loans will be approximately $2.4 million,\nafter "
                  "deducting the placement agent fees and offering expenses payable by us,")]),
     dict(family="net-proceeds-own-phrase", name="assumed-price-in-the-estimate", src=UNICYCIVE, doc=UNICYCIVE_DOC,
-         expect=net_or_none,
+         expect=net,
          edits=[(IPO, "We estimate that the\n    net proceeds from the sale of Units in this offering at an assumed "
                  "initial public offering price of $5.50 per Unit will be approximately $22,593,000, or approximately "
                  "$26,084,000 if the underwriters exercise their\n    over-allotment option in full,")]),
+    dict(family="net-proceeds-own-phrase", name="assumed-price-in-the-estimate-then-expenses", src=UNICYCIVE,
+         doc=UNICYCIVE_DOC, expect=net,
+         edits=[(IPO, "We estimate that the\n    net proceeds to us from this offering based on an assumed initial "
+                 "public offering price of $5.50 per Unit and after deducting the underwriting discounts and "
+                 "commissions and estimated offering expenses payable by us will be approximately $22,593,000, or "
+                 "approximately $26,084,000 if the underwriters exercise their\n    over-allotment option in full,")]),
     dict(family="net-proceeds-own-phrase", name="assumed-price-in-an-aside", src=UNICYCIVE, doc=UNICYCIVE_DOC,
          expect=net,
          edits=[(IPO, "We estimate that the\n    net proceeds to us from this offering, at an assumed initial public "

@@ -311,6 +311,7 @@ enum class Binding : std::uint8_t {
     Aside,    // it belongs to an aside set off from the proceeds' phrase
     Other,    // it is another sum in the proceeds' own phrase
     Bound,    // the proceeds are bounded by it, not stated ("up to $75,000")
+    Assumed,  // the price of one security the estimate assumes, in the label's phrase
 };
 
 // The amount at `dollar`, after the label that ends at `label_end` in the
@@ -342,6 +343,13 @@ Binding proceeds_binding(std::string_view lower, std::size_t label_end, std::siz
     }
     // In the label's own phrase a bound refuses whatever it is bound to.
     if (bounded && in_label_phrase) return Binding::Bound;
+    // "... from this offering at an assumed public offering price of": the
+    // price of one security the estimate is made at, a condition of the
+    // estimate that the phrase goes on past (the caller checks the amount is
+    // one per security). Another price ("an exercise price of") is not.
+    if (in_label_phrase && link.ends_with("price of") &&
+        (link.ends_with("offering price of") || link.contains("assumed")))
+        return Binding::Assumed;
     const std::string_view verb = last_word(link);
     const bool stating = is_one_of(verb, STATING_VERBS) ||
                          (verb == "to" && is_one_of(last_word(without_last_word(link)), STATING_TO_VERBS));
@@ -366,13 +374,24 @@ Binding proceeds_binding(std::string_view lower, std::size_t label_end, std::siz
 // figure (and any scale word) is followed by "per" ("$12.00 per share",
 // "$9.85 per unit") or "a share" / "a unit". Whatever verb states it, such
 // an amount is never the proceeds.
-bool is_price_per_security(std::string_view lower, std::size_t dollar, std::size_t end) {
+// Where such a price's words end (after "per share", "a unit"), or NPOS
+// when the amount is none.
+std::size_t price_per_security_end(std::string_view lower, std::size_t dollar, std::size_t end) {
     std::size_t e = dollar + 1;
     while (e < end && (text::is_ascii_digit(lower[e]) || lower[e] == ',' || lower[e] == '.' || lower[e] == ' ')) ++e;
-    std::string_view after = lower.substr(e, end - e);
     for (std::string_view scale : {"billion ", "million ", "thousand "})
-        if (after.starts_with(scale)) after.remove_prefix(scale.size());
-    return after.starts_with("per ") || after.starts_with("a share") || after.starts_with("a unit");
+        if (lower.substr(e, end - e).starts_with(scale)) e += scale.size();
+    const std::string_view after = lower.substr(e, end - e);
+    std::size_t unit = NPOS;
+    if (after.starts_with("per ")) unit = e + 4;
+    else if (after.starts_with("a share") || after.starts_with("a unit")) unit = e + 2;
+    if (unit == NPOS) return NPOS;
+    while (unit < end && text::is_ascii_alpha(lower[unit])) ++unit;
+    return unit;
+}
+
+bool is_price_per_security(std::string_view lower, std::size_t dollar, std::size_t end) {
+    return price_per_security_end(lower, dollar, end) != NPOS;
 }
 
 // Amounts an estimate of this offering's proceeds states: the first sentence
@@ -385,7 +404,9 @@ bool is_price_per_security(std::string_view lower, std::size_t dollar, std::size
 // not the proceeds. A sentence left blank ("approximately $      ") gives
 // nothing and ends the search. The price an estimate assumes, set off as an
 // aside ("..., at an assumed offering price of $12.00 per share, will be
-// $41.6 million"), is passed over like any aside; a price of one security
+// $41.6 million"), is passed over like any aside, and so is that price run
+// into the label's own phrase ("... from this offering at an assumed offering
+// price of $12.00 per share will be $41.6 million"); a price of one security
 // stated as the proceeds ends the reading of its sentence.
 std::optional<double> estimated_proceeds(std::string_view plain, std::string_view lower, std::string_view label) {
     for (std::size_t at = lower.find(label); at != NPOS; at = lower.find(label, at + label.size())) {
@@ -394,7 +415,9 @@ std::optional<double> estimated_proceeds(std::string_view plain, std::string_vie
         if (!text::contains_any(whole, ESTIMATE_WORDS) || !text::contains_any(whole, THIS_OFFERING_WORDS)) continue;
         // "If the underwriters exercise their option in full, ... would be": another case than the offering's.
         if (find_phrase(lower.substr(sentence.begin, at - sentence.begin), "if ") != NPOS) continue;
-        const std::size_t start = at + label.size();
+        // Where the phrase that states the proceeds is read from: the label's
+        // end, or the end of the price the estimate assumes in it.
+        std::size_t start = at + label.size();
         for (std::size_t dollar = lower.find('$', start); dollar != NPOS && dollar < sentence.end;
              dollar = lower.find('$', dollar + 1)) {
             // What the sentence says before its amount decides what the amount is
@@ -404,6 +427,19 @@ std::optional<double> estimated_proceeds(std::string_view plain, std::string_vie
             if (label == "gross proceeds" && text::contains_any(lead, GROSS_ONLY_EXCLUSIONS)) break;
             const Binding binding = proceeds_binding(lower, start, dollar);
             if (binding == Binding::Aside) continue;
+            // The price the estimate assumes, run into the label's phrase
+            // ("... at an assumed offering price of $12.00 per share will be
+            // $41.6 million"): passed over, what follows it ("will be", "of
+            // approximately") links the proceeds to their amount as the words
+            // right after the label would. A total there ("an aggregate
+            // offering price of $40,000,000") is another sum and ends the
+            // reading.
+            if (binding == Binding::Assumed) {
+                const std::size_t price_end = price_per_security_end(lower, dollar, sentence.end);
+                if (price_end == NPOS) break;
+                start = price_end;
+                continue;
+            }
             // A price stated where the proceeds stand: the sentence states
             // no sum of them.
             if (binding != Binding::Stated || is_price_per_security(lower, dollar, sentence.end)) break;

@@ -329,9 +329,10 @@ TEST(ParseOfferingTerms, TheOfferingsOwnTerms) {
 // amount its label's own phrase links to them ("... will be approximately",
 // "... from this offering of"), or the one the verb states after an aside.
 // An amount in an aside (the offering's expenses, other financing) is passed
-// over; one the label's phrase joins to the proceeds as another sum (debt
-// beside the offering, a price) ends the reading: the sentence then states
-// nothing about the proceeds alone.
+// over, and so is the price of one security the estimate assumes, run into
+// the label's phrase; another sum the label's phrase joins to the proceeds
+// (debt beside the offering, another price) ends the reading: the sentence
+// then states nothing about the proceeds alone.
 TEST(ParseOfferingTerms, NetProceedsBindToTheirOwnPhrase) {
     struct Case {
         std::string name, sentence;
@@ -396,11 +397,40 @@ TEST(ParseOfferingTerms, NetProceedsBindToTheirOwnPhrase) {
         {"per_unit_amount_after_the_label",
          "We expect the net proceeds from this offering of $9.85 per unit to be deposited in the trust account.",
          {}},
-        // A price in the label's own phrase: the estimate after it is the
-        // proceeds of an assumed price, not read.
+        // The assumed price run into the label's own phrase, no comma
+        // setting it off: still a condition of the estimate, the amount the
+        // verb (or "of") states after it is the proceeds.
         {"price_in_the_label_phrase",
          "We estimate that the net proceeds from the sale of shares in this offering at an assumed public offering "
          "price of $12.00 per share will be approximately $41.6 million.",
+         41.6e6},
+        {"price_in_the_label_phrase_then_its_source_in_an_aside",
+         "We estimate that the net proceeds to us from this offering based on an assumed initial public offering "
+         "price of $15.00 per share, the midpoint of the price range set forth on the cover page of this prospectus, "
+         "would be approximately $86.3 million.",
+         86.3e6},
+        {"price_in_the_label_phrase_then_expenses_in_an_aside",
+         "We estimate that the net proceeds to us from this offering at an assumed combined public offering price of "
+         "$4.25 per share and accompanying warrant, and after deducting the placement agent fees and estimated "
+         "offering expenses payable by us, will be approximately $5.6 million.",
+         5.6e6},
+        {"price_in_the_label_phrase_then_of",
+         "We expect net proceeds to us from this offering at an assumed offering price of $7.00 per share of "
+         "approximately $12.9 million.",
+         12.9e6},
+        // Other amounts in the label's phrase still end the reading: a
+        // warrant's exercise price, a total, debt after the price.
+        {"exercise_price_in_the_label_phrase",
+         "We estimate that the net proceeds to us from the exercise of the warrants in this offering at an exercise "
+         "price of $5.00 per share will be approximately $10.0 million.",
+         {}},
+        {"aggregate_price_in_the_label_phrase",
+         "We estimate that the net proceeds from this offering at an aggregate offering price of $40,000,000 will be "
+         "approximately $38.5 million.",
+         {}},
+        {"debt_after_the_assumed_price",
+         "We estimate that the net proceeds from this offering at an assumed offering price of $20.00 per share and "
+         "$150 million of term loans will be approximately $330 million.",
          {}},
     };
     for (const auto& c : cases) {
