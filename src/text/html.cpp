@@ -719,6 +719,16 @@ private:
 
     void sep(Sep s) {
         if (s > pending_) pending_ = s;
+        if (s >= CELL) line_by_br_ = false;
+    }
+
+    // A <br>: a line end inside its block, unless a block's end or start
+    // already makes one there.
+    void sep_br() {
+        if (pending_ < LINE) {
+            pending_ = LINE;
+            line_by_br_ = true;
+        }
     }
 
     void put(const char* s, std::size_t len) {
@@ -729,8 +739,14 @@ private:
                 pending_ = BLANK;
         }
         if (pending_ != NONE) {
-            if (w_ > 0) dst_[w_++] = pending_ == LINE ? '\n' : pending_ == CELL ? '\t' : ' ';
+            if (w_ > 0) {
+                if constexpr (Full) {
+                    if (pending_ == LINE && line_by_br_) doc_.breaks.push_back(w_);
+                }
+                dst_[w_++] = pending_ == LINE ? '\n' : pending_ == CELL ? '\t' : ' ';
+            }
             pending_ = NONE;
+            line_by_br_ = false;
         }
         std::memcpy(dst_ + w_, s, len);
         w_ += len;
@@ -825,7 +841,8 @@ private:
             sep(LINE);
             break;
         case Tag::Br:
-            sep(LINE);
+            if (name_end - name_at == 2 && ascii_lower(in_[name_at]) == 'b') sep_br();
+            else sep(LINE);
             if constexpr (Full) {
                 if (name_end - name_at == 2 && ascii_lower(in_[name_at]) == 'h') doc_.rules.push_back(w_);
             }
@@ -943,6 +960,11 @@ private:
             // The separator written before the mark goes with it; one still
             // due before it, or after it inside the element, stays due.
             w_ = mark_.start;
+            if constexpr (Full) {
+                while (!doc_.breaks.empty() && doc_.breaks.back() >= w_) doc_.breaks.pop_back();
+            }
+            // A line end due before the mark is taken for a block's.
+            if (mark_.pending == LINE) line_by_br_ = false;
             pending_ = std::max(pending_, mark_.pending);
             after_mark_ = true;
             return;
@@ -1063,6 +1085,8 @@ private:
     char* dst_ = nullptr;
     std::size_t w_ = 0;
     Sep pending_ = NONE;
+    // The line end due was made by <br> alone.
+    bool line_by_br_ = false;
     bool keep_lines_ = false;
     // The raised element being read, whose text may turn out to be a mark.
     struct Mark {

@@ -101,6 +101,10 @@ struct Document {
     // Where each horizontal rule (<hr>) stands in `text`, in order: the page
     // breaks of a printed filing.
     std::vector<std::size_t> rules;
+    // Where each line end that only a <br> makes stands in `text` (the '\n'
+    // between two lines of one block), in order: a block's end or start, or
+    // a cell's, at the same place makes it a block's line end, not listed.
+    std::vector<std::size_t> breaks;
 };
 
 // Reads an HTML or plain-text document. Never fails; linear time; no

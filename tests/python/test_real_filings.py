@@ -57,7 +57,7 @@ EXPECTED = {
 # The same over every variant the shared specs and tests/variants build.
 EXPECTED_VARIANTS = {
     "424B/S-1": (13, 0, 0, 0),
-    "8-K": (374, 0, 0, 0),
+    "8-K": (398, 0, 0, 0),
     "DEF 14A": (2491, 0, 0, 0),
     "SC 13D/G": (210, 0, 0, 0),
 }

@@ -13,6 +13,8 @@ SP = '<span style="color:#000000;font-family:\'Times New Roman\',serif;font-size
 M_HEAD = ("Item 5.02.         Departure of Directors or Certain Officers; Election of Directors; Appointment </span></div><div>" + SP +
           "                         of Certain Officers; Compensatory Arrangements of Certain Officers.</span>")
 JPM = L + "jpm-2025-502-coo-succession"; JPMD = "d919473d8k.htm"
+CAT_NEXT = ("Item 2.02 by reference.</span></div><div><span style=\"color:#000000;font-family:'Arial Narrow',sans-serif;"
+            "font-size:11pt;font-weight:700;line-height:120%\">Item 7.01. Regulation FD Disclosure")
 SO = L + "so-2005-q4-earnings-text"; SOD = "yearend048k.txt"
 SO_COPY = "A copy of this release is being furnished as Exhibit 99.01 to this Current\nReport on Form 8-K."
 SO_BEHALF = "Accordingly, this report is also being furnished on behalf of each such\nregistrant."
@@ -49,6 +51,22 @@ VARIANTS = [
  dict(family="8k-item-reference-wrapped", name="v3-see-item-opening-a-sentence", src=SO, doc=SOD, expect=events,
       complete=["corporate_event"], what="'See Item 9.01.' after a sentence, then another",
       edits=[(SO_BEHALF, SO_BEHALF + " See Item 9.01. The exhibits are furnished, not filed.")]),
+ # A sentence broken by <br> inside its block so that a reference opens the
+ # line; a heading after a <br> that ends a sentence is still one.
+ dict(family="8k-item-reference-after-a-line-break", name="base", src=CAT, doc=CATD, edits=[], expect=events,
+      complete=["corporate_event"]),
+ dict(family="8k-item-reference-after-a-line-break", name="v1-under-then-item-with-title", src=CAT, doc=CATD,
+      expect=events, complete=["corporate_event"], what="'... furnished under<br/>Item 8.01 Other Events on ...'",
+      edits=[(CAT_REF, CAT_REF + " The dividend declared with these results is described in the report the "
+              "Company furnished under<br/>Item 8.01 Other Events on April 13, 2022.")]),
+ dict(family="8k-item-reference-after-a-line-break", name="v2-running-word-then-item-with-title", src=F, doc=FD,
+      expect=events, complete=["corporate_event"], what="'... as contemplated by<br/>Item 8.01 Other Events and ...'",
+      edits=[(F_START, F_START + " The Company will describe her compensation arrangements in an amendment to this "
+              "report, as contemplated by<br/>Item 8.01 Other Events and the instructions to the form.")]),
+ dict(family="8k-item-reference-after-a-line-break", name="v3-heading-after-a-sentence-and-a-break", src=CAT,
+      doc=CATD, expect=events, complete=["corporate_event"],
+      what="the 7.01 heading after '... by reference.<br/>' in the 2.02 text's block",
+      edits=[(CAT_NEXT, CAT_NEXT.replace("</span></div><div><span", "<br/></span><span"))]),
  # A heading wrapped over three blocks, as other filer agents break it.
  dict(family="8k-item-heading-three-blocks", name="base", src=M, doc=MD, edits=[], expect=events),
  dict(family="8k-item-heading-three-blocks", name="v1-lower-case-then-semicolon", src=M, doc=MD, expect=events,

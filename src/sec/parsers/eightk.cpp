@@ -266,13 +266,31 @@ bool continues_line_above(std::string_view t, std::size_t line) {
     return (t[w] >= 'a' && t[w] <= 'z') || is_reference_lead(t.substr(w, e - w));
 }
 
+// Whether the line that opens at `line` follows a <br> inside its block
+// whose line above goes on into it ("... as described<br>Item 2.02 below"),
+// as a wrapped line of a plain-text filing does. A line above that is itself
+// a heading ("Item 2.02 Results of operations<br>Item 9.01 ...") runs on
+// into no other: the <br> parts two headings.
+bool continues_above_a_break(const text::html::Document& doc, std::size_t line) {
+    const std::string_view t = doc.text;
+    if (line == 0 || t[line - 1] != '\n' || !std::binary_search(doc.breaks.begin(), doc.breaks.end(), line - 1))
+        return false;
+    if (!continues_line_above(t, line)) return false;
+    constexpr std::size_t REACH = 400;
+    const std::size_t above = text::html::line_start(t, line - 2, REACH);
+    const std::string_view lower = std::string_view(doc.lower).substr(above, line - 1 - above);
+    return !(lower.starts_with(ITEM_WORD) && lower.size() > ITEM_WORD.size() + 1 &&
+             is_separator(lower[ITEM_WORD.size()]) && text::is_ascii_digit(lower[ITEM_WORD.size() + 1]));
+}
+
 // An item named inside a sentence of another item's text ("described below in
 // Item 5.02", "(see Item 9.01)", "furnished pursuant to Item 12", "See Item
 // 9.01.") refers to it: the word before it in its unit is a running
 // sentence's, in lower case, or one that points to an item. A heading opens
 // its block or sentence, or follows another heading's title. In a text whose
 // lines wrap (`wrapped`), a line start opens no heading when the line above
-// runs on into it.
+// runs on into it; in a page of blocks, neither does a line a <br> opens
+// inside its block.
 bool is_cross_reference(const text::html::Document& doc, std::size_t at, bool wrapped = false) {
     constexpr std::size_t REACH = 400;
     const std::string_view t = doc.text;
@@ -280,7 +298,7 @@ bool is_cross_reference(const text::html::Document& doc, std::size_t at, bool wr
     std::size_t p = at;
     while (p > begin && (t[p - 1] == ' ' || t[p - 1] == '(' || t[p - 1] == '"')) --p;
     if (p == begin) {
-        if (!wrapped) return false;
+        if (!wrapped) return continues_above_a_break(doc, begin);
         std::size_t line = begin;
         while (line > 0 && (t[line - 1] == ' ' || t[line - 1] == '\t')) --line;
         return continues_line_above(t, line);

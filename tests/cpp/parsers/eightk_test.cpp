@@ -252,6 +252,38 @@ TEST(EightKItems, CrossReferencesAreNoHeadings) {
          "Item 9.01. The press release is incorporated herein by reference, and the\n"
          "description above is qualified by the full text of the release.\n\nSIGNATURE\n",
          {{"8.01", "OTHER EVENTS"}}},
+        // An HTML line break inside a block splits a sentence so that a
+        // reference opens the line: the text before the break runs on into
+        // it (a pointing word, a running word, a comma).
+        {"reference_after_a_break_under_a_pointing_word",
+         "<div><b>Item 8.01 Other Events.</b></div><div>On June 2, 2025, the Board declared a dividend, as announced "
+         "in the press release listed under<br>Item 9.01 Financial Statements and Exhibits of this report, which is "
+         "incorporated by reference.</div>",
+         {{"8.01", "Other Events"}}},
+        {"reference_after_a_break_under_a_running_word",
+         "<p><font>Item 7.01 Regulation FD Disclosure.</font></p><p><font>The slides update the outlook given in the "
+         "release the Company furnished pursuant to<br>Item 2.02 Results of Operations and Financial Condition of its "
+         "report dated May 1, 2025.</font></p>",
+         {{"7.01", "Regulation FD Disclosure"}}},
+        {"reference_after_a_break_under_a_comma",
+         "<p>Item 5.07 Submission of Matters to a Vote of Security Holders</p><p>The votes on each matter, as the "
+         "Company reported them in its earlier report,<br>Item 8.01 Other Events, are set out below.</p>",
+         {{"5.07", "Submission of Matters to a Vote of Security Holders"}}},
+        // Headings after a break: the line above is a heading of its own or
+        // ends a sentence.
+        {"heading_after_a_break_below_a_heading",
+         "<p><b>Item 2.02 Results of operations and financial condition</b><br><b>Item 9.01 Financial statements and "
+         "exhibits</b></p><p>On May 1, 2025, the Company issued a press release.</p>",
+         {{"2.02", "Results of operations and financial condition"}, {"9.01", "Financial statements and exhibits"}}},
+        {"heading_after_breaks_below_a_sentence",
+         "<div>Item 2.02 Results of Operations and Financial Condition.</div><div>On May 1, 2025, the Company issued a "
+         "press release announcing its results for the quarter.<br><br>Item 9.01 Financial Statements and Exhibits."
+         "<br>(d) Exhibits.</div>",
+         {{"2.02", "Results of Operations and Financial Condition"}, {"9.01", "Financial Statements and Exhibits"}}},
+        {"heading_after_a_break_below_a_check_box",
+         "<p>Emerging growth company \u2610<br><b>Item 1.01 Entry into a Material Definitive Agreement.</b></p>"
+         "<p>On March 3, 2025, the Company entered into a credit agreement.</p>",
+         {{"1.01", "Entry into a Material Definitive Agreement"}}},
         // Not references: headings after a check box, a section line, another heading's title.
         {"heading_after_a_check_box_letter", "<p>Emerging growth company o Item 8.01 Other Events</p>",
          {{"8.01", "Other Events"}}},

@@ -251,4 +251,30 @@ TEST(HtmlTable, HorizontalRulesAreRecorded) {
     EXPECT_GT(doc.rules[1], doc.text.find('b'));
 }
 
+// A <br> inside a block is listed as a line break of that block; a line
+// end that a block, a row or a cell also makes there is a block's, whatever
+// <br> stands beside it, and so is the line end of a <hr>.
+TEST(HtmlTable, LineBreaksInsideABlockAreRecorded) {
+    const struct {
+        const char* name;
+        const char* html;
+        std::vector<std::string> after;  // the text right after each listed break
+    } cases[] = {
+        {"inside_paragraphs", "<p>one<br>two<BR/>three</p><p>four<br></p><p>five</p><br><p>six</p>", {"two", "three"}},
+        {"runs_and_blocks_beside_them",
+         "<div><b>Head</b><br><br>body</div><br><div>next<br></div><table><tr><td>a<br></td><td>b<br>c</td></tr>"
+         "</table><p>d</p><hr><p>e</p>",
+         {"body", "c"}},
+    };
+    for (const auto& c : cases) {
+        const h::Document doc = h::parse(c.html);
+        std::vector<std::string> after;
+        for (std::size_t at : doc.breaks) {
+            ASSERT_EQ(doc.text[at], '\n') << c.name;
+            after.push_back(doc.text.substr(at + 1, doc.text.find_first_of("\n\t", at + 1) - at - 1));
+        }
+        EXPECT_EQ(after, c.after) << c.name;
+    }
+}
+
 }  // namespace
