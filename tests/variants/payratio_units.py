@@ -52,3 +52,37 @@ VARIANTS = [
              ">(1)<", "><"))],
          what="the CEO figure's mark glued to its last group"),
 ]
+
+
+# The disclosure table rewritten over three fiscal years: the latest year's
+# figures stand in its own column (or row), beside other years' figures that
+# a reader taking the first figure or ratio it meets would mix in.
+def year_columns(years):
+    figures = {2025: ("27,585,301", "99,631", "277:1"), 2024: ("24,319,550", "95,500", "255:1"),
+               2023: ("21,600,000", "90,000", "240:1")}
+    head = '<tr><td colspan="3"></td>' + "".join('<td colspan="3">%d</td>' % y for y in years) + "</tr>"
+    ceo = '<tr><td colspan="3">Albert Bourla</td>' + "".join(
+        "<td>$</td><td>%s</td><td>%s</td>" % (figures[y][0], "(1)" if y == 2025 else "") for y in years) + "</tr>"
+    median = '<tr><td colspan="3">Median-Paid Employee</td>' + "".join(
+        "<td>$</td><td>%s</td><td>%s</td>" % (figures[y][1], "(2)" if y == 2025 else "") for y in years) + "</tr>"
+    ratio = '<tr><td colspan="3">Ratio</td>' + "".join(
+        '<td colspan="3">%s</td>' % figures[y][2] for y in years) + "</tr>"
+    return "<table>" + head + ceo + median + ratio + "</table>"
+
+
+YEAR_ROWS = ('<table><tr><td>Year</td><td colspan="3">Dr. Bourla</td><td colspan="3">Median-Paid Employee</td>'
+             '<td>Ratio</td></tr><tr><td>2025</td><td>$</td><td>27,585,301</td><td>(1)</td><td>$</td><td>99,631</td>'
+             '<td>(2)</td><td>277:1</td></tr><tr><td>2024</td><td>$</td><td>24,319,550</td><td></td><td>$</td>'
+             '<td>95,500</td><td></td><td>255:1</td></tr><tr><td>2023</td><td>$</td><td>21,600,000</td><td></td>'
+             '<td>$</td><td>90,000</td><td></td><td>240:1</td></tr></table>')
+
+VARIANTS += [
+    dict(family="pay-ratio-table-of-years", name="v1-years-as-columns-latest-first", src=P, doc=PD,
+         expect=only("ceo_pay_ratio"), edits=[(table, year_columns([2025, 2024, 2023]))],
+         what="three years' columns, the latest first"),
+    dict(family="pay-ratio-table-of-years", name="v2-years-as-columns-oldest-first", src=P, doc=PD,
+         expect=only("ceo_pay_ratio"), edits=[(table, year_columns([2023, 2024, 2025]))],
+         what="three years' columns, the latest last"),
+    dict(family="pay-ratio-table-of-years", name="v3-years-as-rows", src=P, doc=PD, expect=only("ceo_pay_ratio"),
+         edits=[(table, YEAR_ROWS)], what="one row per year, the CEO's column headed by name"),
+]

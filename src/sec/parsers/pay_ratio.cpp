@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -380,20 +382,22 @@ std::optional<double> median_in_section(const text::html::Document& doc, std::si
     return std::nullopt;
 }
 
+// Row labels and column headers that name the CEO.
+constexpr std::array<std::string_view, 4> CEO_LABELS = {"ceo", "chief executive", "principal executive", "peo"};
+
 // The figures of a table of the disclosure ("Albert Roe | $ | 27,585,301 |
 // (1)", "Median Employee | $99,631", "Ratio | 277:1"), each bound to its own
 // row: the median's pay from the row its label names the median in, the
 // CEO's from the other row whose label names the CEO, or, when no label does
 // (the CEO by name), whose figure over the median's is the printed ratio. A
-// row must hold one figure: a table of several years' columns names no year
-// here, so none of its figures is taken.
+// row must hold one figure: a table of several years' columns is read by
+// its years (year_table_pay), not here.
 struct TablePay {
     std::optional<double> median;
     std::optional<double> ceo;
 };
 
 TablePay table_pay(const text::html::Document& doc, std::size_t from, std::size_t to, std::optional<double> ratio) {
-    constexpr std::array<std::string_view, 4> CEO_LABELS = {"ceo", "chief executive", "principal executive", "peo"};
     for (const text::html::Table& table : doc.tables) {
         if (table.span.begin < from) continue;
         if (table.span.begin >= to) break;
@@ -434,6 +438,239 @@ TablePay table_pay(const text::html::Document& doc, std::size_t from, std::size_
     return {};
 }
 
+// A table of the disclosure over several fiscal years, read for the latest
+// year only: each of its figures is taken from that year's own column (years
+// as columns: "2025 | 2024 | 2023" over rows "Median employee | $x | $y |
+// $z") or its own row (years as rows: "2025 | $ | x | (1) | $ | y | 277:1"
+// under a header naming each column), never from a neighbouring year's, so a
+// year left blank gives nothing.
+struct YearTablePay {
+    int year = 0;
+    std::optional<double> ceo;
+    std::optional<double> median;
+    std::optional<double> ratio;
+};
+
+// The year a table heading cell names: "2025", "Fiscal 2025", "FY 2025",
+// "Fiscal Year 2025", a mark after it dropped; 0 for any other cell.
+int heading_year(std::string_view cell) {
+    const std::string lower = text::ascii_lower(text::without_marks_after_figure(cell));
+    std::string_view s = lower;
+    constexpr std::array<std::string_view, 3> PREFIXES = {"fiscal year", "fiscal", "fy"};
+    for (const std::string_view prefix : PREFIXES)
+        if (s.starts_with(prefix)) {
+            s = text::trim(s.substr(prefix.size()));
+            break;
+        }
+    if (s.size() != 4 || !std::all_of(s.begin(), s.end(), [](char c) { return text::is_ascii_digit(c); })) return 0;
+    const int y = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
+    return y >= 2000 && y <= 2099 ? y : 0;
+}
+
+// The ratio a table cell states: "277:1", "277 : 1", "277 to 1", "277-to-1",
+// "277x", "277 times" or the bare multiple, a mark after it dropped.
+std::optional<double> ratio_of_cell(std::string_view cell) {
+    const std::string lower = text::ascii_lower(text::trim(cell));
+    std::size_t e = 0;
+    while (e < lower.size() && is_ratio_char(lower[e])) ++e;
+    std::string rest;
+    for (const char c : text::without_footnote_marks(std::string_view(lower).substr(e)))
+        if (c != ' ') rest.push_back(c);
+    constexpr std::array<std::string_view, 7> ENDINGS = {"", ":1", "to1", "-to-1", "x", "times", "toone"};
+    if (std::find(ENDINGS.begin(), ENDINGS.end(), rest) == ENDINGS.end()) return std::nullopt;
+    std::string_view number = std::string_view(lower).substr(0, e);
+    while (!number.empty() && (number.back() == '.' || number.back() == ',')) number.remove_suffix(1);
+    const std::optional<double> v = text::parse_decimal_ignoring(number, ",");
+    return is_plausible_ratio(v) ? v : std::nullopt;
+}
+
+// The one amount the texts of a figure's cells hold: a lone "$" and marks in
+// cells of their own are none; two amounts are no one figure.
+std::optional<double> one_amount(const std::vector<std::string_view>& cells) {
+    std::optional<double> out;
+    for (const std::string_view raw : cells) {
+        const std::string_view cell = text::trim(raw);
+        if (cell == "$" || text::without_footnote_marks(cell).empty()) continue;
+        const std::optional<double> v = amounts::read_cell_figure(cell);
+        if (!v || out) return std::nullopt;
+        out = v;
+    }
+    return out;
+}
+
+std::optional<double> one_ratio(const std::vector<std::string_view>& cells) {
+    std::string joined;
+    for (const std::string_view cell : cells) joined += text::trim(cell);
+    return joined.empty() ? std::nullopt : ratio_of_cell(joined);
+}
+
+// The grid columns [begin, end) of the cells sorted into `columns`: for each
+// cell of row `r` right of `left` (the label's columns), the index of the one
+// column it overlaps; npos for an empty cell. False when a cell that is not a
+// lone "$" or mark overlaps none or several, so its year is unknown.
+bool cells_by_column(const text::html::Table& t, std::size_t r, std::span<const text::html::Column> columns,
+                     std::uint32_t left, std::vector<std::size_t>& out) {
+    out.assign(t.cells[r].size(), std::size_t(-1));
+    for (std::size_t i = 0; i < t.cells[r].size() && i < t.rows[r].size(); ++i) {
+        const std::string_view cell = text::trim(t.rows[r][i]);
+        const text::html::Cell& c = t.cells[r][i];
+        if (cell.empty() || c.column + c.colspan <= left) continue;
+        std::size_t found = std::size_t(-1);
+        std::size_t overlaps = 0;
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            if (c.column < columns[k].end && columns[k].begin < c.column + c.colspan) {
+                found = k;
+                ++overlaps;
+            }
+        if (overlaps == 1) out[i] = found;
+        else if (cell != "$" && !text::without_footnote_marks(cell).empty()) return false;
+    }
+    return true;
+}
+
+// The texts of the cells of row `r` that `by_column` puts under column `k`.
+std::vector<std::string_view> cells_under(const text::html::Table& t, std::size_t r,
+                                          const std::vector<std::size_t>& by_column, std::size_t k) {
+    std::vector<std::string_view> out;
+    for (std::size_t i = 0; i < by_column.size(); ++i)
+        if (by_column[i] == k) out.push_back(t.rows[r][i]);
+    return out;
+}
+
+// How many of the first rows are looked at for the years' header.
+constexpr std::size_t YEAR_HEADER_ROWS = 4;
+
+// Years as columns: the header row naming two or more years, each over its
+// own grid columns; each body row's label stands left of them.
+std::optional<YearTablePay> years_as_columns(const text::html::Table& t) {
+    for (std::size_t h = 0; h < t.rows.size() && h < YEAR_HEADER_ROWS && h < t.cells.size(); ++h) {
+        std::vector<text::html::Column> years;
+        std::vector<int> year_of;
+        for (std::size_t i = 0; i < t.rows[h].size() && i < t.cells[h].size(); ++i)
+            if (const int y = heading_year(t.rows[h][i])) {
+                years.push_back({"", t.cells[h][i].column, t.cells[h][i].column + t.cells[h][i].colspan});
+                year_of.push_back(y);
+            }
+        if (years.size() < 2) continue;
+        std::vector<int> sorted = year_of;
+        std::sort(sorted.begin(), sorted.end());
+        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return std::nullopt;
+        const std::size_t latest = std::size_t(std::max_element(year_of.begin(), year_of.end()) - year_of.begin());
+        const std::uint32_t left = years.front().begin;
+        YearTablePay out{year_of[latest], std::nullopt, std::nullopt, std::nullopt};
+        bool names_median = false;
+        std::optional<double> by_label;
+        std::vector<double> others;
+        std::vector<std::size_t> by_column;
+        for (std::size_t r = h + 1; r < t.rows.size() && r < t.cells.size(); ++r) {
+            std::string label;
+            for (std::size_t i = 0; i < t.rows[r].size() && i < t.cells[r].size(); ++i)
+                if (t.cells[r][i].column + t.cells[r][i].colspan <= left)
+                    label += text::ascii_lower(t.rows[r][i]) + " ";
+            if (!std::any_of(label.begin(), label.end(), [](char c) { return text::is_ascii_alpha(c); })) continue;
+            const bool median = label.contains("median");
+            names_median = names_median || median;
+            if (!cells_by_column(t, r, years, left, by_column)) continue;
+            const std::vector<std::string_view> own = cells_under(t, r, by_column, latest);
+            if (label.contains("ratio")) {
+                if (!out.ratio) out.ratio = one_ratio(own);
+                continue;
+            }
+            const std::optional<double> v = one_amount(own);
+            if (!v || *v < 1000) continue;
+            if (median) {
+                if (!out.median) out.median = v;
+            } else if (text::contains_any(label, CEO_LABELS)) {
+                if (!by_label) by_label = v;
+            } else {
+                others.push_back(*v);
+            }
+        }
+        if (!names_median) return std::nullopt;
+        out.ceo = by_label;
+        if (!out.ceo && out.ratio && out.median)
+            for (const double v : others)
+                if (agrees_with_ratio(v / *out.median, *out.ratio)) {
+                    out.ceo = v;
+                    break;
+                }
+        return out;
+    }
+    return std::nullopt;
+}
+
+// The first non-empty cell of row `r`, or empty.
+std::string_view first_cell(const text::html::Row& row) {
+    for (const std::string& c : row)
+        if (!text::trim(c).empty()) return text::trim(c);
+    return {};
+}
+
+// Years as rows: each body row opens with its year, under header rows that
+// name the columns (the median's, the CEO's, the ratio).
+std::optional<YearTablePay> years_as_rows(const text::html::Table& t) {
+    std::size_t header_rows = 0;
+    while (header_rows < t.rows.size() && !heading_year(first_cell(t.rows[header_rows]))) ++header_rows;
+    if (header_rows == 0 || header_rows > YEAR_HEADER_ROWS || header_rows >= t.rows.size()) return std::nullopt;
+    std::vector<int> years;
+    std::size_t latest = 0;
+    for (std::size_t r = header_rows; r < t.rows.size(); ++r) {
+        const int y = heading_year(first_cell(t.rows[r]));
+        if (!y) continue;
+        if (std::find(years.begin(), years.end(), y) != years.end()) return std::nullopt;
+        if (years.empty() || y > heading_year(first_cell(t.rows[latest]))) latest = r;
+        years.push_back(y);
+    }
+    if (years.size() < 2 || latest >= t.cells.size()) return std::nullopt;
+    const std::vector<text::html::Column> cols = text::html::header_columns(t, header_rows);
+    constexpr std::string_view RATIO[] = {"ratio"};
+    constexpr std::string_view MEDIAN[] = {"median"};
+    constexpr std::string_view NOT_CEO[] = {"median", "ratio"};
+    const std::optional<std::size_t> ratio_col = text::html::find_column(cols, RATIO);
+    const std::optional<std::size_t> median_col = text::html::find_column(cols, MEDIAN, RATIO);
+    const std::optional<std::size_t> ceo_col = text::html::find_column(cols, CEO_LABELS, NOT_CEO);
+    if (!median_col) return std::nullopt;
+    YearTablePay out{*std::max_element(years.begin(), years.end()), std::nullopt, std::nullopt, std::nullopt};
+    // The year's own cell is the row's label, not a figure.
+    std::uint32_t left = 0;
+    for (std::size_t i = 0; i < t.rows[latest].size() && i < t.cells[latest].size(); ++i)
+        if (!text::trim(t.rows[latest][i]).empty()) {
+            left = t.cells[latest][i].column + t.cells[latest][i].colspan;
+            break;
+        }
+    std::vector<std::size_t> by_column;
+    if (!cells_by_column(t, latest, cols, left, by_column)) return out;
+    if (const std::optional<double> v = one_amount(cells_under(t, latest, by_column, *median_col)); v && *v >= 1000)
+        out.median = v;
+    if (ceo_col)
+        if (const std::optional<double> v = one_amount(cells_under(t, latest, by_column, *ceo_col)); v && *v >= 1000)
+            out.ceo = v;
+    if (ratio_col) out.ratio = one_ratio(cells_under(t, latest, by_column, *ratio_col));
+    // A CEO column headed by name: the other column whose figure over the
+    // median's is the printed ratio.
+    if (!ceo_col && out.ratio && out.median)
+        for (std::size_t k = 0; k < cols.size(); ++k) {
+            if (k == *median_col || k == ratio_col || cols[k].end <= left) continue;
+            const std::optional<double> v = one_amount(cells_under(t, latest, by_column, k));
+            if (v && *v >= 1000 && agrees_with_ratio(*v / *out.median, *out.ratio)) {
+                out.ceo = v;
+                break;
+            }
+        }
+    return out;
+}
+
+// The first table of the section that is such a table of several years.
+std::optional<YearTablePay> year_table_pay(const text::html::Document& doc, std::size_t from, std::size_t to) {
+    for (const text::html::Table& table : doc.tables) {
+        if (table.span.begin < from) continue;
+        if (table.span.begin >= to) break;
+        if (auto v = years_as_columns(table)) return v;
+        if (auto v = years_as_rows(table)) return v;
+    }
+    return std::nullopt;
+}
+
 // The median employee's pay after a mention of the median employee, read
 // before any mention of the CEO (whose pay may follow in the next sentence).
 std::optional<double> median_amount_near(const text::html::Document& doc, std::size_t from) {
@@ -468,11 +705,26 @@ std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc) {
     const std::optional<text::html::Span> section = text::html::find_heading(doc, HEADINGS);
     const std::size_t from = section ? text::html::line_start(text, section->begin) : 0;
 
+    const std::size_t section_end = std::min(lower.size(), saturating_add(from, PAY_RATIO_SECTION));
+    // A table of several years states the latest year's figures in that
+    // year's own cells: they are read there and nowhere else, as the prose
+    // readers below would take whichever year's figure comes first.
+    if (section)
+        if (const std::optional<YearTablePay> years = year_table_pay(doc, from, section_end)) {
+            if (!years->median && !years->ratio) return std::nullopt;
+            CeoPayRatio out{std::to_string(years->year), years->ceo, years->median, years->ratio};
+            if (out.ratio && out.ceo_total_comp && out.median_employee_comp && *out.median_employee_comp > 0 &&
+                !agrees_with_ratio(*out.ceo_total_comp / *out.median_employee_comp, *out.ratio)) {
+                out.ratio.reset();
+                out.ceo_total_comp.reset();
+            }
+            return out;
+        }
+
     CeoPayRatio out;
     std::size_t ratio_at = std::string_view::npos;
     out.ratio = find_ratio(text, lower, from, ratio_at);
     if (!out.ratio && from != 0) out.ratio = find_ratio(text, lower, 0, ratio_at);
-    const std::size_t section_end = std::min(lower.size(), saturating_add(from, PAY_RATIO_SECTION));
     if (!out.ratio && section) out.ratio = times_ratio(text, lower, from, section_end, ratio_at);
     if (section) out.median_employee_comp = median_in_section(doc, from, section_end);
     TablePay table;

@@ -238,6 +238,19 @@ std::string_view relationship_of(std::string_view lower_sentence) {
     return {};
 }
 
+// The one relationship a sentence names: the relationship of every phrase it
+// contains, when they all agree; empty when it names none or several ("the
+// son of a director ...; the daughter of an executive officer ...").
+std::string_view single_relationship_of(std::string_view lower_sentence) {
+    std::string_view found;
+    for (const RelationshipPhrase& r : RELATED_PARTY_RELATIONSHIPS) {
+        if (!lower_sentence.contains(r.phrase)) continue;
+        if (!found.empty() && found != r.relationship) return {};
+        found = r.relationship;
+    }
+    return found;
+}
+
 // How surely a four-digit year is the year a transaction ran.
 enum class YearWeight { None, Date, Plain, Period };
 
@@ -588,6 +601,7 @@ std::string person_of(std::string_view clause, std::string_view lower_clause) {
 struct ClauseAmount {
     double amount;
     std::string_view year;
+    std::string_view relationship;  // the one the clause itself names, or empty
 };
 
 std::vector<ClauseAmount> per_person_amounts(std::string_view sentence, std::string_view lower_sentence) {
@@ -607,7 +621,7 @@ std::vector<ClauseAmount> per_person_amounts(std::string_view sentence, std::str
         std::string person = person_of(clause, lower_clause);
         if (person.empty() || std::find(persons.begin(), persons.end(), person) != persons.end()) return {};
         persons.push_back(std::move(person));
-        out.push_back({amounts.front(), year_of(clause)});
+        out.push_back({amounts.front(), year_of(clause), relationship_of(lower_clause)});
     }
     if (out.size() < 2) out.clear();
     return out;
@@ -650,6 +664,12 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
         if (years.size() != amounts.size()) years.clear();
         // "... his son received $185,000; and his daughter received
         // $142,500": one amount per person's clause, with the clause's year.
+        // Each person's clause states that person's relationship; a clause
+        // that states none shares the sentence's only when the sentence names
+        // one relationship ("two children of a director were employed: his
+        // son ...; and his daughter ..."), never one of several that belongs
+        // to another person's clause.
+        std::vector<std::string_view> clause_relationships;
         if (amounts.size() == 1 && !lower_sentence.contains(EACH_PARTY_WORD)) {
             const std::vector<ClauseAmount> clauses = per_person_amounts(sentence, lower_sentence);
             if (!clauses.empty()) {
@@ -657,6 +677,7 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
                 for (const ClauseAmount& c : clauses) {
                     amounts.push_back(c.amount);
                     years.push_back(c.year.empty() ? paragraph_year : c.year);
+                    clause_relationships.push_back(c.relationship);
                 }
             }
         }
@@ -673,8 +694,12 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
                 relationship = relationship_of(lower_sentence);
                 if (relationship->empty() && !matter.empty())
                     relationship = relationship_of(lower_section.substr(std::size_t(matter.data() - section.data()), matter.size()));
+                else if (!clause_relationships.empty())
+                    relationship = single_relationship_of(lower_sentence);
             }
-            record.relationship = std::string(*relationship);
+            record.relationship = std::string(i < clause_relationships.size() && !clause_relationships[i].empty()
+                                                  ? clause_relationships[i]
+                                                  : *relationship);
             record.year = std::string(years.empty() ? paragraph_year : years[i]);
             record.amount_usd = amount;
             if (description.empty()) {

@@ -67,13 +67,60 @@ TEST(PayRatioLayouts, DisclosureTableWithSignsAndMarksInTheirOwnCells) {
          "7,040,000<sup>(a)</sup></td></tr><tr><td>Median of all employees (excluding our CEO)</td><td>$</td>"
          "<td>64,000<sup>(b)</sup></td></tr></table><p>Our pay ratio is 110 to 1.</p>",
          pg::CeoPayRatio{"2024", 7040000, 64000, 110}},
-        // Two years' columns: no row states one figure, so the table gives none.
-        {"a table of two years' figures names no year per row",
+        // Two years' columns: the latest year's figures from its own column.
+        {"a table of two years' figures gives the latest year's column",
          "<p>CEO Pay Ratio</p><p>The table below shows the ratio for fiscal 2025 and fiscal 2024.</p><table><tr>"
          "<td></td><td>2025</td><td>2024</td></tr><tr><td>Median</td><td>$70,000</td><td>$66,000</td></tr><tr>"
          "<td>PEO</td><td>$14,000,000</td><td>$12,540,000</td></tr><tr><td>Ratio</td><td>200:1</td><td>190:1</td>"
          "</tr></table>",
-         pg::CeoPayRatio{"2025", std::nullopt, std::nullopt, 200}},
+         pg::CeoPayRatio{"2025", 14000000, 70000, 200}},
+    });
+}
+
+// A table of several fiscal years: the latest year's CEO total, median pay
+// and ratio each from that year's own column or row, whichever way round the
+// years stand; a neighbouring year's figure never fills a blank one.
+TEST(PayRatioLayouts, TableOfSeveralYearsReadForTheLatestYearOnly) {
+    expect_cases({
+        {"years as columns, latest first, signs and marks in cells of their own",
+         "<p>CEO Pay Ratio</p><p>The table below compares the pay of our CEO with that of our median employee "
+         "over the last three years.</p><table><tr><td></td><td colspan=\"3\">2025</td><td colspan=\"3\">2024"
+         "</td><td colspan=\"3\">2023</td></tr><tr><td>Annual total compensation of our CEO</td><td>$</td><td>"
+         "15,235,000</td><td>(1)</td><td>$</td><td>13,750,000</td><td>(1)</td><td>$</td><td>12,100,000</td><td>"
+         "</td></tr><tr><td>Median employee annual total compensation</td><td>$</td><td>55,000</td><td>(2)</td>"
+         "<td>$</td><td>55,000</td><td></td><td>$</td><td>50,000</td><td></td></tr><tr><td>Ratio</td><td></td>"
+         "<td>277:1</td><td></td><td></td><td>250:1</td><td></td><td></td><td>242:1</td><td></td></tr></table>",
+         pg::CeoPayRatio{"2025", 15235000, 55000, 277}},
+        {"years as columns, oldest first, the CEO by name and the ratio in words",
+         "<p>Pay Ratio Disclosure</p><table><tr><td></td><td>Fiscal 2023</td><td>Fiscal 2024</td><td>Fiscal 2025"
+         "</td></tr><tr><td>Jane Roe</td><td>$9,000,000</td><td>$9,600,000</td><td>$10,450,000</td></tr><tr><td>"
+         "Median of all other employees</td><td>$60,000</td><td>$60,000</td><td>$55,000</td></tr><tr><td>CEO to "
+         "median pay ratio</td><td>150 to 1</td><td>160 to 1</td><td>190 to 1</td></tr></table>",
+         pg::CeoPayRatio{"2025", 10450000, 55000, 190}},
+        {"years as rows, the CEO by name, signs and marks in cells of their own under spread headers",
+         "<p>CEO PAY RATIO</p><p>Our ratio for each of the last two fiscal years:</p><table><tr><th>Year</th>"
+         "<th colspan=\"3\">Ms. Roe</th><th colspan=\"3\">Median Employee Total Compensation"
+         "</th><th>Pay Ratio</th></tr><tr><td>2025</td><td>$</td><td>18,000,000</td><td>(1)</td><td>$</td><td>"
+         "72,000</td><td>(2)</td><td>250:1</td></tr><tr><td>2024</td><td>$</td><td>16,800,000</td><td></td><td>$"
+         "</td><td>70,000</td><td></td><td>240:1</td></tr></table>",
+         pg::CeoPayRatio{"2025", 18000000, 72000, 250}},
+        {"years as rows, oldest first, a header over two rows, the ratio as a multiple",
+         "<p>Pay Ratio</p><table><tr><td></td><td colspan=\"2\">Annual Total Compensation</td><td></td></tr>"
+         "<tr><td>Fiscal Year</td><td>Principal Executive Officer</td><td>Median Employee</td><td>Ratio</td></tr>"
+         "<tr><td>2023</td><td>$8,400,000</td><td>$60,000</td><td>140x</td></tr><tr><td>2024</td><td>$9,100,000"
+         "</td><td>$65,000</td><td>140x</td></tr><tr><td>2025</td><td>$11,700,000</td><td>$65,000</td><td>180x"
+         "</td></tr></table>",
+         pg::CeoPayRatio{"2025", 11700000, 65000, 180}},
+        {"the latest column blank: nothing from the year before",
+         "<p>CEO Pay Ratio</p><table><tr><td></td><td>2025</td><td>2024</td></tr><tr><td>CEO</td><td>&#8212;</td>"
+         "<td>$12,540,000</td></tr><tr><td>Median employee</td><td></td><td>$66,000</td></tr><tr><td>Ratio</td>"
+         "<td></td><td>190:1</td></tr></table>",
+         std::nullopt},
+        {"the latest row states only the median's pay",
+         "<p>Pay Ratio</p><table><tr><th>Fiscal Year</th><th>Median Employee Pay</th><th>CEO Pay</th><th>Ratio"
+         "</th></tr><tr><td>2025</td><td>$71,500</td><td>&#8212;</td><td></td></tr><tr><td>2024</td><td>$70,000"
+         "</td><td>$13,300,000</td><td>190:1</td></tr></table>",
+         pg::CeoPayRatio{"2025", std::nullopt, 71500, std::nullopt}},
     });
 }
 

@@ -295,6 +295,16 @@ TEST(RelatedPartySentences, ClausesAboutTheirOwnPersonGiveOneRecordEach) {
          "Baker's spouse, Lee Baker, is an engineer and earned $158,000 in 2024; and Mr. Able's son, Tom Able, "
          "received $96,500 as an analyst. ",
          {{210000, "", "2025", ""}, {158000, "", "2024", ""}, {96500, "", "2025", ""}}},
+        // Each clause's relationship is its own; a clause naming none shares
+        // the sentence's only when the sentence names no other.
+        {"relatives_of_a_director_and_of_an_officer",
+         "In 2024, the son of a director received $120,000 as a project engineer; and the daughter of an executive "
+         "officer received $95,000 as an analyst. ",
+         {{120000, "director", "2024", ""}, {95000, "officer", "2024", ""}}},
+        {"a_holder_a_director_and_a_clause_naming_no_relationship",
+         "During 2025, Ann Poe, the spouse of a 5% stockholder, was paid $140,000 for consulting services; Mr. Lee, "
+         "a director, received $60,000 for advisory work; and his brother received $75,000 as a contractor. ",
+         {{140000, "5% holder", "2025", ""}, {60000, "director", "2025", ""}, {75000, "", "2025", ""}}},
         // One person throughout: the sentence's first amount, as before.
         {"one_person_in_every_clause",
          "In 2024, the son of a director received a salary of $120,000; the son also received a bonus of $30,000. ",
