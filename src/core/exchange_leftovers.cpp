@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/fd.hpp"
 #include "core/folder_commit.hpp"
@@ -81,15 +83,14 @@ void say(const std::string& line) {
 
 }  // namespace
 
-std::vector<std::string> return_exchange_leftovers(const fs::path& folder, bool (*table)(std::string_view)) {
-    std::vector<std::string> lines;
+void return_exchange_leftovers(const fs::path& folder, bool (*table)(std::string_view)) {
     std::error_code ec;
     const fs::path live = fs::canonical(folder.empty() ? fs::path(".") : folder, ec);
-    if (ec || live.filename().empty()) return lines;
+    if (ec || live.filename().empty()) return;
     const std::string live_name = live.filename().string();
     Fd parent(open_folder_at(AT_FDCWD, live.parent_path().c_str()));
     Fd into(open_folder_at(AT_FDCWD, live.c_str()));
-    if (parent.fd < 0 || into.fd < 0) return lines;
+    if (parent.fd < 0 || into.fd < 0) return;
     for (const std::string& name : names_in(parent.fd)) {
         if (final_name_of(name) != std::string_view(live_name)) continue;
         Fd left(open_folder_at(parent.fd, name.c_str()));
@@ -103,21 +104,19 @@ std::vector<std::string> return_exchange_leftovers(const fs::path& folder, bool 
         }
         const fs::path where = live.parent_path() / name;
         if (!moved.empty())
-            lines.push_back(format("vormel-datasets: moved {} back into {} from {}, where an earlier version cut "
+            say(format("vormel-datasets: moved {} back into {} from {}, where an earlier version cut "
                                    "short while exchanging the folder had left them\n",
                                    listed(moved), live.string(), where.string()));
         if (kept.empty()) {
             ::unlinkat(parent.fd, name.c_str(), AT_REMOVEDIR);
         } else {
-            lines.push_back(format("vormel-datasets: {} was left by an earlier version cut short while exchanging {}; "
+            say(format("vormel-datasets: {} was left by an earlier version cut short while exchanging {}; "
                                    "it still holds {} (an entry of the same name stands in {}, or a table or "
                                    "temporary of that version's run). Nothing in it was deleted: look at it and "
                                    "remove it when done\n",
                                    where.string(), live.string(), listed(kept), live_name));
         }
     }
-    for (const std::string& line : lines) say(line);
-    return lines;
 }
 
 }  // namespace core

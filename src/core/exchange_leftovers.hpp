@@ -5,9 +5,7 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace core {
 
@@ -17,8 +15,7 @@ namespace core {
 // temporaries, commit files: putting those back would revert the set). A
 // folder emptied so is removed; every move, and every entry left, is named
 // in a line on stderr. A folder still locked by a live run is left alone.
-// Returns the lines written. Errors leave the entry where it is.
-std::vector<std::string> return_exchange_leftovers(const std::filesystem::path& folder,
-                                                   bool (*table)(std::string_view final_name));
+// Errors leave the entry where it is.
+void return_exchange_leftovers(const std::filesystem::path& folder, bool (*table)(std::string_view final_name));
 
 }  // namespace core

@@ -284,7 +284,10 @@ std::expected<void, CommitError> carry_out(int dir, const fs::path& folder, cons
 
 // Whether the sweep of a held folder removes `filename`.
 bool swept(std::string_view filename, const RunNames& names) {
-    if (names.also_stale && names.also_stale(filename)) return true;
+    // The fixed temporary name older versions gave a table: "{table}.tmp".
+    if (constexpr std::string_view OLD_TEMP = ".tmp";
+        names.table && filename.ends_with(OLD_TEMP) && names.table(filename.substr(0, filename.size() - OLD_TEMP.size())))
+        return true;
     const auto final_name = final_name_of(filename);
     return final_name && (is_commit_file(*final_name) || (names.table && names.table(*final_name)));
 }

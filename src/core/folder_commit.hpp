@@ -82,18 +82,16 @@ std::expected<void, CommitError> commit_folder(const std::filesystem::path& fold
 bool commit_pending(const std::filesystem::path& folder);
 
 // The names a folder's run writes: final names of its tables, which a record
-// may rename into place or delete and whose temporaries a sweep may remove;
-// and the names older versions of the run left that also go (fixed
-// temporary names such as "holding.csv.tmp").
+// may rename into place or delete and whose temporaries a sweep may remove,
+// with the fixed temporary names older versions gave them ("holding.csv.tmp").
 struct RunNames {
     bool (*table)(std::string_view final_name) = nullptr;
-    bool (*also_stale)(std::string_view filename) = nullptr;
 };
 
 // For a caller that holds `folder` exclusively, before it reads or writes
 // there: completes a record that a killed or failed run left, then removes
-// the temporaries of the run's tables and commit files that no writer holds,
-// and the names passing `names.also_stale`; nothing else is touched. A record
+// the temporaries of the run's tables (older versions' fixed ones included)
+// and commit files that no writer holds; nothing else is touched. A record
 // is outside input: it is carried out only when every name in it is a plain
 // name in the folder, every renamed file is a temporary of a table (or of the
 // generation), a regular file with one link, and every deleted name is a
@@ -108,7 +106,7 @@ std::expected<void, CommitError> settle_folder(const std::filesystem::path& fold
 bool needs_settling(const std::filesystem::path& folder, const RunNames& names);
 
 // Removes the temporaries no writer holds of a run that failed (those of the
-// run's tables and commit files, and names passing `names.also_stale`),
+// run's tables, older versions' fixed ones included, and commit files),
 // unless a record stands: its files are then needed.
 void discard_uncommitted(const std::filesystem::path& folder, const RunNames& names);
 

@@ -11,18 +11,12 @@
 #include <cstring>
 #include <new>
 
+#include "core/fd.hpp"
 #include "core/format.hpp"
 
 namespace core {
 
 namespace {
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 // Grows `buffer` to at least `size` bytes; false when memory runs out.
 bool grow(std::string& buffer, std::size_t size) {
@@ -44,7 +38,7 @@ std::expected<std::string_view, std::string> read_whole_file(const std::filesyst
     const std::string& native = path.native();
     // A NUL would silently shorten the name the system sees.
     if (native.find('\0') != std::string::npos) return std::unexpected("open: path contains a NUL byte");
-    Fd f;
+    Fd f(-1);
     do {
         f.fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (f.fd < 0 && errno == EINTR);

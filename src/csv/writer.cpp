@@ -179,7 +179,7 @@ bool Writer::put_cell(std::string_view field) {
         put_field(replace_control_characters(field));
         return true;
     }
-    if (k & QUOTE) put_field(field);
+    if (k & QUOTE) put_quoted(field);
     else put(field.data(), field.size());
     return false;
 }
@@ -196,10 +196,11 @@ void Writer::report_replaced(std::string_view row_key, std::span<const std::size
 }
 
 void Writer::put_field(std::string_view field) {
-    if (!needs_quotes(field)) {
-        put(field.data(), field.size());
-        return;
-    }
+    if (needs_quotes(field)) put_quoted(field);
+    else put(field.data(), field.size());
+}
+
+void Writer::put_quoted(std::string_view field) {
     put_byte('"');
     std::size_t start = 0;
     for (std::size_t i = 0; i < field.size(); ++i) {

@@ -116,6 +116,8 @@ private:
     std::expected<void, Error> write_fields(std::span<const S> fields);
     std::expected<void, Error> check_width(std::size_t width);
     void put_field(std::string_view field);
+    // The field between quotes, its quotes doubled.
+    void put_quoted(std::string_view field);
     // put_field for a writer that replaces control characters; true when it replaced some.
     bool put_cell(std::string_view field);
     void report_replaced(std::string_view row_key, std::span<const std::size_t> columns);

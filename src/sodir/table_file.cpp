@@ -134,12 +134,7 @@ std::expected<void, SodirError> PendingTables::commit() {
 
 namespace {
 
-// The fixed temporary name earlier versions gave a table ("{name}.csv.tmp").
-bool is_fixed_table_temp(std::string_view name) {
-    return name.ends_with(".tmp") && is_own_table_file(name.substr(0, name.size() - 4));
-}
-
-constexpr core::RunNames CSV_NAMES{is_own_table_file, is_fixed_table_temp};
+constexpr core::RunNames CSV_NAMES{is_own_table_file};
 
 }  // namespace
 

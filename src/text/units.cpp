@@ -320,13 +320,7 @@ bool is_bullet(char32_t c) { return std::find(BULLETS.begin(), BULLETS.end(), c)
 
 // The line [begin, end) around `pos`, looked for within `reach` bytes.
 Span line_around(std::string_view text, std::size_t pos, std::size_t reach) {
-    const std::size_t floor = pos > reach ? pos - reach : 0;
-    std::size_t b = pos;
-    while (b > floor && text[b - 1] != '\n') --b;
-    const std::size_t ceiling = std::min(text.size(), pos + reach);
-    std::size_t e = pos;
-    while (e < ceiling && text[e] != '\n') ++e;
-    return {b, e};
+    return {text::html::line_start(text, pos, reach), text::html::line_end(text, pos, reach)};
 }
 
 // Whether the line holds nothing but one bullet.

@@ -61,13 +61,7 @@ bool is_run_file(std::string_view name) {
     return name == "filing_index" || name == "sic" || find_table(name).has_value();
 }
 
-// The temporary name earlier releases gave every table ({name}.csv.tmp); a
-// user's own "budget.csv.tmp" is not one.
-bool is_fixed_temp_name(std::string_view name) {
-    return name.ends_with(".csv.tmp") && is_run_file(name.substr(0, name.size() - 4));
-}
-
-constexpr core::RunNames PROCESSED_NAMES{is_run_file, is_fixed_temp_name};
+constexpr core::RunNames PROCESSED_NAMES{is_run_file};
 
 // Once every file of a failed run is closed, its temporaries are no writer's:
 // they go while the run still holds processed/, unless its commit record

@@ -454,8 +454,12 @@ std::vector<Found> scan_items(const text::html::Document& doc, CodeReader read_c
     };
 
     // A plain-text filing wraps its sentences over lines: a reference may
-    // open one.
-    const bool wrapped = text::units::lines_wrap(t);
+    // open one. Told once, and only for a page that names an item.
+    std::optional<bool> wrapped;
+    const auto lines_wrap = [&] {
+        if (!wrapped) wrapped = text::units::lines_wrap(t);
+        return *wrapped;
+    };
 
     // A document that starts with the code of its only item ("7.01 Regulation FD").
     std::size_t code_end = 0;
@@ -467,7 +471,7 @@ std::vector<Found> scan_items(const text::html::Document& doc, CodeReader read_c
         const std::size_t after = at + ITEM_WORD.size();
         if (after >= t.size() || !is_separator(t[after])) continue;
         auto code = read_code(t, after + 1, code_end);
-        if (code && !is_cross_reference(doc, at, wrapped)) add(std::move(*code), at, code_end);
+        if (code && !is_cross_reference(doc, at, lines_wrap())) add(std::move(*code), at, code_end);
     }
     return found;
 }

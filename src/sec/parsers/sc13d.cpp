@@ -419,7 +419,6 @@ std::string row_text(std::string_view line) {
 // cell of the row's value; leading punctuation removed. Never past the row.
 std::string row_text(std::string_view block, const RowPlace& place) {
     std::string_view value = row_value(block, place);
-    if (std::string line = row_text(value.substr(0, value.find_first_of("\n\t"))); !line.empty()) return line;
     while (!value.empty()) {
         const std::size_t cut = value.find_first_of("\n\t");
         if (std::string line = row_text(value.substr(0, cut)); !line.empty()) return line;

@@ -314,8 +314,7 @@ TEST(FolderCommit, SweepTakesOnlyTheRunsOwnTemporaries) {
                                             "notes.txt.0a1b2c3d.vxtmp"};
     write_file(folder / "budget.csv.tmp", "mine\n");
     write_file(folder / "notes.txt.0a1b2c3d.vxtmp", "mine\n");
-    const core::RunNames names{[](std::string_view n) { return n == "a.csv"; },
-                               [](std::string_view n) { return n == "a.csv.tmp"; }};
+    const core::RunNames names{[](std::string_view n) { return n == "a.csv"; }};
     EXPECT_TRUE(core::needs_settling(folder, names));
     ASSERT_TRUE(core::settle_folder(folder, names));
     for (const std::string& name : runs) EXPECT_FALSE(fs::exists(folder / name)) << name;
