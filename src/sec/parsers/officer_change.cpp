@@ -1878,6 +1878,14 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
     // arrangement of its own.
     std::vector<std::string> successor_of;
     std::vector<bool> own_act;
+    // The clause of each mention, read once: its inputs do not change from
+    // here on, and the pass that fills missing posts reads it again.
+    std::vector<std::optional<Clause>> clauses(mentions.size());
+    const auto clause_at = [&](std::size_t mi) -> const Clause& {
+        if (!clauses[mi])
+            clauses[mi] = clause_of(text, states, by_position, mentions[mi], sentences[mi], group, mentions.data());
+        return *clauses[mi];
+    };
     for (std::size_t mi = 0; mi < mentions.size(); ++mi) {
         const Mention& m = mentions[mi];
         const units::Span sentence = sentences[mi];
@@ -1892,7 +1900,7 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
         const std::span<const std::size_t> own(own_at.data(), owned);
         const bool known = owned > 0;
 
-        const Clause clause = clause_of(text, states, by_position, m, sentence, group, mentions.data());
+        const Clause& clause = clause_at(mi);
         const std::size_t lo = clause.own.begin, hi = clause.own.end;
         // A compensatory arrangement the board or a committee makes for the
         // person is a change of its own, also beside an appointment ("the
@@ -2013,8 +2021,9 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
         if (!c.position_title.empty() || !(is_leaving(c.change_type) || c.change_type == "compensation")) continue;
         for (const Mention* o : by_position) {
             if (!same_person(o->name, c.person_name)) continue;
-            const units::Span sentence = sentences[std::size_t(o - mentions.data())];
-            const Clause clause = clause_of(text, states, by_position, *o, sentence, group, mentions.data());
+            const std::size_t oi = std::size_t(o - mentions.data());
+            const units::Span sentence = sentences[oi];
+            const Clause& clause = clause_at(oi);
             // A clause that tells a change gives the post of that change, not one held.
             if (states_change(units::cut(text, clause.own), &states)) continue;
             const auto held = first_title(places, clause.own.begin, clause.own.end, [&](std::size_t at, std::size_t size) {
