@@ -1749,10 +1749,10 @@ ItemReach current_reach(std::string_view text, std::string_view lower) {
 // The form used before August 2004: the text of its "Item 5. Other Events"
 // and "Item 6. Resignations of Registrant's Directors" as the item reader
 // places its items; everything else from the first of them on is left out.
-ItemReach old_form_reach(const text::html::Document& doc) {
+ItemReach old_form_reach(const text::html::Document& doc, std::span<const eightk::ItemSection> sections) {
     ItemReach r;
     std::size_t last = 0;
-    for (const eightk::ItemSection& section : eightk::item_sections(doc)) {
+    for (const eightk::ItemSection& section : sections) {
         const std::string_view code = section.item.item_code;
         if (code != "5" && code != "6") continue;
         if (r.item == std::string_view::npos) {
@@ -2093,7 +2093,12 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
 }
 
 std::vector<OfficerChange> old_form_changes_of(const text::html::Document& doc) {
-    return changes_of(doc, old_form_reach(doc));
+    return old_form_changes_of(doc, eightk::item_sections(doc));
+}
+
+std::vector<OfficerChange> old_form_changes_of(const text::html::Document& doc,
+                                               std::span<const eightk::ItemSection> sections) {
+    return changes_of(doc, old_form_reach(doc, sections));
 }
 
 }  // namespace sec::parsers::officer_change
