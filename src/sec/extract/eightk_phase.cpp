@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -82,8 +84,8 @@ struct ReportDocument {
 // items hidden (a pay narrative's figures in Item 5.02, a dividend in Item
 // 8.01), the results item, the exhibit list and what stands outside every
 // item (an exhibit after the signature) kept.
-text::html::Document results_page(const text::html::Document& page) {
-    const auto sections = parsers::eightk::item_sections(page);
+text::html::Document results_page(const text::html::Document& page,
+                                  std::span<const parsers::eightk::ItemSection> sections) {
     // A text headed by the results item together with another is kept.
     const auto kept = [&](const text::html::Span& span) {
         return std::any_of(sections.begin(), sections.end(), [&](const parsers::eightk::ItemSection& s) {
@@ -105,6 +107,8 @@ text::html::Document results_page(const text::html::Document& page) {
 std::optional<ReportDocument> parse_report_document(const text::html::Document& page, std::size_t size) {
     ReportDocument d;
     d.size = size;
+    // The places of the items, read once for the old form's changes and the results page.
+    std::optional<std::vector<parsers::eightk::ItemSection>> sections;
     d.items = parse_items_and_changes(page);
     if (d.items) {
         d.body = true;
@@ -115,11 +119,13 @@ std::optional<ReportDocument> parse_report_document(const text::html::Document& 
         // The changes of officers an old report tells under its Item 5 or 6
         // give officer_change rows; its items are no corporate events of
         // today's form.
-        if (auto changes = parsers::officer_change::old_form_changes_of(page); !changes.empty())
+        sections = parsers::eightk::item_sections(page);
+        if (auto changes = parsers::officer_change::old_form_changes_of(page, *sections); !changes.empty())
             d.items = ItemsRecord{{}, std::move(changes)};
     }
     if (d.results) {
-        const text::html::Document own = results_page(page);
+        if (!sections) sections = parsers::eightk::item_sections(page);
+        const text::html::Document own = results_page(page, *sections);
         d.results_period_end = parsers::earnings_release::period_end_of(own);
         d.release = parsers::earnings_release::earnings_release_of(own);
     } else if (!d.body) {

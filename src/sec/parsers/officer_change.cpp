@@ -1749,10 +1749,10 @@ ItemReach current_reach(std::string_view text, std::string_view lower) {
 // The form used before August 2004: the text of its "Item 5. Other Events"
 // and "Item 6. Resignations of Registrant's Directors" as the item reader
 // places its items; everything else from the first of them on is left out.
-ItemReach old_form_reach(const text::html::Document& doc) {
+ItemReach old_form_reach(const text::html::Document& doc, std::span<const eightk::ItemSection> sections) {
     ItemReach r;
     std::size_t last = 0;
-    for (const eightk::ItemSection& section : eightk::item_sections(doc)) {
+    for (const eightk::ItemSection& section : sections) {
         const std::string_view code = section.item.item_code;
         if (code != "5" && code != "6") continue;
         if (r.item == std::string_view::npos) {
@@ -1878,6 +1878,14 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
     // arrangement of its own.
     std::vector<std::string> successor_of;
     std::vector<bool> own_act;
+    // The clause of each mention, read once: its inputs do not change from
+    // here on, and the pass that fills missing posts reads it again.
+    std::vector<std::optional<Clause>> clauses(mentions.size());
+    const auto clause_at = [&](std::size_t mi) -> const Clause& {
+        if (!clauses[mi])
+            clauses[mi] = clause_of(text, states, by_position, mentions[mi], sentences[mi], group, mentions.data());
+        return *clauses[mi];
+    };
     for (std::size_t mi = 0; mi < mentions.size(); ++mi) {
         const Mention& m = mentions[mi];
         const units::Span sentence = sentences[mi];
@@ -1892,7 +1900,7 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
         const std::span<const std::size_t> own(own_at.data(), owned);
         const bool known = owned > 0;
 
-        const Clause clause = clause_of(text, states, by_position, m, sentence, group, mentions.data());
+        const Clause& clause = clause_at(mi);
         const std::size_t lo = clause.own.begin, hi = clause.own.end;
         // A compensatory arrangement the board or a committee makes for the
         // person is a change of its own, also beside an appointment ("the
@@ -2013,8 +2021,9 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
         if (!c.position_title.empty() || !(is_leaving(c.change_type) || c.change_type == "compensation")) continue;
         for (const Mention* o : by_position) {
             if (!same_person(o->name, c.person_name)) continue;
-            const units::Span sentence = sentences[std::size_t(o - mentions.data())];
-            const Clause clause = clause_of(text, states, by_position, *o, sentence, group, mentions.data());
+            const std::size_t oi = std::size_t(o - mentions.data());
+            const units::Span sentence = sentences[oi];
+            const Clause& clause = clause_at(oi);
             // A clause that tells a change gives the post of that change, not one held.
             if (states_change(units::cut(text, clause.own), &states)) continue;
             const auto held = first_title(places, clause.own.begin, clause.own.end, [&](std::size_t at, std::size_t size) {
@@ -2084,7 +2093,12 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
 }
 
 std::vector<OfficerChange> old_form_changes_of(const text::html::Document& doc) {
-    return changes_of(doc, old_form_reach(doc));
+    return old_form_changes_of(doc, eightk::item_sections(doc));
+}
+
+std::vector<OfficerChange> old_form_changes_of(const text::html::Document& doc,
+                                               std::span<const eightk::ItemSection> sections) {
+    return changes_of(doc, old_form_reach(doc, sections));
 }
 
 }  // namespace sec::parsers::officer_change

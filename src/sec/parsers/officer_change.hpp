@@ -4,10 +4,12 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sec/parsers/eightk.hpp"
 #include "text/html.hpp"
 
 namespace sec::parsers::officer_change {
@@ -129,6 +131,10 @@ std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc);
 // changes of officers under "Item 5. Other Events" or "Item 6. Resignations
 // of Registrant's Directors" (its items carry no code of the current form).
 std::vector<OfficerChange> old_form_changes_of(const text::html::Document& doc);
+// The same with the page's item sections (eightk::item_sections of `doc`)
+// already read.
+std::vector<OfficerChange> old_form_changes_of(const text::html::Document& doc,
+                                               std::span<const eightk::ItemSection> sections);
 
 // The first full date of `text` by position ("March 31, 2024": month, day,
 // year 1990-2099), ending with its year. The view points into `text`.
