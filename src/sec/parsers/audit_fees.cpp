@@ -31,14 +31,9 @@ constexpr std::size_t FEE_WINDOW = 160;
 constexpr std::size_t AUDIT_YEAR_BACK = 300;
 constexpr std::size_t AUDIT_YEAR_WINDOW = 360;
 
-// Whether an amount's scale word ("$3.2 million") counts: the fees in prose
-// are often so written; the pay ratio's figures are given in full.
-enum class Scale : bool { Ignored, Applied };
-
-// The first '$' amount of the window, as first_dollar_amount reads it, times
-// its scale word when `scale` applies it.
-std::optional<double> dollar_amount(std::string_view text, std::size_t start, std::size_t length, Scale scale) {
-    if (scale == Scale::Ignored) return first_dollar_amount(text, start, length);
+// The first '$' amount of the window times its scale word: fees in prose are
+// often so written ("$3.2 million").
+std::optional<double> dollar_amount(std::string_view text, std::size_t start, std::size_t length) {
     const std::optional<std::string_view> window = exact_window(text, start, length);
     if (!window) return std::nullopt;
     return amounts::read_scaled_dollar_amount(*window);
@@ -352,7 +347,7 @@ std::optional<double> fee_in_long_sentence(std::string_view text, std::string_vi
     if (dollar == std::string_view::npos) return std::nullopt;
     const std::string_view between = lower.substr(at + 10, dollar - at - 10);
     if (text::contains_any(between, OTHER_KINDS)) return std::nullopt;
-    return dollar_amount(text, dollar, stop - dollar, Scale::Applied);
+    return dollar_amount(text, dollar, stop - dollar);
 }
 
 
@@ -405,7 +400,7 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
         std::size_t at = std::string_view::npos;
         for (std::size_t c = first_at; c != std::string_view::npos; c = lower.find("audit fees", c + 1)) {
             if (text::html::is_contents_entry(doc, {c, c + 10})) continue;
-            std::optional<double> fees = dollar_amount(text, c, FEE_WINDOW, Scale::Applied);
+            std::optional<double> fees = dollar_amount(text, c, FEE_WINDOW);
             // An amount after a sentence naming another kind of fee ("tax
             // services, for which it billed $85,000") is that kind's.
             if (const std::size_t dollar = text.substr(0, text::window_end(text, c, FEE_WINDOW)).find('$', c);
@@ -431,7 +426,7 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
                         if (other.find(phrase) == std::string_view::npos && phrase.find(other) == std::string_view::npos)
                             if (const std::size_t o = reach.find(other); o != std::string_view::npos)
                                 window = std::min(window, phrase.size() + o);
-                    if (auto v = dollar_amount(text, p, window, Scale::Applied)) return v;
+                    if (auto v = dollar_amount(text, p, window)) return v;
                 }
                 if (at == 0) break;
             }
