@@ -99,7 +99,7 @@ FeeTable read_fee_table(const text::html::Document& doc, const text::html::Table
 std::optional<std::size_t> fee_row(const text::html::Table& table, FeeKind kind, std::size_t from = 0) {
     for (std::size_t r = from; r < table.rows.size(); ++r) {
         const text::html::Row& row = table.rows[r];
-        const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+        const auto first = text::html::first_filled(row);
         if (first == row.end()) continue;
         if (fee_kind(*first) == kind) return r;
     }
@@ -121,7 +121,7 @@ std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row, s
     const text::html::Table& table = *f.table;
     for (std::size_t r = label_row + 1; r < table.rows.size(); ++r) {
         const text::html::Row& row = table.rows[r];
-        const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+        const auto first = text::html::first_filled(row);
         if (first == row.end()) continue;
         const std::string_view t = text::without_marks_after_figure(*first);
         const bool unlabelled = amounts::read_cell_amount(t) || text::trim(*first) == "$";
@@ -194,22 +194,19 @@ std::optional<double> checkable_total(const FeeTable& f, std::size_t audit_row) 
     const text::html::Table& table = *f.table;
     const std::optional<std::size_t> total_row = fee_row(table, FeeKind::Total, audit_row + 1);
     if (!total_row) return std::nullopt;
-    const auto label_of = [&](const text::html::Row& row) {
-        return std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
-    };
     const auto has_figures = [](auto from, auto to) {
         return std::any_of(from, to, [](const std::string& c) { return amounts::read_cell_figure(c).has_value(); });
     };
     std::size_t from = audit_row + 1;
-    if (const auto first = label_of(table.rows[audit_row]); first != table.rows[audit_row].end() &&
-                                                            !has_figures(std::next(first), table.rows[audit_row].end())) {
+    const text::html::Row& audit = table.rows[audit_row];
+    if (const auto first = text::html::first_filled(audit); first != audit.end() && !has_figures(std::next(first), audit.end())) {
         std::size_t subtotal = 0;
         if (!subtotal_under(f, audit_row, &subtotal) || subtotal >= *total_row) return std::nullopt;
         from = subtotal + 1;
     }
     for (std::size_t r = from; r < *total_row; ++r) {
         const text::html::Row& row = table.rows[r];
-        const auto first = label_of(row);
+        const auto first = text::html::first_filled(row);
         if (first == row.end()) continue;
         if ((has_figures(std::next(first), row.end()) || amounts::read_cell_figure(*first)) && !fee_kind(*first))
             return std::nullopt;
@@ -249,7 +246,7 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out, std
         int best = 0;
         for (std::size_t r = header + 1; r < table.rows.size(); ++r) {
             const text::html::Row& row = table.rows[r];
-            const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+            const auto first = text::html::first_filled(row);
             if (first == row.end()) continue;
             if (const int y = latest_year(*first, LOWEST_HEADER_YEAR); y > best) {
                 best = y;
