@@ -1383,4 +1383,8 @@ Row non_empty(const Row& row) {
     return out;
 }
 
+Row::const_iterator first_filled(const Row& row) {
+    return std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+}
+
 }  // namespace text::html

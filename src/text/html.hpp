@@ -199,4 +199,8 @@ const Table* table_at(const Document& doc, std::size_t pos);
 // `row` without its empty cells.
 Row non_empty(const Row& row);
 
+// The first cell of `row` with text other than white space (a row's label);
+// row.end() when none has.
+Row::const_iterator first_filled(const Row& row);
+
 }  // namespace text::html

@@ -31,14 +31,9 @@ constexpr std::size_t FEE_WINDOW = 160;
 constexpr std::size_t AUDIT_YEAR_BACK = 300;
 constexpr std::size_t AUDIT_YEAR_WINDOW = 360;
 
-// Whether an amount's scale word ("$3.2 million") counts: the fees in prose
-// are often so written; the pay ratio's figures are given in full.
-enum class Scale : bool { Ignored, Applied };
-
-// The first '$' amount of the window, as first_dollar_amount reads it, times
-// its scale word when `scale` applies it.
-std::optional<double> dollar_amount(std::string_view text, std::size_t start, std::size_t length, Scale scale) {
-    if (scale == Scale::Ignored) return first_dollar_amount(text, start, length);
+// The first '$' amount of the window times its scale word: fees in prose are
+// often so written ("$3.2 million").
+std::optional<double> dollar_amount(std::string_view text, std::size_t start, std::size_t length) {
     const std::optional<std::string_view> window = exact_window(text, start, length);
     if (!window) return std::nullopt;
     return amounts::read_scaled_dollar_amount(*window);
@@ -104,7 +99,7 @@ FeeTable read_fee_table(const text::html::Document& doc, const text::html::Table
 std::optional<std::size_t> fee_row(const text::html::Table& table, FeeKind kind, std::size_t from = 0) {
     for (std::size_t r = from; r < table.rows.size(); ++r) {
         const text::html::Row& row = table.rows[r];
-        const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+        const auto first = text::html::first_filled(row);
         if (first == row.end()) continue;
         if (fee_kind(*first) == kind) return r;
     }
@@ -126,7 +121,7 @@ std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row, s
     const text::html::Table& table = *f.table;
     for (std::size_t r = label_row + 1; r < table.rows.size(); ++r) {
         const text::html::Row& row = table.rows[r];
-        const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+        const auto first = text::html::first_filled(row);
         if (first == row.end()) continue;
         const std::string_view t = text::without_marks_after_figure(*first);
         const bool unlabelled = amounts::read_cell_amount(t) || text::trim(*first) == "$";
@@ -199,22 +194,19 @@ std::optional<double> checkable_total(const FeeTable& f, std::size_t audit_row) 
     const text::html::Table& table = *f.table;
     const std::optional<std::size_t> total_row = fee_row(table, FeeKind::Total, audit_row + 1);
     if (!total_row) return std::nullopt;
-    const auto label_of = [&](const text::html::Row& row) {
-        return std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
-    };
     const auto has_figures = [](auto from, auto to) {
         return std::any_of(from, to, [](const std::string& c) { return amounts::read_cell_figure(c).has_value(); });
     };
     std::size_t from = audit_row + 1;
-    if (const auto first = label_of(table.rows[audit_row]); first != table.rows[audit_row].end() &&
-                                                            !has_figures(std::next(first), table.rows[audit_row].end())) {
+    const text::html::Row& audit = table.rows[audit_row];
+    if (const auto first = text::html::first_filled(audit); first != audit.end() && !has_figures(std::next(first), audit.end())) {
         std::size_t subtotal = 0;
         if (!subtotal_under(f, audit_row, &subtotal) || subtotal >= *total_row) return std::nullopt;
         from = subtotal + 1;
     }
     for (std::size_t r = from; r < *total_row; ++r) {
         const text::html::Row& row = table.rows[r];
-        const auto first = label_of(row);
+        const auto first = text::html::first_filled(row);
         if (first == row.end()) continue;
         if ((has_figures(std::next(first), row.end()) || amounts::read_cell_figure(*first)) && !fee_kind(*first))
             return std::nullopt;
@@ -254,7 +246,7 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out, std
         int best = 0;
         for (std::size_t r = header + 1; r < table.rows.size(); ++r) {
             const text::html::Row& row = table.rows[r];
-            const auto first = std::find_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); });
+            const auto first = text::html::first_filled(row);
             if (first == row.end()) continue;
             if (const int y = latest_year(*first, LOWEST_HEADER_YEAR); y > best) {
                 best = y;
@@ -352,7 +344,7 @@ std::optional<double> fee_in_long_sentence(std::string_view text, std::string_vi
     if (dollar == std::string_view::npos) return std::nullopt;
     const std::string_view between = lower.substr(at + 10, dollar - at - 10);
     if (text::contains_any(between, OTHER_KINDS)) return std::nullopt;
-    return dollar_amount(text, dollar, stop - dollar, Scale::Applied);
+    return dollar_amount(text, dollar, stop - dollar);
 }
 
 
@@ -405,7 +397,7 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
         std::size_t at = std::string_view::npos;
         for (std::size_t c = first_at; c != std::string_view::npos; c = lower.find("audit fees", c + 1)) {
             if (text::html::is_contents_entry(doc, {c, c + 10})) continue;
-            std::optional<double> fees = dollar_amount(text, c, FEE_WINDOW, Scale::Applied);
+            std::optional<double> fees = dollar_amount(text, c, FEE_WINDOW);
             // An amount after a sentence naming another kind of fee ("tax
             // services, for which it billed $85,000") is that kind's.
             if (const std::size_t dollar = text.substr(0, text::window_end(text, c, FEE_WINDOW)).find('$', c);
@@ -431,7 +423,7 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
                         if (other.find(phrase) == std::string_view::npos && phrase.find(other) == std::string_view::npos)
                             if (const std::size_t o = reach.find(other); o != std::string_view::npos)
                                 window = std::min(window, phrase.size() + o);
-                    if (auto v = dollar_amount(text, p, window, Scale::Applied)) return v;
+                    if (auto v = dollar_amount(text, p, window)) return v;
                 }
                 if (at == 0) break;
             }

@@ -927,8 +927,7 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
         for (std::size_t i = 0; i < under.size() && !figures; ++i)
             nil_shares = nil_shares || (h->is_count(under[i]) && is_nil_cell(t.rows[r][i]));
         if (!figures && !nil_shares) {
-            const auto first = std::find_if(t.rows[r].begin(), t.rows[r].end(),
-                                            [](const std::string& c) { return !text::trim(c).empty(); });
+            const auto first = text::html::first_filled(t.rows[r]);
             const std::size_t first_at = std::size_t(first - t.rows[r].begin());
             // The address the name above wraps onto: the holder goes on.
             if ((open || !named_above.empty()) && first != t.rows[r].end() && is_address_text(first_line(r, first_at), addresses)) {

@@ -601,9 +601,8 @@ std::optional<YearTablePay> years_as_columns(const text::html::Table& t) {
 
 // The first non-empty cell of row `r`, or empty.
 std::string_view first_cell(const text::html::Row& row) {
-    for (const std::string& c : row)
-        if (!text::trim(c).empty()) return text::trim(c);
-    return {};
+    const auto first = text::html::first_filled(row);
+    return first == row.end() ? std::string_view() : text::trim(*first);
 }
 
 // Years as rows: each body row opens with its year, under header rows that

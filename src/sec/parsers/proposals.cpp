@@ -859,7 +859,12 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
     // ("Item 1", "ITEM 2 \u2013"): then only as a heading whose section asks
     // for a vote, since a proxy cites items of other forms in prose.
     std::vector<ProposalMention> mentions;
-    std::vector<std::size_t> section_starts;
+    // Every numbered heading at a line start, with its number as read there.
+    struct SectionStart {
+        std::size_t at;
+        std::string number;
+    };
+    std::vector<SectionStart> section_starts;
     std::optional<std::vector<std::size_t>> vote_words;
     std::optional<std::vector<std::size_t>> board_votes;
     for (const std::string_view keyword : {PROPOSAL_WORD, ITEM_WORD}) {
@@ -892,7 +897,7 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
                 heading = !listed_with_page(text, ls, le, rest >= le);
             }
             // Any numbered heading ends the section of the heading before it.
-            if (at_line_start && text::is_ascii_digit(text[start + lead])) section_starts.push_back(o);
+            if (at_line_start && text::is_ascii_digit(text[start + lead])) section_starts.push_back(SectionStart{o, *number});
             if (item) {
                 // "Item 5.02", "Item 402", "Item 1A": a number that runs on is no item heading.
                 if (number_end < text.size() && (text[number_end] == '.' || text[number_end] == ',') &&
@@ -905,37 +910,26 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
         }
     }
     std::sort(mentions.begin(), mentions.end(), [](const ProposalMention& x, const ProposalMention& y) { return x.at < y.at; });
-    std::sort(section_starts.begin(), section_starts.end());
+    std::ranges::sort(section_starts, {}, &SectionStart::at);
     // An item heading is a proposal's when its own section, up to the next
     // numbered heading, asks for a vote: near its start in any words, or
     // past a section of nominees pages long in the board's recommendation.
     std::erase_if(mentions, [&](const ProposalMention& m) {
         if (!m.item) return false;
-        const auto next = std::upper_bound(section_starts.begin(), section_starts.end(), m.at);
-        const std::size_t section_end = next == section_starts.end() ? lower.size() : *next;
+        const auto next = std::ranges::upper_bound(section_starts, m.at, {}, &SectionStart::at);
+        const std::size_t section_end = next == section_starts.end() ? lower.size() : next->at;
         if (!vote_words) vote_words = vote_word_offsets(lower);
         if (asks_for_vote(*vote_words, m.at, std::min(section_end, saturating_add(m.at, VOTE_REACH)))) return false;
         if (!board_votes) board_votes = board_vote_offsets(text, lower);
         return !asks_for_vote(*board_votes, m.at, std::min(section_end, saturating_add(m.at, PROPOSAL_SECTION_MAX)));
     });
 
-    // The number of the heading at `o` ("Item 5 –", "Proposal No. 5").
-    const auto number_at = [&](std::size_t o) -> std::string {
-        std::size_t start = o;
-        for (const std::string_view keyword : {PROPOSAL_WORD, ITEM_WORD})
-            if (lower.substr(o, keyword.size()) == keyword) start = o + keyword.size();
-        for (const std::string_view marker : {std::string_view("no. "), std::string_view("no "), std::string_view("number ")})
-            if (lower.substr(start, marker.size()) == marker) start += marker.size();
-        const std::string_view window = text.substr(start, text::window_end(text, o, PROPOSAL_WINDOW_END) - start);
-        return read_proposal_number(window.substr(skip_proposal_punct(window, 0, false))).value_or("");
-    };
-
     // Where the next numbered heading of another number than `m`'s stands:
     // the end of `m`'s own section, whether that heading's number was chosen
     // or not ("Item 5" over the proponent's statement ends "Item 4").
     const auto next_other_heading = [&](const ProposalMention& m) {
-        for (auto s = std::upper_bound(section_starts.begin(), section_starts.end(), m.at); s != section_starts.end(); ++s)
-            if (number_at(*s) != m.number) return *s;
+        for (auto s = std::ranges::upper_bound(section_starts, m.at, {}, &SectionStart::at); s != section_starts.end(); ++s)
+            if (s->number != m.number) return s->at;
         return lower.size();
     };
 
@@ -1030,7 +1024,8 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
         // a later proposal's recommendation never spreads back to this one.
         std::size_t block_end = text::window_end(lower, m.at, PROPOSAL_BLOCK_MAX);
         if (i + 1 < chosen.size()) block_end = std::min(block_end, chosen[i + 1].mention->at);
-        block_end = std::max(m.at, std::min(block_end, next_other_heading(m)));
+        const std::size_t next_other = next_other_heading(m);
+        block_end = std::max(m.at, std::min(block_end, next_other));
         const std::string_view block = lower.substr(m.at, block_end - m.at);
         // The type comes from the heading (its line, or the next when the
         // number stands alone).
@@ -1054,7 +1049,7 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             std::size_t section_end = text::window_end(lower, m.at, PROPOSAL_SECTION_MAX);
             if (i + 1 < chosen.size())
                 section_end = std::min(text::window_end(lower, m.at, CLOSED_SECTION_MAX), chosen[i + 1].mention->at);
-            section_end = std::min(section_end, next_other_heading(m));
+            section_end = std::min(section_end, next_other);
             if (section_end > block_end) p.board_recommendation = capital_recommendation(text, lower, block_end, section_end, m.number);
         }
         if (p.board_recommendation.empty() && !from_row) {
@@ -1065,12 +1060,12 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
         // the first of the headings of its number that follow each other
         // ("Item 5 – ..." over the proponent's "Proposal 5 — ...").
         std::size_t own_begin = m.at;
-        for (auto s = std::lower_bound(section_starts.begin(), section_starts.end(), m.at); s != section_starts.begin();) {
+        for (auto s = std::ranges::lower_bound(section_starts, m.at, {}, &SectionStart::at); s != section_starts.begin();) {
             --s;
-            if (number_at(*s) != m.number) break;
-            own_begin = *s;
+            if (s->number != m.number) break;
+            own_begin = s->at;
         }
-        std::size_t own_end = std::min(text::window_end(lower, m.at, PROPONENT_REACH), next_other_heading(m));
+        std::size_t own_end = std::min(text::window_end(lower, m.at, PROPONENT_REACH), next_other);
         if (i + 1 < chosen.size()) own_end = std::min(own_end, chosen[i + 1].mention->at);
         const bool proponent = !from_row && text::contains_any(lower.substr(own_begin, own_end - own_begin), PROPONENT_PHRASES);
         if (!holder_list) holder_list = holder_items(text, lower);

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace sec::parsers::summary_compensation {
@@ -314,31 +315,26 @@ std::optional<Person> read_person(const text::html::Document& doc, const text::h
     return p;
 }
 
-// The amount fields of the table's columns; empty when its header names no
-// salary or no total.
-std::vector<std::optional<Field>> column_fields(std::span<const text::html::Column> cols) {
+// The amount field each column's header names, and which of the salary and
+// the total it names and whether it names any field twice.
+struct HeaderFields {
     std::vector<std::optional<Field>> fields;
-    bool salary = false, total = false;
-    for (const text::html::Column& c : cols) {
-        fields.push_back(field_of(c.header));
-        salary = salary || fields.back() == SALARY;
-        total = total || fields.back() == TOTAL;
-    }
-    if (!salary || !total) fields.clear();
-    return fields;
-}
+    bool salary = false, total = false, twice = false;
+};
 
-// A header that names a total but no salary is some other table of pay (a
-// fund's directors' fees "from the Company" and "from the Fund Complex",
-// directors' fees earned in cash): none of its figures is a salary.
-bool names_total_without_salary(std::span<const text::html::Column> cols) {
-    bool salary = false, total = false;
+HeaderFields header_fields(std::span<const text::html::Column> cols) {
+    HeaderFields h;
+    std::array<bool, FIELD_COUNT> named{};
     for (const text::html::Column& c : cols) {
-        const std::optional<Field> f = field_of(c.header);
-        salary = salary || f == SALARY;
-        total = total || f == TOTAL;
+        h.fields.push_back(field_of(c.header));
+        if (const std::optional<Field> f = h.fields.back()) {
+            h.twice = h.twice || named[*f];
+            named[*f] = true;
+            h.salary = h.salary || f == SALARY;
+            h.total = h.total || f == TOTAL;
+        }
     }
-    return total && !salary;
+    return h;
 }
 
 void set_field(CompensationRow& row, Field f, double v) {
@@ -458,25 +454,6 @@ bool fill_amounts(CompensationRow& row, std::span<const Figure> all, const Table
     return false;
 }
 
-// The amount fields of the columns of a header that names a salary and no
-// total, each amount column named once; empty for any other header.
-std::vector<std::optional<Field>> columns_without_total(std::span<const text::html::Column> cols) {
-    std::vector<std::optional<Field>> fields;
-    bool salary = false, total = false, twice = false;
-    std::array<bool, FIELD_COUNT> named{};
-    for (const text::html::Column& c : cols) {
-        fields.push_back(field_of(c.header));
-        if (const std::optional<Field> f = fields.back()) {
-            twice = twice || named[*f];
-            named[*f] = true;
-            salary = salary || f == SALARY;
-            total = total || f == TOTAL;
-        }
-    }
-    if (!salary || total || twice) fields.clear();
-    return fields;
-}
-
 // The amounts of a row of a table without a Total column: one figure (a dash
 // for none) under each amount column, and nothing else but bare marks. False
 // for any other row.
@@ -525,12 +502,18 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
                 break;
             }
     const std::vector<text::html::Column> cols = text::html::header_columns(*table, header_rows);
-    if (names_total_without_salary(cols)) return out;
-    // A header naming a salary and no total: no row carries a sum to check
-    // its reading against, so its figures are read by their columns alone.
-    const std::vector<std::optional<Field>> untotalled = columns_without_total(cols);
-    const bool no_total = !untotalled.empty();
-    const std::vector<std::optional<Field>> fields = no_total ? untotalled : column_fields(cols);
+    HeaderFields header = header_fields(cols);
+    // A header that names a total but no salary is some other table of pay (a
+    // fund's directors' fees "from the Company" and "from the Fund Complex",
+    // directors' fees earned in cash): none of its figures is a salary.
+    if (header.total && !header.salary) return out;
+    // A header naming a salary and no total, each amount column named once:
+    // no row carries a sum to check its reading against, so its figures are
+    // read by their columns alone. Any other header without both a salary
+    // and a total gives no amount columns.
+    const bool no_total = header.salary && !header.total && !header.twice;
+    if (!no_total && !(header.salary && header.total)) header.fields.clear();
+    const std::vector<std::optional<Field>> fields = std::move(header.fields);
     std::vector<Field> ordered;  // the amount columns left to right
     for (const auto& f : fields)
         if (f) ordered.push_back(*f);
