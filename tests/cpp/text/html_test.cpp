@@ -320,7 +320,9 @@ TEST(HtmlSections, HeadingScanWalksTheHeadingsFindHeadingGives) {
             while (const auto h = scan.next()) scanned.push_back(h->begin);
             EXPECT_EQ(scanned, stepped) << page << " from " << from;
             EXPECT_FALSE(scan.next().has_value());
-            if (page == pages[0] && from == 0) EXPECT_GE(stepped.size(), 5u);
+            if (page == pages[0] && from == 0) {
+                EXPECT_GE(stepped.size(), 5u);
+            }
         }
     }
 }
