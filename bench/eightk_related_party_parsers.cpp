@@ -1,8 +1,8 @@
 // Throughput of the 8-K item and related-party parsers on generated filings of
 // 1, 10 and 100 MB (MB/s on one core; equal rates across the sizes show linear
 // growth), and on the real documents.
-#include "sec/parsers/eightk.hpp"
-#include "sec/parsers/related_party.hpp"
+#include "sec/parsers/current_report/eightk.hpp"
+#include "sec/parsers/proxy/related_party.hpp"
 
 #include "bench/bench_util.hpp"
 

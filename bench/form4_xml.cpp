@@ -2,8 +2,8 @@
 // files (one thread, then the oneTBB pool; documents/s and MB/s), with Python's
 // xml.etree.ElementTree timed on the same files in the same run for comparison.
 // The machine may be shared, so the summary gives each side its fastest pass.
-#include "sec/parsers/form13f.hpp"
-#include "sec/parsers/ownership.hpp"
+#include "sec/parsers/ownership/form13f.hpp"
+#include "sec/parsers/ownership/ownership.hpp"
 #include "sec/parsers/xml.hpp"
 
 #include "bench/bench_util.hpp"

@@ -1,8 +1,8 @@
 // Throughput of the officer-change and earnings-release parsers on generated
 // 8-K filings of 1, 10 and 100 MB (MB/s on one core; equal rates across the
 // sizes show linear growth), and on the real 8-K documents.
-#include "sec/parsers/earnings_release.hpp"
-#include "sec/parsers/officer_change.hpp"
+#include "sec/parsers/current_report/earnings_release.hpp"
+#include "sec/parsers/current_report/officer_change.hpp"
 
 #include "bench/bench_util.hpp"
 

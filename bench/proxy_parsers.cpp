@@ -1,13 +1,13 @@
 // Throughput of the ownership-table, proxy-governance and summary-compensation
 // parsers on generated proxy statements of 1, 10 and 100 MB (MB/s on one core;
 // equal rates across the sizes show linear growth), and on the real documents.
-#include "sec/parsers/ownership_table.hpp"
-#include "sec/parsers/proxy_governance.hpp"
-#include "sec/parsers/related_party.hpp"
-#include "sec/parsers/summary_compensation.hpp"
+#include "sec/parsers/proxy/ownership_table.hpp"
+#include "sec/parsers/proxy/proxy_governance.hpp"
+#include "sec/parsers/proxy/related_party.hpp"
+#include "sec/parsers/proxy/summary_compensation.hpp"
 #include "text/html.hpp"
 
-#include "tests/cpp/parsers/proxy_excerpt_fixture.hpp"
+#include "tests/cpp/parsers/proxy/proxy_excerpt_fixture.hpp"
 
 #include "bench/bench_util.hpp"
 

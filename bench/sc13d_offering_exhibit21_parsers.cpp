@@ -3,10 +3,10 @@
 // the sizes show linear growth), and on the real documents when present. The
 // structured Schedule 13D/13G reader runs on 1, 4 and 16 MB and on the real
 // submissions.
-#include "sec/parsers/exhibit21.hpp"
-#include "sec/parsers/offering.hpp"
-#include "sec/parsers/sc13_xml.hpp"
-#include "sec/parsers/sc13d.hpp"
+#include "sec/parsers/annual_report/exhibit21.hpp"
+#include "sec/parsers/offering/offering.hpp"
+#include "sec/parsers/schedule13/sc13_xml.hpp"
+#include "sec/parsers/schedule13/sc13d.hpp"
 #include "text/html.hpp"
 
 #include "bench/bench_util.hpp"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_util.hpp"
-#include "sec/parsers/earnings_release.hpp"
+#include "sec/parsers/current_report/earnings_release.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     (void)sec::parsers::earnings_release::parse_earnings_release(fuzz::text(data, size));

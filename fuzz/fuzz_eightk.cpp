@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_util.hpp"
-#include "sec/parsers/eightk.hpp"
+#include "sec/parsers/current_report/eightk.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     (void)sec::parsers::eightk::parse_items(fuzz::text(data, size));

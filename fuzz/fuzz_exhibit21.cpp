@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_util.hpp"
-#include "sec/parsers/exhibit21.hpp"
+#include "sec/parsers/annual_report/exhibit21.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     (void)sec::parsers::exhibit21::parse_subsidiaries(fuzz::text(data, size));

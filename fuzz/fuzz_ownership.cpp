@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_util.hpp"
-#include "sec/parsers/ownership.hpp"
+#include "sec/parsers/ownership/ownership.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::MemFile file(data, size);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_util.hpp"
-#include "sec/parsers/ownership_table.hpp"
+#include "sec/parsers/proxy/ownership_table.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     (void)sec::parsers::ownership_table::parse_ownership_table(fuzz::text(data, size));

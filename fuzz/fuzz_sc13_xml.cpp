@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_util.hpp"
-#include "sec/parsers/sc13_xml.hpp"
+#include "sec/parsers/schedule13/sc13_xml.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto submission = sec::parsers::sc13_xml::parse_schedule13_xml(fuzz::text(data, size));

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_util.hpp"
-#include "sec/parsers/offering.hpp"
+#include "sec/parsers/offering/offering.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     (void)sec::parsers::offering::parse_selling_stockholders(fuzz::text(data, size));

@@ -11,9 +11,9 @@
 #include "sec/extract/documents.hpp"
 #include "sec/extract/row_cells.hpp"
 #include "sec/extract/text_pass.hpp"
-#include "sec/parsers/exhibit21.hpp"
-#include "sec/parsers/ownership_table.hpp"
-#include "sec/parsers/related_party.hpp"
+#include "sec/parsers/annual_report/exhibit21.hpp"
+#include "sec/parsers/proxy/ownership_table.hpp"
+#include "sec/parsers/proxy/related_party.hpp"
 #include "text/html.hpp"
 #include "text/utf8.hpp"
 

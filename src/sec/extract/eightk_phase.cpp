@@ -16,9 +16,9 @@
 #include "sec/extract/documents.hpp"
 #include "sec/extract/row_cells.hpp"
 #include "sec/extract/phase.hpp"
-#include "sec/parsers/earnings_release.hpp"
-#include "sec/parsers/eightk.hpp"
-#include "sec/parsers/officer_change.hpp"
+#include "sec/parsers/current_report/earnings_release.hpp"
+#include "sec/parsers/current_report/eightk.hpp"
+#include "sec/parsers/current_report/officer_change.hpp"
 #include "text/html.hpp"
 #include "text/units.hpp"
 

@@ -11,7 +11,7 @@
 
 #include "sec/extract/phase.hpp"
 #include "sec/extract/summary.hpp"
-#include "sec/parsers/form13f.hpp"
+#include "sec/parsers/ownership/form13f.hpp"
 
 namespace sec::extract {
 

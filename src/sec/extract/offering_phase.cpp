@@ -8,7 +8,7 @@
 #include "sec/extract/documents.hpp"
 #include "sec/extract/row_cells.hpp"
 #include "sec/extract/text_pass.hpp"
-#include "sec/parsers/offering.hpp"
+#include "sec/parsers/offering/offering.hpp"
 #include "text/html.hpp"
 
 namespace sec::extract {

@@ -7,7 +7,7 @@
 
 #include "sec/extract/schedule13_phase.hpp"
 #include "sec/ids.hpp"
-#include "sec/parsers/sc13_xml.hpp"
+#include "sec/parsers/schedule13/sc13_xml.hpp"
 #include "sec/parsers/xml.hpp"
 #include "sec/parsers/xml_reader.hpp"
 #include "text/utf8.hpp"

@@ -13,7 +13,7 @@
 #include "sec/extract/phase.hpp"
 #include "sec/extract/summary.hpp"
 #include "sec/extract/writers.hpp"
-#include "sec/parsers/ownership.hpp"
+#include "sec/parsers/ownership/ownership.hpp"
 
 namespace sec::extract {
 

@@ -9,10 +9,10 @@
 #include "sec/extract/documents.hpp"
 #include "sec/extract/row_cells.hpp"
 #include "sec/extract/text_pass.hpp"
-#include "sec/parsers/ownership_table.hpp"
-#include "sec/parsers/proxy_governance.hpp"
-#include "sec/parsers/related_party.hpp"
-#include "sec/parsers/summary_compensation.hpp"
+#include "sec/parsers/proxy/ownership_table.hpp"
+#include "sec/parsers/proxy/proxy_governance.hpp"
+#include "sec/parsers/proxy/related_party.hpp"
+#include "sec/parsers/proxy/summary_compensation.hpp"
 #include "text/html.hpp"
 
 namespace sec::extract {

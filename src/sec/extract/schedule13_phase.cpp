@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "sec/extract/row_cells.hpp"
-#include "sec/parsers/sc13_xml.hpp"
-#include "sec/parsers/sc13d.hpp"
+#include "sec/parsers/schedule13/sc13_xml.hpp"
+#include "sec/parsers/schedule13/sc13d.hpp"
 #include "text/decimal_text.hpp"
 
 namespace sec::extract {

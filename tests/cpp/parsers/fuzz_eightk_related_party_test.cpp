@@ -1,8 +1,8 @@
 // Randomised robustness pass over the 8-K and related-party parsers: arbitrary
 // bytes and truncated HTML must never crash, hang or read past the input (run it
 // under the sanitizer build too).
-#include "sec/parsers/eightk.hpp"
-#include "sec/parsers/related_party.hpp"
+#include "sec/parsers/current_report/eightk.hpp"
+#include "sec/parsers/proxy/related_party.hpp"
 #include "text/html.hpp"
 #include "text/unicode.hpp"
 

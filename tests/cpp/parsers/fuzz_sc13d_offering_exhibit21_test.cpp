@@ -2,9 +2,9 @@
 // parsers: arbitrary bytes, soups of the markers they look for, and truncated
 // documents must give well-formed, bounded results (run under the sanitizers
 // to catch reads past the end).
-#include "sec/parsers/exhibit21.hpp"
-#include "sec/parsers/offering.hpp"
-#include "sec/parsers/sc13d.hpp"
+#include "sec/parsers/annual_report/exhibit21.hpp"
+#include "sec/parsers/offering/offering.hpp"
+#include "sec/parsers/schedule13/sc13d.hpp"
 
 #include "tests/cpp/support/fuzz.hpp"
 #include "text/unicode.hpp"

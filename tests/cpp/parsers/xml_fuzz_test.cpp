@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "form4_fixtures.hpp"
-#include "sec/parsers/ownership.hpp"
+#include "sec/parsers/ownership/ownership.hpp"
 #include "sec/parsers/xml_reader.hpp"
 
 namespace {

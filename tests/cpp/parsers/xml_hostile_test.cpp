@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sec/parsers/ownership.hpp"
+#include "sec/parsers/ownership/ownership.hpp"
 #include "sec/parsers/xml_reader.hpp"
 #include "tests/cpp/support/files.hpp"
 

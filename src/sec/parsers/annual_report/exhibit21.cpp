@@ -1,0 +1,743 @@
+// Exhibit 21 subsidiary lists, read through the HTML text layer: a list laid
+// out as a table gives each row's name cell with its jurisdiction cell; a list
+// of lines splits each line after its name (a tab, a comma before a
+// jurisdiction, or a jurisdiction written after the name's legal form).
+#include "sec/parsers/annual_report/exhibit21.hpp"
+
+#include "text/footnote_marks.hpp"
+#include "text/html.hpp"
+#include "text/unicode.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace sec::parsers::exhibit21 {
+
+namespace {
+
+constexpr std::string_view JURISDICTION_NAMES[] = {
+    // The United States, its states, district and territories.
+    "United States", "United States of America", "U.S.", "U.S.A.", "USA", "US",
+    "Alabama", "Alaska", "Arizona", "Arkansas", "California", "Colorado", "Connecticut", "Delaware", "Florida",
+    "Georgia", "Hawaii", "Idaho", "Illinois", "Indiana", "Iowa", "Kansas", "Kentucky", "Louisiana", "Maine",
+    "Maryland", "Massachusetts", "Michigan", "Minnesota", "Mississippi", "Missouri", "Montana", "Nebraska",
+    "Nevada", "New Hampshire", "New Jersey", "New Mexico", "New York", "North Carolina", "North Dakota", "Ohio",
+    "Oklahoma", "Oregon", "Pennsylvania", "Rhode Island", "South Carolina", "South Dakota", "Tennessee", "Texas",
+    "Utah", "Vermont", "Virginia", "Washington", "West Virginia", "Wisconsin", "Wyoming", "District of Columbia",
+    "Puerto Rico", "Guam", "U.S. Virgin Islands", "American Samoa", "Northern Mariana Islands",
+    // The countries of the world.
+    "Afghanistan", "Albania", "Algeria", "Andorra", "Angola", "Antigua and Barbuda", "Argentina", "Armenia",
+    "Australia", "Austria", "Azerbaijan", "Bahamas", "The Bahamas", "Bahrain", "Bangladesh", "Barbados", "Belarus",
+    "Belgium", "Belize", "Benin", "Bhutan", "Bolivia", "Bosnia and Herzegovina", "Botswana", "Brazil", "Brunei",
+    "Bulgaria", "Burkina Faso", "Burundi", "Cabo Verde", "Cape Verde", "Cambodia", "Cameroon", "Canada",
+    "Central African Republic", "Chad", "Chile", "China", "People's Republic of China", "PRC", "Colombia",
+    "Comoros", "Congo", "Democratic Republic of the Congo", "Costa Rica", "Cote d'Ivoire", "Ivory Coast",
+    "Croatia", "Cuba", "Cyprus", "Czech Republic", "Czechia", "Denmark", "Djibouti", "Dominica",
+    "Dominican Republic", "Ecuador", "Egypt", "El Salvador", "Equatorial Guinea", "Eritrea", "Estonia",
+    "Eswatini", "Ethiopia", "Fiji", "Finland", "France", "Gabon", "Gambia", "Germany", "Ghana", "Greece",
+    "Grenada", "Guatemala", "Guinea", "Guinea-Bissau", "Guyana", "Haiti", "Honduras", "Hungary", "Iceland",
+    "India", "Indonesia", "Iran", "Iraq", "Ireland", "Republic of Ireland", "Israel", "Italy", "Jamaica", "Japan",
+    "Jordan", "Kazakhstan", "Kenya", "Kiribati", "Korea", "South Korea", "Republic of Korea", "North Korea",
+    "Kosovo", "Kuwait", "Kyrgyzstan", "Laos", "Latvia", "Lebanon", "Lesotho", "Liberia", "Libya",
+    "Liechtenstein", "Lithuania", "Luxembourg", "Madagascar", "Malawi", "Malaysia", "Maldives", "Mali", "Malta",
+    "Marshall Islands", "Mauritania", "Mauritius", "Mexico", "Micronesia", "Moldova", "Monaco", "Mongolia",
+    "Montenegro", "Morocco", "Mozambique", "Myanmar", "Namibia", "Nauru", "Nepal", "Netherlands",
+    "The Netherlands", "New Zealand", "Nicaragua", "Niger", "Nigeria", "North Macedonia", "Macedonia", "Norway",
+    "Oman", "Pakistan", "Palau", "Panama", "Papua New Guinea", "Paraguay", "Peru", "Philippines", "Poland",
+    "Portugal", "Qatar", "Romania", "Russia", "Russian Federation", "Rwanda", "Saint Kitts and Nevis",
+    "Saint Lucia", "Saint Vincent and the Grenadines", "Samoa", "San Marino", "Sao Tome and Principe",
+    "Saudi Arabia", "Senegal", "Serbia", "Seychelles", "Sierra Leone", "Singapore", "Slovakia", "Slovak Republic",
+    "Slovenia", "Solomon Islands", "Somalia", "South Africa", "South Sudan", "Spain", "Sri Lanka", "Sudan",
+    "Suriname", "Sweden", "Switzerland", "Syria", "Taiwan", "Tajikistan", "Tanzania", "Thailand", "Timor-Leste",
+    "Togo", "Tonga", "Trinidad and Tobago", "Tunisia", "Turkey", "Turkiye", "Turkmenistan", "Tuvalu", "Uganda",
+    "Ukraine", "United Arab Emirates", "UAE", "United Kingdom", "UK", "Uruguay", "Uzbekistan", "Vanuatu",
+    "Vatican City", "Venezuela", "Vietnam", "Viet Nam", "Yemen", "Zambia", "Zimbabwe",
+    // Places below or beside a country that filers name as the jurisdiction.
+    "England", "England and Wales", "Scotland", "Wales", "Northern Ireland", "Hong Kong", "Macau", "Macao",
+    "Bermuda", "Cayman Islands", "British Virgin Islands", "Jersey", "Guernsey", "Isle of Man", "Gibraltar",
+    "Curacao", "Aruba", "Anguilla", "Turks and Caicos Islands", "Labuan", "Alberta", "British Columbia",
+    "Manitoba", "New Brunswick", "Newfoundland and Labrador", "Nova Scotia", "Ontario", "Prince Edward Island",
+    "Quebec", "Saskatchewan", "Yukon", "Northwest Territories", "Nunavut",
+};
+
+// Regions filers group their lists under; alone on a line or in a cell they
+// head a group and are no subsidiary (lower case).
+constexpr std::array<std::string_view, 22> REGION_HEADINGS = {
+    "europe",        "asia",          "asia pacific",    "asia-pacific", "africa",          "middle east",
+    "latin america", "south america", "north america",   "central america", "caribbean",    "oceania",
+    "americas",      "the americas",  "emea",            "apac",         "australasia",     "scandinavia",
+    "international", "domestic",      "foreign",         "europe, middle east and africa",
+};
+
+bool is_word_char(char c) { return text::is_ascii_alpha(c) || text::is_ascii_digit(c); }
+
+// The jurisdictions lower-cased, for one hash lookup per candidate.
+struct FoldedJurisdictions {
+    std::vector<std::string> names;
+    std::unordered_set<std::string_view> set;
+    std::size_t longest = 0;
+};
+
+const FoldedJurisdictions& folded_jurisdictions() {
+    static const FoldedJurisdictions folded = [] {
+        FoldedJurisdictions out;
+        out.names.reserve(std::size(JURISDICTION_NAMES));
+        for (std::string_view j : JURISDICTION_NAMES) out.names.push_back(text::ascii_lower(j));
+        for (const std::string& n : out.names) {
+            out.set.insert(n);
+            out.longest = std::max(out.longest, n.size());
+        }
+        return out;
+    }();
+    return folded;
+}
+
+bool is_folded_jurisdiction(std::string_view lower) {
+    const FoldedJurisdictions& folded = folded_jurisdictions();
+    std::string_view s = text::trim(lower);
+    if (s.empty() || s.size() > folded.longest + 1) return false;
+    // "Delaware." and "DELAWARE" alike; "U.S." keeps its own periods in the table.
+    if (folded.set.contains(s)) return true;
+    while (!s.empty() && s.back() == '.') s.remove_suffix(1);
+    return folded.set.contains(text::trim(s));
+}
+
+// A jurisdiction or a region written alone: the heading of a group of names.
+bool is_group_heading(std::string_view lower) {
+    if (is_folded_jurisdiction(lower)) return true;
+    std::string_view s = text::trim(lower);
+    while (!s.empty() && (s.back() == ':' || s.back() == '.')) s.remove_suffix(1);
+    return std::find(REGION_HEADINGS.begin(), REGION_HEADINGS.end(), s) != REGION_HEADINGS.end();
+}
+
+// For each byte, the skip phrases that begin with it (bit i for row i), so a
+// line is scanned once instead of once per phrase.
+constexpr std::array<std::uint16_t, 256> SKIP_PHRASE_STARTS = [] {
+    std::array<std::uint16_t, 256> starts{};
+    for (std::size_t i = 0; i < EXHIBIT21_SKIP_PHRASES.size(); ++i)
+        starts[static_cast<unsigned char>(EXHIBIT21_SKIP_PHRASES[i][0])] |= std::uint16_t(1u << i);
+    return starts;
+}();
+
+// "as of" and "page" would otherwise fire inside names ("Atlas Offshore",
+// "Pageant Media"); as phrases they must stand as words of their own.
+bool stands_alone(std::string_view lower, std::size_t at, std::size_t length) {
+    const std::size_t end = at + length;
+    const bool starts_word = at == 0 || !is_word_char(lower[at - 1]);
+    const bool ends_word = end == lower.size() || !is_word_char(lower[end]);
+    return starts_word && ends_word;
+}
+
+bool has_skip_phrase(std::string_view lower) {
+    for (std::size_t at = 0; at < lower.size(); ++at) {
+        for (unsigned rows = SKIP_PHRASE_STARTS[static_cast<unsigned char>(lower[at])]; rows != 0; rows &= rows - 1) {
+            const std::string_view phrase = EXHIBIT21_SKIP_PHRASES[std::countr_zero(rows)];
+            if (!lower.substr(at).starts_with(phrase)) continue;
+            const bool word_only = phrase == "as of" || phrase == "page";
+            if (!word_only || stands_alone(lower, at, phrase.size())) return true;
+        }
+    }
+    return false;
+}
+
+// A footnote ("(1) Inactive.", "* Pursuant to ...", "1. Owned 50%") or a bare
+// footnote marker: what follows a marker at the start is a note, not a name.
+bool is_footnote(std::string_view s) {
+    if (s.starts_with("*") || s.starts_with("\xE2\x80\xA0") || s.starts_with("\xE2\x80\xA1")) return true;  // * † ‡
+    if (s.starts_with("(")) {
+        // "(1)", "(12)", "(a)"
+        std::size_t pos = 1;
+        while (pos < s.size() && pos <= 2 && text::is_ascii_digit(s[pos])) ++pos;
+        if (pos == 1 && pos < s.size() && text::is_ascii_alpha(s[pos])) ++pos;
+        return pos > 1 && pos < s.size() && s[pos] == ')';
+    }
+    // "1)", "1.", "12." followed by a blank or nothing
+    std::size_t pos = 0;
+    while (pos < s.size() && pos < 2 && text::is_ascii_digit(s[pos])) ++pos;
+    if (pos == 0 || pos >= s.size() || (s[pos] != ')' && s[pos] != '.')) return false;
+    return pos + 1 == s.size() || s[pos + 1] == ' ';
+}
+
+// A group heading such as "Domestic Subsidiaries" or "Foreign subsidiaries:".
+bool is_section_heading(std::string_view lower) {
+    std::string_view s = text::trim(lower);
+    while (!s.empty() && (s.back() == ':' || s.back() == '.')) s.remove_suffix(1);
+    return s.ends_with("subsidiaries") || s.ends_with("subsidiary companies") || s.ends_with("entities");
+}
+
+// Length, letters and boilerplate tests of a candidate name, line or cell.
+bool usable_text(std::string_view line, std::string& lower) {
+    if (line.size() < 3 || line.size() > 300) return false;
+    std::size_t letters = 0;
+    bool upper = false;
+    for (char c : line) {
+        if (text::is_ascii_alpha(c)) ++letters;
+        if (text::is_ascii_upper(c)) upper = true;
+    }
+    if (letters < 3 || !upper) return false;
+    lower.assign(line);
+    for (char& c : lower) c = text::ascii_lower(c);
+    if (has_skip_phrase(lower) || is_footnote(line) || is_section_heading(lower)) return false;
+    return !is_group_heading(lower);
+}
+
+std::string suffix_key(std::string_view text_part) {
+    std::string key;
+    for (char c : text_part)
+        if (is_word_char(c)) key.push_back(text::ascii_upper(c));
+    return key;
+}
+
+bool is_entity_suffix(std::string_view remainder) {
+    const std::string key = suffix_key(remainder);
+    for (std::string_view suffix : ENTITY_SUFFIXES)
+        if (key == suffix) return true;
+    return false;
+}
+
+// True when the name part ends with a legal form ("Corp", "B.V.", "Ltd.") or a
+// closing parenthesis, after which a jurisdiction can only be a jurisdiction.
+bool ends_with_legal_form(std::string_view name) {
+    name = text::trim(name);
+    if (name.ends_with(")")) return true;
+    const std::size_t blank = name.find_last_of(' ');
+    const std::string_view last = blank == std::string_view::npos ? name : name.substr(blank + 1);
+    return is_entity_suffix(last);
+}
+
+// A jurisdiction, or a state and its country ("Texas USA", "Delaware, U.S.").
+bool is_place(std::string_view lower) {
+    if (is_folded_jurisdiction(lower)) return true;
+    for (std::size_t cut = lower.find_first_of(" ,"); cut != std::string_view::npos;
+         cut = lower.find_first_of(" ,", cut + 1)) {
+        std::string_view first = lower.substr(0, cut);
+        std::string_view second = lower.substr(cut + 1);
+        if (!text::trim(first).empty() && is_folded_jurisdiction(first) && is_folded_jurisdiction(second)) return true;
+    }
+    return false;
+}
+
+// The jurisdiction part of "name, jurisdiction" or "name jurisdiction": the
+// offset where it begins, or npos.
+std::size_t jurisdiction_start(std::string_view line, std::string_view lower) {
+    // After a comma: the remainder is a jurisdiction ("Beta Tools, Ohio"),
+    // never a legal form ("Acme Holdings, Inc., Delaware" splits at the second).
+    for (std::size_t comma = line.find(','); comma != std::string_view::npos; comma = line.find(',', comma + 1)) {
+        const std::string_view rest = lower.substr(comma + 1);
+        // "Beta Tools, Ohio", "Apple Asia LLC, Delaware, U.S."
+        if (is_place(rest)) return comma;
+    }
+    // Written after the name's legal form: the longest run of the last one to
+    // five words that is a jurisdiction.
+    std::size_t best = std::string_view::npos;
+    std::size_t at = line.size();
+    for (int words = 0; words < 5; ++words) {
+        const std::size_t blank = line.find_last_of(' ', at == 0 ? 0 : at - 1);
+        if (blank == std::string_view::npos || blank == 0) break;
+        at = blank;
+        if (ends_with_legal_form(line.substr(0, at)) && is_place(lower.substr(at + 1))) best = at;
+    }
+    return best;
+}
+
+// Dashes and a colon that set a jurisdiction apart from the name before it
+// ("Acme Ltd. - England", "Acme GmbH – Germany", "Acme Inc.: Ohio").
+constexpr std::array<std::string_view, 4> PLACE_SEPARATORS = {" - ", " \xE2\x80\x93 ", " \xE2\x80\x94 ", ": "};
+
+// How many words of a described form's opening ("a Delaware limited liability
+// company", "an Ohio corporation") can name the place.
+constexpr int LONGEST_PLACE_WORDS = 4;
+
+// The name and the jurisdiction of a line that writes the jurisdiction in
+// parentheses at its end ("Acme Holdings, LLC (Delaware)"), after a dash or a
+// colon, or as the opening of a described form after a comma ("Acme LLC, a
+// Delaware limited liability company"); nothing when it does none of these.
+// The place a described form opens at `at` ("a Delaware limited liability
+// company", "an Ohio corporation"): the end of the longest run of its first
+// words that is a jurisdiction, or npos.
+std::size_t described_place_end(std::string_view line, std::string_view lower, std::size_t at) {
+    std::size_t best = std::string_view::npos;
+    std::size_t end = at;
+    for (int words = 0; words < LONGEST_PLACE_WORDS; ++words) {
+        end = line.find(' ', end + 1);
+        if (end == std::string_view::npos) break;
+        if (is_folded_jurisdiction(lower.substr(at, end - at))) best = end;
+    }
+    return best;
+}
+
+// After "a " or "an " at `at`: where the words after the article begin, or npos.
+std::size_t after_article(std::string_view lower, std::size_t at) {
+    if (lower.substr(at).starts_with("a ")) return at + 2;
+    if (lower.substr(at).starts_with("an ")) return at + 3;
+    return std::string_view::npos;
+}
+
+std::optional<SubsidiaryEntry> split_marked_place(std::string_view line, std::string_view lower) {
+    if (line.ends_with(")")) {
+        const std::size_t open = line.rfind('(');
+        if (open != std::string_view::npos && open > 0 &&
+            is_place(lower.substr(open + 1, line.size() - open - 2)) && !text::trim(line.substr(0, open)).empty())
+            return SubsidiaryEntry{std::string(text::trim(line.substr(0, open))),
+                                   std::string(text::trim(line.substr(open + 1, line.size() - open - 2)))};
+        // "Acme Trust II (a Connecticut statutory trust)": the described form's place.
+        if (open != std::string_view::npos && open > 0 && !text::trim(line.substr(0, open)).empty()) {
+            if (const std::size_t at = after_article(lower, open + 1); at != std::string_view::npos) {
+                const std::size_t end = described_place_end(line, lower, at);
+                if (end != std::string_view::npos)
+                    return SubsidiaryEntry{std::string(text::trim(line.substr(0, open))),
+                                           std::string(text::trim(line.substr(at, end - at)))};
+            }
+        }
+    }
+    for (std::string_view sep : PLACE_SEPARATORS) {
+        const std::size_t at = line.rfind(sep);
+        if (at == std::string_view::npos || at == 0) continue;
+        const std::string_view rest = line.substr(at + sep.size());
+        if (is_place(lower.substr(at + sep.size())))
+            return SubsidiaryEntry{std::string(text::trim(line.substr(0, at))), std::string(text::trim(rest))};
+    }
+    for (std::size_t comma = line.find(", a"); comma != std::string_view::npos; comma = line.find(", a", comma + 1)) {
+        const std::size_t at = after_article(lower, comma + 2);
+        if (at == std::string_view::npos) continue;
+        // The longest run of words there that is a place, with the form's words after it.
+        const std::size_t best = described_place_end(line, lower, at);
+        if (best != std::string_view::npos)
+            return SubsidiaryEntry{std::string(text::trim(line.substr(0, comma))),
+                                   std::string(text::trim(line.substr(at, best - at)))};
+    }
+    return std::nullopt;
+}
+
+// `lower` is `line` lower-cased.
+SubsidiaryEntry split_line(std::string_view line, std::string_view lower) {
+    if (const std::size_t tab = line.find('\t'); tab != std::string_view::npos)
+        return {std::string(text::trim(line.substr(0, tab))), std::string(text::trim(line.substr(tab + 1)))};
+    if (auto marked = split_marked_place(line, lower)) return std::move(*marked);
+    const std::size_t at = jurisdiction_start(line, lower);
+    if (at == std::string_view::npos) return {std::string(line), {}};
+    std::string_view name = text::trim(line.substr(0, at));
+    std::string_view place = text::trim(line.substr(at + (line[at] == ',' ? 1 : 0)));
+    return {std::string(name), std::string(place)};
+}
+
+// A cell of figures only (an ownership percentage, a count).
+bool is_figure(std::string_view cell) {
+    bool digit = false;
+    for (char c : cell) {
+        if (text::is_ascii_digit(c)) digit = true;
+        else if (c != '.' && c != ',' && c != '%' && c != ' ') return false;
+    }
+    return digit;
+}
+
+// A list's bullet or dash before a name ("\u2022 Acme LLC", "- Acme LLC").
+constexpr std::array<std::string_view, 6> BULLETS = {
+    "\xE2\x80\xA2", "\xC2\xB7", "\xE2\x96\xAA", "\xE2\x80\x93", "\xE2\x80\x94", "-",
+};
+
+std::string_view without_bullet(std::string_view line) {
+    for (std::string_view b : BULLETS) {
+        if (!line.starts_with(b)) continue;
+        const std::string_view rest = line.substr(b.size());
+        if (rest.empty() || !text::white_space_length_at(rest, 0)) continue;
+        return text::trim(rest);
+    }
+    return line;
+}
+
+// A cell (lower case) that names a column of the list.
+bool is_header_text(std::string_view lower) {
+    for (std::string_view phrase : HEADER_PHRASES)
+        if (lower.find(phrase) != std::string::npos) return true;
+    std::string_view word = text::trim(lower);
+    while (!word.empty() && (word.back() == ':' || word.back() == '.')) word.remove_suffix(1);
+    for (std::string_view w : HEADER_WORDS)
+        if (word == w) return true;
+    return false;
+}
+
+bool is_header_row(const text::html::Row& cells) {
+    for (const std::string& cell : cells)
+        if (is_header_text(text::ascii_lower(cell))) return true;
+    return false;
+}
+
+// The marks the list's title cites ("Subsidiaries of the Registrant (1), (2)
+// and (3)") are notes on the whole list; a row that ends in one of those
+// numbers carries it as part of its name ("QatarEnergy LNG S (2)").
+struct TitleMarks {
+    std::vector<std::string> marks;  // "(2)", as written
+
+    bool holds(std::string_view mark) const {
+        return std::find(marks.begin(), marks.end(), mark) != marks.end();
+    }
+};
+
+constexpr std::size_t TITLE_MARK_BYTES = 2000;
+
+// The parenthesised numbers of the text before the list's first table.
+TitleMarks title_marks(const text::html::Document& doc) {
+    TitleMarks out;
+    if (doc.tables.empty()) return out;
+    const std::size_t end = std::min({doc.tables.front().span.begin, doc.text.size(), TITLE_MARK_BYTES});
+    const std::string_view title = std::string_view(doc.text).substr(0, end);
+    for (std::size_t open = title.find('('); open != std::string_view::npos; open = title.find('(', open + 1)) {
+        std::size_t close = open + 1;
+        while (close < title.size() && text::is_ascii_digit(title[close])) ++close;
+        if (close > open + 1 && close < title.size() && title[close] == ')')
+            out.marks.emplace_back(title.substr(open, close - open + 1));
+    }
+    return out;
+}
+
+// The name without the footnote marks a filer appends to it ("Acme Ltd.*",
+// "Tengizchevroil LLP (5)", "Acme LLC (4) (5)"), peeled from the end; a
+// number the list's title cites stays, with what stands before it.
+std::string_view without_note_marks(std::string_view name, const TitleMarks& kept) {
+    for (;;) {
+        name = text::trim(name);
+        const std::string_view mark = text::last_footnote_mark(name);
+        if (mark.empty() || mark.size() == name.size() || kept.holds(mark)) return name;
+        name.remove_suffix(mark.size());
+    }
+}
+
+// The upper-case forms of the names kept so far. The forms live end to end in
+// one buffer and the set holds their indexes, so a long list costs no
+// allocation per name beyond the set's own node.
+class SeenNames {
+public:
+    SeenNames() = default;
+    SeenNames(const SeenNames&) = delete;  // the set's functors point at this object
+    SeenNames& operator=(const SeenNames&) = delete;
+
+    // True when the name's upper-case form is new (and now remembered).
+    bool insert(std::string_view name) {
+        const std::size_t begin = forms_.size();
+        if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            for (char c : name) forms_.push_back(text::ascii_upper(c));
+        } else {
+            forms_.append(text::to_upper(name));
+        }
+        const std::size_t length = forms_.size() - begin;
+        spans_.push_back({begin, length, std::hash<std::string_view>{}(std::string_view(forms_).substr(begin, length))});
+        if (set_.insert(spans_.size() - 1).second) return true;
+        spans_.pop_back();
+        forms_.resize(begin);
+        return false;
+    }
+
+private:
+    // Each form's hash is kept beside it: the set asks for it again whenever it
+    // walks a bucket or grows, and recomputing it would read every form again.
+    struct Span {
+        std::size_t begin, length, hash;
+    };
+    std::string_view form(std::size_t i) const { return std::string_view(forms_).substr(spans_[i].begin, spans_[i].length); }
+
+    struct Hash {
+        const SeenNames* self;
+        std::size_t operator()(std::size_t i) const { return self->spans_[i].hash; }
+    };
+    struct Equal {
+        const SeenNames* self;
+        bool operator()(std::size_t a, std::size_t b) const {
+            return self->spans_[a].hash == self->spans_[b].hash && self->form(a) == self->form(b);
+        }
+    };
+
+    std::string forms_;
+    std::vector<Span> spans_;
+    std::unordered_set<std::size_t, Hash, Equal> set_{0, Hash{this}, Equal{this}};
+};
+
+// A cell that opens with a group heading on a line of its own ("Canada" above
+// "Imperial Oil Resources Limited" in one cell) reads as one run of words in
+// the row; the visible text still has the break. Each heading line of the
+// text, joined to the first cell of the line below it, is kept with the
+// heading's length, so such a cell can drop its heading. Only the text of
+// tables is looked at.
+class HeadedCells {
+public:
+    explicit HeadedCells(const text::html::Document& doc) {
+        for (const text::html::Table& t : doc.tables) {
+            if (t.parent != std::size_t(-1)) continue;  // inside a table already looked at
+            const std::size_t end = std::min(t.span.end, doc.text.size());
+            if (t.span.begin < end) add_lines(std::string_view(doc.text).substr(t.span.begin, end - t.span.begin));
+        }
+    }
+    // `cell` without a heading that the text shows on a line above the rest.
+    std::string_view without_heading(std::string_view cell) const {
+        if (joined_.empty()) return cell;
+        const auto it = joined_.find(std::string(cell));
+        return it == joined_.end() ? cell : text::trim(cell.substr(it->second));
+    }
+
+private:
+    static constexpr std::size_t LONGEST_HEADING_LINE = 64;
+
+    void add_lines(std::string_view visible) {
+        std::string_view heading;
+        for (std::size_t start = 0; start < visible.size();) {
+            std::size_t lf = visible.find('\n', start);
+            if (lf == std::string_view::npos) lf = visible.size();
+            const std::string_view line = visible.substr(start, lf - start);
+            start = lf + 1;
+            if (!heading.empty()) {
+                const std::string_view cell = text::trim(line.substr(0, line.find('\t')));
+                if (!cell.empty()) joined_.emplace(std::string(heading) + " " + std::string(cell), heading.size());
+            }
+            heading = {};
+            if (line.size() > LONGEST_HEADING_LINE || line.find('\t') != std::string_view::npos) continue;
+            std::array<char, LONGEST_HEADING_LINE> lower{};
+            for (std::size_t i = 0; i < line.size(); ++i) lower[i] = text::ascii_lower(line[i]);
+            if (is_group_heading(std::string_view(lower.data(), line.size()))) heading = text::trim(line);
+        }
+    }
+
+    std::unordered_map<std::string, std::size_t> joined_;
+};
+
+class Collector {
+public:
+    explicit Collector(const TitleMarks& kept) : kept_(kept) {}
+    void add(SubsidiaryEntry entry) {
+        entry.name = std::string(without_note_marks(entry.name, kept_));
+        if (entry.name.size() < 3 || !seen_.insert(entry.name)) return;
+        entries_.push_back(std::move(entry));
+    }
+    // A line of a list, or a row that holds one cell.
+    // A jurisdiction alone on a line heads the names below it ("Delaware:"
+    // over a group), unless it follows a name without one, whose place it
+    // may be as well; any other heading ends the group.
+    void add_line(std::string_view line) {
+        line = without_bullet(text::trim(line));
+        if (line.empty()) after_unplaced_ = false;
+        if (!usable_text(line, lower_)) {
+            note_heading(line);
+            return;
+        }
+        // "Delaware:" passes as text; as a heading it is no name.
+        if (lower_.ends_with(':') && note_heading(line)) return;
+        // A line of the list's column names ("Name    Jurisdiction").
+        if (is_header_text(lower_)) return;
+        SubsidiaryEntry entry = split_line(line, lower_);
+        if (entry.jurisdiction.empty()) entry.jurisdiction = group_place_;
+        after_unplaced_ = entry.jurisdiction.empty();
+        add(std::move(entry));
+    }
+    // A table row of a name cell and its jurisdiction cell (and perhaps an
+    // ownership percentage between them).
+    void add_row(const text::html::Row& cells, const HeadedCells& headed) {
+        // Two lists side by side, "name | place | name | place": each pair a row.
+        if (cells.size() >= 4 && cells.size() % 2 == 0) {
+            bool pairs = true;
+            for (std::size_t i = 1; i < cells.size() && pairs; i += 2) pairs = is_place(text::ascii_lower(text::trim(cells[i])));
+            if (pairs) {
+                for (std::size_t i = 0; i < cells.size(); i += 2) {
+                    const std::string_view name = headed.without_heading(cells[i]);
+                    if (usable_text(name, lower_)) add({std::string(name), cells[i + 1]});
+                }
+                return;
+            }
+        }
+        const std::string_view name = headed.without_heading(cells[0]);
+        if (!usable_text(name, lower_)) return;
+        // The last cell naming a place; else the last one of text (a column
+        // such as a trade name may stand after the jurisdiction).
+        std::string jurisdiction;
+        for (std::size_t i = cells.size(); i-- > 1;) {
+            if (!is_place(text::ascii_lower(text::trim(cells[i])))) continue;
+            jurisdiction = cells[i];
+            break;
+        }
+        for (std::size_t i = cells.size(); jurisdiction.empty() && i-- > 1;) {
+            if (is_figure(cells[i]) || is_footnote(cells[i])) continue;
+            jurisdiction = cells[i];
+            break;
+        }
+        add({std::string(name), std::move(jurisdiction)});
+    }
+    std::vector<SubsidiaryEntry> take() && { return std::move(entries_); }
+
+    // A line that is no name: a jurisdiction heading starts a group (true),
+    // another heading ends it.
+    bool note_heading(std::string_view line) {
+        if (line.empty() || line.size() > LONGEST_PLACE_HEADING) return false;
+        std::array<char, LONGEST_PLACE_HEADING> buffer{};
+        for (std::size_t i = 0; i < line.size(); ++i) buffer[i] = text::ascii_lower(line[i]);
+        const std::string_view lower(buffer.data(), line.size());
+        std::string_view place = text::trim(lower);
+        if (place.ends_with(":")) place.remove_suffix(1);
+        if (is_folded_jurisdiction(place)) {
+            const std::size_t lead = std::size_t(place.data() - lower.data());
+            group_place_ = after_unplaced_ ? std::string() : std::string(text::trim(line.substr(lead, place.size())));
+            after_unplaced_ = false;
+            return true;
+        }
+        if (is_group_heading(lower) || is_section_heading(lower)) group_place_.clear();
+        return false;
+    }
+    bool empty() const { return entries_.empty(); }
+
+private:
+    static constexpr std::size_t LONGEST_PLACE_HEADING = 64;
+
+    const TitleMarks& kept_;
+    std::string group_place_;
+    bool after_unplaced_ = false;
+    std::vector<SubsidiaryEntry> entries_;
+    SeenNames seen_;
+    std::string lower_;
+};
+
+// Whether `at` in the page's text opens a line or a cell: where a heading, a
+// recital or an article's title begins, unlike a word inside a sentence or a
+// name.
+bool opens_line(std::string_view lower, std::size_t at) {
+    return at == 0 || lower[at - 1] == '\n' || lower[at - 1] == '\t';
+}
+
+// The exhibit number a document's heading names: the first line (or cell) of
+// its opening bytes that starts with "Exhibit" or "EX-" and a number
+// ("Exhibit 21.1" gives "21.1", "EXHIBIT NO. 2.1" gives "2.1"); empty when
+// none does. A reference inside a line ("Subsidiaries of the Registrant (as
+// referred to in Exhibit 2.1)") names another document, not this one.
+constexpr std::size_t EXHIBIT_HEADING_BYTES = 2000;
+
+std::string_view heading_exhibit_number(std::string_view lower) {
+    lower = lower.substr(0, std::min(lower.size(), EXHIBIT_HEADING_BYTES));
+    for (std::string_view word : {std::string_view("exhibit"), std::string_view("ex-")}) {
+        for (std::size_t at = lower.find(word); at != std::string_view::npos; at = lower.find(word, at + 1)) {
+            if (!opens_line(lower, at)) continue;
+            std::size_t pos = at + word.size();
+            while (pos < lower.size() && (lower[pos] == ' ' || lower[pos] == ':' || lower[pos] == '#')) ++pos;
+            if (lower.substr(pos).starts_with("no.")) pos += 3;
+            while (pos < lower.size() && lower[pos] == ' ') ++pos;
+            const std::size_t first = pos;
+            while (pos < lower.size() && (text::is_ascii_digit(lower[pos]) ||
+                                          (lower[pos] == '.' && pos + 1 < lower.size() && text::is_ascii_digit(lower[pos + 1]))))
+                ++pos;
+            if (pos > first) return lower.substr(first, pos - first);
+        }
+    }
+    return {};
+}
+
+// Wording of an agreement (a merger, a purchase, a plan of reorganisation)
+// that no list of subsidiaries holds. Recitals, articles and sections count
+// only as the clauses they open: at the start of a line ("WHEREAS, the
+// Company ...", "ARTICLE I" alone or before a period, colon or dash), not
+// inside a subsidiary's name ("Whereas Holdings LLC", "Article I Capital LP").
+enum class Place : std::uint8_t {
+    anywhere,    // a phrase no name holds
+    opens_line,  // a recital or closing clause: at the start of a line
+    titles_line, // an article's or section's number: opening a line that ends
+                 // there or goes on after a period, colon or dash
+};
+struct AgreementMarker {
+    std::string_view phrase;
+    Place place;
+};
+constexpr std::array<AgreementMarker, 10> AGREEMENT_MARKERS = {{
+    {"agreement and plan of", Place::anywhere},
+    {"whereas,", Place::opens_line},
+    {"now, therefore", Place::opens_line},
+    {"in witness whereof", Place::opens_line},
+    {"the parties hereto", Place::anywhere},
+    {"hereinafter", Place::anywhere},
+    {"article i", Place::titles_line},
+    {"section 1.01", Place::titles_line},
+    {"section 1.1", Place::titles_line},
+    {"entire agreement", Place::anywhere},
+}};
+// Markers it takes to call a document an agreement: one could stand in a
+// subsidiary's name or a footnote.
+constexpr std::size_t AGREEMENT_MARKERS_NEEDED = 2;
+
+// Whether what follows an article's or section's number at `end` closes its
+// title: the line (or cell) ends, or a period, colon or dash follows. A name
+// goes on with a word ("Article I Capital LP"), a later number with a digit
+// or numeral ("Article II", "Section 1.10").
+bool ends_clause_number(std::string_view lower, std::size_t end) {
+    std::size_t p = end;
+    while (p < lower.size() && lower[p] == ' ') ++p;
+    if (p >= lower.size() || lower[p] == '\n' || lower[p] == '\t') return true;
+    if (p == end && lower[p] != '.' && lower[p] != ':') return false;
+    if (lower[p] == '.' || lower[p] == ':' || lower[p] == '-') return p + 1 >= lower.size() || !text::is_ascii_digit(lower[p + 1]);
+    return lower.substr(p).starts_with("\u2013") || lower.substr(p).starts_with("\u2014");
+}
+
+bool holds_marker(std::string_view lower, const AgreementMarker& m) {
+    for (std::size_t at = lower.find(m.phrase); at != std::string_view::npos; at = lower.find(m.phrase, at + 1)) {
+        if (m.place == Place::anywhere) return true;
+        if (!opens_line(lower, at)) continue;
+        if (m.place == Place::opens_line || ends_clause_number(lower, at + m.phrase.size())) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool is_subsidiary_list(const text::html::Document& doc) {
+    if (const std::string_view number = heading_exhibit_number(doc.lower); !number.empty())
+        return number == "21" || number.starts_with("21.");
+    std::size_t markers = 0;
+    for (const AgreementMarker& marker : AGREEMENT_MARKERS)
+        if (holds_marker(doc.lower, marker) && ++markers >= AGREEMENT_MARKERS_NEEDED) return false;
+    return true;
+}
+
+std::span<const std::string_view> jurisdictions() { return JURISDICTION_NAMES; }
+
+bool is_jurisdiction(std::string_view text_part) { return is_folded_jurisdiction(text::ascii_lower(text_part)); }
+
+std::vector<SubsidiaryEntry> parse_subsidiaries(std::string_view document) { return subsidiaries_of(text::html::parse(document)); }
+
+std::vector<SubsidiaryEntry> subsidiaries_of(const text::html::Document& doc) {
+    if (!is_subsidiary_list(doc)) return {};
+
+    // A list laid out as a table: every row with a name and another cell.
+    const TitleMarks kept = title_marks(doc);
+    Collector table(kept);
+    const HeadedCells headed(doc);
+    bool has_pairs = false;
+    for (const text::html::Table& t : doc.tables) {
+        for (const text::html::Row& row : t.rows) {
+            const text::html::Row cells = text::html::non_empty(row);
+            if (cells.size() >= 2 && !is_header_row(cells)) {
+                has_pairs = true;
+                table.add_row(cells, headed);
+            } else if (cells.size() == 1) {
+                table.add_line(cells[0]);
+            }
+        }
+    }
+
+    Collector lines(kept);
+    if (!has_pairs || table.empty()) {
+        std::size_t start = 0;
+        while (start <= doc.text.size()) {
+            std::size_t lf = doc.text.find('\n', start);
+            if (lf == std::string::npos) lf = doc.text.size();
+            lines.add_line(std::string_view(doc.text).substr(start, lf - start));
+            start = lf + 1;
+        }
+    }
+    std::vector<SubsidiaryEntry> entries = (has_pairs && !table.empty()) ? std::move(table).take() : std::move(lines).take();
+
+    std::sort(entries.begin(), entries.end(), [](const SubsidiaryEntry& a, const SubsidiaryEntry& b) {
+        if (a.name != b.name) return a.name < b.name;
+        return a.jurisdiction < b.jurisdiction;
+    });
+    return entries;
+}
+
+}  // namespace sec::parsers::exhibit21

@@ -1,0 +1,185 @@
+// Proposals of today's large proxies: the recommendation read in the
+// proposal's own section only (a number written as a word, a section pages
+// long, a verdict under a "RECOMMENDATION:" label), contents and summary
+// entries that carry a page reference, and shareholder proposals whose
+// heading does not say so. Each family has at least two fragments that
+// differ in wording or markup.
+#include "sec/parsers/proxy/proxy_governance.hpp"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sec::parsers::proxy_governance {
+// Defined with the parser's unit tests: readable failure output.
+void PrintTo(const ProxyProposal& p, std::ostream* os);
+}  // namespace sec::parsers::proxy_governance
+
+namespace pg = sec::parsers::proxy_governance;
+
+namespace {
+
+using P = pg::ProxyProposal;
+
+struct ProposalCase {
+    std::string name;
+    std::string html;
+    std::vector<P> expected;
+};
+
+void expect_cases(const std::vector<ProposalCase>& cases) {
+    for (const ProposalCase& c : cases) EXPECT_EQ(pg::parse_proposals(c.html), c.expected) << c.name;
+}
+
+// Paragraphs of a plan's terms: pages of text before the section's verdict.
+std::string plan_terms(int paragraphs) {
+    std::string out;
+    for (int i = 0; i < paragraphs; ++i)
+        out += "<p>Section " + std::to_string(i + 1) + ". The Committee may grant awards of restricted stock units, "
+               "performance units and options to employees and consultants, subject to the share reserve and the "
+               "individual limits described in this section, and may amend any award with the holder's consent.</p>";
+    return out;
+}
+
+// The verdict is the one of the proposal's own section: its number written
+// as a word is no page reference ("Proposal Six" holds no roman "ix"), and a
+// contents line that names it with its page is no heading.
+TEST(ProposalLayouts, VerdictOfTheSectionOfANumberInWords) {
+    expect_cases({
+        {"contents with the pages on lines of their own, body headings in words",
+         "<p>Proposals to be Voted on</p><p>102</p><p>Proposal 5 &#8212; Advisory Vote to Approve Named Executive "
+         "Officer Compensation</p><p>129</p><p>Proposal 6 &#8212; Stockholder Proposal Requesting Cumulative "
+         "Voting</p><p>130</p><p>Procedural Matters</p><p>133</p><p>Management Proposals</p><p>The Board of "
+         "Directors recommends a vote FOR each management proposal.</p><p>Proposal Five</p><p>Advisory Vote to "
+         "Approve Named Executive Officer Compensation</p><p>The Board of Directors recommends a vote FOR "
+         "approval, on an advisory basis, of the compensation of the Named Executive Officers.</p><p>Proposal "
+         "Six</p><p>Stockholder Proposal Requesting Cumulative Voting</p><p>The Company has been advised that a "
+         "stockholder intends to submit the proposal set forth below.</p><p>The Board of Directors recommends a "
+         "vote AGAINST Proposal Six:</p><p>The Board believes the Company&#8217;s voting provisions serve all "
+         "stockholders.</p>",
+         {{"5", "Advisory Vote to Approve Named Executive Officer Compensation", "FOR", "company"},
+          {"6", "Stockholder Proposal Requesting Cumulative Voting", "AGAINST", "shareholder"}}},
+        {"headings in capitals with the title on the line, the verdict in capitals",
+         "<p>PROPOSAL SIX &#8212; SHAREHOLDER PROPOSAL ON AN INDEPENDENT CHAIR</p><p>THE BOARD RECOMMENDS A VOTE "
+         "AGAINST PROPOSAL SIX.</p><p>PROPOSAL SEVEN &#8212; APPROVAL OF THE DIRECTORS&#8217; PLAN</p><p>THE "
+         "BOARD RECOMMENDS A VOTE FOR PROPOSAL SEVEN.</p>",
+         {{"6", "SHAREHOLDER PROPOSAL ON AN INDEPENDENT CHAIR", "AGAINST", "shareholder"},
+          {"7", "APPROVAL OF THE DIRECTORS\u2019 PLAN", "FOR", "company"}}},
+    });
+}
+
+// A proposal whose section runs on for pages (a plan's terms) has its
+// verdict at the end: the whole section up to the next proposal's heading
+// is read, by the proposal's name with a quoted "FOR" too.
+TEST(ProposalLayouts, VerdictAtTheEndOfALongSection) {
+    expect_cases({
+        {"\"recommends a vote FOR the amendment\" after 80 KB of terms",
+         "<p>Proposal Two</p><p>Approval of an Amendment of the 2013 Equity Incentive Plan</p><p>We are "
+         "requesting that stockholders vote in favor of amending the plan.</p>" +
+             plan_terms(300) +
+             "<p>The Board of Directors recommends a vote FOR the amendment and restatement of the 2013 Equity "
+             "Incentive Plan.</p><p>Proposal Three</p><p>Ratification of Appointment of Independent Auditor</p>"
+             "<p>The Board of Directors recommends a vote FOR the ratification.</p>",
+         {{"2", "Approval of an Amendment of the 2013 Equity Incentive Plan", "FOR", "company"},
+          {"3", "Ratification of Appointment of Independent Auditor", "FOR", "company"}}},
+        {"a quoted \"FOR\" by the plan's name, items",
+         "<p>ITEM 3</p><p>AMENDMENT OF THE 2015 EQUITY PLAN FOR OUTSIDE DIRECTORS</p><p>The Board is asking "
+         "stockholders to approve the amended plan; the affirmative vote of a majority of the votes cast is "
+         "required.</p>" +
+             plan_terms(280) +
+             "<p>THE BOARD OF DIRECTORS RECOMMENDS A VOTE &#8220;FOR&#8221; THE AMENDMENT OF THE 2015 EQUITY PLAN "
+             "FOR OUTSIDE DIRECTORS.</p><p>ITEM 4</p><p>RATIFICATION OF THE AUDITORS</p><p>The Board recommends a "
+             "vote FOR this item; the vote required is a majority of the votes cast.</p>",
+         {{"3", "AMENDMENT OF THE 2015 EQUITY PLAN FOR OUTSIDE DIRECTORS", "FOR", "company"},
+          {"4", "RATIFICATION OF THE AUDITORS", "FOR", "company"}}},
+    });
+}
+
+// Contents and summary entries name a proposal with its page; the body's
+// heading states the verdict (here under a "RECOMMENDATION:" label).
+TEST(ProposalLayouts, EntriesWithTheirPagesAreNoHeadings) {
+    expect_cases({
+        {"contents and summary entries, the body's recommendation label",
+         "<p>Table of contents</p><p>7</p><p>PROPOSAL 1:</p><p>Election of directors</p><p>7</p><p>Director "
+         "nominees</p><p>9</p><p>PROPOSAL 2:</p><p>Advisory resolution to approve executive compensation</p><p>"
+         "38</p><p>2026 Proxy summary</p><p>PROPOSAL 1:</p><p>Election of directors</p><p>page 7</p><p>The "
+         "Board has nominated 11 individuals.</p><p>Corporate governance</p><p>PROPOSAL 1:</p><p>Election of "
+         "directors</p><p>Our Board of Directors has nominated 11 directors.</p><p>RECOMMENDATION:</p><p>Vote "
+         "FOR all nominees</p><p>Executive compensation</p><p>PROPOSAL 2:</p><p>Advisory resolution to approve "
+         "executive compensation</p><p>RECOMMENDATION:</p><p>Vote FOR approval of this advisory resolution</p>",
+         {{"1", "Election of directors", "FOR", "company"},
+          {"2", "Advisory resolution to approve executive compensation", "FOR", "company"}}},
+        {"\"See page\" references in a summary, the verdict a sentence",
+         "<p>Voting roadmap</p><p>Proposal 1 &#8212; Election of Directors</p><p>See page 12</p><p>Proposal 2 "
+         "&#8212; Ratification of Example LLP</p><p>See page 40</p><p>Proposal 1 &#8212; Election of "
+         "Directors</p><p>The Board unanimously recommends that you vote FOR each nominee.</p><p>Proposal 2 "
+         "&#8212; Ratification of Example LLP</p><p>The Board unanimously recommends that you vote FOR the "
+         "ratification.</p>",
+         {{"1", "Election of Directors", "FOR", "company"}, {"2", "Ratification of Example LLP", "FOR", "company"}}},
+    });
+}
+
+// A shareholder's proposal whose heading does not say so: its own section
+// names its proponent, or the notice's numbered list of matters calls it one.
+TEST(ProposalLayouts, ShareholderProposalKnownByItsProponent) {
+    expect_cases({
+        {"\"will present the following proposal\" under the item heading",
+         "<p>Item 4 &#8212; Ratification of Example LLP</p><p>The Board recommends a vote FOR ratification; the "
+         "vote required is a majority of the votes cast.</p><p>Item 5 &#8211; Adopt an Independent Chair "
+         "Policy</p><p>Mr. John Doe, 12 Harbor Lane, Example City, who represents that he owns no less than 300 "
+         "shares of common stock, has notified the company that he will present the following proposal at the "
+         "Annual Meeting:</p><p>Proposal 5 &#8212; Independent Board Chairman</p><p>Shareholders request an "
+         "independent chair.</p><p>The Board of Directors unanimously recommends a vote AGAINST this "
+         "proposal.</p>",
+         {{"4", "Ratification of Example LLP", "FOR", "company"},
+          {"5", "Independent Board Chairman", "AGAINST", "shareholder"}}},
+        {"a proponent's supporting statement",
+         "<p>Proposal 3 &#8212; Report on Lobbying Alignment</p><p>Set forth below is a proposal submitted to us "
+         "by Example Pension Fund, the owner of 1,000 shares. A representative of the proponent will present "
+         "it.</p><p>Supporting Statement</p><p>We believe the report is warranted.</p><p>The Board recommends "
+         "that you vote AGAINST this proposal.</p>",
+         {{"3", "Report on Lobbying Alignment", "AGAINST", "shareholder"}}},
+        {"a company proposal that speaks of a proposal stays the company's",
+         "<p>Proposal 2 &#8212; Approval of the Employee Stock Purchase Plan</p><p>The Board adopted the plan "
+         "and submits this proposal to the stockholders. The Board recommends a vote FOR this proposal.</p>",
+         {{"2", "Approval of the Employee Stock Purchase Plan", "FOR", "company"}}},
+    });
+}
+
+TEST(ProposalLayouts, ShareholderProposalKnownByTheNoticesList) {
+    expect_cases({
+        {"numbers alone on their lines over the notice's items",
+         "<p>The principal business of the Annual Meeting will be the consideration of the following "
+         "matters:</p><p>1</p><p>The election of the seven nominated directors;</p><p>2</p><p>The amendment of "
+         "the Long-Term Incentive Plan;</p><p>3</p><p>A stockholder proposal, if properly presented at the "
+         "Annual Meeting, requesting a report on viewpoint diversity; and</p><p>4</p><p>Such other business as "
+         "may properly come before the Annual Meeting.</p><p>Item 3 &#8212; Report on Viewpoint Diversity</p>"
+         "<p>The Board recommends a vote AGAINST this item; the affirmative vote of a majority of the votes cast "
+         "is required.</p>",
+         {{"3", "Report on Viewpoint Diversity", "AGAINST", "shareholder"}}},
+        {"\"5.To consider one shareholder proposal\" with no blank after the number",
+         "<p>Items of business:</p><p>1.To elect the 12 nominees named in this Proxy Statement;</p><p>2.To "
+         "ratify the selection of Example LLP;</p><p>3.To approve the 2019 Stock Plan, as amended;</p><p>4.To "
+         "approve our executive compensation; and</p><p>5.To consider one shareholder proposal, if properly "
+         "presented at the Annual Meeting.</p><p>Item 5 &#8212; Adopt an Independent Chair Policy</p><p>The "
+         "Board of Directors unanimously recommends a vote AGAINST this proposal; the vote required is a "
+         "majority of the votes cast.</p>",
+         {{"5", "Adopt an Independent Chair Policy", "AGAINST", "shareholder"}}},
+        // A matter about shareholder proposals is no shareholder's proposal.
+        {"a bylaw amendment regarding shareholder proposals",
+         "<p>Items of business:</p><p>1. To elect nine directors;</p><p>2. To approve an amendment to our bylaws "
+         "regarding shareholder proposals; and</p><p>3. To ratify the appointment of Example LLP.</p><p>Proposal 2 "
+         "&#8212; Amendment of the Bylaws</p><p>The Board recommends a vote FOR this proposal.</p>",
+         {{"2", "Amendment of the Bylaws", "FOR", "company"}}},
+        // A question in a numbered list of answers is no matter to vote on.
+        {"a numbered question about shareholder proposals",
+         "<p>1. What is a proxy?</p><p>2. How do I submit a shareholder proposal for next year?</p><p>3. Who "
+         "pays for the solicitation?</p><p>Proposal 2 &#8212; Ratification of Example LLP</p><p>The Board "
+         "recommends a vote FOR ratification.</p>",
+         {{"2", "Ratification of Example LLP", "FOR", "company"}}},
+    });
+}
+
+}  // namespace
