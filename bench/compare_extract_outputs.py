@@ -20,6 +20,9 @@ import tempfile
 # The run stamp the driver passes ends every info row; other RFC 3339 stamps
 # with whole seconds are masked too, so a build that stamps differently still compares.
 STAMP = re.compile(rb"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ")
+# The folder's commit counter: every run moves it on by one, so the second run's
+# is always one higher; it says nothing about the tables.
+RUN_COUNTER = ".vxgeneration"
 
 
 def run(binary, tier, threads):
@@ -39,7 +42,7 @@ def snapshot(tier, into):
 
 def compare_tables(old_dir, new_dir):
     bad = 0
-    names = sorted(set(os.listdir(old_dir)) | set(os.listdir(new_dir)))
+    names = sorted((set(os.listdir(old_dir)) | set(os.listdir(new_dir))) - {RUN_COUNTER})
     for name in names:
         a, b = os.path.join(old_dir, name), os.path.join(new_dir, name)
         if not (os.path.isfile(a) and os.path.isfile(b)):
