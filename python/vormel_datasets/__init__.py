@@ -1,5 +1,6 @@
-"""Turns SEC EDGAR filings, the Sodir datasets and the Wikidata truthy dump into the
-CSV input tables of a knowledge-graph engine.
+"""Turns SEC EDGAR filings and the Sodir datasets into the CSV input tables of a
+knowledge-graph engine, and keeps the Wikidata truthy dump downloaded and fresh
+(the dump itself is not read here).
 
 The work is done by the native module `vormel_datasets.vormel_datasets`; this package
 re-exports its four submodules:
