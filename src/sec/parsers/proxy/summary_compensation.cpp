@@ -599,6 +599,7 @@ constexpr std::array<std::string_view, 3> COMPLEX_WORDS = {"complex", "fund", "t
 enum FundRole : std::uint8_t { FUND_ROLE_AGGREGATE, FUND_ROLE_TOTAL, FUND_ROLE_BENEFITS, FUND_ROLE_NAME };
 // How far above the table its caption may state the year, in bytes.
 constexpr std::size_t CAPTION_REACH = 400;
+constexpr int CAPTION_LINES = 2;
 
 // A fee as printed: an amount, a dash or "None" for none.
 std::optional<double> read_fee(std::string_view cell) {
@@ -609,27 +610,38 @@ std::optional<double> read_fee(std::string_view cell) {
     return a.values[0];
 }
 
-// The one fiscal year the table's header or the caption right above it
-// states ("... for the fiscal year ended December 31, 2024"); empty when it
-// states none or several.
-std::string stated_year(const text::html::Document& doc, const text::html::Table& t, std::size_t header_rows) {
-    std::string texts;
-    const std::size_t from = t.span.begin > CAPTION_REACH ? t.span.begin - CAPTION_REACH : 0;
-    texts.append(doc.text, from, t.span.begin - from);
-    for (std::size_t r = 0; r < header_rows && r < t.rows.size(); ++r)
-        for (const std::string& c : t.rows[r]) (texts += ' ') += c;
+// The years 1995-2099 a text states, as four digits standing apart: "" for
+// none, the year for one, "?" for several.
+std::string one_year_in(std::string_view texts) {
     std::string year;
     for (std::size_t i = 0; i + 4 <= texts.size(); ++i) {
-        if (!is_digit(texts[i]) || (i > 0 && is_digit(texts[i - 1]))) continue;
+        if (!is_digit(texts[i])) continue;
         const std::size_t run = text::digit_run_length(texts, i);
-        if (run == 4 && is_year_cell(std::string_view(texts).substr(i, 4))) {
-            const std::string found = texts.substr(i, 4);
-            if (!year.empty() && year != found) return {};
-            year = found;
+        if (run == 4 && is_year_cell(texts.substr(i, 4))) {
+            if (!year.empty() && year != texts.substr(i, 4)) return "?";
+            year = texts.substr(i, 4);
         }
         i += run - 1;
     }
     return year;
+}
+
+// The one fiscal year the table's header states, else its caption (the
+// nearest line above it stating any, of the two right above it, within
+// reach: "... for the fiscal year ended December 31, 2024"); empty when
+// they state none or several. Prose further up names other years.
+std::string stated_year(const text::html::Document& doc, const text::html::Table& t, std::size_t header_rows) {
+    std::string header;
+    for (std::size_t r = 0; r < header_rows && r < t.rows.size(); ++r)
+        for (const std::string& c : t.rows[r]) (header += ' ') += c;
+    std::string year = one_year_in(header);
+    std::size_t end = t.span.begin;
+    for (int line = 0; line < CAPTION_LINES && year.empty() && end > 0; ++line) {
+        const std::size_t begin = text::html::line_start(doc.text, end - 1, CAPTION_REACH);
+        year = one_year_in(std::string_view(doc.text).substr(begin, end - begin));
+        end = begin;
+    }
+    return year == "?" ? std::string() : year;
 }
 
 // The directors' rows of a fund's pay table; empty when `t` is none.

@@ -565,7 +565,8 @@ TEST(SummaryCompensation, FundDirectorsAggregateCompensation) {
         return partial(std::move(name), std::move(year), "", company, complex);
     };
     const std::string caption =
-        "<p>Director Compensation</p><p>The table below shows the compensation paid to each director for the fiscal "
+        "<p>The fees were last changed in 2022 and reviewed in 2023.</p><p>Director Compensation</p>"
+        "<p>The table below shows the compensation paid to each director for the fiscal "
         "year ended October 31, 2024.</p>";
     const std::vector<Case> cases = {
         {"name | aggregate | pension | estimated | total, a group heading row",
