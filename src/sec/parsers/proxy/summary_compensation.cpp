@@ -591,12 +591,14 @@ constexpr std::string_view FUND_TOTAL[] = {"total compensation", "total"};
 constexpr std::string_view FUND_NOT_TOTAL[] = {"aggregate"};
 constexpr std::string_view FUND_BENEFITS[] = {"pension", "retirement", "benefits"};
 constexpr std::string_view FUND_NAME[] = {"name", "director", "trustee", "board member", "nominee"};
-constexpr std::string_view FUND_NOT_NAME[] = {"compensation", "benefit"};
+constexpr std::string_view FUND_NOT_NAME[] = {"compensation", "benefit", "year"};
+constexpr std::string_view FUND_YEAR[] = {"year"};
+constexpr std::string_view FUND_NOT_YEAR[] = {"compensation", "benefit", "name"};
 // What the company's and the complex's columns are paid from.
 constexpr std::array<std::string_view, 6> FUND_PAYERS = {"company", "fund", "trust", "registrant", "corporation",
                                                          "portfolio"};
 constexpr std::array<std::string_view, 3> COMPLEX_WORDS = {"complex", "fund", "trust"};
-enum FundRole : std::uint8_t { FUND_ROLE_AGGREGATE, FUND_ROLE_TOTAL, FUND_ROLE_BENEFITS, FUND_ROLE_NAME };
+enum FundRole : std::uint8_t { FUND_ROLE_AGGREGATE, FUND_ROLE_TOTAL, FUND_ROLE_BENEFITS, FUND_ROLE_NAME, FUND_ROLE_YEAR };
 // How far above the table its caption may state the year, in bytes.
 constexpr std::size_t CAPTION_REACH = 400;
 constexpr int CAPTION_LINES = 2;
@@ -663,7 +665,8 @@ std::vector<CompensationRow> read_fund_pay_table(const text::html::Document& doc
     if (header_rows == 0 || header_rows >= t.rows.size()) return out;
     const std::vector<text::html::Column> cols = text::html::header_columns(t, header_rows);
     const text::html::ColumnRole roles[] = {
-        {FUND_AGGREGATE}, {FUND_TOTAL, FUND_NOT_TOTAL}, {FUND_BENEFITS}, {FUND_NAME, FUND_NOT_NAME}};
+        {FUND_AGGREGATE}, {FUND_TOTAL, FUND_NOT_TOTAL}, {FUND_BENEFITS}, {FUND_NAME, FUND_NOT_NAME},
+        {FUND_YEAR, FUND_NOT_YEAR}};
     const std::vector<std::size_t> at = text::html::role_columns(cols, roles);
     const std::size_t aggregate = at[FUND_ROLE_AGGREGATE], total = at[FUND_ROLE_TOTAL];
     // Both amount columns named by their own words: the company's pay and the
@@ -684,10 +687,13 @@ std::vector<CompensationRow> read_fund_pay_table(const text::html::Document& doc
         const std::size_t owner = owners[r - header_rows];
         if (owner == std::size_t(-1) || written[owner - header_rows]) continue;
         std::optional<double> company, complex;
+        std::string_view row_year;  // a year column's cell, when the table has one
         const std::vector<std::size_t> under = text::html::column_of_cells(t, r, cols);
         for (std::size_t i = 0; i < under.size(); ++i) {
             if (under[i] == aggregate && !company) company = read_fee(t.rows[r][i]);
             else if (under[i] == total && !complex) complex = read_fee(t.rows[r][i]);
+            else if (under[i] == at[FUND_ROLE_YEAR] && is_year_cell(t.rows[r][i]))
+                row_year = text::without_marks_after_figure(t.rows[r][i]);
         }
         if (!company || !complex || *complex + 1 < *company) continue;
         // The owner row's name cell: under the name column, or its first.
@@ -703,7 +709,7 @@ std::vector<CompensationRow> read_fund_pay_table(const text::html::Document& doc
         CompensationRow row;
         row.person_name = p->name;
         row.position_title = p->title;
-        row.fiscal_year = year;
+        row.fiscal_year = row_year.empty() ? year : std::string(row_year);
         row.salary = company;
         row.total = complex;
         out.push_back(std::move(row));
@@ -744,9 +750,10 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
     const std::vector<text::html::Column> cols = text::html::header_columns(*table, header_rows);
     HeaderFields header = header_fields(cols);
     // A header that names a total but no salary is some other table of pay (a
-    // fund's directors' fees "from the Company" and "from the Fund Complex",
-    // directors' fees earned in cash): none of its figures is a salary.
-    if (header.total && !header.salary) return out;
+    // fund's directors' fees from the company and from the fund complex,
+    // directors' fees earned in cash): none of its figures is an executive's
+    // salary. A fund's directors' pay table is read as such.
+    if (header.total && !header.salary) return fund_pay_rows(doc);
     // A header naming a salary and no total, each amount column named once:
     // no row carries a sum to check its reading against, so its figures are
     // read by their columns alone. Any other header without both a salary
