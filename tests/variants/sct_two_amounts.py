@@ -72,6 +72,20 @@ def fund_rows(ex):
             row("Brandt", "Leopold Brandt", 0, 0)]
 
 
+# Another fund's layout: the complex's total before the company's own pay, a
+# year column, trustees, the name on a line above its figures, spacer rows.
+FUND_TABLE_2 = (
+    "<table><tr><td rowspan=\"2\"><span>Trustee</span></td><td rowspan=\"2\"><span>Fiscal Year</span></td>"
+    "<td colspan=\"2\"><span>Compensation ($)</span></td></tr><tr><td><span>Total Compensation from the Trust and "
+    "Fund Complex</span></td><td><span>Aggregate Compensation from the Trust</span></td></tr>"
+    "<tr><td><span>Harriet L. Quill</span></td><td></td><td></td><td></td></tr>"
+    "<tr style=\"height:1pt\"><td>&#160;</td><td>&#160;</td><td>&#160;</td><td>&#160;</td></tr>"
+    "<tr><td></td><td><span>2025</span></td><td><span>214,000</span></td><td><span>36,400</span></td></tr>"
+    "<tr><td><span>Osmund T. Varga</span></td><td><span>2025</span></td><td><span>198,500</span></td>"
+    "<td><span>33,150</span></td></tr><tr><td><span>Leopold Brandt</span></td><td><span>2025</span></td>"
+    "<td><span>&#8212;</span></td><td><span>&#8212;</span></td></tr></table>")
+
+
 def fund_in_place(t):
     # The summary compensation table's title and table both gone.
     return FUND_CAPTION + FUND_TABLE
@@ -92,4 +106,7 @@ VARIANTS = [
     dict(V, family="sct-fund-directors", name="v1-aggregate-compensation-table", expect=fund_rows,
          edits=[(raw[raw.rfind("<div", 0, _at):_a] + SCT, fund_in_place(SCT))],
          what="a fund's directors' pay table (aggregate from the company, benefits, total from the fund complex)"),
+    dict(V, family="sct-fund-directors", name="v2-total-first-year-column", expect=fund_rows,
+         edits=[(raw[raw.rfind("<div", 0, _at):_a] + SCT, "<div><span>Trustee Compensation</span></div>" + FUND_TABLE_2)],
+         what="the complex's total first, a year column, the name a line above its figures past a spacer row"),
 ]
