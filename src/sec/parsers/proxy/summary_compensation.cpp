@@ -235,6 +235,18 @@ bool opens_other_currency(std::string_view token) {
 // own, never their digits run together into one figure. A figure in another
 // currency beside a dollar one is no amount. A cell of three amounts or
 // more, or of anything else between them, gives none.
+// Footnote marks and nothing else, none holding more than two digits in a
+// row: "(2)", "(2)(3)", "*"; not "(123)", a figure.
+bool is_mark_run(std::string_view token) {
+    if (!text::without_footnote_marks(token).empty()) return false;
+    std::size_t run = 0;
+    for (const char c : token) {
+        run = is_digit(c) ? run + 1 : 0;
+        if (run > 2) return false;
+    }
+    return true;
+}
+
 struct CellAmounts {
     std::size_t count = 0;
     std::array<double, 2> values{};
@@ -270,8 +282,9 @@ CellAmounts cell_amounts(std::string_view cell) {
             if (is_dash(bare)) ++amounts;
             continue;
         }
-        // One or two digits alone, or in parentheses: a mark set apart.
-        if (is_footnote_mark(token) || (token.size() <= 2 && std::all_of(token.begin(), token.end(), is_digit) && token != "0"))
+        // One or two digits alone, or marks in parentheses ("(2)", "(2)(3)"):
+        // a mark set apart. A figure in parentheses is a figure.
+        if (is_mark_run(token) || (token.size() <= 2 && std::all_of(token.begin(), token.end(), is_digit) && token != "0"))
             continue;
         const std::optional<double> v = read_amount(token);
         if (!v) {

@@ -534,6 +534,10 @@ TEST(SummaryCompensation, SalaryCellWithTwoAmounts) {
          with_total + "<tr><td>Ivy Example, Chief Financial Officer</td><td>2024</td><td>300,000* 275,000</td>"
                       "<td>25,000</td><td>300,000</td></tr>",
          {rec("Ivy Example", "2024", "Chief Financial Officer", 275000, 25000, 300000)}},
+        {"marks after one amount are no second amount; a figure in parentheses is one",
+         no_total + "<tr><td>Lyn Example, Chief Executive Officer</td><td>2024</td><td>$ 310,000 (2)(3)</td>"
+                    "<td>(1,500)</td></tr>",
+         {rec("Lyn Example", "2024", "Chief Executive Officer", 310000, 1500, std::nullopt)}},
         {"another currency beside the dollar amount",
          no_total + "<tr><td>Joy Example, Managing Director</td><td>2024</td><td>&#8364;400,000 (3) $432,000</td>"
                     "<td>&#8212;</td></tr>",
