@@ -1,6 +1,7 @@
 // Throughput of the ownership-table, proxy-governance and summary-compensation
-// parsers on generated proxy statements of 1, 10 and 100 MB (MB/s on one core;
-// equal rates across the sizes show linear growth), and on the real documents.
+// parsers on generated proxy statements of 1, 10 and 100 MB and on tables of
+// 1, 10 and 100 copies of a spaced block (MB/s on one core; equal rates across
+// the sizes show linear growth), and on the real documents.
 #include "sec/parsers/proxy/ownership_table.hpp"
 #include "sec/parsers/proxy/proxy_governance.hpp"
 #include "sec/parsers/proxy/related_party.hpp"
@@ -14,6 +15,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <map>
+#include <utility>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -66,6 +69,83 @@ void BM_summary_compensation(benchmark::State& s) { run(s, Corpus::ProxyTail, sc
 void BM_summary_compensation_title_rescans(benchmark::State& s) {
     run(s, Corpus::TitleRescans, sc::parse_summary_compensation);
 }
+
+// Tables whose lines are parted by spacer rows (one-point rows of empty
+// cells), 1, 10 and 100 copies of one block in a single table: a holder table
+// whose holders print a name line, spacer rows and a nameless class line; a
+// summary compensation table without a Total column, a year row and spacers
+// per executive, its salary cells printing two amounts; a fund's directors'
+// pay table. Equal rates across the copies show linear growth.
+constexpr std::string_view SPACER_ROW =
+    "<tr style=\"height:1pt\"><td><div>&#8194;</div></td><td><div>&#8194;</div></td><td><div>&#8194;</div></td>"
+    "<td><div>&#8194;</div></td><td><div>&#8194;</div></td></tr>";
+
+std::string spaced_block(std::string_view line, std::string_view second, int spacers) {
+    std::string out(line);
+    for (int i = 0; i < spacers; ++i) out += SPACER_ROW;
+    out += second;
+    for (int i = 0; i < spacers; ++i) out += SPACER_ROW;
+    return out;
+}
+
+enum class Spaced { Holders, Compensation, FundPay };
+
+std::string spaced_table(Spaced kind, std::size_t copies) {
+    std::string head, block;
+    constexpr int SPACERS = 6;
+    constexpr int LINES_PER_COPY = 50;
+    switch (kind) {
+        case Spaced::Holders:
+            head = "<p>Security Ownership of Certain Beneficial Owners and Management</p><table><tr><td>Name of "
+                   "Beneficial Owner</td><td>Title of Security</td><td>Number of Shares</td><td>Percent of Class</td>"
+                   "<td></td></tr>";
+            for (int i = 0; i < LINES_PER_COPY; ++i)
+                block += spaced_block("<tr><td>Holder Example " + std::to_string(i) + "</td><td>Class A Common</td>"
+                                      "<td>0</td><td>0</td><td></td></tr>",
+                                      "<tr><td></td><td>Class B Common</td><td>12,500</td><td>*</td><td></td></tr>",
+                                      SPACERS);
+            break;
+        case Spaced::Compensation:
+            head = "<p>Summary Compensation Table</p><table><tr><td>Name and Principal Position</td><td>Year</td>"
+                   "<td>Salary ($)</td><td>Bonus ($)</td><td>All Other Compensation ($)</td></tr>";
+            for (int i = 0; i < LINES_PER_COPY; ++i)
+                block += spaced_block("<tr><td>Officer Example, President</td><td>2024</td><td>$ 240,000 (1) $ 60,000"
+                                      "</td><td>15,000</td><td>2,000</td></tr>",
+                                      "<tr><td></td><td>2023</td><td>225,000</td><td>&#8212;</td><td>1,000</td></tr>",
+                                      SPACERS);
+            break;
+        case Spaced::FundPay:
+            head = "<p>For the fiscal year ended June 30, 2024:</p><table><tr><td>Name of Director</td><td>Aggregate "
+                   "Compensation from the Company</td><td>Pension or Retirement Benefits</td><td>Estimated Annual "
+                   "Benefits</td><td>Total Compensation from Fund Complex</td></tr>";
+            for (int i = 0; i < LINES_PER_COPY; ++i)
+                block += spaced_block("<tr><td>Director Example</td><td></td><td></td><td></td><td></td></tr>",
+                                      "<tr><td></td><td>$41,250</td><td>None</td><td>None</td><td>$182,000</td></tr>",
+                                      SPACERS);
+            break;
+    }
+    std::string doc = head;
+    doc.reserve(head.size() + block.size() * copies + 16);
+    for (std::size_t c = 0; c < copies; ++c) doc += block;
+    return doc + "</table>";
+}
+
+template <class F>
+void run_spaced(benchmark::State& state, Spaced kind, F&& parse) {
+    static std::map<std::pair<Spaced, std::int64_t>, std::string> cache;
+    auto& doc = cache[{kind, state.range(0)}];
+    if (doc.empty()) doc = spaced_table(kind, std::size_t(state.range(0)));
+    parse_throughput(state, doc, parse);
+}
+
+void BM_spaced_holder_table(benchmark::State& s) { run_spaced(s, Spaced::Holders, ot::parse_ownership_table); }
+void BM_spaced_compensation_table(benchmark::State& s) {
+    run_spaced(s, Spaced::Compensation, sc::parse_summary_compensation);
+}
+void BM_spaced_fund_pay_table(benchmark::State& s) { run_spaced(s, Spaced::FundPay, sc::parse_summary_compensation); }
+BENCHMARK(BM_spaced_holder_table)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_spaced_compensation_table)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_spaced_fund_pay_table)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 #define SIZES ->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ownership_table) SIZES;

@@ -49,8 +49,8 @@ std::vector<Column> header_columns(const Table& t, std::size_t header_rows);
 // The header texts over each of `columns` as printed (letter case and footnote
 // marks kept), top row first, joined by one blank, under the same bounds as
 // header_columns. With `own_only`, only the header cells that lie within the
-// column: not a heading spread over it and its neighbours ("Number of Shares
-// or Units" over "Common Stock" and "Stock Units").
+// column: not a heading spread over it and its neighbours (one naming shares
+// or units over a shares column and a units column).
 std::vector<std::string> printed_headers(const Table& t, std::size_t header_rows, std::span<const Column> columns,
                                          bool own_only = false);
 

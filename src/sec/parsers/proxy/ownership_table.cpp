@@ -7,6 +7,7 @@
 #include "text/footnote_marks.hpp"
 #include "text/html.hpp"
 #include "text/html_table.hpp"
+#include "text/table_columns.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 
@@ -409,9 +410,9 @@ bool is_numeric_cell(std::string_view cell) {
     return digit;
 }
 
-// A share count as printed ("1,805,935,550", "0"), its footnote mark stripped
+// A share count as printed ("1,234,567", "0"), its footnote mark stripped
 // ("12,345 (3)", "12,345*"); a mark glued to the last group of a grouped
-// number ("329,385,3962") is dropped, since a group holds three digits.
+// number (four digits there) is dropped, since a group holds three digits.
 std::optional<std::uint64_t> read_count_cell(std::string_view cell) {
     cell = text::trim(cell);
     std::size_t end = 0;
@@ -498,8 +499,8 @@ std::size_t address_comma(std::string_view name) {
 }
 
 // True when a line of a name cell below the name is a postal address: it
-// opens with a street number ("846 Example Avenue") or ends in a state code
-// and ZIP code ("Rye, NY 10580-1435"). The 5 % holders print theirs; the
+// opens with a street number ("12 Example Avenue") or ends in a state code
+// and a ZIP code, perhaps with its extension ("Town, ST 12345-6789"). The 5 % holders print theirs; the
 // directors and officers are reached through the company ("c/o").
 bool is_address_line(std::string_view line) {
     line = text::trim(line);
@@ -526,7 +527,7 @@ bool cell_gives_address(const text::html::Document& doc, const text::html::Cell&
 // The holder's name from its cell: the first line, with the lines that carry
 // it on ("as a group (14 persons)") but not an address below it or after a
 // comma on its line; footnote marks, also digits glued to the last word
-// ("Stern1") or to a closing parenthesis, dropped.
+// ("Example1") or to a closing parenthesis, dropped.
 std::string read_name_cell(const text::html::Document& doc, const text::html::Cell& cell) {
     const std::vector<std::string_view> lines = text::html::cell_lines(doc, cell);
     std::string name;
@@ -544,8 +545,9 @@ std::string read_name_cell(const text::html::Document& doc, const text::html::Ce
     std::string_view v = text::without_footnote_marks(name);
     std::size_t digits = 0;
     while (digits < v.size() && digits < 3 && text::is_ascii_digit(v[v.size() - 1 - digits])) ++digits;
-    // After a lower-case letter or a closing parenthesis ("as a group (21
-    // persons)3"): a capital before digits may be a name's own ("Fund III").
+    // After a lower-case letter or a closing parenthesis (a group's count of
+    // persons with its mark glued on): a capital before digits may be a
+    // name's own (a fund's roman numeral).
     if (digits > 0 && digits < 3 && digits < v.size()) {
         const char before = v[v.size() - 1 - digits];
         if ((text::is_ascii_alpha(before) && text::ascii_lower(before) == before) || before == ')')
@@ -709,8 +711,8 @@ std::optional<HolderColumns> holder_columns(const text::html::Table& t, std::siz
     ClassColumns only;
     auto shares = text::html::find_column(cols, TOTAL_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
     if (!shares) shares = text::html::find_column(cols, SHARE_HEADER_WORDS, NOT_SHARE_HEADER_WORDS);
-    // A heading over several columns ("Number of Shares or Units" over
-    // "Common Stock" and "Stock Units") lends each its words: a column whose
+    // A heading over several columns (shares or units over a shares column
+    // and a units column) lends each its words: a column whose
     // own heading names a count and nothing else is the count.
     if (!shares) {
         const std::vector<std::string> own = text::html::printed_headers(t, header_rows, cols, true);
@@ -755,8 +757,8 @@ std::size_t header_row_count(const text::html::Table& t) {
 }
 
 // Drops the columns under which no body row holds anything: spacer columns
-// that a header spanning several columns ("Beneficial Ownership of Equity
-// Securities" over the class, count and percent) names with its words alone,
+// that a header spanning several columns (beneficial ownership over the
+// class, count and percent) names with its words alone,
 // so its words make no share column of a column without figures.
 void drop_empty_columns(const text::html::Table& t, std::size_t header_rows, std::vector<text::html::Column>& cols) {
     std::vector<bool> used(cols.size(), false);
@@ -805,7 +807,7 @@ bool is_refused_name(std::string_view name, bool addresses) {
 // state code and ZIP code ("Boston, MA 02110"), "c/o", a post office box; in
 // a table that gives addresses, also a city and state alone. A filer that
 // sets each line of a 5 % holder's name cell in a row of its own puts these
-// below the name; an entity's name is none ("1347 Example Holdings").
+// below the name; an entity's name is none, even one opening with a number.
 bool is_address_text(std::string_view line, bool addresses) {
     line = text::trim(line);
     if (line.empty() || classify_holder(line) != HOLDER_DIRECTOR_OFFICER) return false;
@@ -819,8 +821,8 @@ bool is_address_text(std::string_view line, bool addresses) {
 }
 
 // The figures of a group's line that its columns do not give: printed as a
-// sentence in the share column ("27 persons beneficially owned 0.63% of
-// ...") with the count in a cell of its own, the count is the one count of
+// sentence in the share column (how many persons own what percent) with
+// the count in a cell of its own, the count is the one count of
 // the row right of the name (none when there are several: which is the
 // group's cannot be told); the percent is the first one printed with its
 // sign after the count.
@@ -920,6 +922,9 @@ void read_holder_table(const text::html::Document& doc, const text::html::Table&
     };
     const bool by_class = h->classes.size() > 1;
     for (std::size_t r = header_rows; r < t.rows.size() && r < t.cells.size(); ++r) {
+        // A spacer row (empty cells set for room) parts nothing: the class
+        // line below it still carries on the holder above it.
+        if (text::html::is_spacer_row(t, r)) continue;
         const std::vector<std::size_t> under = text::html::column_of_cells(t, r, cols);
         const bool figures =
             std::any_of(t.rows[r].begin(), t.rows[r].end(), [](const std::string& c) { return is_numeric_cell(c); });
@@ -1140,7 +1145,7 @@ std::vector<BeneficialOwnerRow> ownership_table_of(const text::html::Document& d
             continue;
         }
         std::optional<BeneficialOwnerRow> row = read_row(line);
-        // A class line ("Class B Common 684,670") names no holder.
+        // A class line (a class's name, then its count) names no holder.
         if (!row || is_total_label(row->holder_name) || is_class_label(row->holder_name)) continue;
         if (!seen.insert(core::format("{}|{}", row->holder_name, *row->shares)).second) continue;
         if (table_end == std::string_view::npos) {

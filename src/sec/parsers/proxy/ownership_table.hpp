@@ -66,16 +66,16 @@ inline constexpr std::array<std::string_view, 5> TABLE_END_PHRASES = {
     "section", "item", "proposal", "executive compensation", "certain relationships",
 };
 
-// Matched in the lowercased name: a total line rather than a holder ("All
-// current executive officers and directors as a group").
+// Matched in the lowercased name: a total line rather than a holder (the
+// directors and officers together, "as a group").
 inline constexpr std::array<std::string_view, 6> GROUP_PHRASES = {
     "all directors", "directors and executive", "all executive officers", "officers as a group", "named executives",
     "as a group",
 };
 
 // Matched in the name with its case as written, as whole words only: neither
-// side of the match may touch a letter or digit, so "Vince Incardona" or
-// "Joseph Fundora" stay persons. The long forms of "Inc" and "Corp" are
+// side of the match may touch a letter or digit, so a person whose surname
+// opens with such a word ("Inc...", "Fund...") stays a person. The long forms of "Inc" and "Corp" are
 // listed since a whole-word match no longer finds them inside the long words.
 inline constexpr std::array<std::string_view, 20> ENTITY_WORDS = {
     "LLC",      "L.L.C.",     "Inc",       "Inc.",     "Corp",  "Corp.",    "L.P.",  " LP",  "Capital",
@@ -96,8 +96,8 @@ inline constexpr std::uint64_t SMALLEST_SHARE_COUNT = 1000;
 inline constexpr std::size_t SHORTEST_NAME = 3;
 inline constexpr std::size_t FEWEST_WORDS_OF_CAPITALS_NAME = 3;
 inline constexpr std::size_t LONGEST_NAME = 70;
-// A group's line names its members at length ("All current executive
-// officers, directors and director nominees ... as a group (18 persons)"):
+// A group's line names its members at length (every kind of officer,
+// director and nominee, then "as a group" and a count of persons):
 // read from a table's name column, it may run this long.
 inline constexpr std::size_t LONGEST_GROUP_NAME = 200;
 
@@ -109,7 +109,7 @@ inline constexpr std::size_t LONGEST_GROUP_NAME = 200;
 // address below the name marks a 5 % holder), the shares from the total
 // column or else the first share column (a class column, "Title of Class" or
 // "Title of Security", is none; under a heading spanning several columns,
-// "Number of Shares or Units", a column whose own heading names a count), the
+// one naming shares or units, a column whose own heading names a count), the
 // percent from the percent column ("*" or "less than 1%" gives none); label
 // rows are no persons. A header grouping its columns by share class ("Class
 // A Shares | % | Class B Shares | %") gives each class its count and percent.
@@ -128,8 +128,8 @@ inline constexpr std::size_t LONGEST_GROUP_NAME = 200;
 // compensation plan table is no holder table. Without such a table, the
 // lines of the visible text after the heading are read one by one, where a
 // count must reach SMALLEST_SHARE_COUNT (a footnote number may stand beside
-// a name there). A footnote mark glued to a count's last group
-// ("329,385,3962") is no digit of it.
+// a name there). A footnote mark glued to a count's last group (four
+// digits there) is no digit of it.
 std::vector<BeneficialOwnerRow> parse_ownership_table(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::vector<BeneficialOwnerRow> ownership_table_of(const text::html::Document& doc);

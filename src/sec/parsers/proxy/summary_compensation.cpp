@@ -5,6 +5,7 @@
 #include "text/footnote_marks.hpp"
 #include "text/html.hpp"
 #include "text/html_table.hpp"
+#include "text/table_columns.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 
@@ -147,7 +148,7 @@ std::size_t title_comma(std::string_view cell) {
 }
 
 // A name as written, its footnote marks dropped, also one or two digits glued
-// to its last word ("Stern1", "ROE11").
+// to its last word ("Example1", "ROE11").
 std::string_view without_name_marks(std::string_view name) {
     std::string_view v = text::without_footnote_marks(name);
     std::size_t digits = 0;
@@ -215,6 +216,91 @@ std::optional<double> read_amount(std::string_view t) {
     return text::parse_decimal(number);
 }
 
+// A sign or code of a currency other than the dollar, standing alone or
+// opening a figure: the figure after it is no dollar amount.
+bool opens_other_currency(std::string_view token) {
+    constexpr std::array<std::string_view, 4> SIGNS = {"\u20ac", "\u00a3", "\u00a5", "\u20b9"};
+    for (std::string_view s : SIGNS)
+        if (token.starts_with(s)) return true;
+    // A three-letter code ("EUR", "GBP", "CHF"), the dollar's own excepted.
+    return token.size() >= 3 && text::is_ascii_upper(token[0]) && text::is_ascii_upper(token[1]) &&
+           text::is_ascii_upper(token[2]) && (token.size() == 3 || text::is_ascii_digit(token[3])) &&
+           !token.starts_with("USD");
+}
+
+// What an amount cell holds: the dollar amounts it prints, at most two, in
+// order. A cell is mostly one figure, read whole as read_amount reads it.
+// Some print two side by side: an amount, a footnote mark (or a raised one,
+// dropped by the text layer) and a second amount; each is then read on its
+// own, never their digits run together into one figure. A figure in another
+// currency beside a dollar one is no amount. A cell of three amounts or
+// more, or of anything else between them, gives none.
+// Footnote marks and nothing else, none holding more than two digits in a
+// row: "(2)", "(2)(3)", "*"; not "(123)", a figure.
+bool is_mark_run(std::string_view token) {
+    if (!text::without_footnote_marks(token).empty()) return false;
+    std::size_t run = 0;
+    for (const char c : token) {
+        run = is_digit(c) ? run + 1 : 0;
+        if (run > 2) return false;
+    }
+    return true;
+}
+
+struct CellAmounts {
+    std::size_t count = 0;
+    std::array<double, 2> values{};
+};
+
+CellAmounts cell_amounts(std::string_view cell) {
+    CellAmounts out;
+    const auto whole = [&] {
+        if (const std::optional<double> v = read_amount(cell)) {
+            out.count = 1;
+            out.values[0] = *v;
+        }
+        return out;
+    };
+    std::array<double, 2> found{};
+    std::size_t amounts = 0;
+    bool foreign = false;       // a figure in another currency stands in the cell
+    bool sign_before = false;   // the token before was another currency's sign or code alone
+    bool other = false;         // a token that is neither a figure nor a mark
+    for (const std::string_view token : text::split_white_space(cell)) {
+        const bool digits = std::any_of(token.begin(), token.end(), is_digit);
+        if (opens_other_currency(token)) {
+            foreign = true;
+            sign_before = !digits;
+            continue;
+        }
+        if (std::exchange(sign_before, false) && digits) continue;  // that currency's figure
+        if (!digits) {
+            // "$", "*", a dagger, "(a)": marks and signs; anything else is a word.
+            const std::string_view bare = text::without_footnote_marks(token);
+            other = other || (token != "$" && !bare.empty() && !is_dash(bare));
+            if (is_dash(bare) && amounts < found.size()) found[amounts] = 0.0;
+            if (is_dash(bare)) ++amounts;
+            continue;
+        }
+        // One or two digits alone, or marks in parentheses ("(2)", "(2)(3)"):
+        // a mark set apart. A figure in parentheses is a figure.
+        if (is_mark_run(token) || (token.size() <= 2 && std::all_of(token.begin(), token.end(), is_digit) && token != "0"))
+            continue;
+        const std::optional<double> v = read_amount(token);
+        if (!v) {
+            other = true;
+            continue;
+        }
+        if (amounts < found.size()) found[amounts] = *v;
+        ++amounts;
+    }
+    if (!foreign && amounts <= 1) return whole();  // one figure, perhaps with blanks in its groups
+    if (other || amounts == 0 || amounts > found.size()) return out;
+    out.count = amounts;
+    out.values = found;
+    return out;
+}
+
 }  // namespace
 
 namespace {
@@ -248,8 +334,8 @@ std::optional<Field> field_of(std::string_view header) {
 }
 
 // Words of an officer's title: a name-column cell of a year row holding one
-// is the title of the executive named above ("President and CEO" under
-// "Jen-Hsun Huang"), not a new executive.
+// is the title of the executive named above (a title cell under the name
+// cell), not a new executive.
 constexpr std::array<std::string_view, 19> TITLE_WORDS = {
     "Chief", "President", "Officer", "CEO", "CFO", "COO", "Vice", "Chair", "Chairman", "Director", "Counsel",
     "Secretary", "Treasurer", "Former", "Executive", "General", "EVP", "SVP", "VP",
@@ -350,6 +436,8 @@ struct Figure {
     double value;
     std::size_t cell;
     bool mark_like;
+    // The second amount of a cell printing two ("amount (n) amount").
+    std::optional<double> second = std::nullopt;
 };
 
 // A cell of one or two digits and nothing else, not 0: a bare footnote mark
@@ -399,6 +487,7 @@ void clear_amounts(CompensationRow& r) {
 // marks in cells of their own. False, with no amount set, when no reading
 // holds: a wrong number is worse than none.
 bool fill_amounts(CompensationRow& row, std::span<const Figure> all, const TableColumns& t) {
+    if (all.empty()) return false;
     const std::vector<Figure> every(all.begin(), all.end());
     std::vector<Figure> unmarked = every;
     std::erase_if(unmarked, [](const Figure& f) { return f.mark_like; });
@@ -454,6 +543,19 @@ bool fill_amounts(CompensationRow& row, std::span<const Figure> all, const Table
     return false;
 }
 
+// A cell printing two amounts holds the column's figure and another that a
+// note explains: which is the column's, only the row's sum can tell. In a
+// table with a total the first is tried, then the second (this list); in one
+// without, the reader takes the first, the one at the column's place before
+// the mark. Empty when no cell prints two.
+std::vector<Figure> second_amounts(std::span<const Figure> figures) {
+    if (std::none_of(figures.begin(), figures.end(), [](const Figure& f) { return f.second.has_value(); })) return {};
+    std::vector<Figure> out(figures.begin(), figures.end());
+    for (Figure& f : out)
+        if (f.second) f.value = *f.second;
+    return out;
+}
+
 // The amounts of a row of a table without a Total column: one figure (a dash
 // for none) under each amount column, and nothing else but bare marks. False
 // for any other row.
@@ -484,6 +586,163 @@ bool fill_by_columns(CompensationRow& row, std::span<const Figure> figures, cons
     return true;
 }
 
+// ---- A fund's directors' pay ------------------------------------------------
+//
+// An investment company prints no summary compensation table: its directors'
+// pay stands in a table of its own, a row per director under columns named
+// by their words in any order: the name, the aggregate compensation from the
+// company (fund, trust), pension or retirement benefits accrued, estimated
+// annual benefits, and the total compensation from the fund complex. A row
+// gives the compensation from the company as the salary and the complex's
+// total as the total; the benefit columns are none of the six components,
+// which stay empty. The complex's total holds the company's part: a row
+// whose total is the smaller is misread and gives nothing.
+
+constexpr std::string_view FUND_PAY_MARK = "aggregate compensation";
+constexpr std::string_view FUND_AGGREGATE[] = {"aggregate compensation"};
+constexpr std::string_view FUND_TOTAL[] = {"total compensation", "total"};
+constexpr std::string_view FUND_NOT_TOTAL[] = {"aggregate"};
+constexpr std::string_view FUND_BENEFITS[] = {"pension", "retirement", "benefits"};
+constexpr std::string_view FUND_NAME[] = {"name", "director", "trustee", "board member", "nominee"};
+constexpr std::string_view FUND_NOT_NAME[] = {"compensation", "benefit", "year"};
+constexpr std::string_view FUND_YEAR[] = {"year"};
+constexpr std::string_view FUND_NOT_YEAR[] = {"compensation", "benefit", "name"};
+// What the company's and the complex's columns are paid from.
+constexpr std::array<std::string_view, 6> FUND_PAYERS = {"company", "fund", "trust", "registrant", "corporation",
+                                                         "portfolio"};
+constexpr std::array<std::string_view, 3> COMPLEX_WORDS = {"complex", "fund", "trust"};
+enum FundRole : std::uint8_t { FUND_ROLE_AGGREGATE, FUND_ROLE_TOTAL, FUND_ROLE_BENEFITS, FUND_ROLE_NAME, FUND_ROLE_YEAR };
+// How far above the table its caption may state the year, in bytes.
+constexpr std::size_t CAPTION_REACH = 400;
+constexpr int CAPTION_LINES = 2;
+
+// A fee as printed: an amount, a dash or "None" for none.
+std::optional<double> read_fee(std::string_view cell) {
+    cell = text::trim(cell);
+    if (text::ascii_iequals(text::without_footnote_marks(cell), "none")) return 0.0;
+    const CellAmounts a = cell_amounts(cell);
+    if (a.count != 1) return std::nullopt;
+    return a.values[0];
+}
+
+// The years 1995-2099 a text states, as four digits standing apart: "" for
+// none, the year for one, "?" for several.
+std::string one_year_in(std::string_view texts) {
+    std::string year;
+    for (std::size_t i = 0; i + 4 <= texts.size(); ++i) {
+        if (!is_digit(texts[i])) continue;
+        const std::size_t run = text::digit_run_length(texts, i);
+        if (run == 4 && is_year_cell(texts.substr(i, 4))) {
+            if (!year.empty() && year != texts.substr(i, 4)) return "?";
+            year = texts.substr(i, 4);
+        }
+        i += run - 1;
+    }
+    return year;
+}
+
+// The one fiscal year the table's header states, else its caption (the
+// nearest line above it stating any, of the two right above it, within
+// reach: "... for the fiscal year ended December 31, 2024"); empty when
+// they state none or several. Prose further up names other years.
+std::string stated_year(const text::html::Document& doc, const text::html::Table& t, std::size_t header_rows) {
+    std::string header;
+    for (std::size_t r = 0; r < header_rows && r < t.rows.size(); ++r)
+        for (const std::string& c : t.rows[r]) (header += ' ') += c;
+    std::string year = one_year_in(header);
+    std::size_t end = t.span.begin;
+    for (int line = 0; line < CAPTION_LINES && year.empty() && end > 0; ++line) {
+        const std::size_t begin = text::html::line_start(doc.text, end - 1, CAPTION_REACH);
+        year = one_year_in(std::string_view(doc.text).substr(begin, end - begin));
+        end = begin;
+    }
+    return year == "?" ? std::string() : year;
+}
+
+// The directors' rows of a fund's pay table; empty when `t` is none.
+std::vector<CompensationRow> read_fund_pay_table(const text::html::Document& doc, const text::html::Table& t) {
+    std::vector<CompensationRow> out;
+    // The header is the rows above the first that prints a figure or opens
+    // with a person's name (a name on a line of its own, its figures below).
+    const auto body_row = [&](std::size_t r) {
+        const text::html::Row& row = t.rows[r];
+        for (std::size_t i = 1; i < row.size(); ++i)
+            if (std::any_of(row[i].begin(), row[i].end(), is_digit) && !is_year_cell(row[i]) &&
+                !is_footnote_mark(row[i]) && cell_amounts(row[i]).count > 0)
+                return true;
+        const auto first = text::html::first_filled(row);
+        return first != row.end() && !is_header_text(*first) && read_name_cell(*first).has_value();
+    };
+    std::size_t header_rows = 0;
+    while (header_rows < t.rows.size() && !body_row(header_rows)) ++header_rows;
+    if (header_rows == 0 || header_rows >= t.rows.size()) return out;
+    const std::vector<text::html::Column> cols = text::html::header_columns(t, header_rows);
+    const text::html::ColumnRole roles[] = {
+        {FUND_AGGREGATE}, {FUND_TOTAL, FUND_NOT_TOTAL}, {FUND_BENEFITS}, {FUND_NAME, FUND_NOT_NAME},
+        {FUND_YEAR, FUND_NOT_YEAR}};
+    const std::vector<std::size_t> at = text::html::role_columns(cols, roles);
+    const std::size_t aggregate = at[FUND_ROLE_AGGREGATE], total = at[FUND_ROLE_TOTAL];
+    // Both amount columns named by their own words: the company's pay and the
+    // complex's total.
+    if (aggregate >= cols.size() || total >= cols.size()) return out;
+    const std::string_view agg_header = cols[aggregate].header, total_header = cols[total].header;
+    if (!agg_header.contains(FUND_PAY_MARK) || !text::contains_any(agg_header, FUND_PAYERS) ||
+        !text::contains_any(total_header, COMPLEX_WORDS))
+        return out;
+    const std::size_t name_column = at[FUND_ROLE_NAME] < cols.size() && at[FUND_ROLE_NAME] != aggregate &&
+                                            at[FUND_ROLE_NAME] != total ? at[FUND_ROLE_NAME] : std::size_t(-1);
+    const std::string year = stated_year(doc, t, header_rows);
+    // A name on a line of its own with the figures on the line below: the
+    // nameless line carries on the named one.
+    const std::vector<std::size_t> owners = text::html::row_owners(t, header_rows, cols, name_column);
+    std::vector<bool> written(owners.size(), false);
+    for (std::size_t r = header_rows; r < t.rows.size() && r < t.cells.size(); ++r) {
+        const std::size_t owner = owners[r - header_rows];
+        if (owner == std::size_t(-1) || written[owner - header_rows]) continue;
+        std::optional<double> company, complex;
+        std::string_view row_year;  // a year column's cell, when the table has one
+        const std::vector<std::size_t> under = text::html::column_of_cells(t, r, cols);
+        for (std::size_t i = 0; i < under.size(); ++i) {
+            if (under[i] == aggregate && !company) company = read_fee(t.rows[r][i]);
+            else if (under[i] == total && !complex) complex = read_fee(t.rows[r][i]);
+            else if (under[i] == at[FUND_ROLE_YEAR] && is_year_cell(t.rows[r][i]))
+                row_year = text::without_marks_after_figure(t.rows[r][i]);
+        }
+        if (!company || !complex || *complex + 1 < *company) continue;
+        // The owner row's name cell: under the name column, or its first.
+        const std::vector<std::size_t> owner_under = text::html::column_of_cells(t, owner, cols);
+        std::size_t name_cell = std::size_t(-1);
+        for (std::size_t i = 0; i < owner_under.size() && name_cell == std::size_t(-1); ++i)
+            if (name_column == std::size_t(-1) ? !text::trim(t.rows[owner][i]).empty() : owner_under[i] == name_column)
+                name_cell = i;
+        if (name_cell == std::size_t(-1)) continue;
+        const std::optional<Person> p =
+            read_person(doc, t.cells[owner][name_cell], text::trim(t.rows[owner][name_cell]));
+        if (!p || is_header_text(p->name)) continue;
+        CompensationRow row;
+        row.person_name = p->name;
+        row.position_title = p->title;
+        row.fiscal_year = row_year.empty() ? year : std::string(row_year);
+        row.salary = company;
+        row.total = complex;
+        out.push_back(std::move(row));
+        written[owner - header_rows] = true;
+    }
+    return out;
+}
+
+// The rows of the first fund pay table of the page that gives any.
+std::vector<CompensationRow> fund_pay_rows(const text::html::Document& doc) {
+    if (doc.lower.find(FUND_PAY_MARK) == std::string::npos) return {};
+    for (const text::html::Table& t : doc.tables) {
+        const std::string_view body = std::string_view(doc.lower).substr(t.span.begin, t.span.end - t.span.begin);
+        if (body.find(FUND_PAY_MARK) == std::string_view::npos) continue;
+        std::vector<CompensationRow> rows = read_fund_pay_table(doc, t);
+        if (!rows.empty()) return rows;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::vector<CompensationRow> parse_summary_compensation(std::string_view document) { return summary_compensation_of(text::html::parse(document)); }
@@ -491,7 +750,7 @@ std::vector<CompensationRow> parse_summary_compensation(std::string_view documen
 std::vector<CompensationRow> summary_compensation_of(const text::html::Document& doc) {
     std::vector<CompensationRow> out;
     const text::html::Table* table = find_table_in(doc);
-    if (!table) return out;
+    if (!table) return fund_pay_rows(doc);
 
     // The header is every row above the first one holding a year.
     std::size_t header_rows = table->rows.size();
@@ -504,9 +763,10 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
     const std::vector<text::html::Column> cols = text::html::header_columns(*table, header_rows);
     HeaderFields header = header_fields(cols);
     // A header that names a total but no salary is some other table of pay (a
-    // fund's directors' fees "from the Company" and "from the Fund Complex",
-    // directors' fees earned in cash): none of its figures is a salary.
-    if (header.total && !header.salary) return out;
+    // fund's directors' fees from the company and from the fund complex,
+    // directors' fees earned in cash): none of its figures is an executive's
+    // salary. A fund's directors' pay table is read as such.
+    if (header.total && !header.salary) return fund_pay_rows(doc);
     // A header naming a salary and no total, each amount column named once:
     // no row carries a sum to check its reading against, so its figures are
     // read by their columns alone. Any other header without both a salary
@@ -608,7 +868,9 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
         std::vector<Figure> figures;
         for (std::size_t k = year_k + 1; k < at.size(); ++k) {
             const std::string_view cell = text::trim(all[at[k]]);
-            if (const std::optional<double> v = read_amount(cell)) figures.push_back({*v, at[k], is_mark_like(cell)});
+            const CellAmounts a = cell_amounts(cell);
+            if (a.count == 1) figures.push_back({a.values[0], at[k], is_mark_like(cell)});
+            if (a.count == 2) figures.push_back({a.values[0], at[k], false, a.values[1]});
         }
         if (figures.empty()) continue;
 
@@ -644,7 +906,8 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
             // Every row under the same columns, or none of the table: a row
             // that leaves a column out or adds one may be shifted.
             if (!fill_by_columns(row, figures, TableColumns{*table, r, cols, fields, ordered})) return {};
-        } else if (!fill_amounts(row, figures, TableColumns{*table, r, cols, fields, ordered})) {
+        } else if (!fill_amounts(row, figures, TableColumns{*table, r, cols, fields, ordered}) &&
+                   !fill_amounts(row, second_amounts(figures), TableColumns{*table, r, cols, fields, ordered})) {
             ++person_rows;
             continue;
         }

@@ -675,6 +675,76 @@ TEST(OwnershipTable, HoldingsBindToHolderAndClass) {
     expect_holders(cases);
 }
 
+// Spacer rows (one-point rows of empty cells, set for room) between a
+// holder's name line and its nameless class lines part nothing: the table
+// reads as it does without them, the holder with the count of the first class
+// it holds, never a 0 from a class it holds none of.
+TEST(OwnershipTable, SpacerRowsPartNoHolderFromItsClassLines) {
+    using Case = HolderCase;
+    const std::string heading = "<p>Security Ownership of Certain Beneficial Owners and Management</p>\n";
+    const auto D = ot::HOLDER_DIRECTOR_OFFICER;
+    const auto G = ot::HOLDER_GROUP_TOTAL;
+    // A spacer row of the width of the rows around it, its cells holding a
+    // one-point blank.
+    const auto spacer = [](int cells) {
+        std::string row = "<tr style=\"height:1pt\">";
+        for (int i = 0; i < cells; ++i) row += "<td style=\"font-size:1pt\"><div>&#8194;</div></td>";
+        return row + "</tr>";
+    };
+    // A name column, a class column, the count and the percent, each with a
+    // spacer column; the name only on each holder's first class line.
+    const auto line = [](std::string_view name, std::string_view cls, std::string_view count, std::string_view pct) {
+        return "<tr><td><div>" + std::string(name) + "</div></td><td/><td><div>" + std::string(cls) +
+               "</div></td><td/><td><div>" + std::string(count) + "</div></td><td/><td><div>" + std::string(pct) +
+               "</div></td></tr>";
+    };
+    const std::string class_header =
+        "<table><tr><td><div>Name of Beneficial Owner</div></td><td/><td><div>Title of Security</div></td><td/>"
+        "<td><div>Number of Shares Beneficially Owned</div></td><td/><td><div>Percent of Class</div></td></tr>";
+    const std::vector<std::string> body = {
+        line("Ida Example", "Class A Common", "0", "0"),
+        line("", "Class B Common", "52,310<sup>(2)</sup>", "*"),
+        line("Jon Example", "Class A Common", "1,200", "*"),
+        line("", "Class B Common", "4,800", "*"),
+        line("All directors and executive officers as a group (9 persons)", "Class A Common", "1,200", "*"),
+        line("", "Class B Common", "61,004", "*"),
+    };
+    std::string without, with;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        without += body[i];
+        with += body[i] + (i % 2 == 0 ? spacer(7) + spacer(7) : spacer(7));
+    }
+    const std::vector<Holder> by_class = {
+        {"Ida Example", 52310, std::nullopt, D, "Class B Common"},
+        {"Jon Example", 1200, std::nullopt, D, "Class A Common"},
+        {"All directors and executive officers as a group (9 persons)", 1200, std::nullopt, G, "Class A Common"}};
+    // Another filer: no class column, the class named where a name would
+    // stand, the name on a line of its own without figures, a spacer row
+    // set after every line.
+    const auto plain = [](std::string_view name, std::string_view count, std::string_view pct) {
+        return "<tr><td>" + std::string(name) + "</td><td>" + std::string(count) + "</td><td>" + std::string(pct) +
+               "</td></tr>";
+    };
+    const std::string plain_header =
+        "<table><tr><td>Name</td><td>Shares Beneficially Owned</td><td>Percent</td></tr>";
+    const std::vector<std::string> plain_body = {plain("Kay Example", "", ""), plain("Class A", "&#8212;", "&#8212;"),
+                                                 plain("Class B", "310,000", "6.2%"), plain("Lee Example", "9,500", "*")};
+    std::string plain_without, plain_with;
+    for (const std::string& r : plain_body) {
+        plain_without += r;
+        plain_with += r + "<tr><td></td><td></td><td></td></tr>";
+    }
+    const std::vector<Holder> by_lines = {{"Kay Example", 310000, 6.2, D, "Class B"},
+                                          {"Lee Example", 9500, std::nullopt, D, "Common Stock"}};
+    const std::vector<Case> cases = {
+        {"class lines, no spacers", heading + class_header + without + "</table>", by_class},
+        {"class lines, spacer rows between", heading + class_header + with + "</table>", by_class},
+        {"the name on its own line, no spacers", heading + plain_header + plain_without + "</table>", by_lines},
+        {"the name on its own line, a spacer after each", heading + plain_header + plain_with + "</table>", by_lines},
+    };
+    expect_holders(cases);
+}
+
 // The annual reports here leave Item 12 to the proxy statement, and the proxy
 // document is a filing index page: no holder rows anywhere, and nothing invented.
 TEST(OwnershipTableRealData, NoRowsInvented) {

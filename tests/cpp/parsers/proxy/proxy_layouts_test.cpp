@@ -251,15 +251,19 @@ TEST(ProxyLayouts, SummaryCompensationFamilies) {
           row("Sam Example", "2023", "President and Chief Operating Officer", {575000, 0, 1400000, N, N, N, 14000, 1989000}),
           row("Tia Example", "2024", "", {300000, 0, 0, N, N, N, 500000, 800000})}},
         // An investment company's directors' pay: fees from the fund and the
-        // complex, no executive's salary, no year rows. Nothing of it is a
-        // summary compensation record.
+        // complex, no executive's salary. Each director gives a record: the
+        // company's pay as the salary, the complex's total as the total (its
+        // count of funds a mark), the year from a year column or else the
+        // caption; the benefit columns are none of the six components.
         {{"fund directors: aggregate compensation from the company", R"F(<p>Compensation of Directors</p><p>The following table sets forth the aggregate compensation paid to the Directors for the fiscal year ended December 31, 2024. The Company does not pay salary to its officers.</p><table><tr><td>Name of Director</td><td>Aggregate Compensation from the Company</td><td>Pension or Retirement Benefits Accrued as Part of Company Expenses</td><td>Total Compensation from the Company and Fund Complex Paid to Directors(1)</td></tr><tr><td colspan="4">Independent Directors</td></tr><tr><td>Jane Example</td><td>$42,000</td><td>None</td><td>$315,000 (32)</td></tr><tr><td>John Roe</td><td>$38,500</td><td>None</td><td>$290,000 (32)</td></tr></table>)F"},
-         {}},
+         {row("Jane Example", "2024", "", {42000, N, N, N, N, N, N, 315000}),
+          row("John Roe", "2024", "", {38500, N, N, N, N, N, N, 290000})}},
         {{"fund directors: a sentence naming the summary compensation table, a year column", R"F(<p>Executive Compensation</p><p>Our executive officers are employees of the Adviser and receive no salary or bonus from the Company; accordingly no Summary Compensation Table is included.</p><p>Director Compensation</p><table><tr><td>Name</td><td>Fiscal Year</td><td>Aggregate Compensation from the Company</td><td>Total Compensation from the Fund Complex</td></tr><tr><td>Jane Example</td><td>2024</td><td>$42,000</td><td>$315,000</td></tr><tr><td>John Roe</td><td>2024</td><td>$38,500</td><td>$290,000</td></tr></table>)F"},
-         {}},
+         {row("Jane Example", "2024", "", {42000, N, N, N, N, N, N, 315000}),
+          row("John Roe", "2024", "", {38500, N, N, N, N, N, N, 290000})}},
         // A fund alone in its complex: the total is the fund's own fee.
         {{"fund directors: the table's own note names salary", R"F(<p>No Summary Compensation Table is presented: the officers of the Fund receive no compensation from it.</p><table><tr><td>Name of Director</td><td>Year</td><td>Aggregate Compensation from the Fund</td><td>Pension or Retirement Benefits Accrued</td><td>Total Compensation from Fund and Fund Complex</td></tr><tr><td>Jane Example, Trustee</td><td>2023</td><td>$12,000</td><td>$ &#8212;</td><td>$12,000</td></tr><tr><td colspan="5">(1) The Fund pays no salary to any Trustee or officer.</td></tr></table>)F"},
-         {}},
+         {row("Jane Example", "2023", "Trustee", {12000, N, N, N, N, N, N, 12000})}},
         // Marks in spans raised by their style, glued to figures and names.
         {{"span marks raised by top, a small font", head7 + R"F(<tr><td><span style="font-size:9pt">Kai Example</span><span style="color:#000000;font-family:'Avenir Next LT Pro',sans-serif;font-size:5.85pt;font-weight:400;line-height:120%;position:relative;top:-3.15pt;vertical-align:baseline">(1)</span><br>President and CEO</td><td>2025</td><td>450,000</td><td>&#8212;</td><td>8,844,624<span style="font-size:5.85pt;position:relative;top:-3.15pt;vertical-align:baseline">2</span></td><td>582</td><td>9,295,206</td></tr></table>)F"},
          {row("Kai Example", "2025", "President and CEO", {450000, 0, 8844624, N, N, N, 582, 9295206})}},

@@ -496,6 +496,116 @@ TEST(SummaryCompensation, TableWithoutTotalColumn) {
             << c.name;
 }
 
+// A salary cell printing two amounts (an amount, a footnote mark, a second
+// amount, the mark plain or raised): their digits never run together into
+// one figure. With a Total column the row's sum tells which is the column's;
+// without one the reader takes the first, the figure at the column's place
+// before the mark, and the rows beside it are read as usual. A figure in
+// another currency beside the dollar one is no amount.
+TEST(SummaryCompensation, SalaryCellWithTwoAmounts) {
+    struct Case {
+        std::string name;
+        std::string table;  // the rows inside <table>
+        std::vector<sc::CompensationRow> expected;
+    };
+    const auto rec = [](std::string name, std::string year, std::string title, double salary, double bonus,
+                        std::optional<double> total) {
+        sc::CompensationRow r = partial(std::move(name), std::move(year), std::move(title), salary, 0);
+        r.total = total;
+        r.bonus = bonus;
+        return r;
+    };
+    const std::string no_total = "<tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td>"
+                                 "<td>Bonus ($)</td></tr>";
+    const std::string with_total = "<tr><td>Name and Principal Position</td><td>Year</td><td>Salary ($)</td>"
+                                   "<td>Bonus ($)</td><td>Total ($)</td></tr>";
+    const std::vector<Case> cases = {
+        {"no total, the mark in parentheses between the amounts",
+         no_total + "<tr><td>Gil Example, Chief Executive Officer</td><td>2024</td><td>$ 240,000 (1) $ 60,000</td>"
+                    "<td>15,000</td></tr><tr><td></td><td>2023</td><td>$ 225,000</td><td>&#8212;</td></tr>",
+         {rec("Gil Example", "2024", "Chief Executive Officer", 240000, 15000, std::nullopt),
+          rec("Gil Example", "2023", "Chief Executive Officer", 225000, 0, std::nullopt)}},
+        {"no total, a raised mark and a line break between the amounts",
+         "<tr><td colspan=2>Name and<br>Principal Position</td><td>Year</td><td colspan=2>Salary<br>($)</td>"
+         "<td colspan=2>Bonus<br>($)</td></tr><tr><td colspan=2>Hal Example<br>President</td><td>2024</td><td>$</td>"
+         "<td>180,500<sup>(2)</sup><br>45,125</td><td>$</td><td>9,000</td></tr>",
+         {rec("Hal Example", "2024", "President", 180500, 9000, std::nullopt)}},
+        {"with a total, the sum picks the second amount",
+         with_total + "<tr><td>Ivy Example, Chief Financial Officer</td><td>2024</td><td>300,000* 275,000</td>"
+                      "<td>25,000</td><td>300,000</td></tr>",
+         {rec("Ivy Example", "2024", "Chief Financial Officer", 275000, 25000, 300000)}},
+        {"marks after one amount are no second amount; a figure in parentheses is one",
+         no_total + "<tr><td>Lyn Example, Chief Executive Officer</td><td>2024</td><td>$ 310,000 (2)(3)</td>"
+                    "<td>(1,500)</td></tr>",
+         {rec("Lyn Example", "2024", "Chief Executive Officer", 310000, 1500, std::nullopt)}},
+        {"another currency beside the dollar amount",
+         no_total + "<tr><td>Joy Example, Managing Director</td><td>2024</td><td>&#8364;400,000 (3) $432,000</td>"
+                    "<td>&#8212;</td></tr>",
+         {rec("Joy Example", "2024", "Managing Director", 432000, 0, std::nullopt)}},
+        {"three amounts in a cell: no figure to take, the table unread",
+         no_total + "<tr><td>Kim Example, Chief Executive Officer</td><td>2024</td><td>100,000 (1) 20,000 (2) 5,000"
+                    "</td><td>1,000</td></tr>",
+         {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sc::parse_summary_compensation("<p>Summary Compensation Table</p><table>" + c.table + "</table>"),
+                  c.expected)
+            << c.name;
+}
+
+// An investment company's directors' pay: a row per director under columns
+// named by their words in any order (aggregate compensation from the
+// company, pension or retirement benefits, total from the fund complex),
+// no summary compensation table. The company's pay is the salary and the
+// complex's total the total; benefits are none of the six components, and
+// the year is the one the caption states.
+TEST(SummaryCompensation, FundDirectorsAggregateCompensation) {
+    struct Case {
+        std::string name;
+        std::string doc;
+        std::vector<sc::CompensationRow> expected;
+    };
+    const auto rec = [](std::string name, std::string year, double company, double complex) {
+        return partial(std::move(name), std::move(year), "", company, complex);
+    };
+    const std::string caption =
+        "<p>The fees were last changed in 2022 and reviewed in 2023.</p><p>Director Compensation</p>"
+        "<p>The table below shows the compensation paid to each director for the fiscal "
+        "year ended October 31, 2024.</p>";
+    const std::vector<Case> cases = {
+        {"name | aggregate | pension | estimated | total, a group heading row",
+         caption + "<table><tr><td>Name of Director</td><td>Aggregate Compensation from the Company</td>"
+                   "<td>Pension or Retirement Benefits Accrued as Part of Fund Expenses</td><td>Estimated Annual "
+                   "Benefits Upon Retirement</td><td>Total Compensation from Fund Complex Paid to Directors<sup>(1)"
+                   "</sup></td></tr><tr><td>Independent Directors</td><td></td><td></td><td></td><td></td></tr>"
+                   "<tr><td>Lia Example</td><td>$41,250</td><td>None</td><td>None</td><td>$182,000</td></tr>"
+                   "<tr><td>Max Example</td><td>$38,500</td><td>None</td><td>None</td><td>$170,500</td></tr>"
+                   "<tr><td>Interested Director</td><td></td><td></td><td></td><td></td></tr>"
+                   "<tr><td>Ned Example</td><td>None</td><td>None</td><td>None</td><td>None</td></tr></table>",
+         {rec("Lia Example", "2024", 41250, 182000), rec("Max Example", "2024", 38500, 170500),
+          rec("Ned Example", "2024", 0, 0)}},
+        {"total before aggregate, a header over two rows, the name a line above its figures",
+         "<p>Compensation Table</p><table><tr><td rowspan=2>Trustee</td><td colspan=2>Compensation</td></tr>"
+         "<tr><td>Total Compensation from the Trust and Fund Complex ($)</td><td>Aggregate Compensation from the "
+         "Trust ($)</td></tr><tr><td>Oda Example</td><td></td><td></td></tr><tr><td></td><td>95,000</td>"
+         "<td>12,400</td></tr><tr><td>Pia Example</td><td>88,000</td><td>11,000</td></tr>"
+         "<tr><td>Quy Example</td><td>5,000</td><td>9,000</td></tr></table>",
+         // The complex's total below the company's own part is a misread row.
+         {rec("Oda Example", "", 12400, 95000), rec("Pia Example", "", 11000, 88000)}},
+        {"a summary compensation table wins", std::string(test_fixtures::PROXY_EXCERPT) + caption +
+                                                  "<table><tr><td>Name</td><td>Aggregate Compensation from the Fund"
+                                                  "</td><td>Total Compensation from Fund Complex</td></tr><tr><td>Lia "
+                                                  "Example</td><td>1,000</td><td>2,000</td></tr></table>",
+         sc::parse_summary_compensation(test_fixtures::PROXY_EXCERPT)},
+        {"a director fee table of an operating company is none",
+         "<p>Director Compensation</p><table><tr><td>Name</td><td>Fees Earned or Paid in Cash ($)</td><td>Stock "
+         "Awards ($)</td><td>Total ($)</td></tr><tr><td>Lia Example</td><td>90,000</td><td>150,000</td><td>240,000"
+         "</td></tr></table>",
+         {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sc::parse_summary_compensation(c.doc), c.expected) << c.name;
+}
+
 // An inline-XBRL proxy: every figure wrapped in its own tagged element, so the
 // table's header lies far beyond any byte window after the title; and a
 // contents page naming the table first.
