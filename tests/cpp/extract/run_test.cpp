@@ -886,6 +886,106 @@ TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
     }
 }
 
+// A commit that fails at a file step once its record stands (a full disk)
+// raises naming the record, what failed and that the next call completes the
+// set; the next extraction does so, and then finds the new set whole.
+TEST(ExtractRun, FailureAfterTheRecordNamesItAndTheNextCallCompletes) {
+    namespace fs = std::filesystem;
+    test_support::TempDir scratch;
+    const fs::path pristine = scratch.path() / "pristine";
+    {
+        RawTier t;
+        three_companies(t);
+        run_ok(t);
+        t.archive({{entry_name(10), submission_json(ALPHA)}, {entry_name(30), submission_json(GAMMA)}});
+        fs::copy(t.dir.path(), pristine, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+    const fs::path wd = scratch.path() / "wd";
+    auto reset = [&] {
+        fs::remove_all(wd);
+        fs::copy(pristine, wd, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    };
+    const auto old_set = run_files(pristine / "processed");
+    reset();
+    ASSERT_TRUE(test_support::run_child({"extract", wd.string(), "1", std::string(STAMP)}, scratch.path()).code == 0);
+    const auto new_set = run_files(wd / "processed");
+    const std::string record = (wd / "processed" / std::string(core::COMMIT_RECORD)).string();
+    const std::string full = std::error_code(ENOSPC, std::generic_category()).message();
+    int after_record = 0;
+    for (long n = 1; n < 20000; ++n) {
+        reset();
+        const auto r = test_support::run_child(
+            {"extract", wd.string(), "1", std::string(STAMP), "--fail-at", std::to_string(n), std::to_string(ENOSPC)},
+            scratch.path());
+        ASSERT_TRUE(r.exited) << "step " << n;
+        if (r.code == 0) break;
+        ASSERT_EQ(r.code, 1) << "step " << n << ": " << r.err;
+        if (!core::commit_pending(wd / "processed")) {
+            EXPECT_EQ(run_files(wd / "processed"), old_set) << "step " << n;
+            continue;
+        }
+        ++after_record;
+        EXPECT_TRUE(r.err.starts_with("io error: commit record " + record +
+                                      " stands: putting this run's tables into place failed (" + full + " on "))
+            << "step " << n << ": " << r.err;
+        EXPECT_NE(r.err.find("completes the set with this run's tables (or run extract_all_py(force=True)): " + record),
+                  std::string::npos)
+            << "step " << n << ": " << r.err;
+        auto again = ex::run_all(sec::SecWorkdir{wd}, {}, false, STAMP);
+        ASSERT_TRUE(again) << again.error().render();
+        EXPECT_EQ(again->total_ms, 0u);
+        EXPECT_EQ(run_files(wd / "processed"), new_set) << "step " << n;
+        EXPECT_FALSE(core::commit_pending(wd / "processed"));
+    }
+    EXPECT_GT(after_record, 30);  // every rename of the set, the folder's syncs, the record's removal
+}
+
+// Anything but a regular file where one of the run's tables goes stops the
+// run before any work, naming it and saying what to do; processed/ keeps the
+// previous set.
+TEST(ExtractRun, WhatIsNotATableWhereOneGoesIsRefusedFirst) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        void (*plant)(const fs::path& at);
+        std::string what;
+    };
+    const std::vector<Case> cases = {
+        {"folder", [](const fs::path& at) { fs::create_directories(at); }, "a folder"},
+        {"FIFO", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); }, "a FIFO"},
+        {"dangling link", [](const fs::path& at) { fs::create_symlink("nowhere", at); }, "a symbolic link that leads nowhere"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawTier t;
+        three_companies(t);
+        run_ok(t);
+        const fs::path processed = t.dir.path() / "processed";
+        const fs::path at = processed / "person.csv";
+        fs::remove(at);
+        // The run's files but the one never read (a FIFO would block a read).
+        auto others = [&] {
+            std::map<std::string, std::string> out;
+            for (const auto& e : fs::directory_iterator(processed)) {
+                const std::string name = e.path().filename().string();
+                if (name != "person.csv" && e.is_regular_file()) out.emplace(name, test_support::read_file(e.path()));
+            }
+            return out;
+        };
+        c.plant(at);
+        const auto before = others();
+        auto r = ex::run_all(t.wd, {}, true, STAMP);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, sec::SecError::Kind::Io);
+        EXPECT_EQ(r.error().path, at.string());
+        EXPECT_EQ(r.error().text, at.string() + " is " + c.what +
+                                      ", where this run puts one of its tables: nothing was done and no table was "
+                                      "changed. Move or remove it, then run extract_all_py(force=True)");
+        EXPECT_EQ(others(), before);
+        EXPECT_FALSE(core::commit_pending(processed));
+    }
+}
+
 // A commit record in processed/ that names anything but the run's own tables
 // and temporaries, or renames a temporary that is not a regular file of one
 // link, stops the run before anything is changed: an OSError naming the
