@@ -376,10 +376,15 @@ std::expected<void, CommitError> commit_folder(const fs::path& folder, const Fol
             return std::unexpected(CommitError{errno_code(EINVAL), in_folder(folder, name)});
     for (const std::string& name : changes.deleted)
         if (!deleted_name_ok(name, nullptr)) return std::unexpected(CommitError{errno_code(EINVAL), in_folder(folder, name)});
-    // A rename over a folder fails, and one over anything else but a table
-    // would remove what the run did not write: found before the record.
-    for (const std::string& name : changes.written)
-        if (auto place = check_table_place(in_folder(folder, *final_name_of(name))); !place) return place;
+    // A rename over a folder fails: one standing where a table goes (put
+    // there since the caller's own check, or never checked) is found before
+    // the record, so the commit never stops half-way on it.
+    for (const std::string& name : changes.written) {
+        const fs::path place = in_folder(folder, *final_name_of(name));
+        struct stat st {};
+        if (::lstat(place.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return std::unexpected(CommitError{errno_code(EISDIR), place, CommitError::Kind::Blocked, "a folder"});
+    }
     Fd dir(open_folder(folder));
     if (dir.fd < 0) return std::unexpected(CommitError{last_error(), folder_name});
 

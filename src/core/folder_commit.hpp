@@ -68,8 +68,8 @@ std::string explain(const CommitError& error, std::string_view run_again);
 // stands there or a regular file does (through a link too); anything else (a
 // folder, a FIFO, a device, a socket, a link leading nowhere or to one of
 // those) is Blocked naming `path`, since renaming a table over it fails or
-// would remove what the run did not write. A run checks every place its
-// tables go before any work, so it never stops half-way on one.
+// would remove what the run did not write. A run that refuses those checks
+// every place its tables go before any work, so it never stops half-way.
 std::expected<void, CommitError> check_table_place(const std::filesystem::path& path);
 
 // The final name of a temporary name ("a.csv.0a1b2c3d.vxtmp" gives "a.csv"),
@@ -85,9 +85,8 @@ bool is_commit_file(std::string_view final_name);
 // the disk before the first rename, so a failure or a kill before that leaves
 // the folder's set as it was (the temporaries are the caller's to remove, or
 // the next settle_folder's); from then on the record stands until every
-// rename and deletion is done. A final name where something other than a
-// regular file stands (check_table_place) is Blocked before anything is
-// written. A failure once the record stands is Unfinished, naming the record
+// rename and deletion is done. A final name where a folder stands (which no
+// rename can replace) is Blocked before anything is written. A failure once the record stands is Unfinished, naming the record
 // and what failed: the folder may then hold files of two sets until the next
 // settle_folder completes it. REQUIRES: the caller holds the folder
 // exclusively (lock_folder on it or on the folder that owns it).

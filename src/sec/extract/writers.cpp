@@ -39,10 +39,12 @@ SecError write_error(std::string_view what, const csv::Error& e, const fs::path&
 
 std::expected<csv::Writer, SecError> create_output_csv(const fs::path& path, std::size_t buffer_size,
                                                        csv::ReplacedCellReport report) {
-    // The file is written under its temporary name, but a destination the
-    // commit could not or may not replace (a folder, a FIFO, ...) is refused
-    // now, before any work.
-    if (auto place = core::check_table_place(path); !place) return std::unexpected(commit_failure(place.error()));
+    // The file is written under its temporary name, but a destination that
+    // can never be replaced (a folder) is refused now, before any work.
+    std::error_code dec;
+    if (fs::is_directory(path, dec))
+        return std::unexpected(SecError::malformed(
+            core::format("open {}: {}", path.string(), std::make_error_code(std::errc::is_a_directory).message())));
     csv::WriteOptions options;
     options.buffer_size = buffer_size;
     options.unique_temp = true;

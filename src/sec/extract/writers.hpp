@@ -36,9 +36,9 @@ namespace sec::extract {
 std::expected<csv::Writer, SecError> create_output_csv(const std::filesystem::path& path, std::size_t buffer_size,
                                                        csv::ReplacedCellReport report = {});
 
-// A failed or refused commit of processed/ (core::commit_folder,
-// core::check_table_place): SecError::Io naming the file, or the record with
-// a text that says what stands and what to do.
+// A failed commit of processed/ (core::commit_folder): SecError::Io naming
+// the file, or the record (or what stands where a table goes) with a text
+// that says what stands and what to do.
 SecError commit_failure(const core::CommitError& e);
 
 // A failed write of a table file: an I/O failure is SecError::Io naming

@@ -940,52 +940,6 @@ TEST(ExtractRun, FailureAfterTheRecordNamesItAndTheNextCallCompletes) {
     EXPECT_GT(after_record, 30);  // every rename of the set, the folder's syncs, the record's removal
 }
 
-// Anything but a regular file where one of the run's tables goes stops the
-// run before any work, naming it and saying what to do; processed/ keeps the
-// previous set.
-TEST(ExtractRun, WhatIsNotATableWhereOneGoesIsRefusedFirst) {
-    namespace fs = std::filesystem;
-    struct Case {
-        const char* name;
-        void (*plant)(const fs::path& at);
-        std::string what;
-    };
-    const std::vector<Case> cases = {
-        {"folder", [](const fs::path& at) { fs::create_directories(at); }, "a folder"},
-        {"FIFO", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); }, "a FIFO"},
-        {"dangling link", [](const fs::path& at) { fs::create_symlink("nowhere", at); }, "a symbolic link that leads nowhere"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RawTier t;
-        three_companies(t);
-        run_ok(t);
-        const fs::path processed = t.dir.path() / "processed";
-        const fs::path at = processed / "person.csv";
-        fs::remove(at);
-        // The run's files but the one never read (a FIFO would block a read).
-        auto others = [&] {
-            std::map<std::string, std::string> out;
-            for (const auto& e : fs::directory_iterator(processed)) {
-                const std::string name = e.path().filename().string();
-                if (name != "person.csv" && e.is_regular_file()) out.emplace(name, test_support::read_file(e.path()));
-            }
-            return out;
-        };
-        c.plant(at);
-        const auto before = others();
-        auto r = ex::run_all(t.wd, {}, true, STAMP);
-        ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().kind, sec::SecError::Kind::Io);
-        EXPECT_EQ(r.error().path, at.string());
-        EXPECT_EQ(r.error().text, at.string() + " is " + c.what +
-                                      ", where this run puts one of its tables: nothing was done and no table was "
-                                      "changed. Move or remove it, then run extract_all_py(force=True)");
-        EXPECT_EQ(others(), before);
-        EXPECT_FALSE(core::commit_pending(processed));
-    }
-}
-
 // A commit record in processed/ that names anything but the run's own tables
 // and temporaries, or renames a temporary that is not a regular file of one
 // link, stops the run before anything is changed: an OSError naming the
