@@ -86,9 +86,10 @@ bool is_commit_file(std::string_view final_name);
 // the folder's set as it was (the temporaries are the caller's to remove, or
 // the next settle_folder's); from then on the record stands until every
 // rename and deletion is done. A final name where a folder stands (which no
-// rename can replace) is Blocked before anything is written. A failure once the record stands is Unfinished, naming the record
-// and what failed: the folder may then hold files of two sets until the next
-// settle_folder completes it. REQUIRES: the caller holds the folder
+// rename can replace) is Blocked before anything is written. A failure once
+// the record stands is Unfinished, naming the record and what failed: the
+// folder may then hold files of two sets until the next settle_folder
+// completes it. REQUIRES: the caller holds the folder
 // exclusively (lock_folder on it or on the folder that owns it).
 std::expected<void, CommitError> commit_folder(const std::filesystem::path& folder, const FolderChanges& changes);
 
