@@ -28,10 +28,10 @@ namespace {
 // How many names one line lists before it only counts the rest.
 constexpr std::size_t NAMES_SHOWN = 10;
 
-int open_folder_at(int at, const char* name) {
+int open_folder_at(int at, const char* name, bool follow = false) {
     int fd;
     do {
-        fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | (follow ? 0 : O_NOFOLLOW) | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -84,13 +84,20 @@ void say(const std::string& line) {
 }  // namespace
 
 void return_exchange_leftovers(const fs::path& folder, bool (*table)(std::string_view)) {
-    std::error_code ec;
-    const fs::path live = fs::canonical(folder.empty() ? fs::path(".") : folder, ec);
-    if (ec || live.filename().empty()) return;
+    // Looked for beside the folder as the caller names it: where a link
+    // (the folder itself, or a folder on the way) leads is not the workdir's,
+    // and what stands beside its target is someone else's.
+    fs::path live = folder.lexically_normal();
+    if (!live.empty() && live.filename().empty()) live = live.parent_path();
+    if (live.empty() || live.filename() == "." || live.filename() == "..") return;
     const std::string live_name = live.filename().string();
-    Fd parent(open_folder_at(AT_FDCWD, live.parent_path().c_str()));
-    Fd into(open_folder_at(AT_FDCWD, live.c_str()));
-    if (parent.fd < 0 || into.fd < 0) return;
+    const fs::path parent_path = live.has_parent_path() ? live.parent_path() : fs::path(".");
+    Fd parent(open_folder_at(AT_FDCWD, parent_path.c_str(), true));
+    if (parent.fd < 0) return;
+    // The folder itself may be a link or a mount point the user made: its
+    // entries go back into it, through the name the workdir gives it.
+    Fd into(open_folder_at(parent.fd, live_name.c_str(), true));
+    if (into.fd < 0) return;
     for (const std::string& name : names_in(parent.fd)) {
         if (final_name_of(name) != std::string_view(live_name)) continue;
         Fd left(open_folder_at(parent.fd, name.c_str()));
@@ -102,7 +109,7 @@ void return_exchange_leftovers(const fs::path& folder, bool (*table)(std::string
             if (!runs_own && move_without_replacing(left.fd, into.fd, entry)) moved.push_back(entry);
             else kept.push_back(entry);
         }
-        const fs::path where = live.parent_path() / name;
+        const fs::path where = parent_path / name;
         if (!moved.empty())
             say(format("vormel-datasets: moved {} back into {} from {}, where an earlier version cut "
                                    "short while exchanging the folder had left them\n",

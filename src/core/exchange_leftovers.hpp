@@ -10,7 +10,9 @@
 namespace core {
 
 // For a caller that holds `folder` exclusively: moves every entry of such
-// folders beside it back into `folder` where no entry of that name stands
+// folders beside it (beside the name `folder` as given, never beside where a
+// link leads; such a folder that is itself a link is not followed) back into
+// `folder` where no entry of that name stands
 // there, leaving the earlier run's own files (names passing `table`,
 // temporaries, commit files: putting those back would revert the set). A
 // folder emptied so is removed; every move, and every entry left, is named

@@ -321,6 +321,15 @@ std::string explain(const CommitError& error, std::string_view run_again) {
                       "completing it failed ({}). Until it is completed the folder may hold tables of two runs; the "
                       "next call that can write there completes it (or {})",
                       record, error.text, run_again);
+    case CommitError::Kind::Unfinished:
+        return format("commit record {} stands: putting this run's tables into place failed ({}). Until it is "
+                      "completed the folder may hold tables of this run beside tables of the previous one; the next "
+                      "call that can write there completes the set with this run's tables (or {})",
+                      record, error.text, run_again);
+    case CommitError::Kind::Blocked:
+        return format("{} is {}, where this run puts one of its tables: nothing was done and no table was changed. "
+                      "Move or remove it, then {}",
+                      record, error.text, run_again);
     }
     return {};
 }
@@ -336,6 +345,30 @@ std::optional<std::string_view> final_name_of(std::string_view temp_name) {
 
 bool is_commit_file(std::string_view final_name) { return final_name == COMMIT_RECORD || final_name == GENERATION_FILE; }
 
+std::expected<void, CommitError> check_table_place(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return {};
+        return std::unexpected(CommitError{last_error(), path});
+    }
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && ::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ELOOP) return std::unexpected(CommitError{last_error(), path});
+        return std::unexpected(
+            CommitError{errno_code(EEXIST), path, CommitError::Kind::Blocked, "a symbolic link that leads nowhere"});
+    }
+    if (S_ISREG(st.st_mode)) return {};
+    std::string_view what = "neither a regular file nor a folder";
+    if (S_ISDIR(st.st_mode)) what = "a folder";
+    else if (S_ISFIFO(st.st_mode)) what = "a FIFO";
+    else if (S_ISCHR(st.st_mode)) what = "a character device";
+    else if (S_ISBLK(st.st_mode)) what = "a block device";
+    else if (S_ISSOCK(st.st_mode)) what = "a socket";
+    return std::unexpected(CommitError{errno_code(S_ISDIR(st.st_mode) ? EISDIR : EEXIST), path,
+                                       CommitError::Kind::Blocked,
+                                       link ? format("a symbolic link to {}", what) : std::string(what)});
+}
+
 std::expected<void, CommitError> commit_folder(const fs::path& folder, const FolderChanges& changes) {
     const fs::path folder_name = folder.empty() ? fs::path(".") : folder;
     for (const std::string& name : changes.written)
@@ -343,6 +376,15 @@ std::expected<void, CommitError> commit_folder(const fs::path& folder, const Fol
             return std::unexpected(CommitError{errno_code(EINVAL), in_folder(folder, name)});
     for (const std::string& name : changes.deleted)
         if (!deleted_name_ok(name, nullptr)) return std::unexpected(CommitError{errno_code(EINVAL), in_folder(folder, name)});
+    // A rename over a folder fails: one standing where a table goes (put
+    // there since the caller's own check, or never checked) is found before
+    // the record, so the commit never stops half-way on it.
+    for (const std::string& name : changes.written) {
+        const fs::path place = in_folder(folder, *final_name_of(name));
+        struct stat st {};
+        if (::lstat(place.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return std::unexpected(CommitError{errno_code(EISDIR), place, CommitError::Kind::Blocked, "a folder"});
+    }
     Fd dir(open_folder(folder));
     if (dir.fd < 0) return std::unexpected(CommitError{last_error(), folder_name});
 
@@ -398,8 +440,15 @@ std::expected<void, CommitError> commit_folder(const fs::path& folder, const Fol
         drop_record();
         return std::unexpected(CommitError{ec, record});
     }
-    if (auto synced = sync_folder(dir.fd, folder); !synced) return synced;
-    return carry_out(dir.fd, folder, with_generation);
+    // From here the record stands: a failure leaves the folder between two
+    // sets until the next settle completes it, and the caller's message says so.
+    auto unfinished = [&](const CommitError& e) {
+        return std::unexpected(CommitError{e.code, record, CommitError::Kind::Unfinished,
+                                           format("{} on {}", e.code.message(), e.path.string())});
+    };
+    if (auto synced = sync_folder(dir.fd, folder); !synced) return unfinished(synced.error());
+    if (auto done = carry_out(dir.fd, folder, with_generation); !done) return unfinished(done.error());
+    return {};
 }
 
 bool commit_pending(const fs::path& folder) {

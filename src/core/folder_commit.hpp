@@ -49,6 +49,8 @@ struct CommitError {
         Step,      // a step failed on `path`
         Refused,   // the record at `path` was not carried out: `text` says why
         Stranded,  // the record at `path` stands and could not be completed: `text` says on what
+        Unfinished,  // this commit failed after its record at `path` was put in place: `text` says on what
+        Blocked,   // `path` is where a table goes, but `text` stands there (a folder, a FIFO, ...)
     };
     std::error_code code;
     std::filesystem::path path;
@@ -56,10 +58,19 @@ struct CommitError {
     std::string text{};
 };
 
-// The whole message of a Refused or Stranded error for a user: what stands,
-// why, and what to do; `run_again` is the call that rebuilds the tables
-// ("run extract_all_py(force=True)"). Empty for a failed step.
+// The whole message of a Refused, Stranded, Unfinished or Blocked error for
+// a user: what stands, why, and what to do; `run_again` is the call that
+// rebuilds the tables ("run extract_all_py(force=True)"). Empty for a failed
+// step.
 std::string explain(const CommitError& error, std::string_view run_again);
+
+// Whether a table may be put at `path`: nothing is in the way when nothing
+// stands there or a regular file does (through a link too); anything else (a
+// folder, a FIFO, a device, a socket, a link leading nowhere or to one of
+// those) is Blocked naming `path`, since renaming a table over it fails or
+// would remove what the run did not write. A run that refuses those checks
+// every place its tables go before any work, so it never stops half-way.
+std::expected<void, CommitError> check_table_place(const std::filesystem::path& path);
 
 // The final name of a temporary name ("a.csv.0a1b2c3d.vxtmp" gives "a.csv"),
 // or nothing for any other name.
@@ -74,7 +85,11 @@ bool is_commit_file(std::string_view final_name);
 // the disk before the first rename, so a failure or a kill before that leaves
 // the folder's set as it was (the temporaries are the caller's to remove, or
 // the next settle_folder's); from then on the record stands until every
-// rename and deletion is done. REQUIRES: the caller holds the folder
+// rename and deletion is done. A final name where a folder stands (which no
+// rename can replace) is Blocked before anything is written. A failure once
+// the record stands is Unfinished, naming the record and what failed: the
+// folder may then hold files of two sets until the next settle_folder
+// completes it. REQUIRES: the caller holds the folder
 // exclusively (lock_folder on it or on the folder that owns it).
 std::expected<void, CommitError> commit_folder(const std::filesystem::path& folder, const FolderChanges& changes);
 

@@ -6,13 +6,17 @@
 
 #include "core/exchange_leftovers.hpp"
 #include "core/folder_commit.hpp"
+#include "core/format.hpp"
 #include "core/temp_file.hpp"
 #include "http/cancel.hpp"
+#include "sodir/catalogue.hpp"
 #include "sodir/derived/registry.hpp"
+#include "sodir/enhance/play_linking.hpp"
 #include "sodir/index.hpp"
 #include "sodir/own_tables.hpp"
 #include "sodir/table_file.hpp"
 #include "sodir/temporal/copies.hpp"
+#include "sodir/volume/discovery_volumes.hpp"
 
 namespace sodir {
 
@@ -59,7 +63,34 @@ bool is_index_temp(std::string_view name) {
     return name == "sodir_index.json.tmp" || core::final_name_of(name) == std::string_view("sodir_index.json");
 }
 
+// Where the run may put a table in csv/: the catalogue datasets it may
+// download, the valid-time copies with their rejects, the derived tables and,
+// when asked, the play links and volumes. (The datasets the key backfills
+// rewrite are left alone by them unless a regular file stands there.)
+std::vector<std::string> run_table_files(const StemPlan& plan, bool enhance) {
+    std::vector<std::string> out;
+    for (const std::string& stem : plan.dataset_stems)
+        if (catalogue::is_catalogue_stem(stem)) out.push_back(stem + ".csv");
+    for (const std::string& table : plan.temporal_tables)
+        out.push_back(core::format("{}{}.csv", temporal::TEMPORAL_PREFIX, table));
+    if (!plan.temporal_tables.empty()) out.push_back(core::format("{}.csv", temporal::TEMPORAL_REJECTS));
+    for (const std::string& name : plan.derived_names) out.push_back(name + ".csv");
+    if (enhance)
+        for (std::string_view file : {enhance::DISCOVERY_PLAY_FILE, enhance::DISCOVERY_PLAY_CANDIDATE_FILE,
+                                      enhance::FIELD_PLAY_FILE, volume::VOLUME_FILE})
+            out.emplace_back(file);
+    return out;
+}
+
 }  // namespace
+
+std::expected<void, SodirError> check_run_table_places(const std::filesystem::path& csv_dir, const StemPlan& plan,
+                                                       bool enhance) {
+    for (const std::string& file : run_table_files(plan, enhance))
+        if (auto place = core::check_table_place(csv_dir / file); !place)
+            return std::unexpected(commit_failure(place.error()));
+    return {};
+}
 
 std::expected<core::FolderLock, SodirError> lock_workdir(const Workdir& workdir) {
     auto lock = core::lock_folder(workdir.root);
@@ -84,6 +115,10 @@ std::expected<RefreshReport, SodirError> refresh_datasets(const Workdir& workdir
     core::return_exchange_leftovers(workdir.csv_dir(), is_own_table_file);
     core::sweep_unheld(lock->path, is_index_temp);
     StemPlan plan = map_stems(stems);
+    // Something that is not a table where one goes would stop the run
+    // half-way (a download or the commit failing on it): refused first.
+    if (auto places = check_run_table_places(workdir.csv_dir(), plan, settings.enhance_discovery_play); !places)
+        return std::unexpected(std::move(places.error()));
     ClientHandle handle{http::DatasetClient(settings.client), settings.client.max_retries, settings.urls};
     auto index = load_index(workdir);
     if (!index) return std::unexpected(std::move(index.error()));
@@ -97,8 +132,13 @@ std::expected<RefreshReport, SodirError> refresh_datasets(const Workdir& workdir
     if (auto saved = save_index(workdir, *index); !saved) return std::unexpected(std::move(saved.error()));
     if (stopped_downloading)
         return std::unexpected(SodirError::interrupted("Sodir refresh interrupted while downloading datasets"));
+    // What the index records as downloaded is the refresh's own; any other
+    // dataset a backfill fills in is the user's, and named when replaced.
+    std::vector<std::string> downloaded;
+    for (const auto& [stem, entry] : index->datasets)
+        if (entry.kind != "user_supplied") downloaded.push_back(stem);
     auto pre = preprocess::run_preprocess(workdir.csv_dir(), settings.enhance_discovery_play, plan.temporal_tables,
-                                          plan.derived_names);
+                                          plan.derived_names, &downloaded);
     if (!pre) return std::unexpected(std::move(pre.error()));
     return RefreshReport{std::move(*lists), std::move(*pre)};
 }

@@ -57,6 +57,13 @@ struct RefreshSettings {
 // "another refresh holds the lock on this Sodir workdir".
 std::expected<core::FolderLock, SodirError> lock_workdir(const Workdir& workdir);
 
+// Refuses, before any work, anything but a regular file (a folder, a FIFO,
+// a link leading nowhere, ...) where the run puts one of its tables in
+// csv/: SodirError::Io naming the first one met, with a text that says what
+// to do (core::check_table_place).
+std::expected<void, SodirError> check_run_table_places(const std::filesystem::path& csv_dir, const StemPlan& plan,
+                                                       bool enhance);
+
 // The run holds lock_workdir's lock throughout. It first settles csv/
 // (settle_csv_folder), puts back what an earlier version's folder exchange
 // left beside it (core::return_exchange_leftovers) and removes the index's

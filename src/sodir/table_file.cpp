@@ -128,8 +128,20 @@ std::expected<void, SodirError> PendingTables::commit() {
     auto done = core::commit_folder(folder_, changes);
     // From the moment the record may stand, its files are no longer this run's to remove.
     if (done || core::commit_pending(folder_)) committed_ = true;
-    if (!done) return std::unexpected(SodirError::io_at(done.error().code, done.error().path));
+    if (!done) return std::unexpected(commit_failure(done.error()));
     return {};
+}
+
+std::vector<std::string> PendingTables::written_names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, temp] : written_) out.push_back(name);
+    return out;
+}
+
+SodirError commit_failure(const core::CommitError& error) {
+    SodirError e = SodirError::io_at(error.code, error.path);
+    if (std::string text = core::explain(error, "refresh again"); !text.empty()) e.text = std::move(text);
+    return e;
 }
 
 namespace {
@@ -139,12 +151,8 @@ constexpr core::RunNames CSV_NAMES{is_own_table_file};
 }  // namespace
 
 std::expected<void, SodirError> settle_csv_folder(const std::filesystem::path& csv_dir) {
-    auto settled = core::settle_folder(csv_dir, CSV_NAMES);
-    if (!settled) {
-        SodirError e = SodirError::io_at(settled.error().code, settled.error().path);
-        if (std::string text = core::explain(settled.error(), "refresh again"); !text.empty()) e.text = std::move(text);
-        return std::unexpected(std::move(e));
-    }
+    if (auto settled = core::settle_folder(csv_dir, CSV_NAMES); !settled)
+        return std::unexpected(commit_failure(settled.error()));
     return {};
 }
 

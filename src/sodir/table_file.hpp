@@ -11,7 +11,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/folder_commit.hpp"
 #include "csv/writer.hpp"
 #include "sodir/error.hpp"
 
@@ -64,6 +66,9 @@ public:
     // stands the folder is unchanged, after it the next settle completes it.
     std::expected<void, SodirError> commit();
 
+    // The final names of the tables written so far, in byte order.
+    std::vector<std::string> written_names() const;
+
 private:
     friend std::expected<void, SodirError> finish_table_file(csv::Writer&, const std::filesystem::path&);
     friend std::expected<void, SodirError> remove_table_file(const std::filesystem::path&);
@@ -75,6 +80,11 @@ private:
     PendingTables* outer_ = nullptr;
     bool committed_ = false;
 };
+
+// A failed or refused commit of csv/ (core::commit_folder, settle_folder,
+// check_table_place) as SodirError::Io naming the file, or the record with a
+// text that says what stands and what to do.
+SodirError commit_failure(const core::CommitError& error);
 
 // For the caller holding the workdir: completes a preprocessing commit that a
 // kill cut short, then removes the temporaries of the refresh's own tables

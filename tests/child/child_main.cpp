@@ -2,13 +2,16 @@
 // of a test process that has started threads: a run under a file size limit,
 // a run killed at its n-th file step, a download killed midway.
 //
-//   extract WORKDIR FORCE(0|1) STAMP [--fsize BYTES] [--kill-at N] [--as-headroom BYTES] [--no-exchange]
+//   extract WORKDIR FORCE(0|1) STAMP [--fsize BYTES] [--kill-at N] [--fail-at N ERRNO] [--as-headroom BYTES]
+//           [--no-exchange]
 //       on success writes "errors={} companies={}" (submission parse errors,
 //       companies) to standard error
-//   preprocess CSV_DIR ENHANCE(0|1) TEMPORAL DERIVED [--kill-at N] [--no-exchange]
+//   preprocess CSV_DIR ENHANCE(0|1) TEMPORAL DERIVED [--kill-at N] [--fail-at N ERRNO] [--no-exchange]
 //       TEMPORAL and DERIVED are comma-separated lists, "-" for none
 //   fetch URL DEST
 //
+// --kill-at N: SIGKILL at the N-th file step (rename, unlink, fsync, ...);
+// --fail-at N ERRNO: that step fails with ERRNO instead of being made.
 // --no-exchange: renameat2 with flags fails with EINVAL, link and linkat with
 // EPERM, as on a file system without the folder exchange or hard links.
 //
@@ -31,6 +34,8 @@
 
 namespace child {
 extern long kill_at;
+extern long fail_at;
+extern int fail_errno;
 extern bool refuse_exchange_and_links;
 }
 
@@ -87,6 +92,11 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args;
     for (int i = 2; i < argc; ++i) {
         const std::string_view a = argv[i];
+        if (a == "--fail-at" && i + 2 < argc) {
+            child::fail_at = std::strtol(argv[++i], nullptr, 10);
+            child::fail_errno = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
+            continue;
+        }
         if (a == "--no-exchange") {
             child::refuse_exchange_and_links = true;
             continue;

@@ -77,3 +77,22 @@ def test_refresh_builds_all_fifteen_derived_tables(tmp_path, cached_workdir):
     assert again["preprocess"]["announced_block_fk"] == 0
     assert {k: v for k, v in again["preprocess"].items() if k != "announced_block_fk"} == \
         {k: v for k, v in pre.items() if k != "announced_block_fk"}
+
+
+def test_a_linked_dataset_filled_in_is_named(tmp_path, cached_workdir, capfd):
+    """A link the user keeps in csv/ for a dataset whose key the preprocessing
+    fills in is replaced by the filled table, named on stderr and in the
+    report; the file it led to keeps its bytes."""
+    workdir = cached_workdir({"seismic_acquisition": "seaName,seaNpdidSurvey\nS1,11\n"})
+    mine = tmp_path / "my_progress.csv"
+    mine.write_text("seaSurveyName\nS1\n")
+    (tmp_path / "csv" / "seismic_acquisition_progress.csv").symlink_to(mine)
+    bp = json.dumps({"nodes": {"a": {"csv": "seismic_acquisition.csv"}}})
+    pre = sodir.refresh(workdir, bp, concurrency=0)["preprocess"]
+    assert pre["seismic_progress_fk"] == 0
+    assert pre["replaced_user_dataset:seismic_acquisition_progress.csv"] == 1
+    assert list(pre)[len(FIXED_KEYS):] == ["replaced_user_dataset:seismic_acquisition_progress.csv"]
+    assert mine.read_text() == "seaSurveyName\nS1\n"
+    progress = tmp_path / "csv" / "seismic_acquisition_progress.csv"
+    assert not progress.is_symlink() and progress.read_text() == "seaSurveyName,seaNpdidSurvey\nS1,11\n"
+    assert f"{progress} was a link to {mine}" in capfd.readouterr().err

@@ -26,6 +26,12 @@ std::expected<void, SecError> write_info(csv::Writer& w, const Cells& cells, con
 
 }  // namespace
 
+SecError commit_failure(const core::CommitError& e) {
+    SecError out = SecError::io_at(e.code, e.path);
+    if (std::string text = core::explain(e, "run extract_all_py(force=True)"); !text.empty()) out.text = std::move(text);
+    return out;
+}
+
 SecError write_error(std::string_view what, const csv::Error& e, const fs::path& file) {
     if (e.kind == csv::Error::Kind::Io) return SecError::io_at(e.code, file);
     return SecError::malformed(core::format("{}: {}", what, e.render()));
@@ -100,7 +106,7 @@ std::expected<void, SecError> OutputWriters::commit(std::span<csv::Writer* const
         if (auto r = w->close_unplaced(); !r) return std::unexpected(SecError::io_at(r.error().code, w->file()));
         changes.written.push_back(w->file().filename().string());
     }
-    if (auto r = core::commit_folder(folder_, changes); !r) return std::unexpected(SecError::io_at(r.error().code, r.error().path));
+    if (auto r = core::commit_folder(folder_, changes); !r) return std::unexpected(commit_failure(r.error()));
     return {};
 }
 

@@ -21,6 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/folder_commit.hpp"
 #include "csv/writer.hpp"
 #include "sec/error.hpp"
 #include "sec/extract/provenance.hpp"
@@ -34,6 +35,11 @@ namespace sec::extract {
 // characters of its cells are written as U+FFFD and each such cell reported.
 std::expected<csv::Writer, SecError> create_output_csv(const std::filesystem::path& path, std::size_t buffer_size,
                                                        csv::ReplacedCellReport report = {});
+
+// A failed commit of processed/ (core::commit_folder): SecError::Io naming
+// the file, or the record (or what stands where a table goes) with a text
+// that says what stands and what to do.
+SecError commit_failure(const core::CommitError& e);
 
 // A failed write of a table file: an I/O failure is SecError::Io naming
 // `file`; any other is Malformed "{what}: {text}".

@@ -1,11 +1,17 @@
 // The preprocessing driver: every step in order, the first failure ending the run.
 #include "sodir/preprocess/preprocess.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <optional>
 #include <string_view>
 
 #include "core/format.hpp"
 #include "http/cancel.hpp"
+#include "sodir/catalogue.hpp"
 #include "sodir/derived/registry.hpp"
 #include "sodir/enhance/play_linking.hpp"
 #include "sodir/preprocess/backfill.hpp"
@@ -82,11 +88,57 @@ std::expected<PreprocessReport, SodirError> run_steps(const std::filesystem::pat
     return report;
 }
 
+// A dataset of the user's that the run is about to replace: its file name
+// and what stands there now.
+struct UserDataset {
+    std::string file;
+    std::optional<std::string> link_target;  // nothing: a file the refresh did not download
+};
+
+// Of the tables the run wrote, the datasets (catalogue names: the files the
+// key backfills fill in) that are the user's: a link, or a file the refresh
+// did not download. Derived tables and copies are the run's own by name.
+std::vector<UserDataset> users_datasets(const std::filesystem::path& csv_dir, const std::vector<std::string>& written,
+                                        const std::vector<std::string>* downloaded) {
+    std::vector<UserDataset> out;
+    for (const std::string& file : written) {
+        if (!file.ends_with(".csv")) continue;
+        const std::string stem = file.substr(0, file.size() - 4);
+        if (!catalogue::is_catalogue_stem(stem)) continue;
+        const std::filesystem::path path = csv_dir / file;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISLNK(st.st_mode)) {
+            std::error_code ec;
+            out.push_back({file, std::filesystem::read_symlink(path, ec).string()});
+        } else if (downloaded && std::find(downloaded->begin(), downloaded->end(), stem) == downloaded->end()) {
+            out.push_back({file, std::nullopt});
+        }
+    }
+    return out;
+}
+
+void say_replaced(const std::filesystem::path& csv_dir, const UserDataset& d) {
+    const std::string path = (csv_dir / d.file).string();
+    const std::string line =
+        d.link_target
+            ? core::format("vormel-datasets: {} was a link to {}; the preprocessing filled in a key column of that "
+                           "dataset and put the filled table in the link's place as a regular file (what the link "
+                           "led to was not changed)\n",
+                           path, *d.link_target)
+            : core::format("vormel-datasets: {} was not downloaded by the refresh; the preprocessing filled in a key "
+                           "column of that dataset and replaced the file with the filled table\n",
+                           path);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 std::expected<PreprocessReport, SodirError> run_preprocess(const std::filesystem::path& csv_dir, bool enhance,
                                                            std::span<const std::string> temporal_tables,
-                                                           std::span<const std::string> derived_names) {
+                                                           std::span<const std::string> derived_names,
+                                                           const std::vector<std::string>* downloaded) {
     // Every table a step writes or removes is held back (each later step
     // reading the run's own version) and put into place with the others at
     // the end. So the tables of one run appear together, a failure, a stop or
@@ -96,7 +148,13 @@ std::expected<PreprocessReport, SodirError> run_preprocess(const std::filesystem
     auto report = run_steps(csv_dir, enhance, temporal_tables, derived_names);
     if (!report) return std::unexpected(std::move(report.error()));
     if (auto stop = stopped_before("putting the tables into place")) return std::unexpected(std::move(*stop));
+    // Looked at before the commit, which replaces them.
+    const std::vector<UserDataset> users = users_datasets(csv_dir, pending.written_names(), downloaded);
     if (auto done = pending.commit(); !done) return std::unexpected(std::move(done.error()));
+    for (const UserDataset& d : users) {
+        say_replaced(csv_dir, d);
+        report->replaced_user_datasets.push_back(d.file);
+    }
     return report;
 }
 
@@ -123,7 +181,9 @@ std::vector<ReportEntry> report_entries(const PreprocessReport& r) {
         {"temporal_empty_kept", count(r.temporal_empty_kept)},
         {"temporal_inverted_dropped", count(r.temporal_inverted_dropped)},
     };
-    for (const auto& [name, value] : r.derived.counters) out.push_back({name, value});
+    std::map<std::string, std::int64_t> tail(r.derived.counters.begin(), r.derived.counters.end());
+    for (const std::string& file : r.replaced_user_datasets) tail.insert_or_assign(core::format("{}{}", REPLACED_USER_DATASET, file), 1);
+    for (const auto& [name, value] : tail) out.push_back({name, value});
     return out;
 }
 

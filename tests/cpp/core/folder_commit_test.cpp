@@ -3,10 +3,13 @@
 // anything but the folder's own temporaries and tables.
 #include "core/folder_commit.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,8 +17,11 @@
 #include <optional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "core/exchange_leftovers.hpp"
+#include "core/fd.hpp"
 #include "core/temp_file.hpp"
 #include "tests/cpp/support/files.hpp"
 
@@ -383,6 +389,159 @@ TEST(FolderCommit, AReaderGetsOneWholeSet) {
     EXPECT_EQ(read_file(folder / ".vxgeneration"), "3\n");
     EXPECT_EQ(read_one_commit(folder, tables, [](std::size_t) {}),
               (std::map<std::string, std::string>{{"a.csv", "3"}, {"b.csv", "3"}, {"c.csv", "2"}}));
+}
+
+
+// Where a table goes, nothing or a regular file (through a link too) may
+// stand; anything else is told by what it is, with errno EISDIR for a folder
+// and EEXIST for the rest, and a message that names it and says what to do.
+TEST(FolderCommit, TablePlaceRefusesAnythingButARegularFile) {
+    TempDir dir;
+    const fs::path f = dir.path();
+    write_file(f / "regular.csv", "x\n");
+    fs::create_symlink("regular.csv", f / "link.csv");
+    fs::create_directories(f / "folder.csv");
+    ASSERT_EQ(::mkfifo((f / "fifo.csv").c_str(), 0600), 0);
+    fs::create_symlink("nowhere", f / "dangling.csv");
+    fs::create_symlink("folder.csv", f / "to_folder.csv");
+    fs::create_symlink("/dev/null", f / "device.csv");
+    fs::create_symlink("loop.csv", f / "loop.csv");
+    for (const char* ok : {"absent.csv", "regular.csv", "link.csv"})
+        EXPECT_TRUE(core::check_table_place(f / ok)) << ok;
+    const std::vector<std::tuple<const char*, std::string, int>> refused = {
+        {"folder.csv", "a folder", EISDIR},
+        {"fifo.csv", "a FIFO", EEXIST},
+        {"dangling.csv", "a symbolic link that leads nowhere", EEXIST},
+        {"loop.csv", "a symbolic link that leads nowhere", EEXIST},
+        {"to_folder.csv", "a symbolic link to a folder", EISDIR},
+        {"device.csv", "a symbolic link to a character device", EEXIST},
+    };
+    for (const auto& [name, what, code] : refused) {
+        SCOPED_TRACE(name);
+        auto r = core::check_table_place(f / name);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, core::CommitError::Kind::Blocked);
+        EXPECT_EQ(r.error().code.value(), code);
+        EXPECT_EQ(r.error().path, f / name);
+        EXPECT_EQ(core::explain(r.error(), "run it again"),
+                  (f / name).string() + " is " + what +
+                      ", where this run puts one of its tables: nothing was done and no table was changed. Move or "
+                      "remove it, then run it again");
+    }
+}
+
+// A folder where one of the run's tables goes stops the commit before its
+// record: the folder's set stays whole (no table renamed, no generation).
+TEST(FolderCommit, AFolderWhereATableGoesStopsTheCommitBeforeItsRecord) {
+    TempDir dir;
+    const fs::path folder = dir.path();
+    write_file(folder / "a.csv", "old a\n");
+    write_file(folder / "c.csv", "old c\n");
+    fs::create_directories(folder / "b.csv");
+    core::FolderChanges changes;
+    changes.written = {temp_with(folder, "a.csv", "new a\n"), temp_with(folder, "b.csv", "new b\n"),
+                       temp_with(folder, "c.csv", "new c\n")};
+    auto r = core::commit_folder(folder, changes);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, core::CommitError::Kind::Blocked);
+    EXPECT_EQ(r.error().path, folder / "b.csv");
+    EXPECT_FALSE(core::commit_pending(folder));
+    EXPECT_EQ(read_file(folder / "a.csv"), "old a\n");
+    EXPECT_EQ(read_file(folder / "c.csv"), "old c\n");
+    EXPECT_FALSE(fs::exists(folder / std::string(core::GENERATION_FILE)));
+}
+
+// An older version's exchange leftovers: "{folder}.{8}.vxtmp" beside the
+// folder. Returns the folder's path.
+fs::path leftover_of(const fs::path& folder) { return folder.parent_path() / (folder.filename().string() + ".0a1b2c3d.vxtmp"); }
+
+// The leftovers' own tables, temporaries and commit files stay where they
+// are even where the folder lacks that name (putting them back would revert
+// the set); the user's entries go back, and what stays is named.
+TEST(ExchangeLeftovers, AnOlderRunsTablesStayEvenWhereTheFolderLacksThem) {
+    TempDir dir;
+    const fs::path folder = dir.path() / "processed";
+    fs::create_directories(folder);
+    const fs::path left = leftover_of(folder);
+    write_file(left / "holding.csv", "an old table\n");
+    write_file(left / "holding.csv.0a1b2c3d.vxtmp", "an old temporary\n");
+    write_file(left / ".vxgeneration", "7\n");
+    write_file(left / "mine.txt", "my file\n");
+    ::testing::internal::CaptureStderr();
+    core::return_exchange_leftovers(folder, is_csv);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(entries(folder), (std::map<std::string, std::string>{{"mine.txt", "my file\n"}}));
+    EXPECT_EQ(entries(left), (std::map<std::string, std::string>{{".vxgeneration", "7\n"},
+                                                                 {"holding.csv", "an old table\n"},
+                                                                 {"holding.csv.0a1b2c3d.vxtmp", "an old temporary\n"}}));
+    EXPECT_NE(err.find("moved mine.txt back into " + folder.string()), std::string::npos) << err;
+    const std::size_t kept = err.find(left.string() + " was left by an earlier version");
+    ASSERT_NE(kept, std::string::npos) << err;
+    const std::size_t from = err.find("still holds ", kept), to = err.find(" (an entry", kept);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << err;
+    std::vector<std::string> named;
+    std::string list = err.substr(from + 12, to - from - 12);
+    for (std::size_t at; (at = list.find(", ")) != std::string::npos; list.erase(0, at + 2)) named.push_back(list.substr(0, at));
+    named.push_back(list);
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{".vxgeneration", "holding.csv", "holding.csv.0a1b2c3d.vxtmp"}));
+}
+
+// A leftover folder that an older version's run still holds (its lock) is
+// left whole: nothing is moved out of it under that run.
+TEST(ExchangeLeftovers, AFolderStillLockedIsLeftAlone) {
+    TempDir dir;
+    const fs::path folder = dir.path() / "csv";
+    fs::create_directories(folder);
+    const fs::path left = leftover_of(folder);
+    write_file(left / "mine.txt", "my file\n");
+    core::Fd held(::open(left.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_GE(held.fd, 0);
+    ASSERT_EQ(::flock(held.fd, LOCK_EX | LOCK_NB), 0);
+    ::testing::internal::CaptureStderr();
+    core::return_exchange_leftovers(folder, is_csv);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(entries(left), (std::map<std::string, std::string>{{"mine.txt", "my file\n"}}));
+    EXPECT_TRUE(entries(folder).empty());
+
+    ::flock(held.fd, LOCK_UN);
+    ::testing::internal::CaptureStderr();
+    core::return_exchange_leftovers(folder, is_csv);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(entries(folder), (std::map<std::string, std::string>{{"mine.txt", "my file\n"}}));
+    EXPECT_FALSE(fs::exists(left));
+}
+
+// With the folder a link out of the workdir, the leftovers are looked for in
+// the workdir beside the link's name: one there goes back (into the folder the
+// link leads to), while a folder of that form beside the link's target, and
+// one that is itself a link, are neither emptied nor removed.
+TEST(ExchangeLeftovers, LookedForBesideTheFolderAsTheWorkdirNamesIt) {
+    TempDir work, elsewhere;
+    const fs::path target = elsewhere.path() / "data";
+    fs::create_directories(target);
+    const fs::path folder = work.path() / "csv";
+    fs::create_symlink(target, folder);
+    const fs::path outside_left = leftover_of(target);
+    write_file(outside_left / "theirs.txt", "not the workdir's\n");
+    const fs::path linked_dir = elsewhere.path() / "other";
+    write_file(linked_dir / "other.txt", "also not\n");
+    const fs::path inside_left = leftover_of(folder);
+    write_file(inside_left / "mine.txt", "my file\n");
+    fs::create_symlink(linked_dir, work.path() / "csv.9z8y7x6w.vxtmp");
+    ::testing::internal::CaptureStderr();
+    core::return_exchange_leftovers(folder, is_csv);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_file(target / "mine.txt"), "my file\n");
+    EXPECT_FALSE(fs::exists(inside_left));
+    EXPECT_EQ(entries(outside_left), (std::map<std::string, std::string>{{"theirs.txt", "not the workdir's\n"}}));
+    EXPECT_EQ(entries(linked_dir), (std::map<std::string, std::string>{{"other.txt", "also not\n"}}));
+    EXPECT_TRUE(fs::is_symlink(work.path() / "csv.9z8y7x6w.vxtmp"));
+    EXPECT_FALSE(fs::exists(target / "theirs.txt"));
+    EXPECT_FALSE(fs::exists(target / "other.txt"));
+    EXPECT_NE(err.find("moved mine.txt back into " + folder.string() + " from " + inside_left.string()),
+              std::string::npos)
+        << err;
 }
 
 }  // namespace

@@ -886,6 +886,60 @@ TEST(ExtractRun, KillAtAnyFileStepLeavesOneWholeRun) {
     }
 }
 
+// A commit that fails at a file step once its record stands (a full disk)
+// raises naming the record, what failed and that the next call completes the
+// set; the next extraction does so, and then finds the new set whole.
+TEST(ExtractRun, FailureAfterTheRecordNamesItAndTheNextCallCompletes) {
+    namespace fs = std::filesystem;
+    test_support::TempDir scratch;
+    const fs::path pristine = scratch.path() / "pristine";
+    {
+        RawTier t;
+        three_companies(t);
+        run_ok(t);
+        t.archive({{entry_name(10), submission_json(ALPHA)}, {entry_name(30), submission_json(GAMMA)}});
+        fs::copy(t.dir.path(), pristine, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+    const fs::path wd = scratch.path() / "wd";
+    auto reset = [&] {
+        fs::remove_all(wd);
+        fs::copy(pristine, wd, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    };
+    const auto old_set = run_files(pristine / "processed");
+    reset();
+    ASSERT_TRUE(test_support::run_child({"extract", wd.string(), "1", std::string(STAMP)}, scratch.path()).code == 0);
+    const auto new_set = run_files(wd / "processed");
+    const std::string record = (wd / "processed" / std::string(core::COMMIT_RECORD)).string();
+    const std::string full = std::error_code(ENOSPC, std::generic_category()).message();
+    int after_record = 0;
+    for (long n = 1; n < 20000; ++n) {
+        reset();
+        const auto r = test_support::run_child(
+            {"extract", wd.string(), "1", std::string(STAMP), "--fail-at", std::to_string(n), std::to_string(ENOSPC)},
+            scratch.path());
+        ASSERT_TRUE(r.exited) << "step " << n;
+        if (r.code == 0) break;
+        ASSERT_EQ(r.code, 1) << "step " << n << ": " << r.err;
+        if (!core::commit_pending(wd / "processed")) {
+            EXPECT_EQ(run_files(wd / "processed"), old_set) << "step " << n;
+            continue;
+        }
+        ++after_record;
+        EXPECT_TRUE(r.err.starts_with("io error: commit record " + record +
+                                      " stands: putting this run's tables into place failed (" + full + " on "))
+            << "step " << n << ": " << r.err;
+        EXPECT_NE(r.err.find("completes the set with this run's tables (or run extract_all_py(force=True)): " + record),
+                  std::string::npos)
+            << "step " << n << ": " << r.err;
+        auto again = ex::run_all(sec::SecWorkdir{wd}, {}, false, STAMP);
+        ASSERT_TRUE(again) << again.error().render();
+        EXPECT_EQ(again->total_ms, 0u);
+        EXPECT_EQ(run_files(wd / "processed"), new_set) << "step " << n;
+        EXPECT_FALSE(core::commit_pending(wd / "processed"));
+    }
+    EXPECT_GT(after_record, 30);  // every rename of the set, the folder's syncs, the record's removal
+}
+
 // A commit record in processed/ that names anything but the run's own tables
 // and temporaries, or renames a temporary that is not a regular file of one
 // link, stops the run before anything is changed: an OSError naming the

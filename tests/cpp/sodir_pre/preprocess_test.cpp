@@ -376,4 +376,130 @@ TEST(Preprocess, StopRequestEndsALongStepInsideIt) {
     }
 }
 
+
+// A dataset of the user's that a key backfill fills in (a link, a file the
+// refresh did not download) is replaced by the filled table and named on
+// stderr and in the report; what a link led to keeps its bytes. The
+// refresh's own downloads are filled silently, and a second run, finding the
+// keys filled, replaces and names nothing.
+TEST(Preprocess, UsersDatasetsFilledInAreNamed) {
+    namespace fs = std::filesystem;
+    TempDir dir, outside;
+    write_file(dir.file("seismic_acquisition.csv"), "seaName,seaNpdidSurvey\nS1,101\n");
+    write_file(outside.file("progress.csv"), "seaSurveyName\nS1\nS2\n");
+    fs::create_symlink(outside.file("progress.csv"), dir.file("seismic_acquisition_progress.csv"));
+    write_file(dir.file("strat_chrono.csv"),
+               "strat_chrono_name,NPDID_strat_chrono,strat_chrono_parent_name\nA,1,\nB,2,A\n");
+    write_file(dir.file("block.csv"), "blcName,blcNpdidBlock\n1/2,3\n");
+    write_file(dir.file("announced_history.csv"), "block\n1/2\n");
+    const std::vector<std::string> downloaded = {"announced_history", "block", "seismic_acquisition",
+                                                 "seismic_acquisition_progress"};
+    ::testing::internal::CaptureStderr();
+    auto r = run_preprocess(dir.path(), false, {}, {}, &downloaded);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(r) << r.error().render();
+    EXPECT_EQ(read_file(outside.file("progress.csv")), "seaSurveyName\nS1\nS2\n");
+    EXPECT_FALSE(fs::is_symlink(dir.file("seismic_acquisition_progress.csv")));
+    EXPECT_EQ(read_file(dir.file("seismic_acquisition_progress.csv")), "seaSurveyName,seaNpdidSurvey\nS1,101\nS2,\n");
+    EXPECT_EQ(read_file(dir.file("strat_chrono.csv")),
+              "strat_chrono_name,NPDID_strat_chrono,strat_chrono_parent_name,strat_chrono_parent_npdid\nA,1,,\nB,2,A,1\n");
+    EXPECT_EQ(read_file(dir.file("announced_history.csv")), "block,blcNpdidBlock\n1/2,3\n");
+    EXPECT_EQ(r->replaced_user_datasets, (std::vector<std::string>{"seismic_acquisition_progress.csv", "strat_chrono.csv"}));
+    EXPECT_NE(err.find(dir.file("seismic_acquisition_progress.csv").string() + " was a link to " +
+                       outside.file("progress.csv").string() + "; the preprocessing filled in a key column"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(dir.file("strat_chrono.csv").string() + " was not downloaded by the refresh; the "
+                                                              "preprocessing filled in a key column"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("announced_history"), std::string::npos) << err;
+    const auto entries = report_entries(*r);
+    ASSERT_EQ(entries.size(), FIXED_KEYS.size() + 2);
+    EXPECT_EQ(entries[FIXED_KEYS.size()].name, "replaced_user_dataset:seismic_acquisition_progress.csv");
+    EXPECT_EQ(entries[FIXED_KEYS.size() + 1].name, "replaced_user_dataset:strat_chrono.csv");
+    EXPECT_EQ(entries[FIXED_KEYS.size() + 1].value, 1);
+
+    ::testing::internal::CaptureStderr();
+    r = run_preprocess(dir.path(), false, {}, {}, &downloaded);
+    err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(r) << r.error().render();
+    EXPECT_TRUE(r->replaced_user_datasets.empty());
+    EXPECT_EQ(err, "");
+
+    // Without the refresh's downloads known, only a link is told as the user's.
+    TempDir plain;
+    write_file(plain.file("strat_chrono.csv"),
+               "strat_chrono_name,NPDID_strat_chrono,strat_chrono_parent_name\nA,1,\nB,2,A\n");
+    r = run_preprocess(plain.path(), false, {}, {});
+    ASSERT_TRUE(r) << r.error().render();
+    EXPECT_TRUE(r->replaced_user_datasets.empty());
+}
+
+// A commit that fails at any of its file steps with a full disk or an I/O
+// error: before its record stands, the folder keeps the previous set and the
+// error names the file; once the record stands, the error names the record,
+// what failed and that the next call completes the set, and the next settle
+// puts this run's set in place.
+TEST(Preprocess, FailureAtAnyFileStepIsToldAndTheNextCallCompletes) {
+    namespace fs = std::filesystem;
+    TempDir scratch;
+    const fs::path pristine = scratch.path() / "pristine" / "csv";
+    fs::create_directories(pristine);
+    TempDir first;
+    lay_out_inputs(first, "9");
+    const std::vector<std::string> temporal = {"field_owner_hst"};
+    ASSERT_TRUE(run_preprocess(first.path(), true, temporal, {}));
+    lay_out_inputs(first, "6");
+    write_file(first.file("field_owner_hst.csv"), "fldNpdidField,fldOwnershipFromDate,fldOwnershipToDate\n2,2002-01-01,\n");
+    fs::copy(first.path(), pristine, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    const auto old_set = csv_files(pristine);
+    const fs::path csv = scratch.path() / "wd" / "csv";
+    test_support::replace_contents(csv, pristine);
+    const auto done = test_support::run_child({"preprocess", csv.string(), "1", "field_owner_hst", "-"}, scratch.path());
+    ASSERT_TRUE(done.exited && done.code == 0) << done.err;
+    const auto new_set = csv_files(csv);
+    ASSERT_NE(new_set, old_set);
+    const std::string record = (csv / std::string(core::COMMIT_RECORD)).string();
+
+    for (int code : {ENOSPC, EIO}) {
+        const std::string message = std::error_code(code, std::generic_category()).message();
+        SCOPED_TRACE(message);
+        int before_record = 0, after_record = 0;
+        for (long n = 1; n < 5000; ++n) {
+            test_support::replace_contents(csv, pristine);
+            const auto r = test_support::run_child({"preprocess", csv.string(), "1", "field_owner_hst", "-",
+                                                    "--fail-at", std::to_string(n), std::to_string(code)},
+                                                   scratch.path());
+            ASSERT_TRUE(r.exited) << "step " << n;
+            if (r.code == 0) {
+                EXPECT_EQ(csv_files(csv), new_set);
+                break;
+            }
+            ASSERT_EQ(r.code, 1) << "step " << n << ": " << r.err;
+            if (core::commit_pending(csv)) {
+                ++after_record;
+                EXPECT_TRUE(r.err.starts_with("io error: commit record " + record +
+                                              " stands: putting this run's tables into place failed (" + message +
+                                              " on "))
+                    << "step " << n << ": " << r.err;
+                EXPECT_NE(r.err.find("the next call that can write there completes the set with this run's tables "
+                                     "(or refresh again): " + record),
+                          std::string::npos)
+                    << "step " << n << ": " << r.err;
+                auto settled = sodir::settle_csv_folder(csv);
+                ASSERT_TRUE(settled) << settled.error().render();
+                EXPECT_EQ(csv_files(csv), new_set) << "step " << n;
+            } else {
+                ++before_record;
+                EXPECT_EQ(csv_files(csv), old_set) << "step " << n;
+                EXPECT_TRUE(r.err.starts_with("io error: " + message + ": " + csv.string())) << "step " << n << ": " << r.err;
+            }
+            EXPECT_FALSE(core::commit_pending(csv));
+        }
+        EXPECT_GT(before_record, 0);
+        EXPECT_GT(after_record, 2);
+    }
+}
+
 }  // namespace

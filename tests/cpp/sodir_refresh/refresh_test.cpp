@@ -596,4 +596,66 @@ TEST(SodirRefresh, StartPutsBackExchangeLeftovers) {
     EXPECT_NE(err.find("still holds _derived_field.csv"), std::string::npos) << err;
 }
 
+
+// Anything but a regular file where one of the run's tables goes in csv/ (a
+// dataset it may download, a valid-time copy or its rejects, a derived table,
+// a play-link or volume output) stops the refresh before any request,
+// naming it and saying what to do: no record, no table, no index is written.
+// Once it is moved away, the refresh runs.
+TEST(SodirRefresh, WhatIsNotATableWhereOneGoesIsRefusedFirst) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool enhance;
+        void (*plant)(const fs::path& at);
+        std::string what;
+        int code;
+    };
+    const auto folder = [](const fs::path& at) { fs::create_directories(at / "inner"); };
+    const auto fifo = [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); };
+    const auto dangling = [](const fs::path& at) { fs::create_symlink("nowhere.csv", at); };
+    const std::vector<Case> cases = {
+        {"a folder for a derived table", "_derived_wellbore.csv", false, folder, "a folder", EISDIR},
+        {"a FIFO for a valid-time copy", "_derived_temporal_field_owner_hst.csv", false, fifo, "a FIFO", EEXIST},
+        {"a dangling link for the rejects", "_derived_temporal_rejects.csv", false, dangling,
+         "a symbolic link that leads nowhere", EEXIST},
+        {"a folder for a dataset", "block.csv", false, folder, "a folder", EISDIR},
+        {"a folder for the volumes", "_derived_discovery_volume.csv", true, folder, "a folder", EISDIR},
+    };
+    const Strings stems = {"_derived_temporal_field_owner_hst", "_derived_wellbore", "block"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFeatureServer server;
+        for (const char* layer : {"wellbore", "field_owner_hst", "block"})
+            server.layer(layer).features = numbered_features(2);
+        server.start();
+        TempDir dir;
+        sodir::Workdir wd{dir.path()};
+        const fs::path csv = dir.file("csv");
+        fs::create_directories(csv);
+        const fs::path at = csv / c.file;
+        c.plant(at);
+        sodir::RefreshSettings s = settings_for(server);
+        s.enhance_discovery_play = c.enhance;
+        auto r = sodir::refresh_datasets(wd, stems, s);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, sodir::SodirError::Kind::Io);
+        EXPECT_EQ(r.error().os_errno, c.code);
+        EXPECT_EQ(r.error().path, at.string());
+        EXPECT_EQ(r.error().text, at.string() + " is " + c.what +
+                                      ", where this run puts one of its tables: nothing was done and no table was "
+                                      "changed. Move or remove it, then refresh again");
+        EXPECT_EQ(server.requests(), 0);
+        EXPECT_FALSE(fs::exists(dir.file("sodir_index.json")));
+        Strings left;
+        for (const auto& e : fs::directory_iterator(csv)) left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, Strings{c.file});
+
+        fs::rename(at, dir.file("moved_away"));
+        r = sodir::refresh_datasets(wd, stems, s);
+        ASSERT_TRUE(r) << r.error().render();
+        EXPECT_TRUE(fs::is_regular_file(csv / "_derived_wellbore.csv"));
+    }
+}
+
 }  // namespace
