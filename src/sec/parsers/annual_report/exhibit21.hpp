@@ -38,15 +38,9 @@ inline constexpr std::array<std::string_view, 9> HEADER_WORDS = {
     "name", "subsidiary", "subsidiaries", "entity", "company", "state", "country", "domicile", "organization",
 };
 
-// After a name, a remainder whose key (letters and digits only, upper-cased) is
-// one of these belongs to the name ("Acme, Inc."), not to a jurisdiction.
-inline constexpr std::array<std::string_view, 38> ENTITY_SUFFIXES = {
-    "LP",    "CO",    "AG",    "SA",      "BV",      "NV",          "KG",          "OY",  "AB",
-    "AS",    "LLC",   "INC",   "LTD",     "LLP",     "PTY",         "PLC",         "SRL", "SPA",
-    "ULC",   "CORP",  "GMBH",  "SARL",    "LIMITED", "COMPANY",     "CORPORATION", "INCORPORATED",
-    "LTDA",  "KK",    "PTE",   "BHD",     "SAS",     "SE",          "LDC",         "MBH", "CV",
-    "LLLP",  "PC",    "TRUST",
-};
+// After a name, a remainder that spells a legal form
+// (text::corporate_names::LEGAL_FORMS, "Acme, Inc.") belongs to the name, not
+// to a jurisdiction.
 
 // Every U.S. state and territory, the United States itself, the countries of
 // the world with their usual short names, and the sub-national places filers
