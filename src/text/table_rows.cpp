@@ -143,7 +143,7 @@ std::vector<BodyRow> body_rows(const Document& doc, const Table& t, const BodyRe
             if (is_not_row(cell, reading.not_rows)) continue;
             const bool named = reading.is_heading && reading.is_heading(cell);
             const bool wide = spread(t, r, only, width);
-            if (named || (wide && any_data && first_data < r && r < last_data)) {
+            if (named || (wide && any_data && r < last_data && (first_data < r || reading.first_row > 0))) {
                 group = std::string(cell);
                 continue;
             }

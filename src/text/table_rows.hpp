@@ -5,8 +5,10 @@
 // - a row whose cells hold several lines each, as many in each cell that has
 //   more than one ("A\nB\nTotal" beside "100\n200\n300"), is that many rows,
 //   line by line, so "Total" is a row of its own, never part of a name;
-// - titles and captions over the body (one cell alone before the first row
-//   of data, spread over the columns or named by the caller) and texts the
+// - titles and captions over the body (one cell alone spread over the
+//   columns before the first row of data, when the caller starts the body
+//   at the table's first row; a caller that starts it under the header has
+//   the title above) and texts the
 //   caller names as no rows (the registrant's own name, a page header) are
 //   passed over.
 //

@@ -183,6 +183,7 @@ constexpr std::size_t LONGEST_HEADING = 96;
 constexpr std::size_t MOST_KIND_WORDS = 4;
 
 std::optional<SubsidiaryEntry> split_law_place(std::string_view line, std::string_view lower);
+bool is_place(std::string_view lower);
 
 // The place a group heading names, cut from `heading` as written: the place
 // alone ("Delaware:", "State of Delaware"), the place before the kind of the
@@ -196,7 +197,7 @@ std::string_view heading_place(std::string_view heading) {
     std::array<char, LONGEST_HEADING> buffer{};
     for (std::size_t i = 0; i < heading.size(); ++i) buffer[i] = text::ascii_lower(heading[i]);
     const std::string_view lower(buffer.data(), heading.size());
-    if (is_folded_jurisdiction(lower)) return heading;
+    if (is_place(lower)) return heading;
     for (std::string_view lead : {std::string_view("state of "), std::string_view("commonwealth of "),
                                   std::string_view("province of "), std::string_view("country: ")})
         if (lower.starts_with(lead) && is_folded_jurisdiction(lower.substr(lead.size()))) return heading.substr(lead.size());
@@ -340,9 +341,15 @@ std::optional<SubsidiaryEntry> split_law_place(std::string_view line, std::strin
             }
         }
         std::string_view where = text::trim(line.substr(place));
+        const auto placed = [&] {
+            const std::size_t where_at = std::size_t(where.data() - line.data());
+            return !where.empty() && is_place(lower.substr(where_at, where.size()));
+        };
+        // The sentence's period ends the place, unless it is the place's own ("U.S.").
+        const std::string_view written = where;
         while (!where.empty() && (where.back() == '.' || where.back() == ';')) where.remove_suffix(1);
-        const std::size_t where_at = std::size_t(where.data() - line.data());
-        if (where.empty() || !is_place(lower.substr(where_at, where.size()))) continue;
+        if (!placed()) where = written;
+        if (!placed()) continue;
         std::string_view name = text::trim(line.substr(0, at));
         // "Acme GmbH, a company organized under ...": the described form goes with the law.
         if (const std::size_t comma = name.rfind(", a"); comma != std::string_view::npos &&
@@ -636,7 +643,7 @@ public:
         entry.name = std::string(without_note_marks(entry.name, kept_));
         if (entry.name.size() < 3 || marked_as_holder(entry.name)) return;
         for (const std::string& r : registrant_)
-            if (text::ascii_iequals(text::trim(r), entry.name)) return;
+            if (text::ascii_iequals(without_note_marks(r, kept_), entry.name)) return;
         if (!seen_.insert(entry.name)) return;
         entries_.push_back(std::move(entry));
     }
@@ -723,7 +730,9 @@ public:
         }
         // "Delaware Corporations:", "Subsidiaries organized in Texas": a heading by its words.
         if (const std::string_view named = heading_place(line); !named.empty()) {
-            group_place_ = std::string(named);
+            // A place alone ("Delaware, U.S.") may be the place of a name above without one.
+            const bool bare = named.size() + 1 >= text::trim(line).size();
+            group_place_ = bare && after_unplaced_ ? std::string() : std::string(named);
             after_unplaced_ = false;
             return true;
         }
@@ -894,7 +903,7 @@ void read_pair_table(const text::html::Document& doc, const text::html::Table& t
     reading.first_row = header == std::size_t(-1) ? 0 : header + 1;
     reading.is_heading = [](std::string_view cell) {
         const std::string lower = text::ascii_lower(cell);
-        return is_group_heading(lower) || is_section_heading(lower) || !heading_place(cell).empty();
+        return is_group_heading(lower) || is_place(lower) || is_section_heading(lower) || !heading_place(cell).empty();
     };
     reading.not_rows = registrant;
     // Stacked lines are rows only when each line's place is a place: text
