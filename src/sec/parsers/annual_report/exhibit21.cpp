@@ -192,10 +192,14 @@ bool is_place(std::string_view lower);
 // Empty when the line is no such heading.
 std::string_view heading_place(std::string_view heading) {
     heading = text::trim(heading);
-    while (!heading.empty() && (heading.back() == ':' || heading.back() == '.')) heading.remove_suffix(1);
+    while (!heading.empty() && heading.back() == ':') heading.remove_suffix(1);
+    heading = text::trim_end(heading);
     if (heading.size() < 2 || heading.size() > LONGEST_HEADING) return {};
     std::array<char, LONGEST_HEADING> buffer{};
     for (std::size_t i = 0; i < heading.size(); ++i) buffer[i] = text::ascii_lower(heading[i]);
+    // A place keeps its own periods ("U.S."); a heading's own period goes.
+    if (is_place(std::string_view(buffer.data(), heading.size()))) return heading;
+    while (!heading.empty() && (heading.back() == ':' || heading.back() == '.')) heading.remove_suffix(1);
     const std::string_view lower(buffer.data(), heading.size());
     if (is_place(lower)) return heading;
     for (std::string_view lead : {std::string_view("state of "), std::string_view("commonwealth of "),
