@@ -835,6 +835,9 @@ std::optional<OfferingTerms> offering_terms_of(const text::html::Document& doc) 
     // blank, whatever other amounts the text names.
     const PricingTable table = pricing_table(doc);
     terms.gross_proceeds = estimated_proceeds(plain, lower, "gross proceeds");
+    // Gross proceeds stated once, in a sentence that links them to their
+    // amount in words the estimate does not read.
+    if (!terms.gross_proceeds) terms.gross_proceeds = sole_stated_proceeds(plain, lower, "gross proceeds");
     if (table.found) {
         terms.price_per_share = table.price;
         if (!terms.gross_proceeds) terms.gross_proceeds = table.gross;
@@ -844,9 +847,6 @@ std::optional<OfferingTerms> offering_terms_of(const text::html::Document& doc) 
         // A programme without a fixed count offers up to an amount.
         if (!terms.gross_proceeds && !terms.shares_offered) terms.gross_proceeds = programme_amount(plain, lower);
     }
-    // Gross proceeds stated once, in a sentence that links them to their
-    // amount in words the estimate does not read.
-    if (!terms.gross_proceeds) terms.gross_proceeds = sole_stated_proceeds(plain, lower, "gross proceeds");
     terms.net_proceeds = estimated_proceeds(plain, lower, "net proceeds");
     if (!terms.net_proceeds && table.found) terms.net_proceeds = table.proceeds;
     // A price alone (any document quoting a share price) is no offering.
