@@ -19,9 +19,10 @@ enum Kind : std::uint16_t {
     company_word = 1u << 3,  // Company, written out: also a plain noun
     llc = 1u << 4,           // LLC, L.L.C.
     partnership = 1u << 5,   // LP, L.P., LLLP
-    professional = 1u << 6,  // LLP, PC: law, audit and other professional firms
-    foreign = 1u << 7,       // forms of other countries: GmbH, AG, S.A., B.V., Pty, ...
-    trust = 1u << 8,         // Trust
+    professional = 1u << 6,  // LLP: law and audit firms
+    professional_corporation = 1u << 7,  // PC (its letters are also a person's initials)
+    foreign = 1u << 8,       // forms of other countries: GmbH, AG, S.A., B.V., Pty, ...
+    trust = 1u << 9,         // Trust
     any_kind = 0xFFFF,
 };
 
@@ -34,7 +35,7 @@ inline constexpr std::array<LegalForm, 38> LEGAL_FORMS = {{
     {"INC", corporation},   {"INCORPORATED", corporation}, {"CORP", corporation},   {"CORPORATION", corporation},
     {"LTD", limited},       {"LIMITED", limited},          {"PLC", limited},        {"CO", company},
     {"COMPANY", company_word}, {"LLC", llc},               {"LP", partnership},     {"LLLP", partnership},
-    {"LLP", professional},  {"PC", professional},          {"TRUST", trust},        {"AG", foreign},
+    {"LLP", professional},  {"PC", professional_corporation},          {"TRUST", trust},        {"AG", foreign},
     {"SA", foreign},        {"BV", foreign},               {"NV", foreign},         {"KG", foreign},
     {"OY", foreign},        {"AB", foreign},               {"AS", foreign},         {"PTY", foreign},
     {"SRL", foreign},       {"SPA", foreign},              {"ULC", foreign},        {"GMBH", foreign},

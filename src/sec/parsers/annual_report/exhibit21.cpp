@@ -270,7 +270,7 @@ std::size_t jurisdiction_start(std::string_view line, std::string_view lower) {
     // never a legal form ("Acme Holdings, Inc., Delaware" splits at the second).
     for (std::size_t comma = line.find(','); comma != std::string_view::npos; comma = line.find(',', comma + 1)) {
         const std::string_view rest = lower.substr(comma + 1);
-        // "Beta Tools, Ohio", "Apple Asia LLC, Delaware, U.S."
+        // "Beta Tools, Ohio", "Beta Asia LLC, Delaware, U.S."
         if (is_place(rest)) return comma;
     }
     // Written after the name's legal form: the longest run of the last one to
@@ -459,7 +459,7 @@ bool is_header_row(const text::html::Row& cells) {
 
 // The marks the list's title cites ("Subsidiaries of the Registrant (1), (2)
 // and (3)") are notes on the whole list; a row that ends in one of those
-// numbers carries it as part of its name ("QatarEnergy LNG S (2)").
+// numbers carries it as part of its name ("Harbor LNG S (2)").
 struct TitleMarks {
     std::vector<std::string> marks;  // "(2)", as written
 
@@ -486,7 +486,7 @@ TitleMarks title_marks(const text::html::Document& doc) {
 }
 
 // The name without the footnote marks a filer appends to it ("Acme Ltd.*",
-// "Tengizchevroil LLP (5)", "Acme LLC (4) (5)"), peeled from the end; a
+// "Steppe Oil LLP (5)", "Acme LLC (4) (5)"), peeled from the end; a
 // number the list's title cites stays, with what stands before it.
 std::string_view without_note_marks(std::string_view name, const TitleMarks& kept) {
     for (;;) {
@@ -547,7 +547,7 @@ private:
 };
 
 // A cell that opens with a group heading on a line of its own ("Canada" above
-// "Imperial Oil Resources Limited" in one cell) reads as one run of words in
+// "Northern Resources Limited" in one cell) reads as one run of words in
 // the row; the visible text still has the break. Each heading line of the
 // text, joined to the first cell of the line below it, is kept with the
 // heading's length, so such a cell can drop its heading. Only the text of

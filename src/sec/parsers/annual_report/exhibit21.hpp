@@ -54,7 +54,7 @@ std::span<const std::string_view> jurisdictions();
 // jurisdiction. A list laid out as a table gives each row's name cell with its
 // jurisdiction cell (header rows, section headings and footnotes are passed
 // over); a list of lines splits each line after its name. Footnote marks after
-// a name are dropped ("Tengizchevroil LLP (5)"), except a number the list's
+// a name are dropped ("Steppe Oil LLP (5)"), except a number the list's
 // title cites for the whole list. A document that is no subsidiary list (see
 // is_subsidiary_list) lists none. Never fails: a text
 // without usable lines gives an empty list. Linear in the document's length.

@@ -235,7 +235,7 @@ constexpr std::array<std::string_view, 12> NOT_OFFERING_PRICE = {
 constexpr std::size_t PRICE_CONTEXT_BYTES = 80;
 
 // A figure preceded by one of these is a threshold or a cap the text compares
-// with ("public float of less than $250 million", "expenses up to $75,000"),
+// with ("public float of less than $250 million", "expenses up to $60,000"),
 // not the offering's own amount.
 constexpr std::array<std::string_view, 6> THRESHOLD_WORDS = {
     "less than", "more than", "in excess of", "exceed", "at least", "up to",
@@ -250,12 +250,12 @@ constexpr std::array<std::string_view, 11> NOT_THIS_OFFERING = {
 };
 
 // A sentence on gross proceeds that speaks of expenses or fees states a cap
-// or a fee ("reimburse expenses in an amount up to $75,000"); the net
+// or a fee ("reimburse expenses in an amount up to $60,000"); the net
 // proceeds are stated after those words by nature.
 constexpr std::array<std::string_view, 4> GROSS_ONLY_EXCLUSIONS = {"expenses", "reimburse", "commission", "fee"};
 
 // Verbs of an estimate of this offering's proceeds ("we estimate that the net
-// proceeds ... will be approximately $3.4 million").
+// proceeds ... will be approximately $3.7 million").
 constexpr std::array<std::string_view, 4> ESTIMATE_WORDS = {"will be", "estimate", "expect", "anticipate"};
 
 // Where this offering is the subject.
@@ -270,11 +270,11 @@ constexpr std::array<std::string_view, 11> OTHER_SUM_WORDS = {
     "not deposited", "held outside", "outside the trust", "outside of the trust",
 };
 
-// Words right before an amount that only qualify it ("approximately $3.4 million").
+// Words right before an amount that only qualify it ("approximately $3.7 million").
 constexpr std::array<std::string_view, 7> AMOUNT_QUALIFIERS = {
     "approximately", "about", "roughly", "around", "nearly", "an estimated", "estimated",
 };
-// The verbs by which a phrase states its subject's amount ("will be $3.4 million").
+// The verbs by which a phrase states its subject's amount ("will be $3.7 million").
 constexpr std::array<std::string_view, 11> STATING_VERBS = {
     "be", "is", "are", "was", "were", "total", "totals", "totaling", "totalling", "equal", "equals",
 };
@@ -287,8 +287,8 @@ constexpr std::array<std::string_view, 14> VERB_WORDS = {
     "now", "currently",
 };
 // What "of $x" may hang on to state the proceeds: the label itself ("net
-// proceeds of $3.4 million") or the offering or party they come from ("net
-// proceeds from this offering of $3.4 million", "net proceeds to us of").
+// proceeds of $3.7 million") or the offering or party they come from ("net
+// proceeds from this offering of $3.7 million", "net proceeds to us of").
 constexpr std::array<std::string_view, 5> PROCEEDS_SOURCES = {"offering", "offerings", "us", "company", "placement"};
 
 bool is_one_of(std::string_view word, std::span<const std::string_view> words) {
@@ -313,7 +313,7 @@ enum class Binding : std::uint8_t {
     Stated,   // the sentence states it as the proceeds
     Aside,    // it belongs to an aside set off from the proceeds' phrase
     Other,    // it is another sum in the proceeds' own phrase
-    Bound,    // the proceeds are bounded by it, not stated ("up to $75,000")
+    Bound,    // the proceeds are bounded by it, not stated ("up to $60,000")
     Assumed,  // the price of one security the estimate assumes, in the label's phrase
 };
 
@@ -435,7 +435,7 @@ std::optional<double> estimated_proceeds(std::string_view plain, std::string_vie
             // $41.6 million"): passed over, what follows it ("will be", "of
             // approximately") links the proceeds to their amount as the words
             // right after the label would. A total there ("an aggregate
-            // offering price of $40,000,000") is another sum and ends the
+            // offering price of $65,000,000") is another sum and ends the
             // reading.
             if (binding == Binding::Assumed) {
                 const std::size_t price_end = price_per_security_end(lower, dollar, sentence.end);
@@ -511,7 +511,7 @@ std::optional<double> stated_offering_price(std::string_view plain, std::string_
         if (pos >= lower.size() || lower[pos] != '$') continue;
         const std::size_t context = at > PRICE_CONTEXT_BYTES ? at - PRICE_CONTEXT_BYTES : 0;
         if (text::contains_any(lower.substr(context, at - context), NOT_OFFERING_PRICE)) continue;
-        // "an aggregate offering price of $3,000,000" is a programme's total, not a price per share.
+        // "an aggregate offering price of $5,000,000" is a programme's total, not a price per share.
         const std::size_t near = at > 28 ? at - 28 : 0;
         if (lower.substr(near, at - near).contains("aggregate")) continue;
         if (auto price = parse_scaled_amount(plain.substr(pos, LABEL_WINDOW_BYTES))) return price;
@@ -541,7 +541,7 @@ std::optional<double> cover_price_per_share(std::string_view plain, std::string_
 }
 
 // What a programme without a fixed count offers: the cover's "Up to
-// $4,000,000,000" line, or "an aggregate offering price of up to $3,000,000".
+// $2,500,000,000" line, or "an aggregate offering price of up to $5,000,000".
 constexpr std::array<std::string_view, 4> PROGRAMME_PHRASES = {
     "aggregate offering price of up to", "aggregate gross sales price of up to", "aggregate sales price of up to",
     "aggregate offering amount of up to",
@@ -900,7 +900,7 @@ bool is_tagline(std::string_view line) {
     return true;
 }
 
-// `name` without a tagline its cell sets after it ("Keefe, Bruyette & Woods
+// `name` without a tagline its cell sets after it ("Ridgeway, Lark & Finch
 // A <Name> Company"); empty when the cell holds only a tagline.
 std::string_view without_tagline(std::string_view name) {
     name = text::trim(name);
@@ -912,7 +912,7 @@ std::string_view without_tagline(std::string_view name) {
     return name;
 }
 
-// A name cell that ends in a firm's legal form ("Piper Sandler & Co.").
+// A name cell that ends in a firm's legal form ("Ostrander & Co.").
 bool names_a_firm(std::string_view cell) {
     const std::vector<std::string_view> tokens = text::split_white_space(cell);
     return tokens.size() >= 2 && is_firm_suffix(tokens.back());
@@ -1030,7 +1030,7 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc, s
 
 // The legal forms a firm's name ends with, as a name writes them. Law and
 // audit firms (LLP) are never underwriters; "Company" written out is also a
-// plain noun ("Cowen and Company, LLC" is read back from "LLC").
+// plain noun ("Marlow and Company, LLC" is read back from "LLC").
 constexpr std::uint16_t FIRM_FORMS = text::corporate_names::corporation | text::corporate_names::limited |
                                      text::corporate_names::company | text::corporate_names::llc |
                                      text::corporate_names::partnership;
@@ -1050,7 +1050,7 @@ constexpr std::array<std::string_view, 17> OTHER_ROLES = {
 };
 
 // Words that begin no firm's name though capitalised before one ("Pursuant
-// to the Sales Agreement, Ladenburg ..."): the name starts after them.
+// to the Sales Agreement, Halvorsen ..."): the name starts after them.
 constexpr std::array<std::string_view, 14> NOT_NAME_WORDS = {
     "Agreement", "Agreements", "Offering", "Supplement", "Prospectus", "Act",      "Pursuant",
     "Under",     "Accordingly", "Additionally", "Also",    "However",    "Further", "Moreover",
@@ -1084,7 +1084,7 @@ std::string_view strip_trailing(std::string_view token, std::string_view chars) 
 
 bool is_firm_suffix(std::string_view token) { return text::corporate_names::is_written_legal_form(token, FIRM_FORMS); }
 
-// A word that can stand inside a firm's name: capitalised ("Keefe,"), an
+// A word that can stand inside a firm's name: capitalised ("Ridgeway,"), an
 // initial ("W.", "J.P."), "&", or a country in parentheses ("(USA)").
 bool is_name_token(std::string_view token) {
     if (token == "&") return true;
@@ -1179,7 +1179,7 @@ void firms_of_paragraph(std::string_view paragraph, std::vector<std::string>& ou
                     --first;
                     continue;
                 }
-                // "Cowen and Company, LLC": an "and" before "Company" is part of the name.
+                // "Marlow and Company, LLC": an "and" before "Company" is part of the name.
                 const bool and_company = prev == "and" && tokens[first].starts_with("Company");
                 if (!and_company && !is_name_token(prev)) break;
                 words = words || prev != "&";
@@ -1198,8 +1198,8 @@ void firms_of_paragraph(std::string_view paragraph, std::vector<std::string>& ou
     }
 }
 
-// Letters and digits of a name, lower-cased: "Keefe, Bruyette & Woods, Inc."
-// and "Keefe Bruyette Woods Inc" are one firm.
+// Letters and digits of a name, lower-cased: "Ridgeway, Lark & Finch, Inc."
+// and "Ridgeway Lark Finch Inc" are one firm.
 std::string name_key(std::string_view name) {
     std::string key;
     for (char c : name)
@@ -1301,7 +1301,7 @@ std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t li
 }
 
 // Names of one firm: one key within the other, or one misspelt letter or two
-// in a long name ("Ladenberg" on a cover, "Ladenburg" in the text).
+// in a long name ("Halvorson" on a cover, "Halvorsen" in the text).
 constexpr std::size_t SPELLING_SLIPS = 2;
 constexpr std::size_t SLIP_KEY_BYTES = 12;
 
