@@ -76,7 +76,7 @@ std::size_t only_filled_cell(const Row& row) {
 }
 
 std::vector<Row> row_lines(const Document& doc, const Table& t, std::size_t r,
-                           const std::function<bool(std::string_view line)>& skip_line) {
+                           const std::function<bool(std::string_view line)>& skip_line, std::size_t most_lines) {
     std::vector<Row> out;
     if (r >= t.rows.size()) return out;
     const Row& row = t.rows[r];
@@ -100,10 +100,11 @@ std::vector<Row> row_lines(const Document& doc, const Table& t, std::size_t r,
         out.push_back(row);
         return out;
     }
-    out.assign(n, Row(row.size()));
+    const std::size_t built = std::min(n, std::max<std::size_t>(most_lines, 1));
+    out.assign(built, Row(row.size()));
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (lines[i].size() == n) {
-            for (std::size_t l = 0; l < n; ++l) out[l][i] = std::string(lines[i][l]);
+            for (std::size_t l = 0; l < built; ++l) out[l][i] = std::string(lines[i][l]);
         } else if (!lines[i].empty() && !signs_only(row[i])) {
             out[0][i] = row[i];
         }

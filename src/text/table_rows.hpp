@@ -68,8 +68,11 @@ std::size_t only_filled_cell(const Row& row);
 // with line i of those cells; cells of one line that hold only signs ("$",
 // "%", a dash) stand in no line; any other cell of one line stands in the
 // first. Otherwise the row as it is.
+// With `most_lines`, only the first that many rows of a stack are built (a
+// reader that keeps no more needs no more).
 std::vector<Row> row_lines(const Document& doc, const Table& t, std::size_t r,
-                           const std::function<bool(std::string_view line)>& skip_line = {});
+                           const std::function<bool(std::string_view line)>& skip_line = {},
+                           std::size_t most_lines = std::size_t(-1));
 
 // The body of `t` from reading.first_row on, read by the rules above.
 // Linear in the table's size.

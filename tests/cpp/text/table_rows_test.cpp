@@ -107,6 +107,13 @@ TEST(BodyRows, SkippedLinesAndRefusedStacks) {
                         {"Oak Partners LLC", "600"}, {"Pine Capital Inc.", "400"}, {"Wide Name Goes On", "Ohio River"}}));
 }
 
+TEST(RowLines, AReaderKeepingFewLinesGetsNoMore) {
+    const th::Document doc = th::parse("<table><tr><td>A1<br>A2<br>A3</td><td>1<br>2<br>3</td></tr></table>");
+    ASSERT_EQ(doc.tables.size(), 1u);
+    EXPECT_EQ(th::row_lines(doc, doc.tables[0], 0).size(), 3u);
+    EXPECT_EQ(th::row_lines(doc, doc.tables[0], 0, {}, 2), (std::vector<th::Row>{{"A1", "1"}, {"A2", "2"}}));
+}
+
 TEST(BodyRows, TitlesAndNamedTextsAreNoRows) {
     const th::Document doc = th::parse(
         "<table><tr><td colspan=\"2\">Holdings of the Group</td></tr>"

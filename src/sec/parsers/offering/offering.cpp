@@ -935,7 +935,8 @@ std::optional<double> row_count_cell(const text::html::Row& cells) {
 // wrapped over two lines stays one name. Taglines under a name are no lines.
 std::vector<text::html::Row> syndicate_lines(const text::html::Document& doc, const text::html::Table& table,
                                              std::size_t row) {
-    std::vector<text::html::Row> lines = text::html::row_lines(doc, table, row, is_tagline);
+    // One line past the firms kept, so a stack of more still shows its end.
+    std::vector<text::html::Row> lines = text::html::row_lines(doc, table, row, is_tagline, MAX_UNDERWRITERS + 1);
     if (lines.size() > 1 || row >= table.cells.size()) return lines;
     const text::html::Row& cells = table.rows[row];
     const auto first = text::html::first_filled(cells);
@@ -951,8 +952,8 @@ std::vector<text::html::Row> syndicate_lines(const text::html::Document& doc, co
     if (names.size() < 2) return lines;
     for (std::string_view n : names)
         if (!names_a_firm(n) && !text::ascii_lower(n).starts_with("total")) return lines;
-    std::vector<text::html::Row> out(names.size(), text::html::Row(cells.size()));
-    for (std::size_t l = 0; l < names.size(); ++l) out[l][name] = std::string(names[l]);
+    std::vector<text::html::Row> out(std::min(names.size(), MAX_UNDERWRITERS + 1), text::html::Row(cells.size()));
+    for (std::size_t l = 0; l < out.size(); ++l) out[l][name] = std::string(names[l]);
     return out;
 }
 
