@@ -632,6 +632,8 @@ std::vector<std::string> registrant_lines(const text::html::Document& doc) {
         while (!lower.empty() && (lower.back() == ':' || lower.back() == '.')) lower.pop_back();
         if (!lower.contains("subsidiar")) continue;
         if (lower.ends_with(" of")) add(i + 1);
+        // "SUBSIDIARIES" / "OF" / the name, each on a line of its own.
+        if (i + 2 < lines.size() && text::ascii_iequals(text::trim(lines[i + 1]), "of")) add(i + 2);
         if (lower.starts_with("subsidiar") || lower.starts_with("list of") || lower.starts_with("significant") ||
             lower.starts_with("principal"))
             if (i > 0) add(i - 1);

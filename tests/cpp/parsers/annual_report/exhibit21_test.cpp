@@ -498,6 +498,10 @@ TEST(ParseSubsidiaries, TitleAndRegistrantAreNoRows) {
          "<table><tr><td>Blue Heron Dairy, LLC</td><td>Wisconsin</td></tr>"
          "<tr><td>Blue Heron Brands Ltd.</td><td>Canada</td></tr></table>",
          {{"Blue Heron Brands Ltd.", "Canada"}, {"Blue Heron Dairy, LLC", "Wisconsin"}}},
+        {"title broken into three lines",
+         "<p>EXHIBIT 21</p><p>SUBSIDIARIES<br>OF<br>LANTERN BAY RESORTS, INC.</p>"
+         "<p>Lantern Bay Hospitality LLC (Florida)</p><p>Lantern Bay Marina Corp. (Florida)</p>",
+         {{"Lantern Bay Hospitality LLC", "Florida"}, {"Lantern Bay Marina Corp.", "Florida"}}},
         {"name over the title, marked parent row",
          "<p>Quarry Point Holdings Corp.</p><p>List of Subsidiaries</p>"
          "<p>Quarry Point Holdings Corp. (Registrant)</p><p>Quarry Point Aggregates, Inc., Georgia</p>"
