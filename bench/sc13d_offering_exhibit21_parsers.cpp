@@ -127,6 +127,45 @@ std::string exhibit21_dense(std::size_t bytes) {
     return doc;
 }
 
+// Subsidiaries grouped under place headings: a header naming the columns,
+// then a heading row spread over the table every four names, the names
+// under it with an ownership figure and no place.
+std::string exhibit21_headings(std::size_t bytes) {
+    std::string doc = "<p>EXHIBIT 21</p><p>SUBSIDIARIES OF</p><p>NORTHWIND TRADERS, INC.</p><table>\n"
+                      "<tr><td><b>Name of Entity</b></td><td><b>Percent Owned</b></td></tr>\n";
+    for (std::size_t i = 0; doc.size() < bytes; ++i) {
+        if (i % 4 == 0)
+            doc.append("<tr><td colspan=\"2\"><b>").append(SUBSIDIARY_PLACES[(i / 4) % SUBSIDIARY_PLACES.size()])
+                .append("</b></td></tr>\n");
+        doc.append("<tr><td>").append(subsidiary_name(i)).append("</td><td>100%</td></tr>\n");
+    }
+    return doc.append("</table>");
+}
+
+// Every name stacked in one cell and every place in the next, one per line:
+// one row whose two cells grow with the document.
+std::string exhibit21_stacked(std::size_t bytes) {
+    std::string names, places;
+    for (std::size_t i = 0; names.size() + places.size() < bytes; ++i) {
+        names.append(subsidiary_name(i)).append("<br>");
+        places.append(SUBSIDIARY_PLACES[i % SUBSIDIARY_PLACES.size()]).append("<br>");
+    }
+    return "<p>Exhibit 21</p><table><tr><td>Name</td><td>Jurisdiction</td></tr><tr><td>" + names + "</td><td>" +
+           places + "</td></tr></table>";
+}
+
+// A syndicate table whose firms stand stacked in one cell beside their
+// counts stacked in the next, the whole list in one row.
+std::string stacked_syndicate(std::size_t bytes) {
+    std::string names, counts;
+    for (std::size_t i = 0; names.size() + counts.size() < bytes; ++i) {
+        names.append("Northwind Securities ").append(std::to_string(i)).append(", LLC<br>");
+        counts.append(std::to_string(1000 + i % 9000)).append("<br>");
+    }
+    return "<p>PROSPECTUS</p><p>UNDERWRITING</p><table><tr><td>Underwriter</td><td>Number of Shares</td></tr><tr><td>" +
+           names + "Total</td><td>" + counts + "</td></tr></table>";
+}
+
 // One reporting person of a structured 13D as filer agents write it (about 900
 // bytes with its indentation), so a large submission is many persons.
 constexpr std::string_view STRUCTURED_PERSON = R"(
@@ -162,7 +201,10 @@ std::string structured_schedule13(std::size_t bytes) {
     return doc.append(TAIL);
 }
 
-enum class Corpus { Schedule13, Schedule13Captions, Prospectus, Exhibit21, Exhibit21Dense, StructuredSchedule13 };
+enum class Corpus {
+    Schedule13, Schedule13Captions, Prospectus, Exhibit21, Exhibit21Dense, StructuredSchedule13,
+    Exhibit21Headings, Exhibit21Stacked, StackedSyndicate,
+};
 
 std::string generate(Corpus kind, std::size_t bytes) {
     switch (kind) {
@@ -172,6 +214,9 @@ std::string generate(Corpus kind, std::size_t bytes) {
         case Corpus::Exhibit21: return exhibit21(bytes);
         case Corpus::Exhibit21Dense: return exhibit21_dense(bytes);
         case Corpus::StructuredSchedule13: return structured_schedule13(bytes);
+        case Corpus::Exhibit21Headings: return exhibit21_headings(bytes);
+        case Corpus::Exhibit21Stacked: return exhibit21_stacked(bytes);
+        case Corpus::StackedSyndicate: return stacked_syndicate(bytes);
     }
     return {};
 }
@@ -200,6 +245,14 @@ void BM_exhibit21_dense_lines(benchmark::State& s) {
     run(s, Corpus::Exhibit21Dense, sec::parsers::exhibit21::parse_subsidiaries);
 }
 
+void BM_exhibit21_place_headings(benchmark::State& s) {
+    run(s, Corpus::Exhibit21Headings, sec::parsers::exhibit21::parse_subsidiaries);
+}
+void BM_exhibit21_stacked_cells(benchmark::State& s) {
+    run(s, Corpus::Exhibit21Stacked, sec::parsers::exhibit21::parse_subsidiaries);
+}
+void BM_offering_stacked_syndicate(benchmark::State& s) { run(s, Corpus::StackedSyndicate, of::parse_underwriters); }
+
 void BM_sc13_xml_parse(benchmark::State& s) {
     run(s, Corpus::StructuredSchedule13, sec::parsers::sc13_xml::parse_schedule13_xml);
 }
@@ -214,6 +267,9 @@ BENCHMARK(BM_offering_use_of_proceeds) SIZES;
 BENCHMARK(BM_offering_selling_stockholders) SIZES;
 BENCHMARK(BM_exhibit21_parse_subsidiaries) SIZES;
 BENCHMARK(BM_exhibit21_dense_lines) SIZES;
+BENCHMARK(BM_exhibit21_place_headings) SIZES;
+BENCHMARK(BM_exhibit21_stacked_cells) SIZES;
+BENCHMARK(BM_offering_stacked_syndicate) SIZES;
 #undef SIZES
 
 // The real documents, when present: one pass over every file of a folder.

@@ -4,8 +4,11 @@
 // jurisdiction, or a jurisdiction written after the name's legal form).
 #include "sec/parsers/annual_report/exhibit21.hpp"
 
+#include "text/corporate_names.hpp"
 #include "text/footnote_marks.hpp"
 #include "text/html.hpp"
+#include "text/html_table.hpp"
+#include "text/table_rows.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
@@ -171,6 +174,55 @@ bool is_section_heading(std::string_view lower) {
     return s.ends_with("subsidiaries") || s.ends_with("subsidiary companies") || s.ends_with("entities");
 }
 
+// Plural words that name the kind of entities a heading groups ("Delaware
+// Limited Liability Companies", "Foreign Corporations").
+constexpr std::array<std::string_view, 7> KIND_WORDS = {
+    "corporations", "companies", "partnerships", "entities", "subsidiaries", "llcs", "trusts",
+};
+constexpr std::size_t LONGEST_HEADING = 96;
+constexpr std::size_t MOST_KIND_WORDS = 4;
+
+std::optional<SubsidiaryEntry> split_law_place(std::string_view line, std::string_view lower);
+bool is_place(std::string_view lower);
+
+// The place a group heading names, cut from `heading` as written: the place
+// alone ("Delaware:", "State of Delaware"), the place before the kind of the
+// entities grouped ("Delaware Limited Liability Companies"), or the law they
+// are organised under ("Subsidiaries organized under the laws of Texas").
+// Empty when the line is no such heading.
+std::string_view heading_place(std::string_view heading) {
+    heading = text::trim(heading);
+    while (!heading.empty() && heading.back() == ':') heading.remove_suffix(1);
+    heading = text::trim_end(heading);
+    if (heading.size() < 2 || heading.size() > LONGEST_HEADING) return {};
+    std::array<char, LONGEST_HEADING> buffer{};
+    for (std::size_t i = 0; i < heading.size(); ++i) buffer[i] = text::ascii_lower(heading[i]);
+    // A place keeps its own periods ("U.S."); a heading's own period goes.
+    if (is_place(std::string_view(buffer.data(), heading.size()))) return heading;
+    while (!heading.empty() && (heading.back() == ':' || heading.back() == '.')) heading.remove_suffix(1);
+    const std::string_view lower(buffer.data(), heading.size());
+    if (is_place(lower)) return heading;
+    for (std::string_view lead : {std::string_view("state of "), std::string_view("commonwealth of "),
+                                  std::string_view("province of "), std::string_view("country: ")})
+        if (lower.starts_with(lead) && is_folded_jurisdiction(lower.substr(lead.size()))) return heading.substr(lead.size());
+    const std::string_view last = lower.substr(lower.find_last_of(' ') == std::string_view::npos ? 0 : lower.find_last_of(' ') + 1);
+    if (std::find(KIND_WORDS.begin(), KIND_WORDS.end(), last) != KIND_WORDS.end()) {
+        // The longest run of opening words that is a place, with at most a few kind words after it.
+        std::size_t best = 0;
+        for (std::size_t cut = lower.find(' '); cut != std::string_view::npos; cut = lower.find(' ', cut + 1)) {
+            if (!is_folded_jurisdiction(lower.substr(0, cut))) continue;
+            if (text::split_white_space(lower.substr(cut)).size() <= MOST_KIND_WORDS) best = cut;
+        }
+        if (best != 0) return heading.substr(0, best);
+    }
+    if (lower.starts_with("subsidiaries ") || lower.starts_with("entities ") || lower.starts_with("companies ") ||
+        lower.starts_with("organized ") || lower.starts_with("incorporated ") || lower.starts_with("formed ")) {
+        if (auto law = split_law_place(std::string("x, ") + std::string(heading), std::string("x, ") + std::string(lower)))
+            return heading.substr(heading.size() - law->jurisdiction.size());
+    }
+    return {};
+}
+
 // Length, letters and boilerplate tests of a candidate name, line or cell.
 bool usable_text(std::string_view line, std::string& lower) {
     if (line.size() < 3 || line.size() > 300) return false;
@@ -184,22 +236,10 @@ bool usable_text(std::string_view line, std::string& lower) {
     lower.assign(line);
     for (char& c : lower) c = text::ascii_lower(c);
     if (has_skip_phrase(lower) || is_footnote(line) || is_section_heading(lower)) return false;
-    return !is_group_heading(lower);
+    return !is_group_heading(lower) && heading_place(line).empty();
 }
 
-std::string suffix_key(std::string_view text_part) {
-    std::string key;
-    for (char c : text_part)
-        if (is_word_char(c)) key.push_back(text::ascii_upper(c));
-    return key;
-}
-
-bool is_entity_suffix(std::string_view remainder) {
-    const std::string key = suffix_key(remainder);
-    for (std::string_view suffix : ENTITY_SUFFIXES)
-        if (key == suffix) return true;
-    return false;
-}
+bool is_entity_suffix(std::string_view remainder) { return text::corporate_names::legal_form_kind(remainder) != 0; }
 
 // True when the name part ends with a legal form ("Corp", "B.V.", "Ltd.") or a
 // closing parenthesis, after which a jurisdiction can only be a jurisdiction.
@@ -230,7 +270,7 @@ std::size_t jurisdiction_start(std::string_view line, std::string_view lower) {
     // never a legal form ("Acme Holdings, Inc., Delaware" splits at the second).
     for (std::size_t comma = line.find(','); comma != std::string_view::npos; comma = line.find(',', comma + 1)) {
         const std::string_view rest = lower.substr(comma + 1);
-        // "Beta Tools, Ohio", "Apple Asia LLC, Delaware, U.S."
+        // "Beta Tools, Ohio", "Beta Asia LLC, Delaware, U.S."
         if (is_place(rest)) return comma;
     }
     // Written after the name's legal form: the longest run of the last one to
@@ -279,7 +319,55 @@ std::size_t after_article(std::string_view lower, std::size_t at) {
     return std::string_view::npos;
 }
 
+// Words that set a jurisdiction after a name as the law the entity is
+// organised under ("Acme GmbH, organized under the laws of Germany").
+constexpr std::array<std::string_view, 8> LAW_PHRASES = {
+    "organized under the laws of ", "organised under the laws of ", "incorporated under the laws of ",
+    "formed under the laws of ",    "existing under the laws of ",  "organized in ",
+    "incorporated in ",             "formed in ",
+};
+// Words before a place that name its kind ("the State of Delaware").
+constexpr std::array<std::string_view, 5> PLACE_LEADS = {
+    "the state of ", "the commonwealth of ", "the province of ", "the republic of ", "the ",
+};
+
+// The name and the place of a line that names the law its entity is
+// organised under; nothing when the words after the law are no place.
+std::optional<SubsidiaryEntry> split_law_place(std::string_view line, std::string_view lower) {
+    for (std::string_view phrase : LAW_PHRASES) {
+        const std::size_t at = lower.find(phrase);
+        if (at == std::string_view::npos || at == 0) continue;
+        std::size_t place = at + phrase.size();
+        for (std::string_view lead : PLACE_LEADS) {
+            if (lower.substr(place).starts_with(lead) && is_place(lower.substr(place + lead.size()))) {
+                place += lead.size();
+                break;
+            }
+        }
+        std::string_view where = text::trim(line.substr(place));
+        const auto placed = [&] {
+            const std::size_t where_at = std::size_t(where.data() - line.data());
+            return !where.empty() && is_place(lower.substr(where_at, where.size()));
+        };
+        // The sentence's period ends the place, unless it is the place's own ("U.S.").
+        const std::string_view written = where;
+        while (!where.empty() && (where.back() == '.' || where.back() == ';')) where.remove_suffix(1);
+        if (!placed()) where = written;
+        if (!placed()) continue;
+        std::string_view name = text::trim(line.substr(0, at));
+        // "Acme GmbH, a company organized under ...": the described form goes with the law.
+        if (const std::size_t comma = name.rfind(", a"); comma != std::string_view::npos &&
+            after_article(lower, comma + 2) != std::string_view::npos)
+            name = name.substr(0, comma);
+        while (!name.empty() && (name.back() == ',' || name.back() == ' ')) name.remove_suffix(1);
+        if (name.empty()) continue;
+        return SubsidiaryEntry{std::string(name), std::string(where)};
+    }
+    return std::nullopt;
+}
+
 std::optional<SubsidiaryEntry> split_marked_place(std::string_view line, std::string_view lower) {
+    if (auto law = split_law_place(line, lower)) return law;
     if (line.ends_with(")")) {
         const std::size_t open = line.rfind('(');
         if (open != std::string_view::npos && open > 0 &&
@@ -371,7 +459,7 @@ bool is_header_row(const text::html::Row& cells) {
 
 // The marks the list's title cites ("Subsidiaries of the Registrant (1), (2)
 // and (3)") are notes on the whole list; a row that ends in one of those
-// numbers carries it as part of its name ("QatarEnergy LNG S (2)").
+// numbers carries it as part of its name ("Harbor LNG S (2)").
 struct TitleMarks {
     std::vector<std::string> marks;  // "(2)", as written
 
@@ -398,7 +486,7 @@ TitleMarks title_marks(const text::html::Document& doc) {
 }
 
 // The name without the footnote marks a filer appends to it ("Acme Ltd.*",
-// "Tengizchevroil LLP (5)", "Acme LLC (4) (5)"), peeled from the end; a
+// "Steppe Oil LLP (5)", "Acme LLC (4) (5)"), peeled from the end; a
 // number the list's title cites stays, with what stands before it.
 std::string_view without_note_marks(std::string_view name, const TitleMarks& kept) {
     for (;;) {
@@ -459,7 +547,7 @@ private:
 };
 
 // A cell that opens with a group heading on a line of its own ("Canada" above
-// "Imperial Oil Resources Limited" in one cell) reads as one run of words in
+// "Northern Resources Limited" in one cell) reads as one run of words in
 // the row; the visible text still has the break. Each heading line of the
 // text, joined to the first cell of the line below it, is kept with the
 // heading's length, so such a cell can drop its heading. Only the text of
@@ -505,13 +593,75 @@ private:
     std::unordered_map<std::string, std::size_t> joined_;
 };
 
+// Words after a name that mark it as the list's own holder ("Acme Corp.
+// (Registrant)", "Acme Corp. (Parent)"): the registrant is no subsidiary.
+constexpr std::array<std::string_view, 4> HOLDER_MARKS = {"(registrant)", "(the registrant)", "(parent)", "(parent company)"};
+
+bool marked_as_holder(std::string_view name) {
+    const std::string lower = text::ascii_lower(text::trim(name));
+    return std::any_of(HOLDER_MARKS.begin(), HOLDER_MARKS.end(), [&](std::string_view m) { return lower.ends_with(m); });
+}
+
+// The registrant's own name where the list's title sets it on a line of its
+// own: before a title that names no holder ("ACME CORP." over "SUBSIDIARIES")
+// or after one that ends in "of" ("SUBSIDIARIES OF" over "ACME CORP."). Read
+// in the lines of the opening; each is a name that is never a subsidiary.
+constexpr std::size_t TITLE_LINES = 12;
+constexpr std::size_t LONGEST_REGISTRANT_LINE = 120;
+
+std::vector<std::string> registrant_lines(const text::html::Document& doc) {
+    std::vector<std::string_view> lines;
+    const std::string_view text_all = doc.text;
+    for (std::size_t start = 0; start < text_all.size() && lines.size() < TITLE_LINES;) {
+        std::size_t lf = text_all.find('\n', start);
+        if (lf == std::string_view::npos) lf = text_all.size();
+        lines.push_back(text::trim(text_all.substr(start, lf - start)));
+        start = lf + 1;
+    }
+    std::vector<std::string> out;
+    const auto add = [&](std::size_t i) {
+        if (i >= lines.size()) return;
+        const std::string_view line = lines[i];
+        if (line.empty() || line.size() > LONGEST_REGISTRANT_LINE || line.find('\t') != std::string_view::npos) return;
+        const std::string lower = text::ascii_lower(line);
+        if (lower.contains("subsidiar") || lower.contains("exhibit") || is_group_heading(lower)) return;
+        out.emplace_back(line);
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string lower = text::ascii_lower(lines[i]);
+        while (!lower.empty() && (lower.back() == ':' || lower.back() == '.')) lower.pop_back();
+        if (!lower.contains("subsidiar")) continue;
+        if (lower.ends_with(" of")) add(i + 1);
+        // "SUBSIDIARIES" / "OF" / the name, each on a line of its own.
+        if (i + 2 < lines.size() && text::ascii_iequals(text::trim(lines[i + 1]), "of")) add(i + 2);
+        if (lower.starts_with("subsidiar") || lower.starts_with("list of") || lower.starts_with("significant") ||
+            lower.starts_with("principal"))
+            if (i > 0) add(i - 1);
+        break;  // the title only: a later heading of a group names no registrant
+    }
+    return out;
+}
+
 class Collector {
 public:
-    explicit Collector(const TitleMarks& kept) : kept_(kept) {}
+    Collector(const TitleMarks& kept, std::span<const std::string> registrant) : kept_(kept), registrant_(registrant) {}
     void add(SubsidiaryEntry entry) {
         entry.name = std::string(without_note_marks(entry.name, kept_));
-        if (entry.name.size() < 3 || !seen_.insert(entry.name)) return;
+        if (entry.name.size() < 3 || marked_as_holder(entry.name)) return;
+        for (const std::string& r : registrant_)
+            if (text::ascii_iequals(without_note_marks(r, kept_), entry.name)) return;
+        if (!seen_.insert(entry.name)) return;
         entries_.push_back(std::move(entry));
+    }
+    // The place of the group the next rows stand in (a table's heading row).
+    void set_group_place(std::string_view place) { group_place_ = std::string(place); }
+    // A row of a table read by its header's columns: the name cell and the
+    // jurisdiction cell (the group's place when that is blank).
+    void add_cells(std::string_view name_cell, std::string_view place_cell, const HeadedCells& headed) {
+        const std::string_view name = headed.without_heading(name_cell);
+        if (!usable_text(name, lower_)) return;
+        const std::string_view place = text::trim(place_cell);
+        add({std::string(name), place.empty() ? group_place_ : std::string(place)});
     }
     // A line of a list, or a row that holds one cell.
     // A jurisdiction alone on a line heads the names below it ("Delaware:"
@@ -526,8 +676,9 @@ public:
         }
         // "Delaware:" passes as text; as a heading it is no name.
         if (lower_.ends_with(':') && note_heading(line)) return;
-        // A line of the list's column names ("Name    Jurisdiction").
-        if (is_header_text(lower_)) return;
+        // A line of the list's column names ("Name    Jurisdiction"), not a
+        // name with the law it is organised under.
+        if (is_header_text(lower_) && !split_law_place(line, lower_)) return;
         SubsidiaryEntry entry = split_line(line, lower_);
         if (entry.jurisdiction.empty()) entry.jurisdiction = group_place_;
         after_unplaced_ = entry.jurisdiction.empty();
@@ -563,6 +714,7 @@ public:
             jurisdiction = cells[i];
             break;
         }
+        if (jurisdiction.empty()) jurisdiction = group_place_;
         add({std::string(name), std::move(jurisdiction)});
     }
     std::vector<SubsidiaryEntry> take() && { return std::move(entries_); }
@@ -582,6 +734,14 @@ public:
             after_unplaced_ = false;
             return true;
         }
+        // "Delaware Corporations:", "Subsidiaries organized in Texas": a heading by its words.
+        if (const std::string_view named = heading_place(line); !named.empty()) {
+            // A place alone ("Delaware, U.S.") may be the place of a name above without one.
+            const bool bare = named.size() + 1 >= text::trim(line).size();
+            group_place_ = bare && after_unplaced_ ? std::string() : std::string(named);
+            after_unplaced_ = false;
+            return true;
+        }
         if (is_group_heading(lower) || is_section_heading(lower)) group_place_.clear();
         return false;
     }
@@ -591,6 +751,7 @@ private:
     static constexpr std::size_t LONGEST_PLACE_HEADING = 64;
 
     const TitleMarks& kept_;
+    std::span<const std::string> registrant_;
     std::string group_place_;
     bool after_unplaced_ = false;
     std::vector<SubsidiaryEntry> entries_;
@@ -684,6 +845,108 @@ bool holds_marker(std::string_view lower, const AgreementMarker& m) {
     return false;
 }
 
+// Whether some row of the table holds two cells of text or more.
+bool holds_pairs(const text::html::Table& t) {
+    return std::any_of(t.rows.begin(), t.rows.end(), [](const text::html::Row& row) {
+        return std::count_if(row.begin(), row.end(), [](const std::string& c) { return !text::trim(c).empty(); }) >= 2;
+    });
+}
+
+// Words of a header cell over the names, and over their places.
+constexpr std::array<std::string_view, 5> NAME_HEADER_WORDS = {"name", "subsidiar", "entity", "entities", "company"};
+constexpr std::array<std::string_view, 9> PLACE_HEADER_WORDS = {
+    "jurisdiction", "state", "country", "place of", "incorporat", "organiz", "domicile", "formation", "location",
+};
+constexpr std::array<std::string_view, 4> FIGURE_HEADER_WORDS = {"percent", "%", "owned", "ownership"};
+
+// The columns of the names and of their places as the header row at `header`
+// names them, in whichever order it sets them; nothing unless it names both
+// apart (one column of "Name and Jurisdiction" names neither apart).
+struct PairColumns {
+    std::vector<text::html::Column> columns;
+    std::size_t name = 0;
+    std::size_t place = 0;
+};
+
+std::optional<PairColumns> pair_columns(const text::html::Table& t, std::size_t header) {
+    PairColumns out;
+    out.columns = text::html::header_columns(t, header + 1);
+    std::vector<std::string_view> not_names(PLACE_HEADER_WORDS.begin(), PLACE_HEADER_WORDS.end());
+    not_names.insert(not_names.end(), FIGURE_HEADER_WORDS.begin(), FIGURE_HEADER_WORDS.end());
+    std::vector<std::string_view> not_places(FIGURE_HEADER_WORDS.begin(), FIGURE_HEADER_WORDS.end());
+    not_places.push_back("name");
+    const auto name = text::html::find_column(out.columns, NAME_HEADER_WORDS, not_names);
+    const auto place = text::html::find_column(out.columns, PLACE_HEADER_WORDS, not_places);
+    if (!name || !place || *name == *place) return std::nullopt;
+    // Two lists side by side ("Name | Jurisdiction | Name | Jurisdiction"):
+    // each row holds pairs, which the reading by position takes apart.
+    const std::span<const text::html::Column> rest = std::span<const text::html::Column>(out.columns).subspan(*name + 1);
+    if (text::html::find_column(rest, NAME_HEADER_WORDS, not_names)) return std::nullopt;
+    out.name = *name;
+    out.place = *place;
+    return out;
+}
+
+// A table of names beside other cells: its header row (when one names the
+// columns) gives each column's role; group headings (a place alone in a row,
+// a heading spread over the columns) give their place to the rows under
+// them; a row of stacked names beside as many stacked places is one row per
+// line.
+void read_pair_table(const text::html::Document& doc, const text::html::Table& t, const HeadedCells& headed,
+                     std::span<const std::string> registrant, Collector& out) {
+    std::size_t header = std::size_t(-1);
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        const text::html::Row cells = text::html::non_empty(t.rows[r]);
+        if (cells.size() >= 2 && is_header_row(cells)) {
+            header = r;
+            break;
+        }
+        if (cells.size() >= 2) break;  // rows of names before any header
+    }
+    const std::optional<PairColumns> roles = header == std::size_t(-1) ? std::nullopt : pair_columns(t, header);
+
+    text::html::BodyReading reading;
+    reading.first_row = header == std::size_t(-1) ? 0 : header + 1;
+    reading.is_heading = [](std::string_view cell) {
+        const std::string lower = text::ascii_lower(cell);
+        return is_group_heading(lower) || is_place(lower) || is_section_heading(lower) || !heading_place(cell).empty();
+    };
+    reading.not_rows = registrant;
+    // Stacked lines are rows only when each line's place is a place: text
+    // wrapped over two lines in both cells is one row.
+    reading.lines_are_rows = [](const std::vector<text::html::Row>& lines) {
+        for (const text::html::Row& line : lines) {
+            const text::html::Row cells = text::html::non_empty(line);
+            if (cells.size() < 2 || !is_place(text::ascii_lower(text::trim(cells.back())))) return false;
+        }
+        return true;
+    };
+    for (const text::html::BodyRow& row : text::html::body_rows(doc, t, reading)) {
+        out.set_group_place(heading_place(row.group));
+        const text::html::Row cells = text::html::non_empty(row.cells);
+        if (cells.empty() || is_header_row(cells)) continue;  // a header repeated over a page
+        if (cells.size() == 1) {
+            out.add_line(cells[0]);
+            continue;
+        }
+        if (roles) {
+            const std::vector<std::size_t> under = text::html::column_of_cells(t, row.row, roles->columns);
+            std::string_view name, place;
+            for (std::size_t i = 0; i < row.cells.size() && i < under.size(); ++i) {
+                const std::string_view cell = text::trim(row.cells[i]);
+                if (cell.empty()) continue;
+                if (under[i] == roles->name && name.empty()) name = cell;
+                else if (under[i] == roles->place && place.empty() && !is_figure(cell) && !is_footnote(cell)) place = cell;
+            }
+            if (!name.empty()) {
+                out.add_cells(name, place, headed);
+                continue;
+            }
+        }
+        out.add_row(cells, headed);
+    }
+}
+
 }  // namespace
 
 bool is_subsidiary_list(const text::html::Document& doc) {
@@ -706,22 +969,24 @@ std::vector<SubsidiaryEntry> subsidiaries_of(const text::html::Document& doc) {
 
     // A list laid out as a table: every row with a name and another cell.
     const TitleMarks kept = title_marks(doc);
-    Collector table(kept);
+    const std::vector<std::string> registrant = registrant_lines(doc);
+    Collector table(kept, registrant);
     const HeadedCells headed(doc);
     bool has_pairs = false;
     for (const text::html::Table& t : doc.tables) {
-        for (const text::html::Row& row : t.rows) {
-            const text::html::Row cells = text::html::non_empty(row);
-            if (cells.size() >= 2 && !is_header_row(cells)) {
-                has_pairs = true;
-                table.add_row(cells, headed);
-            } else if (cells.size() == 1) {
-                table.add_line(cells[0]);
+        if (!holds_pairs(t)) {
+            // A list of one name per row: read as lines, each heading before the names it heads.
+            for (const text::html::Row& row : t.rows) {
+                const text::html::Row cells = text::html::non_empty(row);
+                if (cells.size() == 1) table.add_line(cells[0]);
             }
+            continue;
         }
+        has_pairs = true;
+        read_pair_table(doc, t, headed, registrant, table);
     }
 
-    Collector lines(kept);
+    Collector lines(kept, registrant);
     if (!has_pairs || table.empty()) {
         std::size_t start = 0;
         while (start <= doc.text.size()) {

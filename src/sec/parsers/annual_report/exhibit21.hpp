@@ -38,15 +38,9 @@ inline constexpr std::array<std::string_view, 9> HEADER_WORDS = {
     "name", "subsidiary", "subsidiaries", "entity", "company", "state", "country", "domicile", "organization",
 };
 
-// After a name, a remainder whose key (letters and digits only, upper-cased) is
-// one of these belongs to the name ("Acme, Inc."), not to a jurisdiction.
-inline constexpr std::array<std::string_view, 38> ENTITY_SUFFIXES = {
-    "LP",    "CO",    "AG",    "SA",      "BV",      "NV",          "KG",          "OY",  "AB",
-    "AS",    "LLC",   "INC",   "LTD",     "LLP",     "PTY",         "PLC",         "SRL", "SPA",
-    "ULC",   "CORP",  "GMBH",  "SARL",    "LIMITED", "COMPANY",     "CORPORATION", "INCORPORATED",
-    "LTDA",  "KK",    "PTE",   "BHD",     "SAS",     "SE",          "LDC",         "MBH", "CV",
-    "LLLP",  "PC",    "TRUST",
-};
+// After a name, a remainder that spells a legal form
+// (text::corporate_names::LEGAL_FORMS, "Acme, Inc.") belongs to the name, not
+// to a jurisdiction.
 
 // Every U.S. state and territory, the United States itself, the countries of
 // the world with their usual short names, and the sub-national places filers
@@ -60,7 +54,7 @@ std::span<const std::string_view> jurisdictions();
 // jurisdiction. A list laid out as a table gives each row's name cell with its
 // jurisdiction cell (header rows, section headings and footnotes are passed
 // over); a list of lines splits each line after its name. Footnote marks after
-// a name are dropped ("Tengizchevroil LLP (5)"), except a number the list's
+// a name are dropped ("Steppe Oil LLP (5)"), except a number the list's
 // title cites for the whole list. A document that is no subsidiary list (see
 // is_subsidiary_list) lists none. Never fails: a text
 // without usable lines gives an empty list. Linear in the document's length.

@@ -6,6 +6,7 @@
 
 #include "sec/parsers/current_report/eightk.hpp"
 #include "sec/parsers/month_names.hpp"
+#include "text/corporate_names.hpp"
 #include "text/html.hpp"
 #include "text/unicode.hpp"
 #include "text/units.hpp"
@@ -97,12 +98,18 @@ constexpr std::size_t MAX_FILLERS = 6;
 
 // Capitalised words that are no part of a person's name; the last ones end
 // the names of firms ("Example Audit LLP informed the Committee ...").
-constexpr std::array<std::string_view, 35> NOT_NAME_WORDS = {
-    "The", "Board", "Company", "Directors", "Officer", "Our", "We", "On", "In", "Item", "Inc.", "Inc",
+constexpr std::array<std::string_view, 30> NOT_NAME_WORDS = {
+    "The", "Board", "Company", "Directors", "Officer", "Our", "We", "On", "In", "Item",
     "Chief", "Vice", "President", "Senior", "Executive", "Financial", "General", "Mr.", "Ms.", "Mrs.",
-    "Dr.", "Chairman", "Director", "Treasurer", "Secretary", "Controller", "LLP", "LLC", "Corporation",
+    "Dr.", "Chairman", "Director", "Treasurer", "Secretary", "Controller",
     "Holdings", "Group", "Partners", "Bank",
 };
+// The legal forms that end a firm's name ("Inc.", "LLC", "LLP", "Ltd.",
+// "L.P."): no part of a person's name either.
+constexpr std::uint16_t FIRM_FORMS = text::corporate_names::corporation | text::corporate_names::limited |
+                                     text::corporate_names::llc | text::corporate_names::partnership |
+                                     text::corporate_names::professional;
+
 
 template <std::size_t N>
 bool one_of(std::string_view w, const std::array<std::string_view, N>& set) {
@@ -110,6 +117,9 @@ bool one_of(std::string_view w, const std::array<std::string_view, N>& set) {
     for (const std::string_view e : set)
         if (e.size() == w.size() && !w.empty() && e[0] == w[0] && e.substr(1) == w.substr(1)) return true;
     return false;
+}
+bool is_not_name_word(std::string_view w) {
+    return one_of(w, NOT_NAME_WORDS) || text::corporate_names::is_written_legal_form(w, FIRM_FORMS);
 }
 
 // The word that ends just before `end` on the same line (blank-separated),
@@ -198,7 +208,7 @@ std::optional<Mention> name_before_title(std::string_view t, std::size_t title_a
     std::vector<std::string_view> words;
     std::size_t name_end = start + w.size();
     for (;;) {
-        if (w.empty() || !text::is_ascii_upper(w[0]) || one_of(w, NOT_NAME_WORDS) || w.find(',') != std::string_view::npos)
+        if (w.empty() || !text::is_ascii_upper(w[0]) || is_not_name_word(w) || w.find(',') != std::string_view::npos)
             break;
         words.push_back(w);
         if (words.size() == 4) break;
@@ -228,7 +238,7 @@ constexpr std::size_t MAX_FULL_NAME_WORDS = 4;
 // A word of a person's name: a capitalised word of letters (hyphen and
 // apostrophe allowed), or an initial ("A."); no title or sentence word.
 bool is_name_word(std::string_view w) {
-    if (w.empty() || !text::is_ascii_upper(w[0]) || one_of(w, NOT_NAME_WORDS) || w.ends_with("'s")) return false;
+    if (w.empty() || !text::is_ascii_upper(w[0]) || is_not_name_word(w) || w.ends_with("'s")) return false;
     if (w.size() == 2 && w[1] == '.') return true;
     for (std::size_t i = 1; i < w.size(); ++i) {
         const char c = w[i];

@@ -3,8 +3,11 @@
 #include "sec/parsers/offering/offering.hpp"
 
 #include "sec/parsers/amounts.hpp"
+#include "text/corporate_names.hpp"
 #include "text/footnote_marks.hpp"
 #include "text/html.hpp"
+#include "text/html_table.hpp"
+#include "text/table_rows.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
 #include "text/units.hpp"
@@ -232,7 +235,7 @@ constexpr std::array<std::string_view, 12> NOT_OFFERING_PRICE = {
 constexpr std::size_t PRICE_CONTEXT_BYTES = 80;
 
 // A figure preceded by one of these is a threshold or a cap the text compares
-// with ("public float of less than $250 million", "expenses up to $75,000"),
+// with ("public float of less than $250 million", "expenses up to $60,000"),
 // not the offering's own amount.
 constexpr std::array<std::string_view, 6> THRESHOLD_WORDS = {
     "less than", "more than", "in excess of", "exceed", "at least", "up to",
@@ -247,12 +250,12 @@ constexpr std::array<std::string_view, 11> NOT_THIS_OFFERING = {
 };
 
 // A sentence on gross proceeds that speaks of expenses or fees states a cap
-// or a fee ("reimburse expenses in an amount up to $75,000"); the net
+// or a fee ("reimburse expenses in an amount up to $60,000"); the net
 // proceeds are stated after those words by nature.
 constexpr std::array<std::string_view, 4> GROSS_ONLY_EXCLUSIONS = {"expenses", "reimburse", "commission", "fee"};
 
 // Verbs of an estimate of this offering's proceeds ("we estimate that the net
-// proceeds ... will be approximately $3.4 million").
+// proceeds ... will be approximately $3.7 million").
 constexpr std::array<std::string_view, 4> ESTIMATE_WORDS = {"will be", "estimate", "expect", "anticipate"};
 
 // Where this offering is the subject.
@@ -267,11 +270,11 @@ constexpr std::array<std::string_view, 11> OTHER_SUM_WORDS = {
     "not deposited", "held outside", "outside the trust", "outside of the trust",
 };
 
-// Words right before an amount that only qualify it ("approximately $3.4 million").
+// Words right before an amount that only qualify it ("approximately $3.7 million").
 constexpr std::array<std::string_view, 7> AMOUNT_QUALIFIERS = {
     "approximately", "about", "roughly", "around", "nearly", "an estimated", "estimated",
 };
-// The verbs by which a phrase states its subject's amount ("will be $3.4 million").
+// The verbs by which a phrase states its subject's amount ("will be $3.7 million").
 constexpr std::array<std::string_view, 11> STATING_VERBS = {
     "be", "is", "are", "was", "were", "total", "totals", "totaling", "totalling", "equal", "equals",
 };
@@ -284,8 +287,8 @@ constexpr std::array<std::string_view, 14> VERB_WORDS = {
     "now", "currently",
 };
 // What "of $x" may hang on to state the proceeds: the label itself ("net
-// proceeds of $3.4 million") or the offering or party they come from ("net
-// proceeds from this offering of $3.4 million", "net proceeds to us of").
+// proceeds of $3.7 million") or the offering or party they come from ("net
+// proceeds from this offering of $3.7 million", "net proceeds to us of").
 constexpr std::array<std::string_view, 5> PROCEEDS_SOURCES = {"offering", "offerings", "us", "company", "placement"};
 
 bool is_one_of(std::string_view word, std::span<const std::string_view> words) {
@@ -310,7 +313,7 @@ enum class Binding : std::uint8_t {
     Stated,   // the sentence states it as the proceeds
     Aside,    // it belongs to an aside set off from the proceeds' phrase
     Other,    // it is another sum in the proceeds' own phrase
-    Bound,    // the proceeds are bounded by it, not stated ("up to $75,000")
+    Bound,    // the proceeds are bounded by it, not stated ("up to $60,000")
     Assumed,  // the price of one security the estimate assumes, in the label's phrase
 };
 
@@ -432,7 +435,7 @@ std::optional<double> estimated_proceeds(std::string_view plain, std::string_vie
             // $41.6 million"): passed over, what follows it ("will be", "of
             // approximately") links the proceeds to their amount as the words
             // right after the label would. A total there ("an aggregate
-            // offering price of $40,000,000") is another sum and ends the
+            // offering price of $65,000,000") is another sum and ends the
             // reading.
             if (binding == Binding::Assumed) {
                 const std::size_t price_end = price_per_security_end(lower, dollar, sentence.end);
@@ -447,6 +450,44 @@ std::optional<double> estimated_proceeds(std::string_view plain, std::string_vie
         }
     }
     return std::nullopt;
+}
+
+// The proceeds a document states once: when exactly one sentence names
+// `label` with an amount after it, that sentence is about this offering
+// (an estimate verb and this offering, no condition before the label), and
+// it holds that one amount, the amount is the proceeds however the sentence
+// links it to them ("the gross proceeds, which we expect to be $X", "are
+// estimated at $X"). The refusals of the estimate hold here too: an amount
+// after expenses or fees, of another matter, bounded, added to the proceeds
+// as another sum (debt), or a price of one security is none.
+std::optional<double> sole_stated_proceeds(std::string_view plain, std::string_view lower, std::string_view label) {
+    std::optional<text::units::Span> only;
+    std::size_t label_end = 0;
+    for (std::size_t at = lower.find(label); at != NPOS; at = lower.find(label, at + label.size())) {
+        const text::units::Span sentence = text::units::sentence_at(lower, at);
+        const std::size_t dollar = lower.find('$', at + label.size());
+        if (dollar == NPOS || dollar >= sentence.end) continue;
+        if (only && only->begin == sentence.begin) continue;  // the label again in the same sentence
+        if (only) return std::nullopt;                          // stated more than once
+        only = sentence;
+        label_end = at + label.size();
+    }
+    if (!only) return std::nullopt;
+    const text::units::Span sentence = *only;
+    const std::string_view whole = text::units::cut(lower, sentence);
+    if (!text::contains_any(whole, ESTIMATE_WORDS) || !text::contains_any(whole, THIS_OFFERING_WORDS)) return std::nullopt;
+    const std::size_t label_at = label_end - label.size();
+    if (find_phrase(lower.substr(sentence.begin, label_at - sentence.begin), "if ") != NPOS) return std::nullopt;
+    const std::size_t dollar = lower.find('$', label_end);
+    if (lower.find('$', dollar + 1) < sentence.end) return std::nullopt;  // more than one amount
+    const std::string_view lead = lower.substr(sentence.begin, dollar - sentence.begin);
+    if (text::contains_any(lead, NOT_THIS_OFFERING) || text::contains_any(lead, GROSS_ONLY_EXCLUSIONS)) return std::nullopt;
+    if (text::contains_any(text::units::cut(lower, text::units::phrase_after(lower, label_end, dollar)), OTHER_SUM_WORDS))
+        return std::nullopt;
+    const Binding binding = proceeds_binding(lower, label_end, dollar);
+    if (binding == Binding::Bound || binding == Binding::Assumed || is_price_per_security(lower, dollar, sentence.end))
+        return std::nullopt;
+    return parse_scaled_amount(plain.substr(dollar, sentence.end - dollar));
 }
 
 // "offering price is $17.00", "offering price of $10.00 per unit": the price
@@ -470,7 +511,7 @@ std::optional<double> stated_offering_price(std::string_view plain, std::string_
         if (pos >= lower.size() || lower[pos] != '$') continue;
         const std::size_t context = at > PRICE_CONTEXT_BYTES ? at - PRICE_CONTEXT_BYTES : 0;
         if (text::contains_any(lower.substr(context, at - context), NOT_OFFERING_PRICE)) continue;
-        // "an aggregate offering price of $3,000,000" is a programme's total, not a price per share.
+        // "an aggregate offering price of $5,000,000" is a programme's total, not a price per share.
         const std::size_t near = at > 28 ? at - 28 : 0;
         if (lower.substr(near, at - near).contains("aggregate")) continue;
         if (auto price = parse_scaled_amount(plain.substr(pos, LABEL_WINDOW_BYTES))) return price;
@@ -500,7 +541,7 @@ std::optional<double> cover_price_per_share(std::string_view plain, std::string_
 }
 
 // What a programme without a fixed count offers: the cover's "Up to
-// $4,000,000,000" line, or "an aggregate offering price of up to $3,000,000".
+// $2,500,000,000" line, or "an aggregate offering price of up to $5,000,000".
 constexpr std::array<std::string_view, 4> PROGRAMME_PHRASES = {
     "aggregate offering price of up to", "aggregate gross sales price of up to", "aggregate sales price of up to",
     "aggregate offering amount of up to",
@@ -696,6 +737,18 @@ bool is_name_cell(std::string_view cell) {
     return !lower.contains("shares") && !lower.contains("name of");
 }
 
+// A header over percentages of the class ("Percent", "Percentage", "%").
+bool is_percent_header(std::string_view lower) {
+    const std::vector<std::string_view> words = text::split_white_space(lower);
+    if (words.empty()) return false;
+    // Its own words, the last of a grouped header ("... Prior to the
+    // Offering Percent", "... Percent of Class").
+    constexpr std::size_t OWN_WORDS = 3;
+    for (std::size_t i = words.size() > OWN_WORDS ? words.size() - OWN_WORDS : 0; i < words.size(); ++i)
+        if (words[i].contains("percent") || words[i].contains('%')) return true;
+    return false;
+}
+
 // A holder row: its first name cell, then at least two share counts among
 // all its cells (before, offered and, when there, after the offering). A name
 // keeps its row without the footnote marks after it ("Jane Doe (1)").
@@ -782,6 +835,9 @@ std::optional<OfferingTerms> offering_terms_of(const text::html::Document& doc) 
     // blank, whatever other amounts the text names.
     const PricingTable table = pricing_table(doc);
     terms.gross_proceeds = estimated_proceeds(plain, lower, "gross proceeds");
+    // Gross proceeds stated once, in a sentence that links them to their
+    // amount in words the estimate does not read.
+    if (!terms.gross_proceeds) terms.gross_proceeds = sole_stated_proceeds(plain, lower, "gross proceeds");
     if (table.found) {
         terms.price_per_share = table.price;
         if (!terms.gross_proceeds) terms.gross_proceeds = table.gross;
@@ -827,7 +883,36 @@ SyndicateHeader syndicate_header(const text::html::Row& raw) {
     return SyndicateHeader::None;
 }
 
-// A name cell that ends in a firm's legal form ("Piper Sandler & Co.").
+// A line under a firm's name that tells whose the firm is ("A <Name>
+// Company"): the firm's tagline, no firm of its own.
+constexpr std::size_t MOST_TAGLINE_WORDS = 6;
+
+bool is_tagline(std::string_view line) {
+    line = text::trim(line);
+    if (!line.starts_with("A ") && !line.starts_with("An ")) return false;
+    std::string_view last = line;
+    while (!last.empty() && (last.back() == '.' || last.back() == ',')) last.remove_suffix(1);
+    if (!last.ends_with(" Company") && !last.ends_with(" company")) return false;
+    const std::vector<std::string_view> words = text::split_white_space(line);
+    if (words.size() < 3 || words.size() > MOST_TAGLINE_WORDS) return false;
+    for (std::size_t i = 1; i < words.size(); ++i)
+        if (!text::is_ascii_upper(words[i].front()) && words[i] != "&" && words[i] != "company") return false;
+    return true;
+}
+
+// `name` without a tagline its cell sets after it ("Ridgeway, Lark & Finch
+// A <Name> Company"); empty when the cell holds only a tagline.
+std::string_view without_tagline(std::string_view name) {
+    name = text::trim(name);
+    if (is_tagline(name)) return {};
+    for (std::string_view article : {std::string_view(" A "), std::string_view(" An ")}) {
+        const std::size_t at = name.rfind(article);
+        if (at != NPOS && is_tagline(name.substr(at + 1))) return text::trim(name.substr(0, at));
+    }
+    return name;
+}
+
+// A name cell that ends in a firm's legal form ("Ostrander & Co.").
 bool names_a_firm(std::string_view cell) {
     const std::vector<std::string_view> tokens = text::split_white_space(cell);
     return tokens.size() >= 2 && is_firm_suffix(tokens.back());
@@ -841,6 +926,35 @@ std::optional<double> row_count_cell(const text::html::Row& cells) {
         if (run > 0 && run == cell.size()) return text::parse_decimal_ignoring(cell, ",");
     }
     return std::nullopt;
+}
+
+// Row `row` of a syndicate table line by line: the firms stacked in one cell
+// beside their counts stacked in another (text::html::row_lines), or, where
+// a preliminary prospectus leaves the counts blank, the firms stacked in the
+// name cell alone when every line names a firm (or the total). A name
+// wrapped over two lines stays one name. Taglines under a name are no lines.
+std::vector<text::html::Row> syndicate_lines(const text::html::Document& doc, const text::html::Table& table,
+                                             std::size_t row) {
+    // One line past the firms kept, so a stack of more still shows its end.
+    std::vector<text::html::Row> lines = text::html::row_lines(doc, table, row, is_tagline, MAX_UNDERWRITERS + 1);
+    if (lines.size() > 1 || row >= table.cells.size()) return lines;
+    const text::html::Row& cells = table.rows[row];
+    const auto first = text::html::first_filled(cells);
+    if (first == cells.end()) return lines;
+    const std::size_t name = std::size_t(first - cells.begin());
+    for (std::size_t i = name + 1; i < cells.size(); ++i) {
+        const std::string_view c = text::trim(cells[i]);
+        if (!c.empty() && c != "$") return lines;
+    }
+    if (name >= table.cells[row].size()) return lines;
+    std::vector<std::string_view> names = text::html::cell_lines(doc, table.cells[row][name]);
+    std::erase_if(names, [](std::string_view l) { return is_tagline(l); });
+    if (names.size() < 2) return lines;
+    for (std::string_view n : names)
+        if (!names_a_firm(n) && !text::ascii_lower(n).starts_with("total")) return lines;
+    std::vector<text::html::Row> out(std::min(names.size(), MAX_UNDERWRITERS + 1), text::html::Row(cells.size()));
+    for (std::size_t l = 0; l < out.size(); ++l) out[l][name] = std::string(names[l]);
+    return out;
 }
 
 // The table's counts add up to its printed total; when they do not, a count
@@ -878,26 +992,35 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc, s
         // a second count for it leaves its count unsure.
         std::unordered_map<std::string, std::size_t> seen;
         bool firm = false;
-        for (++row; row < table.rows.size() && entries.size() < MAX_UNDERWRITERS; ++row) {
-            const text::html::Row cells = text::html::non_empty(table.rows[row]);
-            if (cells.empty()) continue;
+        // One row of the table, or one line of a row whose cells stack the
+        // firms and their counts line by line; false at the total.
+        const auto read = [&](const text::html::Row& line) {
+            const text::html::Row cells = text::html::non_empty(line);
+            if (cells.empty()) return true;
             const std::string first = text::ascii_lower(text::trim(cells[0]));
             if (first.starts_with("total")) {
                 check_against_total(entries, cells);
-                break;
+                return false;
             }
-            if (std::none_of(cells[0].begin(), cells[0].end(), [](char c) { return text::is_ascii_alpha(c); })) continue;
-            UnderwriterEntry entry{std::string(text::without_footnote_marks(cells[0])), std::nullopt};
+            if (std::none_of(cells[0].begin(), cells[0].end(), [](char c) { return text::is_ascii_alpha(c); })) return true;
+            const std::string_view name = without_tagline(text::without_footnote_marks(cells[0]));
+            if (name.empty()) return true;
+            UnderwriterEntry entry{std::string(name), std::nullopt};
             firm = firm || names_a_firm(entry.underwriter_name);
             entry.shares_underwritten = row_count_cell(cells);
             const auto [it, added] = seen.emplace(name_key(entry.underwriter_name), entries.size());
             if (!added) {
                 UnderwriterEntry& first_row = entries[it->second];
                 if (first_row.shares_underwritten != entry.shares_underwritten) first_row.shares_underwritten.reset();
-                continue;
+                return true;
             }
             entries.push_back(std::move(entry));
-        }
+            return true;
+        };
+        bool more = true;
+        for (++row; more && row < table.rows.size() && entries.size() < MAX_UNDERWRITERS; ++row)
+            for (const text::html::Row& line : syndicate_lines(doc, table, row))
+                if (!(more = read(line)) || entries.size() >= MAX_UNDERWRITERS) break;
         if (header == SyndicateHeader::Unnamed && !firm) continue;
         if (!entries.empty()) return entries;
     }
@@ -906,12 +1029,12 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc, s
 
 // ---- Firms named as underwriters or agents in the text -----------------------
 
-// The legal forms a firm's name ends with (as written, trailing comma or
-// semicolon dropped). Law and audit firms (LLP) are never underwriters.
-constexpr std::array<std::string_view, 13> FIRM_SUFFIXES = {
-    "LLC", "L.L.C.", "Inc.", "Inc", "Incorporated", "Co.", "L.P.", "Ltd.", "Limited", "plc", "PLC", "Corp.",
-    "Corporation",
-};
+// The legal forms a firm's name ends with, as a name writes them. Law and
+// audit firms (LLP) are never underwriters; "Company" written out is also a
+// plain noun ("Marlow and Company, LLC" is read back from "LLC").
+constexpr std::uint16_t FIRM_FORMS = text::corporate_names::corporation | text::corporate_names::limited |
+                                     text::corporate_names::company | text::corporate_names::llc |
+                                     text::corporate_names::partnership;
 
 // Words of a paragraph that give firms a part in selling the offering.
 constexpr std::array<std::string_view, 9> AGENT_ANCHORS = {
@@ -928,7 +1051,7 @@ constexpr std::array<std::string_view, 17> OTHER_ROLES = {
 };
 
 // Words that begin no firm's name though capitalised before one ("Pursuant
-// to the Sales Agreement, Ladenburg ..."): the name starts after them.
+// to the Sales Agreement, Halvorsen ..."): the name starts after them.
 constexpr std::array<std::string_view, 14> NOT_NAME_WORDS = {
     "Agreement", "Agreements", "Offering", "Supplement", "Prospectus", "Act",      "Pursuant",
     "Under",     "Accordingly", "Additionally", "Also",    "However",    "Further", "Moreover",
@@ -960,12 +1083,9 @@ std::string_view strip_trailing(std::string_view token, std::string_view chars) 
     return token;
 }
 
-bool is_firm_suffix(std::string_view token) {
-    token = strip_trailing(token, ",;");
-    return std::find(FIRM_SUFFIXES.begin(), FIRM_SUFFIXES.end(), token) != FIRM_SUFFIXES.end();
-}
+bool is_firm_suffix(std::string_view token) { return text::corporate_names::is_written_legal_form(token, FIRM_FORMS); }
 
-// A word that can stand inside a firm's name: capitalised ("Keefe,"), an
+// A word that can stand inside a firm's name: capitalised ("Ridgeway,"), an
 // initial ("W.", "J.P."), "&", or a country in parentheses ("(USA)").
 bool is_name_token(std::string_view token) {
     if (token == "&") return true;
@@ -1060,7 +1180,7 @@ void firms_of_paragraph(std::string_view paragraph, std::vector<std::string>& ou
                     --first;
                     continue;
                 }
-                // "Cowen and Company, LLC": an "and" before "Company" is part of the name.
+                // "Marlow and Company, LLC": an "and" before "Company" is part of the name.
                 const bool and_company = prev == "and" && tokens[first].starts_with("Company");
                 if (!and_company && !is_name_token(prev)) break;
                 words = words || prev != "&";
@@ -1079,8 +1199,8 @@ void firms_of_paragraph(std::string_view paragraph, std::vector<std::string>& ou
     }
 }
 
-// Letters and digits of a name, lower-cased: "Keefe, Bruyette & Woods, Inc."
-// and "Keefe Bruyette Woods Inc" are one firm.
+// Letters and digits of a name, lower-cased: "Ridgeway, Lark & Finch, Inc."
+// and "Ridgeway Lark Finch Inc" are one firm.
 std::string name_key(std::string_view name) {
     std::string key;
     for (char c : name)
@@ -1182,13 +1302,35 @@ std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t li
 }
 
 // Names of one firm: one key within the other, or one misspelt letter or two
-// in a long name ("Ladenberg" on a cover, "Ladenburg" in the text).
+// in a long name ("Halvorson" on a cover, "Halvorsen" in the text).
 constexpr std::size_t SPELLING_SLIPS = 2;
 constexpr std::size_t SLIP_KEY_BYTES = 12;
 
 bool same_firm(std::string_view key, std::string_view other) {
     if (other.contains(key) || key.contains(other)) return true;
     return std::min(key.size(), other.size()) >= SLIP_KEY_BYTES && edit_distance(key, other, SPELLING_SLIPS) <= SPELLING_SLIPS;
+}
+
+// Whether `window` names `bank` other than in another firm's tagline ("A
+// <bank> Company" under that firm's name on the cover).
+bool names_bank(std::string_view window, std::string_view bank) {
+    constexpr std::size_t REACH = 48;
+    constexpr std::string_view COMPANY = "Company";
+    for (std::size_t at = window.find(bank); at != NPOS; at = window.find(bank, at + 1)) {
+        const std::size_t from = at > REACH ? at - REACH : 0;
+        const std::string_view before = window.substr(from, at - from);
+        std::size_t article = NPOS;
+        for (std::string_view a : {std::string_view("A "), std::string_view("An ")}) {
+            const std::size_t p = before.rfind(a);
+            if (p != NPOS && (p == 0 || before[p - 1] == ' ' || before[p - 1] == '\t' || before[p - 1] == '\n'))
+                article = article == NPOS ? p : std::max(article, p);
+        }
+        const std::size_t company = window.substr(at, bank.size() + REACH).find(COMPANY);
+        if (article == NPOS || company == NPOS) return true;
+        const std::string_view candidate = window.substr(from + article, at + company + COMPANY.size() - from - article);
+        if (candidate.find_first_of("\t\n") != NPOS || !is_tagline(candidate)) return true;
+    }
+    return false;
 }
 
 // Adds `name` unless the list holds the same firm.
@@ -1253,7 +1395,7 @@ std::vector<UnderwriterEntry> underwriters_of(const text::html::Document& doc) {
     if (at == NPOS) return {};
     const std::string_view window = byte_window(plain, at, UNDERWRITER_WINDOW_BYTES);
     for (std::string_view bank : UNDERWRITER_BANKS)
-        if (window.contains(bank)) entries.push_back({std::string(bank), std::nullopt});
+        if (names_bank(window, bank)) entries.push_back({std::string(bank), std::nullopt});
     return entries;
 }
 
@@ -1290,11 +1432,31 @@ std::vector<SellingStockholderRow> selling_stockholders_of(const text::html::Doc
     std::vector<SellingStockholderRow> result;
     for (const text::html::Table& table : doc.tables) {
         if (table.source_begin < at || table.source_begin >= end) continue;
+        // The header's columns, read over the rows above the first holder:
+        // a figure under a percentage column is no count, though its percent
+        // sign be left out ("Number | Percent" under "Before the Offering").
+        std::optional<std::vector<text::html::Column>> columns;
         for (std::size_t r = 0; r < table.rows.size() && table.row_sources[r] < end; ++r) {
-            if (auto out = holder_row(text::html::non_empty(table.rows[r]))) {
-                result.push_back(std::move(*out));
-                if (result.size() == MAX_STOCKHOLDERS) return result;
+            auto out = holder_row(text::html::non_empty(table.rows[r]));
+            if (!out) continue;
+            if (!columns) columns = text::html::header_columns(table, r);
+            // Only where the header spans the row: a row wider than its
+            // header has cells under no column, which would take the nearest.
+            const bool spanned = !columns->empty() && !table.cells[r].empty() &&
+                                 table.cells[r].back().column + table.cells[r].back().colspan <= columns->back().end;
+            if (spanned) {
+                const std::vector<std::size_t> under = text::html::column_of_cells(table, r, *columns);
+                text::html::Row cells = table.rows[r];
+                bool masked = false;
+                for (std::size_t i = 0; i < cells.size() && i < under.size(); ++i) {
+                    if (under[i] == NPOS || !is_percent_header((*columns)[under[i]].header)) continue;
+                    cells[i] = "pct";
+                    masked = true;
+                }
+                if (masked && !(out = holder_row(text::html::non_empty(cells)))) continue;
             }
+            result.push_back(std::move(*out));
+            if (result.size() == MAX_STOCKHOLDERS) return result;
         }
     }
     return result;

@@ -25,8 +25,8 @@ struct OfferingTerms {
 
 // Fields in the column order of the `underwriter` table.
 struct UnderwriterEntry {
-    // As the syndicate table or the text writes it ("Keefe, Bruyette & Woods,
-    // Inc.", "H.C. Wainwright & Co., LLC"); a row of UNDERWRITER_BANKS as spelt
+    // As the syndicate table or the text writes it ("Ridgeway, Lark & Finch,
+    // Inc.", "A.B. Halvorsen & Co., LLC"); a row of UNDERWRITER_BANKS as spelt
     // there when the document names no firm in full.
     std::string underwriter_name;
     std::optional<double> shares_underwritten;  // the table's count, when it gives one

@@ -4,6 +4,7 @@
 #include "sec/parsers/proxy/ownership_table.hpp"
 
 #include "core/format.hpp"
+#include "text/corporate_names.hpp"
 #include "text/footnote_marks.hpp"
 #include "text/html.hpp"
 #include "text/html_table.hpp"
@@ -338,9 +339,22 @@ bool is_year(std::string_view digits) {
     return digits.starts_with("19") || digits.starts_with("20");
 }
 
+// A word of the name (set off by blanks, commas or parentheses) that is the
+// legal form of a corporation, an LLC or a partnership ("Inc.", "L.L.C.", "LP").
+bool names_legal_form(std::string_view name) {
+    namespace cn = text::corporate_names;
+    constexpr std::uint16_t FORMS = cn::corporation | cn::llc | cn::partnership;
+    for (std::string_view word : text::split_white_space(name)) {
+        while (!word.empty() && (word.front() == '(' || word.front() == ',')) word.remove_prefix(1);
+        while (!word.empty() && (word.back() == ')' || word.back() == ',' || word.back() == ';')) word.remove_suffix(1);
+        if (cn::is_written_legal_form(word, FORMS)) return true;
+    }
+    return false;
+}
+
 HolderKind classify_holder(std::string_view name) {
     if (text::contains_any(text::ascii_lower(name), GROUP_PHRASES)) return HOLDER_GROUP_TOTAL;
-    if (contains_whole_word(name, ENTITY_WORDS)) return HOLDER_5PCT;
+    if (contains_whole_word(name, ENTITY_WORDS) || names_legal_form(name)) return HOLDER_5PCT;
     return HOLDER_DIRECTOR_OFFICER;
 }
 

@@ -75,12 +75,11 @@ inline constexpr std::array<std::string_view, 6> GROUP_PHRASES = {
 
 // Matched in the name with its case as written, as whole words only: neither
 // side of the match may touch a letter or digit, so a person whose surname
-// opens with such a word ("Inc...", "Fund...") stays a person. The long forms of "Inc" and "Corp" are
-// listed since a whole-word match no longer finds them inside the long words.
-inline constexpr std::array<std::string_view, 20> ENTITY_WORDS = {
-    "LLC",      "L.L.C.",     "Inc",       "Inc.",     "Corp",  "Corp.",    "L.P.",  " LP",  "Capital",
-    "Asset",    "Holdings",   "Management", "Investors", "Trust", "Partners", "Group", "Fund", "Advisors",
-    "Incorporated", "Corporation",
+// opens with such a word stays a person. A word that is a legal form of a
+// corporation, an LLC or a partnership (text::corporate_names) makes an
+// entity as well.
+inline constexpr std::array<std::string_view, 10> ENTITY_WORDS = {
+    "Capital", "Asset", "Holdings", "Management", "Investors", "Trust", "Partners", "Group", "Fund", "Advisors",
 };
 
 // Matched in the lowercased name: the row is prose or a header, not a holder.

@@ -429,3 +429,120 @@ TEST(ParseSubsidiariesRealData, EveryAttachmentListsSortedDistinctNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Columns by the header's words: a header that sets the place before the
+// name, in a plain table and in one with an ownership column and spacer cells.
+TEST(ParseSubsidiaries, ColumnsByTheirHeaderWords) {
+    const Case cases[] = {
+        {"place before name",
+         "<p>Exhibit 21</p><table><tr><td><b>Jurisdiction</b></td><td><b>Name</b></td></tr>"
+         "<tr><td>Ohio</td><td>Granite Tool Works, Inc.</td></tr>"
+         "<tr><td>England and Wales</td><td>Granite Tool Works (UK) Limited</td></tr>"
+         "<tr><td>Delaware</td><td>Granite Finance LLC</td></tr></table>",
+         {{"Granite Finance LLC", "Delaware"},
+          {"Granite Tool Works (UK) Limited", "England and Wales"},
+          {"Granite Tool Works, Inc.", "Ohio"}}},
+        {"place, spacer, percent, name",
+         "<p>EXHIBIT 21.1</p><table>"
+         "<tr><td><b>State or Other Jurisdiction of Organization</b></td><td>&#160;</td><td><b>Percent Owned</b></td>"
+         "<td>&#160;</td><td><b>Entity</b></td></tr>"
+         "<tr><td>Netherlands</td><td>&#160;</td><td>100%</td><td>&#160;</td><td>Harbor Light B.V.</td></tr>"
+         "<tr><td>Texas</td><td>&#160;</td><td>51%</td><td>&#160;</td><td>Harbor Light Midstream, L.P.</td></tr></table>",
+         {{"Harbor Light B.V.", "Netherlands"}, {"Harbor Light Midstream, L.P.", "Texas"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ex::parse_subsidiaries(c.document), c.entries) << c.name;
+}
+
+// Names under a place heading: the heading is no subsidiary and gives its
+// place to each name under it until the next heading; headings spread over
+// the table, alone in the first cell, or naming the entities' kind; and the
+// same in a list of lines.
+TEST(ParseSubsidiaries, PlaceHeadingsGiveTheirPlace) {
+    const Case cases[] = {
+        {"spread heading rows",
+         "<p>Exhibit 21</p><table><tr><td><b>Name of Entity</b></td><td><b>Percent Owned</b></td></tr>"
+         "<tr><td colspan=\"2\"><b>Delaware</b></td></tr>"
+         "<tr><td>Tidewater Logistics LLC</td><td>100</td></tr>"
+         "<tr><td>Tidewater Rail Holdings, Inc.</td><td>100</td></tr>"
+         "<tr><td colspan=\"2\"><b>Netherlands</b></td></tr>"
+         "<tr><td>Tidewater Europe B.V.</td><td>100</td></tr></table>",
+         {{"Tidewater Europe B.V.", "Netherlands"},
+          {"Tidewater Logistics LLC", "Delaware"},
+          {"Tidewater Rail Holdings, Inc.", "Delaware"}}},
+        {"headings in the name column naming the kind",
+         "<p>EXHIBIT 21</p><table>"
+         "<tr><td><u>Delaware Limited Liability Companies:</u></td><td></td></tr>"
+         "<tr><td>Copperline Services LLC</td><td>(1)</td></tr>"
+         "<tr><td>Copperline Fleet LLC</td><td></td></tr>"
+         "<tr><td><u>Foreign Subsidiaries:</u></td><td></td></tr>"
+         "<tr><td>Copperline Canada ULC</td><td>Alberta</td></tr></table>",
+         {{"Copperline Canada ULC", "Alberta"},
+          {"Copperline Fleet LLC", "Delaware"},
+          {"Copperline Services LLC", "Delaware"}}},
+        {"lines under law headings",
+         "<p>EXHIBIT 21</p><p>Subsidiaries organized under the laws of Nevada:</p>"
+         "<p>Sagebrush Mining Corp.</p><p>Sagebrush Water Rights LLC</p>"
+         "<p>Subsidiaries organized under the laws of Chile:</p><p>Minera Sagebrush SpA</p>",
+         {{"Minera Sagebrush SpA", "Chile"}, {"Sagebrush Mining Corp.", "Nevada"}, {"Sagebrush Water Rights LLC", "Nevada"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ex::parse_subsidiaries(c.document), c.entries) << c.name;
+}
+
+// The list's title and the registrant's own name are never subsidiaries.
+TEST(ParseSubsidiaries, TitleAndRegistrantAreNoRows) {
+    const Case cases[] = {
+        {"title over two lines",
+         "<p>Exhibit 21</p><p>SUBSIDIARIES OF</p><p>BLUE HERON FOODS, INC.</p>"
+         "<table><tr><td>Blue Heron Dairy, LLC</td><td>Wisconsin</td></tr>"
+         "<tr><td>Blue Heron Brands Ltd.</td><td>Canada</td></tr></table>",
+         {{"Blue Heron Brands Ltd.", "Canada"}, {"Blue Heron Dairy, LLC", "Wisconsin"}}},
+        {"title broken into three lines",
+         "<p>EXHIBIT 21</p><p>SUBSIDIARIES<br>OF<br>LANTERN BAY RESORTS, INC.</p>"
+         "<p>Lantern Bay Hospitality LLC (Florida)</p><p>Lantern Bay Marina Corp. (Florida)</p>",
+         {{"Lantern Bay Hospitality LLC", "Florida"}, {"Lantern Bay Marina Corp.", "Florida"}}},
+        {"name over the title, marked parent row",
+         "<p>Quarry Point Holdings Corp.</p><p>List of Subsidiaries</p>"
+         "<p>Quarry Point Holdings Corp. (Registrant)</p><p>Quarry Point Aggregates, Inc., Georgia</p>"
+         "<p>Quarry Point Holdings Corp.</p><p>Quarry Point Transport LLC, Georgia</p>",
+         {{"Quarry Point Aggregates, Inc.", "Georgia"}, {"Quarry Point Transport LLC", "Georgia"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ex::parse_subsidiaries(c.document), c.entries) << c.name;
+}
+
+// Lists outside tables that name the place after the name: the law it is
+// organised under, a place in parentheses, a place after a dash.
+TEST(ParseSubsidiaries, ListsNamingTheLawOrThePlace) {
+    const Case cases[] = {
+        {"organized under the laws of",
+         "<p>EXHIBIT 21</p><p>Lindenfeld GmbH, organized under the laws of Germany</p>"
+         "<p>Lindenfeld Americas, Inc., a corporation incorporated under the laws of the State of New York</p>"
+         "<p>Lindenfeld Asia Pte. Ltd., organised under the laws of Singapore.</p>",
+         {{"Lindenfeld Americas, Inc.", "New York"}, {"Lindenfeld Asia Pte. Ltd.", "Singapore"}, {"Lindenfeld GmbH", "Germany"}}},
+        {"parentheses and dashes",
+         "<p>Exhibit 21</p><p>Marlow Freight Company (Tennessee)</p><p>Marlow Air Cargo S.A. \xE2\x80\x94 Panama</p>"
+         "<p>Marlow Warehousing LLC - Kentucky</p>",
+         {{"Marlow Air Cargo S.A.", "Panama"}, {"Marlow Freight Company", "Tennessee"}, {"Marlow Warehousing LLC", "Kentucky"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ex::parse_subsidiaries(c.document), c.entries) << c.name;
+}
+
+// Names stacked in one cell beside their places stacked in the next: one
+// entry per line; text wrapped in both cells stays one entry.
+TEST(ParseSubsidiaries, StackedCellsOneEntryPerLine) {
+    const Case cases[] = {
+        {"stacked names and places",
+         "<p>Exhibit 21</p><table><tr><td>Name</td><td>Jurisdiction</td></tr>"
+         "<tr><td>Fernbrook Labs, Inc.<br>Fernbrook Labs GmbH<br>Fernbrook Labs K.K.</td>"
+         "<td>California<br>Switzerland<br>Japan</td></tr></table>",
+         {{"Fernbrook Labs GmbH", "Switzerland"}, {"Fernbrook Labs K.K.", "Japan"}, {"Fernbrook Labs, Inc.", "California"}}},
+        {"wrapped name and place",
+         "<p>Exhibit 21</p><table><tr><td>Name</td><td>Jurisdiction</td></tr>"
+         "<tr><td>Fernbrook International<br>Holdings Limited</td><td>British Virgin<br>Islands</td></tr></table>",
+         {{"Fernbrook International Holdings Limited", "British Virgin Islands"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ex::parse_subsidiaries(c.document), c.entries) << c.name;
+}
+
+}  // namespace

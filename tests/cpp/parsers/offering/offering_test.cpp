@@ -907,3 +907,112 @@ TEST(OfferingParsersRealData, ProspectusNamesUnderwritersAndProceeds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Firms stacked in one cell, one per line, beside their counts stacked in the
+// next: one underwriter per line with its own count, the total its own line;
+// a tagline under a firm's name ("A <Name> Company") is no firm.
+TEST(ParseUnderwriters, StackedCellsAndTaglines) {
+    struct Case {
+        std::string name, document;
+        std::vector<of::UnderwriterEntry> entries;
+    };
+    const std::vector<Case> cases = {
+        {"stacked_with_total",
+         "<p>UNDERWRITING</p><table><tr><td>Underwriter</td><td>Number of Shares</td></tr>"
+         "<tr><td>Halvorsen Securities LLC<br>Brightwater Capital Markets, Inc.<br>Ostrander &amp; Co.<br>Total</td>"
+         "<td>2,000,000<br>1,500,000<br>500,000<br>4,000,000</td></tr></table>",
+         {{"Halvorsen Securities LLC", 2e6}, {"Brightwater Capital Markets, Inc.", 1.5e6}, {"Ostrander & Co.", 5e5}}},
+        {"stacked_in_blocks_total_below",
+         "<p>UNDERWRITING</p><p>Each underwriter has agreed to purchase the units set forth opposite its name:</p>"
+         "<table><tr><th>Name</th><th></th><th>Number of Units</th></tr>"
+         "<tr><td><div>Calloway Partners LLC</div><div>Dunmore Securities Corp.</div></td><td>&#160;</td>"
+         "<td><div>750,000</div><div>250,000</div></td></tr>"
+         "<tr><td>Total</td><td></td><td>1,000,000</td></tr></table>",
+         {{"Calloway Partners LLC", 7.5e5}, {"Dunmore Securities Corp.", 2.5e5}}},
+        {"tagline_under_a_name_in_its_row",
+         "<p>UNDERWRITING</p><table><tr><td>Underwriters</td><td>Number of Shares</td></tr>"
+         "<tr><td><p>Ridgeway, Lark &amp; Finch, Inc.</p><p>A Tollbridge Company</p></td><td>3,000,000</td></tr>"
+         "<tr><td>Marston Brothers LLC</td><td>1,000,000</td></tr>"
+         "<tr><td>Total</td><td>4,000,000</td></tr></table>",
+         {{"Ridgeway, Lark & Finch, Inc.", 3e6}, {"Marston Brothers LLC", 1e6}}},
+        {"tagline_inside_a_stack",
+         "<p>UNDERWRITING</p><table><tr><td>Underwriter</td><td>Shares</td></tr>"
+         "<tr><td>Ridgeway, Lark &amp; Finch, Inc.<br>A Tollbridge Company<br>Marston Brothers LLC<br>Total</td>"
+         "<td>3,000,000<br>1,000,000<br>4,000,000</td></tr></table>",
+         {{"Ridgeway, Lark & Finch, Inc.", 3e6}, {"Marston Brothers LLC", 1e6}}},
+        {"stacked_names_counts_left_blank",
+         "<p>UNDERWRITING</p><table><tr><td>Underwriters</td><td>Number of Shares</td></tr>"
+         "<tr><td><p>Ashgrove Capital Partners, LLC</p><p>Northgate, division of Kestrel Markets, LLC</p>"
+         "<p>Total</p></td><td>&#160;</td></tr></table>",
+         {{"Ashgrove Capital Partners, LLC", std::nullopt}, {"Northgate, division of Kestrel Markets, LLC", std::nullopt}}},
+        {"one_name_wrapped_counts_left_blank",
+         "<p>UNDERWRITING</p><table><tr><td>Underwriters</td><td>Number of Shares</td></tr>"
+         "<tr><td>Ashgrove Capital<br>Partners, LLC</td><td>&#160;</td></tr><tr><td>Total</td><td></td></tr></table>",
+         {{"Ashgrove Capital Partners, LLC", std::nullopt}}},
+        {"tagline_on_the_cover_names_no_bank",
+         "<p>Prospectus Supplement</p><p>The underwriting syndicate is led by:</p><table><tr>"
+         "<td><p>Keefe, Bruyette &amp; Woods</p><p>A Stifel Company</p></td><td>Raymond James</td></tr></table>",
+         {{"Raymond James", std::nullopt}, {"Keefe, Bruyette & Woods", std::nullopt}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(of::parse_underwriters(c.document), c.entries) << c.name;
+}
+
+// Gross proceeds stated once, in the only sentence that carries them, in
+// words the estimate's own phrase does not link; the refusals stand: an
+// amount after expenses, a price of one security, a sum added to the
+// proceeds, a second sentence with an amount.
+TEST(ParseOfferingTerms, GrossProceedsStatedOnce) {
+    struct Case {
+        std::string name, sentences;
+        Amount gross;
+    };
+    const std::vector<Case> cases = {
+        {"in_a_relative_clause",
+         "The gross proceeds from this offering, which we expect to be approximately $6.5 million, will fund our "
+         "trials.",
+         6.5e6},
+        {"estimated_at", "The gross proceeds to us from this offering are estimated at $4,200,000.", 4.2e6},
+        {"after_expenses", "The gross proceeds from this offering, before deducting expenses, are estimated at $4,200,000.",
+         {}},
+        {"price_of_one_share", "We expect the gross proceeds from this offering to come to $5.00 per share.", {}},
+        {"sum_added_to_them",
+         "We expect the gross proceeds from this offering together with $2.0 million of term loans to reach "
+         "$9.0 million.",
+         {}},
+        {"two_sentences",
+         "The gross proceeds from this offering are estimated at $4,200,000. The gross proceeds of our prior private "
+         "placement came to $1,000,000.",
+         {}},
+    };
+    for (const auto& c : cases) {
+        const auto t = of::parse_offering_terms("<p>Prospectus Supplement</p><p>We are offering 1,000,000 shares of "
+                                                "common stock.</p><p>" + c.sentences + "</p>");
+        ASSERT_TRUE(t.has_value()) << c.name;
+        EXPECT_EQ(t->gross_proceeds, c.gross) << c.name;
+    }
+}
+
+// A one-holder table under a grouped header whose percentage column prints
+// its figures without a percent sign: the figure is no count.
+TEST(ParseSellingStockholders, PercentColumnsByTheirHeader) {
+    const std::vector<HoldersCase> cases = {
+        {"percent_column_without_signs",
+         "<p>SELLING STOCKHOLDER</p><table>" +
+             row({"", "Shares Beneficially Owned Before this Offering", "", "Shares Being Offered",
+                  "Shares Beneficially Owned After this Offering", ""}) +
+             row({"Name", "Number", "Percent", "", "Number", "Percent"}) +
+             row({"Wexford Lane Partners, L.P.", "3,150,000", "100", "3,150,000", "\xE2\x80\x94", "\xE2\x80\x94"}),
+         {{"Wexford Lane Partners, L.P.", 3.15e6, 3.15e6, std::nullopt}}},
+        {"percent_of_class_columns",
+         "<p>Selling Stockholder</p><table>" +
+             row({"Name of Selling Stockholder", "Shares Owned Prior to Offering", "Percent of Class",
+                  "Shares to be Sold", "Shares Owned After Offering", "Percent of Class"}) +
+             row({"Ashcombe Growth Fund LLC", "1,800,000", "100", "600,000", "1,200,000", "66.7"}),
+         {{"Ashcombe Growth Fund LLC", 1.8e6, 6e5, 1.2e6}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(of::parse_selling_stockholders(c.document), c.rows) << c.name;
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// A table's body read the way its reader reads it: group headings, stacked
+// lines, titles. See table_rows.hpp.
+#include "text/table_rows.hpp"
+
+#include "text/html_table.hpp"
+#include "text/unicode.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace text::html {
+
+namespace {
+
+constexpr std::size_t NPOS = std::size_t(-1);
+
+// A cell of signs only: a currency sign, a percent sign, a dash or a
+// parenthesis that stands beside a figure in a column of its own.
+bool signs_only(std::string_view cell) {
+    cell = trim(cell);
+    if (cell.empty()) return true;
+    for (std::size_t i = 0; i < cell.size();) {
+        const unsigned char c = static_cast<unsigned char>(cell[i]);
+        if (c == '$' || c == '%' || c == '-' || c == '(' || c == ')' || c == ' ') {
+            ++i;
+            continue;
+        }
+        // En and em dashes.
+        if (cell.substr(i).starts_with("\xE2\x80\x93") || cell.substr(i).starts_with("\xE2\x80\x94")) {
+            i += 3;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool is_not_row(std::string_view cell, std::span<const std::string> not_rows) {
+    cell = trim(cell);
+    for (const std::string& n : not_rows)
+        if (!n.empty() && ascii_iequals(cell, trim(n))) return true;
+    return false;
+}
+
+std::size_t filled_cells(const Row& row) {
+    return std::size_t(std::count_if(row.begin(), row.end(), [](const std::string& c) { return !trim(c).empty(); }));
+}
+
+// The grid columns the table's rows reach (at most a sane width).
+std::uint32_t grid_width(const Table& t) {
+    constexpr std::uint32_t WIDEST = 4096;
+    std::uint32_t width = 0;
+    for (const std::vector<Cell>& row : t.cells)
+        for (const Cell& c : row) width = std::max(width, std::min(WIDEST, c.column + c.colspan));
+    return width;
+}
+
+// One cell spread over most of a table of several columns: a title, a
+// caption or a group's heading, never a row of data.
+bool spread(const Table& t, std::size_t r, std::size_t cell, std::uint32_t width) {
+    if (width < 2 || r >= t.cells.size() || cell >= t.cells[r].size()) return false;
+    const std::uint32_t span = t.cells[r][cell].colspan;
+    return span >= 2 && span * 3 >= width * 2;
+}
+
+}  // namespace
+
+std::size_t only_filled_cell(const Row& row) {
+    std::size_t found = NPOS;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (trim(row[i]).empty()) continue;
+        if (found != NPOS) return NPOS;
+        found = i;
+    }
+    return found;
+}
+
+std::vector<Row> row_lines(const Document& doc, const Table& t, std::size_t r,
+                           const std::function<bool(std::string_view line)>& skip_line, std::size_t most_lines) {
+    std::vector<Row> out;
+    if (r >= t.rows.size()) return out;
+    const Row& row = t.rows[r];
+    if (r >= t.cells.size() || t.cells[r].size() != row.size()) {
+        out.push_back(row);
+        return out;
+    }
+    std::vector<std::vector<std::string_view>> lines(row.size());
+    std::size_t n = 0, stacked = 0;
+    bool agree = true;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (trim(row[i]).empty()) continue;
+        lines[i] = cell_lines(doc, t.cells[r][i]);
+        if (skip_line) std::erase_if(lines[i], [&](std::string_view line) { return skip_line(line); });
+        if (lines[i].size() < 2) continue;
+        ++stacked;
+        if (n == 0) n = lines[i].size();
+        else if (lines[i].size() != n) agree = false;
+    }
+    if (stacked < 2 || !agree) {
+        out.push_back(row);
+        return out;
+    }
+    const std::size_t built = std::min(n, std::max<std::size_t>(most_lines, 1));
+    out.assign(built, Row(row.size()));
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (lines[i].size() == n) {
+            for (std::size_t l = 0; l < built; ++l) out[l][i] = std::string(lines[i][l]);
+        } else if (!lines[i].empty() && !signs_only(row[i])) {
+            out[0][i] = row[i];
+        }
+    }
+    return out;
+}
+
+std::vector<BodyRow> body_rows(const Document& doc, const Table& t, const BodyReading& reading) {
+    std::vector<BodyRow> out;
+    const std::uint32_t width = grid_width(t);
+    // Where the first and the last row of data stand: a cell spread over the
+    // columns between them heads the rows under it; one above the first is a
+    // title or a caption, one below the last a note.
+    std::size_t first_data = t.rows.size();
+    for (std::size_t r = reading.first_row; r < t.rows.size(); ++r) {
+        if (filled_cells(t.rows[r]) >= 2) {
+            first_data = r;
+            break;
+        }
+    }
+    std::size_t last_data = 0;
+    bool any_data = false;
+    for (std::size_t r = t.rows.size(); r-- > reading.first_row;) {
+        if (filled_cells(t.rows[r]) >= 2) {
+            last_data = r;
+            any_data = true;
+            break;
+        }
+    }
+    std::string group;
+    for (std::size_t r = reading.first_row; r < t.rows.size(); ++r) {
+        const Row& row = t.rows[r];
+        const std::size_t only = only_filled_cell(row);
+        if (only == NPOS && filled_cells(row) == 0) continue;
+        if (only != NPOS) {
+            const std::string_view cell = trim(row[only]);
+            if (is_not_row(cell, reading.not_rows)) continue;
+            const bool named = reading.is_heading && reading.is_heading(cell);
+            const bool wide = spread(t, r, only, width);
+            if (named || (wide && any_data && r < last_data && (first_data < r || reading.first_row > 0))) {
+                group = std::string(cell);
+                continue;
+            }
+            // A title or caption over the rows of data, or a note under them.
+            if (wide) continue;
+        } else if (const auto first = first_filled(row); first != row.end() && is_not_row(*first, reading.not_rows)) {
+            continue;
+        }
+        std::vector<Row> lines = row_lines(doc, t, r, reading.skip_line);
+        if (lines.size() > 1 && reading.lines_are_rows && !reading.lines_are_rows(lines)) lines.assign(1, row);
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            if (lines.size() > 1) {
+                const auto first = first_filled(lines[l]);
+                if (first == lines[l].end() || is_not_row(*first, reading.not_rows)) continue;
+            }
+            out.push_back({std::move(lines[l]), r, l, group});
+        }
+    }
+    return out;
+}
+
+}  // namespace text::html
