@@ -1,5 +1,6 @@
 // The fees paid to the independent auditor: from the fee table's rows, a
 // table with the years as rows, or the fee section's prose.
+#include "sec/parsers/proxy/audit_fees.hpp"
 #include "sec/parsers/proxy/proxy_governance.hpp"
 #include "sec/parsers/proxy/proxy_governance_shared.hpp"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -39,6 +41,56 @@ std::optional<double> dollar_amount(std::string_view text, std::size_t start, st
     return amounts::read_scaled_dollar_amount(*window);
 }
 
+
+// The amounts of a window that states one amount per year, each followed
+// by the year it is for ("$X in <year> and $Y in <year>", either year
+// first): each amount with the year its clause, up to the next amount,
+// names. Empty unless the window's sentence states two or more amounts and
+// each clause names a year.
+struct YearAmount {
+    double amount;
+    int year;
+};
+
+std::vector<YearAmount> amounts_by_year(std::string_view text, std::size_t start, std::size_t length) {
+    const std::optional<std::string_view> window = exact_window(text, start, length);
+    if (!window) return {};
+    // The window's own sentence: a later sentence's amounts are another matter's.
+    std::string_view w = *window;
+    for (std::size_t dot = w.find(". "); dot != std::string_view::npos; dot = w.find(". ", dot + 1))
+        if (text::units::ends_sentence(text, start + dot) && w.find('$') < dot) {
+            w = w.substr(0, dot + 1);
+            break;
+        }
+    std::vector<std::size_t> signs;
+    for (std::size_t p = w.find('$'); p != std::string_view::npos; p = w.find('$', p + 1)) signs.push_back(p);
+    if (signs.size() < 2) return {};
+    std::vector<YearAmount> out;
+    for (std::size_t i = 0; i < signs.size(); ++i) {
+        const std::size_t end = i + 1 < signs.size() ? signs[i + 1] : w.size();
+        const std::string_view clause = w.substr(signs[i], end - signs[i]);
+        const std::optional<amounts::DollarAmount> figure = amounts::read_dollar_amount(clause);
+        const std::optional<double> amount = amounts::read_scaled_dollar_amount(clause);
+        if (!figure || !amount) return {};
+        const int year = latest_year(clause.substr(std::min(figure->end, clause.size())), LOWEST_HEADER_YEAR);
+        if (year == 0) return {};
+        out.push_back({*amount, year});
+    }
+    return out;
+}
+
+// Of amounts stated per year, the one of `year`; else, when `year` is none
+// of theirs, the latest year's, and `year` becomes that year.
+std::optional<double> amount_of_year(const std::vector<YearAmount>& amounts, int& year) {
+    if (amounts.empty()) return std::nullopt;
+    const YearAmount* latest = &amounts.front();
+    for (const YearAmount& a : amounts) {
+        if (a.year == year) return a.amount;
+        if (a.year > latest->year) latest = &a;
+    }
+    year = latest->year;
+    return latest->amount;
+}
 
 // The kinds of rows of a fee table.
 enum class FeeKind : std::uint8_t { Audit, Related, Tax, Other, Total };
@@ -411,6 +463,19 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
         }
         if (at == std::string_view::npos) return std::nullopt;
         anchor = at;
+        const std::size_t from = text::floor_char_boundary(text, at < AUDIT_YEAR_BACK ? 0 : at - AUDIT_YEAR_BACK);
+        const std::size_t length = text::ceil_char_boundary(text, from + AUDIT_YEAR_WINDOW) - from;
+        out.fiscal_year = find_year_in_window(text, from, length).value_or("");
+        int fiscal_year = 0;
+        std::from_chars(out.fiscal_year.data(), out.fiscal_year.data() + out.fiscal_year.size(), fiscal_year);
+        // The fee of the fiscal year where the sentence gives one per year;
+        // the year then is the one its clause names.
+        if (int year = fiscal_year; const std::optional<double> own = amount_of_year(amounts_by_year(text, at, FEE_WINDOW), year))
+            if (*own >= MIN_AUDIT_FEES) {
+                out.audit_fees = *own;
+                fiscal_year = year;
+                out.fiscal_year = std::to_string(year);
+            }
         // Each kind's figure stands before the next kind's label: "There were
         // no audit-related fees. Tax Fees. $56,000" gives no audit-related fee.
         const auto kind_fee = [&](std::string_view phrase) -> std::optional<double> {
@@ -423,6 +488,12 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
                         if (other.find(phrase) == std::string_view::npos && phrase.find(other) == std::string_view::npos)
                             if (const std::size_t o = reach.find(other); o != std::string_view::npos)
                                 window = std::min(window, phrase.size() + o);
+                    // One amount per year: the fiscal year's, or none.
+                    if (const std::vector<YearAmount> per_year = amounts_by_year(text, p, window); !per_year.empty()) {
+                        int year = fiscal_year;
+                        const std::optional<double> v = amount_of_year(per_year, year);
+                        return year == fiscal_year ? v : std::nullopt;
+                    }
                     if (auto v = dollar_amount(text, p, window)) return v;
                 }
                 if (at == 0) break;
@@ -434,9 +505,6 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
         out.tax_fees = kind_fee("tax fees");
         out.other_fees = kind_fee("all other fees");
         if (!out.other_fees) out.other_fees = kind_fee("other fees");
-        const std::size_t from = text::floor_char_boundary(text, at < AUDIT_YEAR_BACK ? 0 : at - AUDIT_YEAR_BACK);
-        const std::size_t length = text::ceil_char_boundary(text, from + AUDIT_YEAR_WINDOW) - from;
-        out.fiscal_year = find_year_in_window(text, from, length).value_or("");
     }
     out.auditor_name = auditor_near(text, anchor);
     return out;

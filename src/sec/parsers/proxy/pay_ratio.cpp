@@ -1,5 +1,6 @@
 // The CEO pay ratio disclosure: the ratio, the CEO's and the median
 // employee's pay and the year, each read from the disclosure's own sentences.
+#include "sec/parsers/proxy/pay_ratio.hpp"
 #include "sec/parsers/proxy/proxy_governance.hpp"
 #include "sec/parsers/proxy/proxy_governance_shared.hpp"
 

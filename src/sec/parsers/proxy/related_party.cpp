@@ -369,10 +369,15 @@ std::vector<std::string_view> listed_years(std::string_view sentence) {
     each_year(sentence, [&](std::size_t pos) {
         bool joined = !list.empty();
         if (joined) {
-            std::string between;
-            for (char c : sentence.substr(last_end, pos - last_end))
-                if (c != ',' && c != ' ') between.push_back(c);
-            joined = between.empty() || between == "and";
+            // Only list words between two years: "2024 and 2023", "fiscal
+            // 2024 and fiscal 2023", "2024 and in 2023".
+            constexpr std::array<std::string_view, 7> LIST_WORDS = {"and", "fiscal", "in", "for", "year", "fy", "calendar"};
+            const std::string between = text::ascii_lower(sentence.substr(last_end, pos - last_end));
+            for (std::string_view word : text::split_white_space(between)) {
+                while (!word.empty() && word.back() == ',') word.remove_suffix(1);
+                if (!word.empty() && std::find(LIST_WORDS.begin(), LIST_WORDS.end(), word) == LIST_WORDS.end()) joined = false;
+            }
+            if (between.size() > 24) joined = false;
         }
         if (!joined && list.size() >= 2) return false;  // the first list is complete
         if (!joined) list.clear();
