@@ -332,35 +332,51 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out, std
 // Words naming a kind of fee other than the audit fee.
 constexpr std::array<std::string_view, 4> OTHER_KINDS = {"audit-related", "audit related", "tax", "other fees"};
 
+// For each byte, the firms of AUDIT_FIRMS whose name begins with it, one bit
+// per firm in table order: one scan of the page tests at each byte only the
+// firms that can start there.
+constexpr std::array<std::uint16_t, 256> FIRMS_BY_FIRST_BYTE = [] {
+    static_assert(AUDIT_FIRMS.size() <= 16);
+    std::array<std::uint16_t, 256> out{};
+    for (std::size_t k = 0; k < AUDIT_FIRMS.size(); ++k)
+        out[static_cast<unsigned char>(AUDIT_FIRMS[k][0])] |= std::uint16_t(1u << k);
+    return out;
+}();
+
 // The auditor: the firm named nearest the fees (the fee section names the
 // firm that billed them; a director's biography elsewhere may name another),
 // else the firm named most often; a firm's full name ("Deloitte & Touche")
-// over its short one when both are written.
+// over its short one when both are written. Ties go to the firm first in
+// AUDIT_FIRMS. One pass over the page finds every firm's mentions.
 std::string auditor_near(std::string_view text, std::size_t anchor) {
     constexpr std::size_t FIRM_REACH = 8000;
-    std::size_t best = std::string_view::npos, best_distance = std::string_view::npos;
-    std::size_t most = std::string_view::npos, most_count = 0;
-    for (std::size_t k = 0; k < AUDIT_FIRMS.size(); ++k) {
-        std::size_t count = 0;
-        for (std::size_t p = text::find_bytes(text, AUDIT_FIRMS[k]); p != std::string_view::npos;
-             p = text::find_bytes(text, AUDIT_FIRMS[k], p + 1)) {
-            ++count;
-            const std::size_t distance = p > anchor ? p - anchor : anchor - p;
-            if (distance <= FIRM_REACH && distance < best_distance) {
+    constexpr std::size_t NONE = std::string_view::npos;
+    std::array<std::size_t, AUDIT_FIRMS.size()> count{};
+    std::size_t best = NONE, best_distance = NONE;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t p = 0; p < text.size(); ++p) {
+        const unsigned firms = FIRMS_BY_FIRST_BYTE[bytes[p]];
+        if (firms == 0) continue;
+        const std::string_view rest = text.substr(p);
+        const std::size_t distance = p > anchor ? p - anchor : anchor - p;
+        for (std::size_t k = 0; k < AUDIT_FIRMS.size(); ++k) {
+            if (!(firms & (1u << k)) || !rest.starts_with(AUDIT_FIRMS[k])) continue;
+            ++count[k];
+            if (distance <= FIRM_REACH && (distance < best_distance || (distance == best_distance && k < best))) {
                 best = k;
                 best_distance = distance;
             }
         }
-        if (count > most_count) {
-            most = k;
-            most_count = count;
-        }
     }
-    const std::size_t chosen = best != std::string_view::npos ? best : most;
-    if (chosen == std::string_view::npos) return "";
-    for (const std::string_view longer : AUDIT_FIRMS)
-        if (longer.size() > AUDIT_FIRMS[chosen].size() && longer.starts_with(AUDIT_FIRMS[chosen]) && text.contains(longer))
-            return std::string(longer);
+    std::size_t most = NONE;
+    for (std::size_t k = 0; k < AUDIT_FIRMS.size(); ++k)
+        if (count[k] > 0 && (most == NONE || count[k] > count[most])) most = k;
+    const std::size_t chosen = best != NONE ? best : most;
+    if (chosen == NONE) return "";
+    for (std::size_t k = 0; k < AUDIT_FIRMS.size(); ++k)
+        if (AUDIT_FIRMS[k].size() > AUDIT_FIRMS[chosen].size() && AUDIT_FIRMS[k].starts_with(AUDIT_FIRMS[chosen]) &&
+            count[k] > 0)
+            return std::string(AUDIT_FIRMS[k]);
     return std::string(AUDIT_FIRMS[chosen]);
 }
 
