@@ -218,19 +218,19 @@ TEST(PayRatioLayouts, SemicolonEndsTheFiguresUnit) {
 }
 
 // The year of a ratio stated as an item of a list is the one the list's
-// lead-in names, even where the section names another year first.
+// lead-in names, even where the section names another fiscal year first.
 TEST(PayRatioLayouts, LeadInYearOverAnEarlierYearOfTheSection) {
     expect_cases({
-        {"a payroll change of an earlier year, then the list",
-         "<p>Pay Ratio</p><p>In 2023 we moved all employees to one payroll system, which we used again to "
-         "identify the median employee.</p><p>For fiscal 2025:</p><p>&#8226; the median employee&#8217;s annual "
-         "total compensation was $70,000;</p><p>&#8226; our CEO&#8217;s annual total compensation was "
-         "$14,000,000; and</p><p>&#8226; the ratio of these amounts was 200 to 1.</p>",
+        {"a payroll change of an earlier fiscal year, then the list",
+         "<p>Pay Ratio</p><p>In fiscal 2023 we moved all employees to one payroll system.</p><p>For the year "
+         "ended December 31, 2025:</p><p>&#8226; the median employee&#8217;s annual total compensation was "
+         "$70,000;</p><p>&#8226; our CEO&#8217;s annual total compensation was $14,000,000; and</p><p>&#8226; "
+         "the ratio of these amounts was 200 to 1.</p>",
          pg::CeoPayRatio{"2025", 14000000, 70000, 200}},
-        {"a lead-in of the year ended, an earlier acquisition year",
-         "<p>CEO Pay Ratio</p><p>Employees who joined us in the 2022 acquisition are included.</p><p>For the "
-         "year ended December 31, 2024:</p><ul><li>our median employee earned $55,000;</li><li>our CEO earned "
-         "$8,250,000;</li><li>the ratio was 150:1.</li></ul>",
+        {"an acquisition of an earlier fiscal year, items lettered under the lead-in",
+         "<p>CEO Pay Ratio</p><p>Employees who joined us in the fiscal 2022 acquisition of a parts maker are "
+         "included.</p><p>For the year ended December 31, 2024:</p><div>(a) our median employee earned "
+         "$55,000;</div><div>(b) our CEO earned $8,250,000; and</div><div>(c) the ratio was 150:1.</div>",
          pg::CeoPayRatio{"2024", 8250000, 55000, 150}},
     });
 }

@@ -205,7 +205,9 @@ TEST(ProposalLayouts, NoRecommendationLeavesTheVerdictEmpty) {
         {"one block per printed line; the sentence breaks before the proposal's number",
          "<div>PROPOSAL 1: ELECTION OF DIRECTORS</div><div>The Board of Directors recommends that you vote FOR "
          "each nominee.</div><div>The Board of Directors is not making a recommendation on</div><div>Proposal 2, "
-         "for the reasons given in the statement below.</div><div>PROPOSAL 2: SHAREHOLDER PROPOSAL TO ADOPT "
+         "for the reasons given in the statement below.</div><div>Votes are counted by the inspector of "
+         "election.</div><div>Abstentions have no effect on the outcome of any matter.</div><div>PROPOSAL 2: "
+         "SHAREHOLDER PROPOSAL TO ADOPT "
          "CUMULATIVE VOTING</div><div>The proponent asks the Board to adopt cumulative voting.</div><div>Board "
          "statement: the Board of Directors is not making a recommendation with respect to this proposal. "
          "Proxies returned without instructions will be voted as the Board directs.</div><div>PROPOSAL 3: "
