@@ -46,7 +46,10 @@ inline constexpr double MIN_AUDIT_FEES = 50000;
 // figure with a comma after its decimal point ("1.234,567") is none. When
 // the parts of the year (an audit fee labelling its parts counted by their
 // subtotal) do not add up to its "Total" row, no fees are given.
-// The auditor is the firm named nearest the fees, else the one named most.
+// Prose that gives a kind of fee for two years, each amount followed by its
+// year, gives the fiscal year's amount, in either order. The auditor is the
+// firm named nearest the fees, else the one named most; one pass over the
+// page finds every firm.
 std::optional<AuditFees> parse_audit_fees(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::optional<AuditFees> audit_fees_of(const text::html::Document& doc);

@@ -28,9 +28,9 @@ inline constexpr std::array<std::string_view, 5> PAY_RATIO_SEPARATORS = {" to 1"
 
 // The ratio, the median employee's and the CEO's pay and the year, read in
 // the disclosure's own section (past any contents entry), else anywhere; a
-// ratio written only as a multiple ("220 times that of our median
+// ratio written only as a multiple ("<n> times that of our median
 // employee") is read in the section, one printed the other way round
-// ("1-to-474", "1:474") near the word "ratio". The CEO's pay is the one the
+// ("1-to-<n>", "1:<n>") near the word "ratio". The CEO's pay is the one the
 // ratio is computed from: the amount of the section that is the ratio times
 // the median's pay (the summary compensation total or an annualised one);
 // else the amount after a mention that states it, not one leaving the CEO
@@ -41,15 +41,15 @@ inline constexpr std::array<std::string_view, 5> PAY_RATIO_SEPARATORS = {" to 1"
 // median's pay, else the first the section names outside the sentences on
 // how the median employee was identified; else the latest year around the
 // section's start that is no proxy statement's or meeting's own; a ratio
-// stated as an item of a list ("\u2022 This represents a ratio of 363 to 1")
-// takes the year of the list's lead-in ("For the year ended December 31,
-// 2025:"). The median's pay comes from the section's sentence on the
+// stated as an item of a list (a bulleted line stating "a ratio of <n> to 1")
+// takes the year of the list's lead-in (a line ending in a colon that
+// names the period). The median's pay comes from the section's sentence on the
 // median's compensation, else from the row of a disclosure table its label
-// names ("Median Employee | $ | 99,631 | (2)"), where the CEO's is the row
+// names (label | "$" | figure | note mark), where the CEO's is the row
 // naming the CEO or the one whose figure over the median's is the ratio. A
-// figure's glued mark ("$9,601,9581.") is no digit of it. An
-// exchange or split ratio ("an exchange ratio of 1:25") is no pay ratio;
-// "approximately 296-1" is one. Where the CEO's total and the median's pay
+// figure's glued mark (a note digit after the last group) is no digit of it. An
+// exchange or split ratio ("an exchange ratio of 1:<n>") is no pay ratio;
+// "approximately <n>-1" is one. Where the CEO's total and the median's pay
 // are both printed and their quotient is not the ratio (give or take its
 // rounding), the ratio and the CEO's total are left empty.
 std::optional<CeoPayRatio> parse_ceo_pay_ratio(std::string_view document);

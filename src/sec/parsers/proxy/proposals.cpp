@@ -861,7 +861,7 @@ std::string_view next_line(std::string_view text, std::size_t le, std::size_t& n
 // `title_below`) is an entry of a contents page or of a summary that sends
 // the reader to the proposal: its title is followed by a page reference
 // ("Election of directors" / "page 7"), or by a bare page number where the
-// line above the heading is one too ("129" / "Proposal 6 — ..." / "130").
+// line above the heading is one too ("<page>" / "Proposal <n> — ..." / "<page>").
 bool listed_with_page(std::string_view text, std::size_t ls, std::size_t le, bool title_below) {
     std::size_t end = le;
     if (title_below) next_line(text, le, end);

@@ -62,8 +62,16 @@ inline constexpr std::size_t MAX_PROPOSALS = 20;
 // to the next numbered heading) asks for a vote, also pages of nominees
 // later. A number printed only in a summary table of the matters to be voted
 // on ("Proposal | Board Recommendation | Page") takes the row's title and
-// verdict. A proposal listed in the notice's shareholder proposals part is a
-// shareholder's.
+// verdict; the title is the first line of its cell, the bullet lines under
+// it left out. A proposal listed in the notice's shareholder proposals part
+// is a shareholder's. A proposal on which the board makes no recommendation
+// ("makes no recommendation", "is not making a recommendation") has an empty
+// verdict: nothing said of other proposals stands in for it. A mention whose
+// number a sentence runs on after (a comma, or a word of prose in small
+// letters) is a reference, never a heading or a title. A description ends
+// between two words, without the page reference a list gives it; where the
+// heading's number stands over the section's first sentence, the notice's
+// item is the description.
 std::vector<ProxyProposal> parse_proposals(std::string_view document);
 // The same over a page the HTML text layer has already read.
 std::vector<ProxyProposal> proposals_of(const text::html::Document& doc);

@@ -463,7 +463,7 @@ constexpr std::array<std::string_view, 5> UNPAID_PHRASES = {
     "waive", "not paid", "not been paid", "not be paid", "no fees were",
 };
 
-// A sentence that gives one amount per party ("$1,232,000 and $1,320,000,
+// A sentence that gives one amount per party ("$<x> and $<y>,
 // respectively") states that many transactions.
 constexpr std::string_view EACH_PARTY_WORD = "respectively";
 
@@ -717,8 +717,8 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
     }
 }
 
-// The amounts of a row, one slot per column of figures: "$" | "110,000" or
-// "$110,000" give a value, "$" | "-" an empty slot (nothing that year).
+// The amounts of a row, one slot per column of figures: "$" | "<figure>" or
+// "$<figure>" give a value, "$" | "-" an empty slot (nothing that year).
 struct AmountSlots {
     std::vector<std::optional<double>> values;
     std::size_t first_cell = 0;  // the cell where the first slot begins
@@ -744,7 +744,7 @@ AmountSlots amount_slots(const text::html::Row& cells) {
 }
 
 // A table of the section whose rows carry their amounts in cells of their own
-// ("$" | "110,000"): one record per row and year column ("Amount incurred
+// ("$" | "<figure>"): one record per row and year column ("Amount incurred
 // during 2015" | "... during 2014") that holds an amount, with the row's text
 // as description. When the header does not name one year per column of
 // figures, the row gives its first amount with the first year named. A table
