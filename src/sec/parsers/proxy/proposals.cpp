@@ -414,6 +414,81 @@ std::array<std::string, MAX_PROPOSAL_NUMBER + 1> summary_verdicts(std::string_vi
     return out;
 }
 
+// A verdict a recommendation gives a proposal by its name, "FOR" or
+// "AGAINST" in capitals (quoted or not) before "the <Name> Proposal":
+// the name in small letters, without "the".
+struct NamedVerdict {
+    std::string name;
+    std::string verdict;
+};
+
+// Every such verdict of the sentences that recommend ("... vote \u201cFOR\u201d
+// the <Name> Proposal, \u201cFOR\u201d the <Other> Proposal and ..."). A name
+// is one to eight capitalised words ending in "Proposal", not a kind alone
+// ("Stockholder Proposal").
+std::vector<NamedVerdict> named_verdicts(std::string_view text, std::string_view lower) {
+    constexpr std::string_view WORD = "recommend";
+    constexpr std::size_t CLAUSE_REACH = 400;
+    constexpr std::size_t MAX_NAME_WORDS = 8;
+    std::vector<NamedVerdict> out;
+    std::size_t done = 0;  // each sentence read once
+    for (std::size_t at = text::find_bytes(lower, WORD); at != std::string_view::npos; at = text::find_bytes(lower, WORD, at + WORD.size())) {
+        if (at < done) continue;
+        const std::size_t end = text::units::sentence_end(text, at, text::units::Bounds{.lines = false, .reach = CLAUSE_REACH});
+        done = end;
+        const std::string_view clause = text.substr(at, end - at);
+        for (const std::string_view v : {std::string_view("FOR"), std::string_view("AGAINST")}) {
+            for (std::size_t p = clause.find(v); p != std::string_view::npos; p = clause.find(v, p + v.size())) {
+                if (!word_at(clause, p, v.size())) continue;
+                // Past the closing quote and blanks to "the ".
+                std::size_t q = p + v.size();
+                while (q < clause.size() && !text::is_ascii_alpha(clause[q]) && clause[q] != ',' && clause[q] != '.' &&
+                       q - p < v.size() + 8)
+                    ++q;
+                if (clause.substr(q, 4) != "the ") continue;
+                q += 4;
+                std::vector<std::string_view> words;
+                bool ends_in_proposal = false;
+                while (words.size() < MAX_NAME_WORDS && q < clause.size() && text::is_ascii_upper(clause[q])) {
+                    std::size_t e = q;
+                    while (e < clause.size() && (text::is_ascii_alpha(clause[e]) || clause[e] == '-')) ++e;
+                    words.push_back(clause.substr(q, e - q));
+                    if (words.back() == "Proposal") {
+                        ends_in_proposal = true;
+                        break;
+                    }
+                    q = e;
+                    if (q < clause.size() && clause[q] == ' ') ++q;
+                }
+                if (!ends_in_proposal || words.size() < 2) continue;
+                std::string name;
+                for (const std::string_view w : words) {
+                    if (!name.empty()) name.push_back(' ');
+                    name.append(text::ascii_lower(w));
+                }
+                if (name == "stockholder proposal" || name == "shareholder proposal") continue;
+                out.push_back({std::move(name), std::string(v)});
+            }
+        }
+    }
+    return out;
+}
+
+// The verdict given by its name to the proposal so described ("The Merger
+// Proposal", "Approval of the Merger Proposal"); empty when none or when
+// two verdicts for that name differ.
+std::string verdict_by_name(const std::vector<NamedVerdict>& verdicts, std::string_view description) {
+    const std::string lower = text::ascii_lower(description);
+    std::string found;
+    for (const NamedVerdict& v : verdicts) {
+        const std::size_t at = lower.find(v.name);
+        if (at == std::string::npos || (at > 0 && text::is_ascii_alpha(lower[at - 1]))) continue;
+        if (!found.empty() && found != v.verdict) return "";
+        found = v.verdict;
+    }
+    return found;
+}
+
 // Where a proposal is announced: its number read after "proposal".
 struct ProposalMention {
     std::size_t at;          // the word "proposal"
@@ -1181,6 +1256,7 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             holder_line[n] = true;
     }
     std::optional<std::array<std::string, MAX_PROPOSAL_NUMBER + 1>> summaries;
+    std::optional<std::vector<NamedVerdict>> by_name;
     std::optional<std::array<bool, MAX_PROPOSAL_NUMBER + 1>> holder_list;
     for (std::size_t i = 0; i < chosen.size() && out.size() < MAX_PROPOSALS; ++i) {
         const ProposalMention& m = *chosen[i].mention;
@@ -1221,6 +1297,11 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             if (!summaries) summaries = summary_verdicts(text, lower);
             if (number_value <= MAX_PROPOSAL_NUMBER) p.board_recommendation = (*summaries)[number_value];
             if (p.board_recommendation == DECLINED) p.board_recommendation.clear();
+            else if (p.board_recommendation.empty()) {
+                // A verdict given to the proposal by its name.
+                if (!by_name) by_name = named_verdicts(text, lower);
+                p.board_recommendation = verdict_by_name(*by_name, p.description);
+            }
         }
         // The proponent named in the proposal's own section, which begins at
         // the first of the headings of its number that follow each other

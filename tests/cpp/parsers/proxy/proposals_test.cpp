@@ -236,11 +236,11 @@ TEST(ProposalLayouts, DescriptionIsTheItemsTitle) {
           {"2", "To ratify the appointment of Sample Audit LLP for 2026", "FOR", "company"}}},
         {"a title longer than a description holds, a page reference in parentheses",
          "<p>Proposal 3 &#8212; Approval of an Amendment to the Amended and Restated Certificate of "
-         "Incorporation to Remove the Supermajority Voting Requirements for Bylaw Changes</p><p>The Board "
+         "Incorporation to Eliminate the Supermajority Voting Requirements for Bylaw Changes</p><p>The Board "
          "recommends a vote FOR this amendment.</p><p>Proposal 4 &#8212; Advisory Vote on the Frequency of "
          "Say-on-Pay Votes (page 52)</p><p>The Board recommends a vote FOR this proposal.</p>",
-         {{"3", "Approval of an Amendment to the Amended and Restated Certificate of Incorporation to Remove the "
-           "Supermajority", "FOR", "company"},
+         {{"3", "Approval of an Amendment to the Amended and Restated Certificate of Incorporation to Eliminate the",
+           "FOR", "company"},
           {"4", "Advisory Vote on the Frequency of Say-on-Pay Votes", "FOR", "company"}}},
     });
 }
@@ -270,9 +270,28 @@ TEST(ProposalLayouts, SummaryTableWithBulletedTitles) {
     });
 }
 
-// The verdict given by the proposal's name with a quoted "FOR".
+// The verdict given by the proposal's name with a quoted "FOR": in its own
+// section, or in a sentence that recommends a verdict for each proposal by
+// its name where the proposals' sections state none.
 TEST(ProposalLayouts, VerdictByNameInQuotes) {
     expect_cases({
+        {"one sentence naming each proposal, sections without a verdict",
+         "<p>Summary of Voting Matters</p><p>The Board unanimously recommends that you vote &#8220;FOR&#8221; the "
+         "Merger Proposal, &#8220;FOR&#8221; the Compensation Proposal and &#8220;FOR&#8221; the Adjournment "
+         "Proposal.</p><p>Proposal 1 &#8212; The Merger Proposal</p><p>Holders are asked to adopt the merger "
+         "agreement.</p><p>Proposal 2 &#8212; The Compensation Proposal</p><p>Holders are asked to approve, on an "
+         "advisory basis, the pay tied to the merger.</p><p>Proposal 3 &#8212; The Adjournment Proposal</p><p>"
+         "Holders are asked to approve an adjournment if more proxies are needed.</p>",
+         {{"1", "The Merger Proposal", "FOR", "company"},
+          {"2", "The Compensation Proposal", "FOR", "company"},
+          {"3", "The Adjournment Proposal", "FOR", "company"}}},
+        {"a sentence per verdict, the names inside longer titles",
+         "<p>Our Board recommends a vote &#8216;FOR&#8217; the Charter Amendment Proposal.</p><p>Our Board "
+         "recommends a vote &#8216;AGAINST&#8217; the Written Consent Proposal.</p><p>PROPOSAL 2: APPROVAL OF "
+         "THE CHARTER AMENDMENT PROPOSAL</p><p>We ask holders to approve the amendment.</p><p>PROPOSAL 3: VOTE ON "
+         "THE WRITTEN CONSENT PROPOSAL</p><p>A holder asks that holders may act by written consent.</p>",
+         {{"2", "APPROVAL OF THE CHARTER AMENDMENT PROPOSAL", "FOR", "company"},
+          {"3", "VOTE ON THE WRITTEN CONSENT PROPOSAL", "AGAINST", "company"}}},
         {"\"FOR\" the named proposal in its section",
          "<p>Proposal 1 &#8212; The Merger Proposal</p><p>The Board unanimously recommends that stockholders "
          "vote &#8220;FOR&#8221; the Merger Proposal.</p><p>Proposal 2 &#8212; The Adjournment Proposal</p><p>"
