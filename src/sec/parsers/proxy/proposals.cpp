@@ -82,19 +82,26 @@ bool ends_in_abbreviation(std::string_view s) {
     return std::find(ABBREVIATIONS.begin(), ABBREVIATIONS.end(), word) != ABBREVIATIONS.end();
 }
 
+// Sub-headings that open a proposal's section ("Nominees", "Overview"): no
+// title of the proposal, nor part of one.
+constexpr std::array<std::string_view, 8> SUB_HEADINGS = {"overview", "nominees", "background", "general",
+                                                          "introduction", "summary", "proposal", "recommendation"};
+
+bool is_sub_heading(std::string_view line) {
+    std::string folded = text::ascii_lower(text::trim(line));
+    while (!folded.empty() && (folded.back() == ':' || folded.back() == '.')) folded.pop_back();
+    return std::find(SUB_HEADINGS.begin(), SUB_HEADINGS.end(), folded) != SUB_HEADINGS.end();
+}
+
 // Whether `line` reads as the second line of a broken title: short, no
 // sentence, no figures, every word capitalised but for small joining words,
 // and not all capitals under a title that is not.
 bool is_title_continuation(std::string_view line, std::string_view title, std::string_view after) {
     constexpr std::size_t LONGEST = 60;
     constexpr std::array<std::string_view, 9> JOINING = {"of", "and", "the", "for", "to", "on", "in", "a", "our"};
-    // Sub-headings that open a proposal's section ("Nominees", "Overview").
-    constexpr std::array<std::string_view, 8> SUB_HEADINGS = {"overview", "nominees", "background", "general",
-                                                              "introduction", "summary", "proposal", "recommendation"};
     if (line.empty() || line.size() > LONGEST) return false;
     if (line.find_first_of(".:;0123456789$%") != std::string_view::npos) return false;
-    const std::string folded = text::ascii_lower(line);
-    if (std::find(SUB_HEADINGS.begin(), SUB_HEADINGS.end(), folded) != SUB_HEADINGS.end()) return false;
+    if (is_sub_heading(line)) return false;
     // A single word over another short line ("Shareholder" / "Rights") is a
     // caption beside the heading, unless the title visibly runs on ("... of
     // the" / "Plan").
@@ -163,9 +170,11 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
             break;
         end += std::max<std::size_t>(1, text::decode_at(rest, end).length);
     }
-    // A line below that ends a sentence, or goes on past one, is prose.
+    // A line below that ends a sentence, or goes on past one, is prose; a
+    // sub-heading of the section ("Overview") is no title either.
     if (prose_below)
-        *prose_below = below && ((end < rest.size() && rest[end] == '.') || text::trim_end(rest).ends_with('.'));
+        *prose_below = below && ((end < rest.size() && rest[end] == '.') || text::trim_end(rest).ends_with('.') ||
+                                 is_sub_heading(rest));
     std::string_view title = text::trim(rest.substr(0, end));
     // A title longer than a description holds ends between two words.
     if (end >= DESCRIPTION_BYTES && end < rest.size()) title = text::trim(text::take_whole_words(rest, end));
@@ -710,11 +719,18 @@ std::array<NoticeItem, MAX_PROPOSAL_NUMBER + 1> notice_items(std::string_view te
         std::size_t p = line.starts_with("(") ? 1 : 0;
         std::size_t e = p;
         while (e < line.size() && e - p < 2 && text::is_ascii_digit(line[e])) ++e;
-        if (e > p && e + 1 < line.size() && (line[e] == '.' || line[e] == ')') && line[e + 1] == ' ' &&
+        if (e > p && e + 1 < line.size() && (line[e] == '.' || line[e] == ')') && (line[e + 1] == ' ' || line[e + 1] == '\t') &&
             (p == 0 || line[e] == ')')) {
             unsigned n = 0;
             std::from_chars(line.data() + p, line.data() + e, n);
             if (n >= 1 && n <= MAX_PROPOSAL_NUMBER) lines.push_back({ls, n, text::trim(line.substr(e + 2))});
+        } else if (e > p && e < line.size() && (line[e] == '.' || line[e] == ')') && (p == 0 || line[e] == ')') &&
+                   text::trim(line.substr(e + 1)).empty() && le < text.size()) {
+            // The number alone on its line (its own cell or block), the item's text on the next.
+            unsigned n = 0;
+            std::from_chars(line.data() + p, line.data() + e, n);
+            const std::size_t next_end = text::html::line_end(text, le + 1);
+            if (n >= 1 && n <= MAX_PROPOSAL_NUMBER) lines.push_back({ls, n, text::trim(text.substr(le + 1, next_end - le - 1))});
         }
         ls = le + 1;
     }
@@ -725,6 +741,8 @@ std::array<NoticeItem, MAX_PROPOSAL_NUMBER + 1> notice_items(std::string_view te
         const bool after = i + 1 < lines.size() && lines[i + 1].number == l.number + 1 &&
                            lines[i + 1].at - l.at <= NEIGHBOUR_REACH;
         if (!(before || after) || out[l.number].at != std::string_view::npos) continue;
+        // A form's numbered field ("(2) Aggregate number of ... applies:") asks for a value; it is no matter.
+        if (text::trim_end(l.rest).ends_with(':')) continue;
         std::string_view title = l.rest.substr(0, l.rest.find(';'));
         if (const std::size_t dot = title.find(". "); dot != std::string_view::npos) title = title.substr(0, dot);
         title = text::trim(text::take_whole_words(text::trim(title), DESCRIPTION_BYTES));

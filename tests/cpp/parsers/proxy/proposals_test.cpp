@@ -234,6 +234,14 @@ TEST(ProposalLayouts, DescriptionIsTheItemsTitle) {
          "recommends a vote FOR ratification.</p>",
          {{"1", "To elect six directors to serve until the next annual meeting", "FOR", "company"},
           {"2", "To ratify the appointment of Sample Audit LLP for 2026", "FOR", "company"}}},
+        {"numbers in cells of their own beside the items, a form's numbered fields before them, a sub-heading",
+         "<table><tr><td>(1)</td><td>Title of each class of securities to which the transaction applies:</td></tr>"
+         "<tr><td>(2)</td><td>Aggregate number of securities to which the transaction applies:</td></tr></table>"
+         "<p>Notice of Annual Meeting</p><table><tr><td>1.</td><td>To elect nine directors;</td></tr><tr><td>2."
+         "</td><td>To approve the 2026 Stock Plan (see page 30); and</td></tr><tr><td>3.</td><td>To transact "
+         "other business.</td></tr></table><p>PROPOSAL 2:</p><p>Overview</p><p>We ask holders to approve a new "
+         "plan.</p><p>The Board recommends a vote FOR the plan.</p>",
+         {{"2", "To approve the 2026 Stock Plan", "FOR", "company"}}},
         {"a title longer than a description holds, a page reference in parentheses",
          "<p>Proposal 3 &#8212; Approval of an Amendment to the Amended and Restated Certificate of "
          "Incorporation to Eliminate the Supermajority Voting Requirements for Bylaw Changes</p><p>The Board "
