@@ -3,7 +3,9 @@
 // 1, 10 and 100 copies of a spaced block (MB/s on one core; equal rates across
 // the sizes show linear growth), and on the real documents.
 #include "sec/parsers/proxy/ownership_table.hpp"
-#include "sec/parsers/proxy/proxy_governance.hpp"
+#include "sec/parsers/proxy/pay_ratio.hpp"
+#include "sec/parsers/proxy/proposals.hpp"
+#include "sec/parsers/proxy/audit_fees.hpp"
 #include "sec/parsers/proxy/related_party.hpp"
 #include "sec/parsers/proxy/summary_compensation.hpp"
 #include "text/html.hpp"
@@ -195,6 +197,22 @@ void BM_labeled_ceo_pay_ratio(benchmark::State& s) { run_labeled(s, pg::parse_ce
 void BM_labeled_proposals(benchmark::State& s) { run_labeled(s, pg::parse_proposals); }
 void BM_labeled_audit_fees(benchmark::State& s) { run_labeled(s, pg::parse_audit_fees); }
 void BM_labeled_related_party(benchmark::State& s) { run_labeled(s, sec::parsers::related_party::parse_transactions); }
+// The audit-fee reader alone over pages the text layer has read: the firm
+// search over the whole page is its own cost, not the page's reading.
+void BM_labeled_audit_fees_of_page(benchmark::State& s) {
+    static const std::vector<std::string> docs = labelled_html_documents({"labeled/def14a"});
+    static const std::vector<text::html::Document> pages = [] {
+        std::vector<text::html::Document> out;
+        for (const std::string& d : docs) out.push_back(text::html::parse(d));
+        return out;
+    }();
+    std::int64_t bytes = 0;
+    for (const std::string& d : docs) bytes += std::int64_t(d.size());
+    for (auto _ : s)
+        for (const text::html::Document& page : pages) benchmark::DoNotOptimize(pg::audit_fees_of(page));
+    s.SetBytesProcessed(std::int64_t(s.iterations()) * bytes);
+}
+BENCHMARK(BM_labeled_audit_fees_of_page)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_labeled_ownership_table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_labeled_related_party)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_labeled_summary_compensation)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_util.hpp"
-#include "sec/parsers/proxy/proxy_governance.hpp"
+#include "sec/parsers/proxy/pay_ratio.hpp"
+#include "sec/parsers/proxy/proposals.hpp"
+#include "sec/parsers/proxy/audit_fees.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto d = fuzz::text(data, size);

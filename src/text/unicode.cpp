@@ -51,6 +51,19 @@ std::size_t count_chars(std::string_view s) {
 
 std::string_view take_chars(std::string_view s, std::size_t n) { return s.substr(0, advance_chars(s, 0, n)); }
 
+std::string_view take_whole_words(std::string_view s, std::size_t max_bytes) {
+    if (s.size() <= max_bytes) return s;
+    const std::size_t cut = floor_char_boundary(s, max_bytes);
+    std::size_t end = cut;
+    // The cut falls inside a word unless a blank stands at it.
+    if (s[cut] != ' ') {
+        while (end > 0 && s[end - 1] != ' ') --end;
+        if (end == 0) return s.substr(0, cut);
+    }
+    while (end > 0 && s[end - 1] == ' ') --end;
+    return s.substr(0, end);
+}
+
 std::string truncate_with_ellipsis(std::string_view s, std::size_t max_chars) {
     const std::size_t cut = advance_chars(s, 0, max_chars);
     if (cut >= s.size()) return std::string(s);

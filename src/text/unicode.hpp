@@ -38,6 +38,12 @@ std::size_t count_chars(std::string_view s);
 // The first `n` characters of `s` (all of it when shorter).
 std::string_view take_chars(std::string_view s, std::size_t n);
 
+// `s` when it holds at most `max_bytes` bytes, else its longest start of at
+// most `max_bytes` bytes that ends between two words (before a blank), its
+// trailing blanks dropped; a first word longer than that is cut at a
+// character's end.
+std::string_view take_whole_words(std::string_view s, std::size_t max_bytes);
+
 // `s` when it holds at most `max_chars` characters, else its first `max_chars`
 // characters followed by the horizontal ellipsis U+2026.
 std::string truncate_with_ellipsis(std::string_view s, std::size_t max_chars);

@@ -1,5 +1,6 @@
 // The fees paid to the independent auditor: from the fee table's rows, a
 // table with the years as rows, or the fee section's prose.
+#include "sec/parsers/proxy/audit_fees.hpp"
 #include "sec/parsers/proxy/proxy_governance.hpp"
 #include "sec/parsers/proxy/proxy_governance_shared.hpp"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -39,6 +41,56 @@ std::optional<double> dollar_amount(std::string_view text, std::size_t start, st
     return amounts::read_scaled_dollar_amount(*window);
 }
 
+
+// The amounts of a window that states one amount per year, each followed
+// by the year it is for ("$X in <year> and $Y in <year>", either year
+// first): each amount with the year its clause, up to the next amount,
+// names. Empty unless the window's sentence states two or more amounts and
+// each clause names a year.
+struct YearAmount {
+    double amount;
+    int year;
+};
+
+std::vector<YearAmount> amounts_by_year(std::string_view text, std::size_t start, std::size_t length) {
+    const std::optional<std::string_view> window = exact_window(text, start, length);
+    if (!window) return {};
+    // The window's own sentence: a later sentence's amounts are another matter's.
+    std::string_view w = *window;
+    for (std::size_t dot = w.find(". "); dot != std::string_view::npos; dot = w.find(". ", dot + 1))
+        if (text::units::ends_sentence(text, start + dot) && w.find('$') < dot) {
+            w = w.substr(0, dot + 1);
+            break;
+        }
+    std::vector<std::size_t> signs;
+    for (std::size_t p = w.find('$'); p != std::string_view::npos; p = w.find('$', p + 1)) signs.push_back(p);
+    if (signs.size() < 2) return {};
+    std::vector<YearAmount> out;
+    for (std::size_t i = 0; i < signs.size(); ++i) {
+        const std::size_t end = i + 1 < signs.size() ? signs[i + 1] : w.size();
+        const std::string_view clause = w.substr(signs[i], end - signs[i]);
+        const std::optional<amounts::DollarAmount> figure = amounts::read_dollar_amount(clause);
+        const std::optional<double> amount = amounts::read_scaled_dollar_amount(clause);
+        if (!figure || !amount) return {};
+        const int year = latest_year(clause.substr(std::min(figure->end, clause.size())), LOWEST_HEADER_YEAR);
+        if (year == 0) return {};
+        out.push_back({*amount, year});
+    }
+    return out;
+}
+
+// Of amounts stated per year, the one of `year`; else, when `year` is none
+// of theirs, the latest year's, and `year` becomes that year.
+std::optional<double> amount_of_year(const std::vector<YearAmount>& amounts, int& year) {
+    if (amounts.empty()) return std::nullopt;
+    const YearAmount* latest = &amounts.front();
+    for (const YearAmount& a : amounts) {
+        if (a.year == year) return a.amount;
+        if (a.year > latest->year) latest = &a;
+    }
+    year = latest->year;
+    return latest->amount;
+}
 
 // The kinds of rows of a fee table.
 enum class FeeKind : std::uint8_t { Audit, Related, Tax, Other, Total };
@@ -280,35 +332,51 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out, std
 // Words naming a kind of fee other than the audit fee.
 constexpr std::array<std::string_view, 4> OTHER_KINDS = {"audit-related", "audit related", "tax", "other fees"};
 
+// For each byte, the firms of AUDIT_FIRMS whose name begins with it, one bit
+// per firm in table order: one scan of the page tests at each byte only the
+// firms that can start there.
+constexpr std::array<std::uint16_t, 256> FIRMS_BY_FIRST_BYTE = [] {
+    static_assert(AUDIT_FIRMS.size() <= 16);
+    std::array<std::uint16_t, 256> out{};
+    for (std::size_t k = 0; k < AUDIT_FIRMS.size(); ++k)
+        out[static_cast<unsigned char>(AUDIT_FIRMS[k][0])] |= std::uint16_t(1u << k);
+    return out;
+}();
+
 // The auditor: the firm named nearest the fees (the fee section names the
 // firm that billed them; a director's biography elsewhere may name another),
 // else the firm named most often; a firm's full name ("Deloitte & Touche")
-// over its short one when both are written.
+// over its short one when both are written. Ties go to the firm first in
+// AUDIT_FIRMS. One pass over the page finds every firm's mentions.
 std::string auditor_near(std::string_view text, std::size_t anchor) {
     constexpr std::size_t FIRM_REACH = 8000;
-    std::size_t best = std::string_view::npos, best_distance = std::string_view::npos;
-    std::size_t most = std::string_view::npos, most_count = 0;
-    for (std::size_t k = 0; k < AUDIT_FIRMS.size(); ++k) {
-        std::size_t count = 0;
-        for (std::size_t p = text::find_bytes(text, AUDIT_FIRMS[k]); p != std::string_view::npos;
-             p = text::find_bytes(text, AUDIT_FIRMS[k], p + 1)) {
-            ++count;
-            const std::size_t distance = p > anchor ? p - anchor : anchor - p;
-            if (distance <= FIRM_REACH && distance < best_distance) {
+    constexpr std::size_t NONE = std::string_view::npos;
+    std::array<std::size_t, AUDIT_FIRMS.size()> count{};
+    std::size_t best = NONE, best_distance = NONE;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t p = 0; p < text.size(); ++p) {
+        const unsigned firms = FIRMS_BY_FIRST_BYTE[bytes[p]];
+        if (firms == 0) continue;
+        const std::string_view rest = text.substr(p);
+        const std::size_t distance = p > anchor ? p - anchor : anchor - p;
+        for (std::size_t k = 0; k < AUDIT_FIRMS.size(); ++k) {
+            if (!(firms & (1u << k)) || !rest.starts_with(AUDIT_FIRMS[k])) continue;
+            ++count[k];
+            if (distance <= FIRM_REACH && (distance < best_distance || (distance == best_distance && k < best))) {
                 best = k;
                 best_distance = distance;
             }
         }
-        if (count > most_count) {
-            most = k;
-            most_count = count;
-        }
     }
-    const std::size_t chosen = best != std::string_view::npos ? best : most;
-    if (chosen == std::string_view::npos) return "";
-    for (const std::string_view longer : AUDIT_FIRMS)
-        if (longer.size() > AUDIT_FIRMS[chosen].size() && longer.starts_with(AUDIT_FIRMS[chosen]) && text.contains(longer))
-            return std::string(longer);
+    std::size_t most = NONE;
+    for (std::size_t k = 0; k < AUDIT_FIRMS.size(); ++k)
+        if (count[k] > 0 && (most == NONE || count[k] > count[most])) most = k;
+    const std::size_t chosen = best != NONE ? best : most;
+    if (chosen == NONE) return "";
+    for (std::size_t k = 0; k < AUDIT_FIRMS.size(); ++k)
+        if (AUDIT_FIRMS[k].size() > AUDIT_FIRMS[chosen].size() && AUDIT_FIRMS[k].starts_with(AUDIT_FIRMS[chosen]) &&
+            count[k] > 0)
+            return std::string(AUDIT_FIRMS[k]);
     return std::string(AUDIT_FIRMS[chosen]);
 }
 
@@ -411,6 +479,19 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
         }
         if (at == std::string_view::npos) return std::nullopt;
         anchor = at;
+        const std::size_t from = text::floor_char_boundary(text, at < AUDIT_YEAR_BACK ? 0 : at - AUDIT_YEAR_BACK);
+        const std::size_t length = text::ceil_char_boundary(text, from + AUDIT_YEAR_WINDOW) - from;
+        out.fiscal_year = find_year_in_window(text, from, length).value_or("");
+        int fiscal_year = 0;
+        std::from_chars(out.fiscal_year.data(), out.fiscal_year.data() + out.fiscal_year.size(), fiscal_year);
+        // The fee of the fiscal year where the sentence gives one per year;
+        // the year then is the one its clause names.
+        if (int year = fiscal_year; const std::optional<double> own = amount_of_year(amounts_by_year(text, at, FEE_WINDOW), year))
+            if (*own >= MIN_AUDIT_FEES) {
+                out.audit_fees = *own;
+                fiscal_year = year;
+                out.fiscal_year = std::to_string(year);
+            }
         // Each kind's figure stands before the next kind's label: "There were
         // no audit-related fees. Tax Fees. $56,000" gives no audit-related fee.
         const auto kind_fee = [&](std::string_view phrase) -> std::optional<double> {
@@ -423,6 +504,12 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
                         if (other.find(phrase) == std::string_view::npos && phrase.find(other) == std::string_view::npos)
                             if (const std::size_t o = reach.find(other); o != std::string_view::npos)
                                 window = std::min(window, phrase.size() + o);
+                    // One amount per year: the fiscal year's, or none.
+                    if (const std::vector<YearAmount> per_year = amounts_by_year(text, p, window); !per_year.empty()) {
+                        int year = fiscal_year;
+                        const std::optional<double> v = amount_of_year(per_year, year);
+                        return year == fiscal_year ? v : std::nullopt;
+                    }
                     if (auto v = dollar_amount(text, p, window)) return v;
                 }
                 if (at == 0) break;
@@ -434,9 +521,6 @@ std::optional<AuditFees> audit_fees_of(const text::html::Document& doc) {
         out.tax_fees = kind_fee("tax fees");
         out.other_fees = kind_fee("all other fees");
         if (!out.other_fees) out.other_fees = kind_fee("other fees");
-        const std::size_t from = text::floor_char_boundary(text, at < AUDIT_YEAR_BACK ? 0 : at - AUDIT_YEAR_BACK);
-        const std::size_t length = text::ceil_char_boundary(text, from + AUDIT_YEAR_WINDOW) - from;
-        out.fiscal_year = find_year_in_window(text, from, length).value_or("");
     }
     out.auditor_name = auditor_near(text, anchor);
     return out;

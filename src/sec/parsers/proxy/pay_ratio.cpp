@@ -1,5 +1,6 @@
 // The CEO pay ratio disclosure: the ratio, the CEO's and the median
 // employee's pay and the year, each read from the disclosure's own sentences.
+#include "sec/parsers/proxy/pay_ratio.hpp"
 #include "sec/parsers/proxy/proxy_governance.hpp"
 #include "sec/parsers/proxy/proxy_governance_shared.hpp"
 
@@ -66,7 +67,7 @@ bool is_other_ratio(std::string_view lower, std::size_t begin, std::size_t end) 
                        [&](std::string_view w) { return after.starts_with(w); });
 }
 
-// A ratio printed the other way round ("1-to-474", "1:474", "1 to 474"):
+// A ratio printed the other way round ("1-to-<n>", "1:<n>", "1 to <n>"):
 // the number after the separator, unless it counts years, months or a share.
 std::optional<double> reversed_ratio(std::string_view text, std::string_view lower, std::size_t m, std::size_t end,
                                      std::size_t& at) {
@@ -106,7 +107,7 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
     // starts only grow, so each is searched again only once passed: a text full
     // of words like "corporation" costs one pass per separator, not one per word.
     // The separators of the table, then a hyphen or an en dash before the
-    // one ("approximately 296-1"), which must end the figure ("10-10" is none).
+    // one ("approximately <n>-1"), which must end the figure ("10-10" is none).
     constexpr std::size_t DASHES = 2;
     std::array<std::string_view, PAY_RATIO_SEPARATORS.size() + DASHES> separators{};
     std::copy(PAY_RATIO_SEPARATORS.begin(), PAY_RATIO_SEPARATORS.end(), separators.begin());
@@ -138,7 +139,7 @@ std::optional<double> find_ratio(std::string_view text, std::string_view lower, 
             const std::size_t number_end = next[k];
             std::size_t number_start = number_end;
             while (number_start > m && is_ratio_char(text[number_start - 1])) --number_start;
-            // "296-1" stands after a blank, not inside a code ("A-10-1").
+            // "<n>-1" stands after a blank, not inside a code ("A-10-1").
             if (dash && number_start > 0 && text[number_start - 1] != ' ')
                 continue;
             const std::optional<double> v =
@@ -166,7 +167,7 @@ constexpr text::units::Bounds SENTENCE = {.lines = true, .semicolons = true, .co
 
 // How far a figure stated for the subject mentioned at `at` may stand: to
 // the end of the mention's sentence, or, for a label on a line of its own
-// over its figure ("Median Employee" / "$59,250"), to the end of the line
+// over its figure (the label / "$<figure>"), to the end of the line
 // below.
 std::size_t own_reach(std::string_view text, std::size_t at) {
     const std::size_t end = text::units::sentence_end(text, at, SENTENCE);
@@ -332,11 +333,11 @@ std::optional<double> amount_at_ratio(std::string_view text, std::size_t begin, 
 }
 
 // The ratio written as a multiple in the section's own sentences ("our CEO's
-// pay was approximately 220 times that of our median employee"): the number
+// pay was approximately <n> times that of our median employee"): the number
 // before "times" in a sentence that speaks of the median.
 std::optional<double> times_ratio(std::string_view text, std::string_view lower, std::size_t from, std::size_t to,
                                   std::size_t& at) {
-    // " times", or an "x" glued to the number ("100x that of").
+    // " times", or an "x" glued to the number ("<n>x that of").
     for (const std::string_view TIMES : {std::string_view(" times"), std::string_view("x")})
     for (std::size_t m = lower.find(TIMES, from); m != std::string_view::npos && m < to; m = lower.find(TIMES, m + 1)) {
         const std::size_t after = m + TIMES.size();
@@ -385,8 +386,8 @@ std::optional<double> median_in_section(const text::html::Document& doc, std::si
 // Row labels and column headers that name the CEO.
 constexpr std::array<std::string_view, 4> CEO_LABELS = {"ceo", "chief executive", "principal executive", "peo"};
 
-// The figures of a table of the disclosure ("Albert Roe | $ | 27,585,301 |
-// (1)", "Median Employee | $99,631", "Ratio | 277:1"), each bound to its own
+// The figures of a table of the disclosure (name | "$" | figure |
+// mark, label | "$figure", "Ratio" | "<n>:1"), each bound to its own
 // row: the median's pay from the row its label names the median in, the
 // CEO's from the other row whose label names the CEO, or, when no label does
 // (the CEO by name), whose figure over the median's is the printed ratio. A
@@ -441,7 +442,7 @@ TablePay table_pay(const text::html::Document& doc, std::size_t from, std::size_
 // A table of the disclosure over several fiscal years, read for the latest
 // year only: each of its figures is taken from that year's own column (years
 // as columns: "2025 | 2024 | 2023" over rows "Median employee | $x | $y |
-// $z") or its own row (years as rows: "2025 | $ | x | (1) | $ | y | 277:1"
+// $z") or its own row (years as rows: "<year> | $ | x | <mark> | $ | y | <n>:1"
 // under a header naming each column), never from a neighbouring year's, so a
 // year left blank gives nothing.
 struct YearTablePay {
@@ -467,8 +468,8 @@ int heading_year(std::string_view cell) {
     return y >= 2000 && y <= 2099 ? y : 0;
 }
 
-// The ratio a table cell states: "277:1", "277 : 1", "277 to 1", "277-to-1",
-// "277x", "277 times" or the bare multiple, a mark after it dropped.
+// The ratio a table cell states: "<n>:1", "<n> : 1", "<n> to 1", "<n>-to-1",
+// "<n>x", "<n> times" or the bare multiple, a mark after it dropped.
 std::optional<double> ratio_of_cell(std::string_view cell) {
     const std::string lower = text::ascii_lower(text::trim(cell));
     std::size_t e = 0;
@@ -764,8 +765,8 @@ std::optional<CeoPayRatio> ceo_pay_ratio_of(const text::html::Document& doc) {
     if (ratio_at != std::string_view::npos) {
         const text::html::Span st = sentence_at(text, ratio_at);
         int y = latest_pay_year(lower, st.begin, st.end);
-        // A ratio stated as an item of a list ("For the year ended December
-        // 31, 2025:" / "• This represents a ratio of 363 to 1") speaks of
+        // A ratio stated as an item of a list (a line ending in a colon
+        // over bulleted items, one stating the ratio) speaks of
         // the period its lead-in names.
         if (!y)
             if (const std::optional<text::html::Span> lead = text::units::list_lead_in(text, ratio_at))

@@ -1,6 +1,6 @@
 // The numbered proposals of a proxy statement with the board's
 // recommendation and whether a shareholder put them forward.
-#include "sec/parsers/proxy/proxy_governance.hpp"
+#include "sec/parsers/proxy/proposals.hpp"
 #include "sec/parsers/proxy/proxy_governance_shared.hpp"
 
 #include "text/html.hpp"
@@ -82,19 +82,26 @@ bool ends_in_abbreviation(std::string_view s) {
     return std::find(ABBREVIATIONS.begin(), ABBREVIATIONS.end(), word) != ABBREVIATIONS.end();
 }
 
+// Sub-headings that open a proposal's section ("Nominees", "Overview"): no
+// title of the proposal, nor part of one.
+constexpr std::array<std::string_view, 8> SUB_HEADINGS = {"overview", "nominees", "background", "general",
+                                                          "introduction", "summary", "proposal", "recommendation"};
+
+bool is_sub_heading(std::string_view line) {
+    std::string folded = text::ascii_lower(text::trim(line));
+    while (!folded.empty() && (folded.back() == ':' || folded.back() == '.')) folded.pop_back();
+    return std::find(SUB_HEADINGS.begin(), SUB_HEADINGS.end(), folded) != SUB_HEADINGS.end();
+}
+
 // Whether `line` reads as the second line of a broken title: short, no
 // sentence, no figures, every word capitalised but for small joining words,
 // and not all capitals under a title that is not.
 bool is_title_continuation(std::string_view line, std::string_view title, std::string_view after) {
     constexpr std::size_t LONGEST = 60;
     constexpr std::array<std::string_view, 9> JOINING = {"of", "and", "the", "for", "to", "on", "in", "a", "our"};
-    // Sub-headings that open a proposal's section ("Nominees", "Overview").
-    constexpr std::array<std::string_view, 8> SUB_HEADINGS = {"overview", "nominees", "background", "general",
-                                                              "introduction", "summary", "proposal", "recommendation"};
     if (line.empty() || line.size() > LONGEST) return false;
     if (line.find_first_of(".:;0123456789$%") != std::string_view::npos) return false;
-    const std::string folded = text::ascii_lower(line);
-    if (std::find(SUB_HEADINGS.begin(), SUB_HEADINGS.end(), folded) != SUB_HEADINGS.end()) return false;
+    if (is_sub_heading(line)) return false;
     // A single word over another short line ("Shareholder" / "Rights") is a
     // caption beside the heading, unless the title visibly runs on ("... of
     // the" / "Plan").
@@ -118,8 +125,10 @@ bool is_title_continuation(std::string_view line, std::string_view title, std::s
 // The proposal's title on its heading's line: after the number and the
 // punctuation around it, up to a sentence end or the line's end; the next
 // line when the number stands alone ("Proposal 2" above its title).
+// `prose_below` tells that the title was read from the line below and ends
+// at a sentence's period: the section's first sentence, not a title.
 std::string read_description(std::string_view text, std::size_t after_word, std::size_t line_end,
-                             std::string_view number) {
+                             std::string_view number, bool* prose_below = nullptr) {
     const std::string_view window = text.substr(after_word, line_end - after_word);
     std::size_t at = window.find(number);
     std::size_t after_number = at == std::string_view::npos ? 0 : at + number.size();
@@ -134,7 +143,9 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
     }
     std::size_t pos = skip_proposal_punct(window, after_number, true);
     std::string_view rest = window.substr(pos);
+    bool below = false;
     if (rest.empty() && line_end < text.size()) {
+        below = true;
         const std::size_t next_end = text::html::line_end(text, line_end + 1, LINE_REACH);
         rest = text.substr(line_end + 1, next_end - line_end - 1);
         rest = rest.substr(skip_proposal_punct(rest, 0, true));
@@ -159,7 +170,14 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
             break;
         end += std::max<std::size_t>(1, text::decode_at(rest, end).length);
     }
+    // A line below that ends a sentence, or goes on past one, is prose; a
+    // sub-heading of the section ("Overview") is no title either.
+    if (prose_below)
+        *prose_below = below && ((end < rest.size() && rest[end] == '.') || text::trim_end(rest).ends_with('.') ||
+                                 is_sub_heading(rest));
     std::string_view title = text::trim(rest.substr(0, end));
+    // A title longer than a description holds ends between two words.
+    if (end >= DESCRIPTION_BYTES && end < rest.size()) title = text::trim(text::take_whole_words(rest, end));
     const auto ends_title = [](std::string_view t) {
         return t.back() == ':' || (t.back() == '.' && !ends_in_abbreviation(t.substr(0, t.size() - 1)));
     };
@@ -252,19 +270,48 @@ bool word_at(std::string_view s, std::size_t p, std::size_t length) {
 // line ends, looked at so far at most.
 constexpr text::units::Bounds VERDICT_CLAUSE = {.lines = false, .reach = 120};
 
+// Whether the "recommend" at `at` is the board's statement that it gives
+// none: the word is negated just before it ("makes no recommendation", "is
+// not making a recommendation", "abstains from making a recommendation").
+bool declines_at(std::string_view lower, std::size_t at) {
+    constexpr std::size_t REACH = 32;
+    std::string_view before = lower.substr(at > REACH ? at - REACH : 0, at > REACH ? REACH : at);
+    while (!before.empty() && before.back() == ' ') before.remove_suffix(1);
+    constexpr std::array<std::string_view, 7> NEGATIONS = {" no",       " not make a",  " not making a", " not make any",
+                                                           " not making any", " making a", " making any"};
+    for (const std::string_view n : NEGATIONS)
+        if (before.ends_with(n)) {
+            // "making a recommendation" counts only after a negation or an abstention.
+            if (n.starts_with(" making")) {
+                const std::string_view lead = before.substr(0, before.size() - n.size());
+                return lead.ends_with(" not") || lead.ends_with(" from") || lead.ends_with(" without");
+            }
+            return true;
+        }
+    return false;
+}
+
 // The board's recommendation nearest after a proposal's heading: the first
 // "recommend" of its section whose clause says how to vote. A verdict in
 // small letters counts only after the vote it speaks of ("recommends that
 // you vote for"), so a clause on another matter ("adopt the recommendations
 // for disclosure") is none; one in capitals ("recommends FOR") counts as it
 // stands. `block` is the section's text, `block_lower` its folded copy.
-std::string board_recommendation(std::string_view block, std::string_view block_lower, std::string_view number) {
+// `declined` is set when the first clause that speaks to this proposal says
+// the board makes no recommendation: the verdict is then empty, and nothing
+// said elsewhere stands in for it.
+std::string board_recommendation(std::string_view block, std::string_view block_lower, std::string_view number,
+                                 bool* declined = nullptr) {
     constexpr std::string_view WORD = "recommend";
     for (std::size_t at = block_lower.find(WORD); at != std::string_view::npos; at = block_lower.find(WORD, at + WORD.size())) {
         // The clause runs to its sentence's end, over a line end ("RECOMMENDATION:" / "Vote FOR all nominees").
         const std::size_t from = at + WORD.size();
         const std::string_view clause = block_lower.substr(from, text::units::sentence_end(block_lower, from, VERDICT_CLAUSE) - from);
         if (names_other_proposal(clause, number)) continue;
+        if (declines_at(block_lower, at)) {
+            if (declined) *declined = true;
+            return "";
+        }
         const std::string_view original = block.substr(at + WORD.size(), clause.size());
         const std::size_t vote = clause.find("vot");
         std::size_t best = std::string_view::npos;
@@ -324,12 +371,16 @@ std::string last_capital_verdict(std::string_view before) {
 // clause names the verdict in capitals ("Your Board's recommendation:
 // AGAINST Proposal 6").
 std::string capital_recommendation(std::string_view text, std::string_view lower, std::size_t from, std::size_t to,
-                                   std::string_view number) {
+                                   std::string_view number, bool& declined) {
     constexpr std::string_view WORD = "recommend";
     for (std::size_t at = lower.find(WORD, from); at != std::string_view::npos && at < to; at = lower.find(WORD, at + WORD.size())) {
         const std::string_view clause = text.substr(at, std::min(text::units::sentence_end(text, at, VERDICT_CLAUSE), to) - at);
         // A clause naming another proposal's number speaks of that one.
         if (names_other_proposal(lower.substr(at, clause.size()), number)) continue;
+        if (declines_at(lower, at)) {
+            declined = true;
+            return "";
+        }
         // The first capital verdict in the clause.
         const std::size_t f = clause.find("FOR"), a = clause.find("AGAINST");
         for (const std::size_t p : {std::min(f, a), std::max(f, a)}) {
@@ -342,6 +393,9 @@ std::string capital_recommendation(std::string_view text, std::string_view lower
     }
     return "";
 }
+
+// A summary's verdict for a proposal the board makes no recommendation on.
+constexpr std::string_view DECLINED = "-";
 
 // Verdicts given in sentences that list proposals ("FOR Proposals 2 and 3,
 // and AGAINST Proposals 4, 5, 6, and 7", "FOR approval of the Plan
@@ -356,12 +410,92 @@ std::array<std::string, MAX_PROPOSAL_NUMBER + 1> summary_verdicts(std::string_vi
         // The verdict before the list, in the same sentence and line.
         const std::size_t b = o > VERDICT_REACH ? o - VERDICT_REACH : 0;
         const std::size_t begin = std::max(b, text::units::sentence_begin(text, o, text::units::Bounds{.reach = VERDICT_REACH}));
-        const std::string verdict = last_capital_verdict(text.substr(begin, o - begin));
+        std::string verdict = last_capital_verdict(text.substr(begin, o - begin));
+        // "... FOR Proposals 1 through 3 and makes no recommendation on
+        // Proposal 4": the clause nearest the list declines.
+        const std::size_t verdict_at = verdict.empty() ? begin : text.substr(0, o).rfind(verdict, o);
+        for (std::size_t r = lower.find("recommend", verdict_at); r != std::string_view::npos && r < o; r = lower.find("recommend", r + 1))
+            if (declines_at(lower, r)) verdict = DECLINED;
         if (verdict.empty()) continue;
         for (unsigned n : numbers)
             if (out[n].empty()) out[n] = verdict;
     }
     return out;
+}
+
+// A verdict a recommendation gives a proposal by its name, "FOR" or
+// "AGAINST" in capitals (quoted or not) before "the <Name> Proposal":
+// the name in small letters, without "the".
+struct NamedVerdict {
+    std::string name;
+    std::string verdict;
+};
+
+// Every such verdict of the sentences that recommend ("... vote \u201cFOR\u201d
+// the <Name> Proposal, \u201cFOR\u201d the <Other> Proposal and ..."). A name
+// is one to eight capitalised words ending in "Proposal", not a kind alone
+// ("Stockholder Proposal").
+std::vector<NamedVerdict> named_verdicts(std::string_view text, std::string_view lower) {
+    constexpr std::string_view WORD = "recommend";
+    constexpr std::size_t CLAUSE_REACH = 400;
+    constexpr std::size_t MAX_NAME_WORDS = 8;
+    std::vector<NamedVerdict> out;
+    std::size_t done = 0;  // each sentence read once
+    for (std::size_t at = text::find_bytes(lower, WORD); at != std::string_view::npos; at = text::find_bytes(lower, WORD, at + WORD.size())) {
+        if (at < done) continue;
+        const std::size_t end = text::units::sentence_end(text, at, text::units::Bounds{.lines = false, .reach = CLAUSE_REACH});
+        done = end;
+        const std::string_view clause = text.substr(at, end - at);
+        for (const std::string_view v : {std::string_view("FOR"), std::string_view("AGAINST")}) {
+            for (std::size_t p = clause.find(v); p != std::string_view::npos; p = clause.find(v, p + v.size())) {
+                if (!word_at(clause, p, v.size())) continue;
+                // Past the closing quote and blanks to "the ".
+                std::size_t q = p + v.size();
+                while (q < clause.size() && !text::is_ascii_alpha(clause[q]) && clause[q] != ',' && clause[q] != '.' &&
+                       q - p < v.size() + 8)
+                    ++q;
+                if (clause.substr(q, 4) != "the ") continue;
+                q += 4;
+                std::vector<std::string_view> words;
+                bool ends_in_proposal = false;
+                while (words.size() < MAX_NAME_WORDS && q < clause.size() && text::is_ascii_upper(clause[q])) {
+                    std::size_t e = q;
+                    while (e < clause.size() && (text::is_ascii_alpha(clause[e]) || clause[e] == '-')) ++e;
+                    words.push_back(clause.substr(q, e - q));
+                    if (words.back() == "Proposal") {
+                        ends_in_proposal = true;
+                        break;
+                    }
+                    q = e;
+                    if (q < clause.size() && clause[q] == ' ') ++q;
+                }
+                if (!ends_in_proposal || words.size() < 2) continue;
+                std::string name;
+                for (const std::string_view w : words) {
+                    if (!name.empty()) name.push_back(' ');
+                    name.append(text::ascii_lower(w));
+                }
+                if (name == "stockholder proposal" || name == "shareholder proposal") continue;
+                out.push_back({std::move(name), std::string(v)});
+            }
+        }
+    }
+    return out;
+}
+
+// The verdict given by its name to the proposal so described ("The Merger
+// Proposal", "Approval of the Merger Proposal"); empty when none or when
+// two verdicts for that name differ.
+std::string verdict_by_name(const std::vector<NamedVerdict>& verdicts, std::string_view description) {
+    const std::string lower = text::ascii_lower(description);
+    std::string found;
+    for (const NamedVerdict& v : verdicts) {
+        const std::size_t at = lower.find(v.name);
+        if (at == std::string::npos || (at > 0 && text::is_ascii_alpha(lower[at - 1]))) continue;
+        if (!found.empty() && found != v.verdict) return "";
+        found = v.verdict;
+    }
+    return found;
 }
 
 // Where a proposal is announced: its number read after "proposal".
@@ -373,7 +507,27 @@ struct ProposalMention {
     bool starts_line;        // it starts its line
     bool item = false;       // "Item 1" rather than "Proposal 1"
     bool table_row = false;  // a row of a summary table of the matters, no heading
+    bool runs_on = false;    // a sentence goes on after the number: a reference, no title
 };
+
+// Whether the words after a proposal's number carry on a sentence that
+// names it ("... no recommendation on" / "Proposal 6, for the reasons ..."):
+// a comma or semicolon, or a word of prose in small letters, follows the
+// number. A title follows its number after a dash, colon or period, or
+// starts with a capital.
+bool runs_on_after(std::string_view text, std::size_t number_end) {
+    constexpr std::array<std::string_view, 18> PROSE = {"for", "and", "or", "is", "was", "will", "would", "which",
+                                                        "that", "in", "on", "as", "at", "by", "if", "has", "are",
+                                                        "be"};
+    std::size_t p = number_end;
+    while (p < text.size() && text[p] == ' ') ++p;
+    if (p >= text.size()) return false;
+    if (text[p] == ',' || text[p] == ';') return true;
+    std::size_t e = p;
+    while (e < text.size() && text[e] >= 'a' && text[e] <= 'z') ++e;
+    if (e == p || (e < text.size() && text::is_ascii_alpha(text[e]))) return false;
+    return std::find(PROSE.begin(), PROSE.end(), text.substr(p, e - p)) != PROSE.end();
+}
 
 constexpr std::string_view ITEM_WORD = "item ";
 
@@ -438,7 +592,7 @@ std::string row_title(std::string_view text, std::string_view lower, const Propo
         const auto letters = std::count_if(cell.begin(), cell.end(), [](char c) { return text::is_ascii_alpha(c); });
         if (!mention && letters > 3 && !is_no_title(cell) && !cell_lower.starts_with("proposal") &&
             !cell_lower.starts_with("item "))
-            return std::string(cell.substr(0, text::floor_char_boundary(cell, std::min(cell.size(), DESCRIPTION_BYTES))));
+            return std::string(text::take_whole_words(cell, DESCRIPTION_BYTES));
         b = e + 1;
     }
     return "";
@@ -565,11 +719,18 @@ std::array<NoticeItem, MAX_PROPOSAL_NUMBER + 1> notice_items(std::string_view te
         std::size_t p = line.starts_with("(") ? 1 : 0;
         std::size_t e = p;
         while (e < line.size() && e - p < 2 && text::is_ascii_digit(line[e])) ++e;
-        if (e > p && e + 1 < line.size() && (line[e] == '.' || line[e] == ')') && line[e + 1] == ' ' &&
+        if (e > p && e + 1 < line.size() && (line[e] == '.' || line[e] == ')') && (line[e + 1] == ' ' || line[e + 1] == '\t') &&
             (p == 0 || line[e] == ')')) {
             unsigned n = 0;
             std::from_chars(line.data() + p, line.data() + e, n);
             if (n >= 1 && n <= MAX_PROPOSAL_NUMBER) lines.push_back({ls, n, text::trim(line.substr(e + 2))});
+        } else if (e > p && e < line.size() && (line[e] == '.' || line[e] == ')') && (p == 0 || line[e] == ')') &&
+                   text::trim(line.substr(e + 1)).empty() && le < text.size()) {
+            // The number alone on its line (its own cell or block), the item's text on the next.
+            unsigned n = 0;
+            std::from_chars(line.data() + p, line.data() + e, n);
+            const std::size_t next_end = text::html::line_end(text, le + 1);
+            if (n >= 1 && n <= MAX_PROPOSAL_NUMBER) lines.push_back({ls, n, text::trim(text.substr(le + 1, next_end - le - 1))});
         }
         ls = le + 1;
     }
@@ -580,14 +741,39 @@ std::array<NoticeItem, MAX_PROPOSAL_NUMBER + 1> notice_items(std::string_view te
         const bool after = i + 1 < lines.size() && lines[i + 1].number == l.number + 1 &&
                            lines[i + 1].at - l.at <= NEIGHBOUR_REACH;
         if (!(before || after) || out[l.number].at != std::string_view::npos) continue;
-        const std::size_t cut = text::floor_char_boundary(l.rest, std::min(l.rest.size(), DESCRIPTION_BYTES));
-        std::string_view title = l.rest.substr(0, std::min(l.rest.find(';'), cut));
+        // A form's numbered field ("(2) Aggregate number of ... applies:") asks for a value; it is no matter.
+        if (text::trim_end(l.rest).ends_with(':')) continue;
+        std::string_view title = l.rest.substr(0, l.rest.find(';'));
         if (const std::size_t dot = title.find(". "); dot != std::string_view::npos) title = title.substr(0, dot);
-        title = text::trim(title);
+        title = text::trim(text::take_whole_words(text::trim(title), DESCRIPTION_BYTES));
         while (!title.empty() && (title.back() == '.' || title.back() == ','))
             title = text::trim(title.substr(0, title.size() - 1));
         if (title.ends_with(" and")) title = text::trim(title.substr(0, title.size() - 4));
         out[l.number] = NoticeItem{l.at, std::string(title)};
+    }
+    return out;
+}
+
+// The title a summary table's cell gives: its first line, carried on over
+// the next lines while a line ends in a joining word or the next goes on in
+// small letters; the lines under it (bullets, sub-items) describe the
+// matter, they are no part of its title.
+std::string title_of_cell(const text::html::Document& doc, const text::html::Cell& cell) {
+    constexpr std::array<std::string_view, 9> JOINING = {"of", "and", "the", "for", "to", "on", "in", "a", "our"};
+    const std::vector<std::string_view> lines = text::html::cell_lines(doc, cell);
+    std::string out;
+    for (std::string_view line : lines) {
+        line = text::trim(line);
+        if (line.empty()) continue;
+        if (!out.empty()) {
+            const auto words = text::split_white_space(out);
+            const std::string last = words.empty() ? std::string() : text::ascii_lower(words.back());
+            const bool joins = std::find(JOINING.begin(), JOINING.end(), last) != JOINING.end();
+            if (!joins && !(line[0] >= 'a' && line[0] <= 'z')) break;
+            out.push_back(' ');
+        }
+        out.append(line);
+        if (out.size() > DESCRIPTION_BYTES) break;
     }
     return out;
 }
@@ -628,12 +814,28 @@ std::vector<SummaryRow> summary_table_rows(const text::html::Document& doc) {
             for (std::size_t r = header + 1; r < table.rows.size(); ++r) {
                 const text::html::Row& row = table.rows[r];
                 const std::vector<std::size_t> under = text::html::column_of_cells(table, r, columns);
-                std::string_view matter, title, verdict;
-                for (std::size_t c = 0; c < row.size() && c < under.size(); ++c) {
-                    if (under[c] == *matter_column && matter.empty()) matter = text::trim(row[c]);
-                    else if (title_column && under[c] == *title_column && title.empty()) title = text::trim(row[c]);
-                    else if (under[c] == *verdict_column && verdict.empty()) verdict = text::trim(row[c]);
-                }
+                // Each role's cell: the one standing within its header's
+                // columns, else the one the header stands nearest.
+                const std::size_t none = std::size_t(-1);
+                const auto exactly_under = [&](std::size_t c) {
+                    const std::uint32_t g = table.cells[r][c].column;
+                    for (std::size_t k = 0; k < columns.size(); ++k)
+                        if (g >= columns[k].begin && g < columns[k].end) return k;
+                    return none;
+                };
+                std::size_t matter_cell = none, title_cell = none, verdict_cell = none;
+                for (const bool exact : {true, false})
+                    for (std::size_t c = 0; c < row.size() && c < under.size(); ++c) {
+                        if (text::trim(row[c]).empty() || c == matter_cell || c == title_cell || c == verdict_cell) continue;
+                        const std::size_t k = exact ? exactly_under(c) : under[c];
+                        if (exact && k == none) continue;
+                        if (k == *matter_column && matter_cell == none) matter_cell = c;
+                        else if (title_column && k == *title_column && title_cell == none) title_cell = c;
+                        else if (k == *verdict_column && verdict_cell == none) verdict_cell = c;
+                    }
+                std::string_view matter = matter_cell == none ? std::string_view{} : text::trim(row[matter_cell]);
+                std::string_view title = title_cell == none ? std::string_view{} : text::trim(row[title_cell]);
+                const std::string_view verdict = verdict_cell == none ? std::string_view{} : text::trim(row[verdict_cell]);
                 // "1", "1.", "Proposal 1", "Item No. 1", "1. Election of Directors".
                 const std::string folded = text::ascii_lower(matter);
                 std::size_t p = 0;
@@ -649,7 +851,24 @@ std::vector<SummaryRow> summary_table_rows(const text::html::Document& doc) {
                     continue;
                 if (e < matter.size() && (text::is_ascii_alpha(matter[e]) || text::is_ascii_digit(matter[e]))) continue;
                 if (title.empty()) title = matter.substr(skip_proposal_punct(matter, e, false));
-                title = text::trim(title.substr(0, text::floor_char_boundary(title, std::min(title.size(), DESCRIPTION_BYTES))));
+                // The number in a cell of its own: the title is the next
+                // cell that is no verdict and stands under no page column.
+                std::string title_lines;
+                if (title.empty() || title_cell != none) {
+                    for (std::size_t c = 0; c < row.size(); ++c) {
+                        if (c == matter_cell || c == verdict_cell) continue;
+                        if (title_cell != none && c != title_cell) continue;
+                        const std::size_t k = exactly_under(c);
+                        if (k != none && columns[k].header.contains("page")) continue;
+                        const std::string_view t = text::trim(row[c]);
+                        const auto letters = std::count_if(t.begin(), t.end(), [](char ch) { return text::is_ascii_alpha(ch); });
+                        if (letters <= 3 || is_no_title(t)) continue;
+                        title_lines = title_of_cell(doc, table.cells[r][c]);
+                        title = title_lines;
+                        break;
+                    }
+                }
+                title = text::trim(text::take_whole_words(title, DESCRIPTION_BYTES));
                 // A verdict in quotes ("FOR") or followed by its scope ("FOR each nominee").
                 std::size_t v = 0;
                 while (v < verdict.size() && !text::is_ascii_alpha(verdict[v]) && !text::is_ascii_digit(verdict[v])) ++v;
@@ -735,7 +954,7 @@ std::string_view next_line(std::string_view text, std::size_t le, std::size_t& n
 // `title_below`) is an entry of a contents page or of a summary that sends
 // the reader to the proposal: its title is followed by a page reference
 // ("Election of directors" / "page 7"), or by a bare page number where the
-// line above the heading is one too ("129" / "Proposal 6 — ..." / "130").
+// line above the heading is one too ("<page>" / "Proposal <n> — ..." / "<page>").
 bool listed_with_page(std::string_view text, std::size_t ls, std::size_t le, bool title_below) {
     std::size_t end = le;
     if (title_below) next_line(text, le, end);
@@ -748,6 +967,41 @@ bool listed_with_page(std::string_view text, std::size_t ls, std::size_t le, boo
     const std::size_t ps = text::html::line_start(text, ls - 1, LINE_REACH);
     bool above_bare = false;
     return is_page_reference(text.substr(ps, ls - 1 - ps), above_bare) && above_bare;
+}
+
+// A title without the page reference a list or summary gives it at its
+// end, in parentheses or after a separator ("... (see page <n>)", "... -
+// page <n>").
+std::string without_page_reference(std::string_view title) {
+    title = text::trim(title);
+    const std::string lower = text::ascii_lower(title);
+    std::size_t cut = std::string_view::npos;
+    bool bare = false;
+    if (title.ends_with(')')) {
+        const std::size_t open = title.rfind('(');
+        if (open != std::string_view::npos && is_page_reference(title.substr(open + 1, title.size() - open - 2), bare) && !bare)
+            cut = open;
+    } else {
+        for (const std::string_view lead : {std::string_view("see page"), std::string_view("page")}) {
+            const std::size_t at = lower.rfind(lead);
+            if (at == std::string::npos || at == 0 || lower[at - 1] != ' ') continue;
+            if (is_page_reference(title.substr(at), bare) && !bare) {
+                cut = at;
+                break;
+            }
+        }
+    }
+    if (cut == std::string_view::npos) return std::string(title);
+    std::string_view kept = title.substr(0, cut);
+    // The separator before the reference goes with it.
+    for (;;) {
+        kept = text::trim(kept);
+        if (kept.ends_with(",") || kept.ends_with(";") || kept.ends_with("-") || kept.ends_with(":")) kept.remove_suffix(1);
+        else if (kept.ends_with("\u2014") || kept.ends_with("\u2013")) kept.remove_suffix(3);
+        else break;
+    }
+    // Nothing but the reference: the title stays as it reads.
+    return kept.size() > 3 ? std::string(kept) : std::string(title);
 }
 
 // The number that opens a line of a numbered list ("4. A stockholder
@@ -890,14 +1144,15 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             while (number_end < end && (digits ? text::is_ascii_digit(text[number_end]) : text::is_ascii_alpha(text[number_end])))
                 ++number_end;
             const std::size_t le = text::html::line_end(lower, o, LINE_REACH);
-            bool heading = at_line_start && !text::html::is_contents_entry(doc, {o, number_end}) &&
+            const bool runs_on = runs_on_after(text, number_end);
+            bool heading = at_line_start && !runs_on && !text::html::is_contents_entry(doc, {o, number_end}) &&
                            !is_summary_row(lower, ls, le);
             if (heading) {
                 const std::size_t rest = skip_proposal_punct(text.substr(0, le), number_end, true);
                 heading = !listed_with_page(text, ls, le, rest >= le);
             }
             // Any numbered heading ends the section of the heading before it.
-            if (at_line_start && text::is_ascii_digit(text[start + lead])) section_starts.push_back(SectionStart{o, *number});
+            if (at_line_start && !runs_on && text::is_ascii_digit(text[start + lead])) section_starts.push_back(SectionStart{o, *number});
             if (item) {
                 // "Item 5.02", "Item 402", "Item 1A": a number that runs on is no item heading.
                 if (number_end < text.size() && (text[number_end] == '.' || text[number_end] == ',') &&
@@ -906,7 +1161,7 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
                 if (number_end < text.size() && text::is_ascii_alpha(text[number_end])) continue;
                 if (!heading) continue;
             }
-            mentions.push_back(ProposalMention{o, start, std::move(*number), heading, at_line_start, item});
+            mentions.push_back(ProposalMention{o, start, std::move(*number), heading, at_line_start, item, false, runs_on});
         }
     }
     std::sort(mentions.begin(), mentions.end(), [](const ProposalMention& x, const ProposalMention& y) { return x.at < y.at; });
@@ -942,11 +1197,11 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
     std::optional<std::array<NoticeItem, MAX_PROPOSAL_NUMBER + 1>> notice;
     // The title a mention gives: its heading's (or its row's, in a summary
     // table); a page reference or a bare verdict is none.
-    const auto title_of = [&](const ProposalMention& m) {
+    const auto title_of = [&](const ProposalMention& m, bool* prose_below = nullptr) {
         const std::size_t line_end = m.heading ? text::html::line_end(text, m.after_word, LINE_REACH)
                                                : std::min(text::html::line_end(text, m.after_word, LINE_REACH),
                                                           text::window_end(text, m.at, PROPOSAL_WINDOW_END));
-        std::string description = read_description(text, m.after_word, line_end, m.number);
+        std::string description = read_description(text, m.after_word, line_end, m.number, prose_below);
         if (is_no_title(description)) description.clear();
         if (description.empty()) description = row_title(text, lower, m);
         return description;
@@ -957,18 +1212,20 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
     // gives (the notice's), when one does.
     for (const bool headings : {true, false}) {
         for (const ProposalMention& m : mentions) {
-            if (m.heading != headings) continue;
+            if (m.heading != headings || m.runs_on) continue;
             unsigned value = 0;
             std::from_chars(m.number.data(), m.number.data() + m.number.size(), value);
             if (used[value]) continue;
-            std::string description = title_of(m);
+            bool prose_below = false;
+            std::string description = title_of(m, &prose_below);
             if (description.size() <= 3) continue;
-            if (headings && (is_sentence(description) || is_kind_only(description))) {
+            if (headings && (prose_below || is_sentence(description) || is_kind_only(description))) {
                 bool replaced = false;
                 for (const ProposalMention& other : mentions) {
-                    if (&other == &m || other.number != m.number) continue;
-                    std::string t = title_of(other);
-                    if (t.size() > 3 && !is_sentence(t) && !is_kind_only(t)) {
+                    if (&other == &m || other.number != m.number || other.runs_on) continue;
+                    bool other_prose = false;
+                    std::string t = title_of(other, &other_prose);
+                    if (t.size() > 3 && !other_prose && !is_sentence(t) && !is_kind_only(t)) {
                         description = std::move(t);
                         replaced = true;
                         break;
@@ -1017,6 +1274,7 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             holder_line[n] = true;
     }
     std::optional<std::array<std::string, MAX_PROPOSAL_NUMBER + 1>> summaries;
+    std::optional<std::vector<NamedVerdict>> by_name;
     std::optional<std::array<bool, MAX_PROPOSAL_NUMBER + 1>> holder_list;
     for (std::size_t i = 0; i < chosen.size() && out.size() < MAX_PROPOSALS; ++i) {
         const ProposalMention& m = *chosen[i].mention;
@@ -1035,13 +1293,14 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             heading = lower.substr(m.at, text::html::line_end(lower, heading_end + 1, LINE_REACH) - m.at);
         ProxyProposal p;
         p.proposal_number = m.number;
-        p.description = chosen[i].description;
+        p.description = without_page_reference(chosen[i].description);
         unsigned number_value = 0;
         std::from_chars(m.number.data(), m.number.data() + m.number.size(), number_value);
         const bool from_row = m.table_row;
+        bool declined = false;
         if (from_row) p.board_recommendation = row_verdicts[number_value];
-        else p.board_recommendation = board_recommendation(text.substr(m.at, block.size()), block, m.number);
-        if (p.board_recommendation.empty() && !from_row) {
+        else p.board_recommendation = board_recommendation(text.substr(m.at, block.size()), block, m.number, &declined);
+        if (p.board_recommendation.empty() && !from_row && !declined) {
             // Pages of text may stand between the heading and the verdict.
             // A section the next proposal's heading closes is read whole (a
             // plan's terms run on for pages before the verdict); the last one
@@ -1050,11 +1309,17 @@ std::vector<ProxyProposal> proposals_of(const text::html::Document& doc) {
             if (i + 1 < chosen.size())
                 section_end = std::min(text::window_end(lower, m.at, CLOSED_SECTION_MAX), chosen[i + 1].mention->at);
             section_end = std::min(section_end, next_other);
-            if (section_end > block_end) p.board_recommendation = capital_recommendation(text, lower, block_end, section_end, m.number);
+            if (section_end > block_end) p.board_recommendation = capital_recommendation(text, lower, block_end, section_end, m.number, declined);
         }
-        if (p.board_recommendation.empty() && !from_row) {
+        if (p.board_recommendation.empty() && !from_row && !declined) {
             if (!summaries) summaries = summary_verdicts(text, lower);
             if (number_value <= MAX_PROPOSAL_NUMBER) p.board_recommendation = (*summaries)[number_value];
+            if (p.board_recommendation == DECLINED) p.board_recommendation.clear();
+            else if (p.board_recommendation.empty()) {
+                // A verdict given to the proposal by its name.
+                if (!by_name) by_name = named_verdicts(text, lower);
+                p.board_recommendation = verdict_by_name(*by_name, p.description);
+            }
         }
         // The proponent named in the proposal's own section, which begins at
         // the first of the headings of its number that follow each other

@@ -369,10 +369,15 @@ std::vector<std::string_view> listed_years(std::string_view sentence) {
     each_year(sentence, [&](std::size_t pos) {
         bool joined = !list.empty();
         if (joined) {
-            std::string between;
-            for (char c : sentence.substr(last_end, pos - last_end))
-                if (c != ',' && c != ' ') between.push_back(c);
-            joined = between.empty() || between == "and";
+            // Only list words between two years: "2024 and 2023", "fiscal
+            // 2024 and fiscal 2023", "2024 and in 2023".
+            constexpr std::array<std::string_view, 7> LIST_WORDS = {"and", "fiscal", "in", "for", "year", "fy", "calendar"};
+            const std::string between = text::ascii_lower(sentence.substr(last_end, pos - last_end));
+            for (std::string_view word : text::split_white_space(between)) {
+                while (!word.empty() && word.back() == ',') word.remove_suffix(1);
+                if (!word.empty() && std::find(LIST_WORDS.begin(), LIST_WORDS.end(), word) == LIST_WORDS.end()) joined = false;
+            }
+            if (between.size() > 24) joined = false;
         }
         if (!joined && list.size() >= 2) return false;  // the first list is complete
         if (!joined) list.clear();
@@ -458,7 +463,7 @@ constexpr std::array<std::string_view, 5> UNPAID_PHRASES = {
     "waive", "not paid", "not been paid", "not be paid", "no fees were",
 };
 
-// A sentence that gives one amount per party ("$1,232,000 and $1,320,000,
+// A sentence that gives one amount per party ("$<x> and $<y>,
 // respectively") states that many transactions.
 constexpr std::string_view EACH_PARTY_WORD = "respectively";
 
@@ -712,8 +717,8 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
     }
 }
 
-// The amounts of a row, one slot per column of figures: "$" | "110,000" or
-// "$110,000" give a value, "$" | "-" an empty slot (nothing that year).
+// The amounts of a row, one slot per column of figures: "$" | "<figure>" or
+// "$<figure>" give a value, "$" | "-" an empty slot (nothing that year).
 struct AmountSlots {
     std::vector<std::optional<double>> values;
     std::size_t first_cell = 0;  // the cell where the first slot begins
@@ -739,7 +744,7 @@ AmountSlots amount_slots(const text::html::Row& cells) {
 }
 
 // A table of the section whose rows carry their amounts in cells of their own
-// ("$" | "110,000"): one record per row and year column ("Amount incurred
+// ("$" | "<figure>"): one record per row and year column ("Amount incurred
 // during 2015" | "... during 2014") that holds an amount, with the row's text
 // as description. When the header does not name one year per column of
 // figures, the row gives its first amount with the first year named. A table

@@ -44,7 +44,9 @@ inline constexpr std::array RELATED_PARTY_RELATIONSHIPS = {
 
 // At most 30 records, in document order: one per sentence of the section that
 // states an amount paid or owed (one per amount when it gives one per party,
-// "respectively"; thresholds, caps ("up to $5 million"), rates ("an hourly
+// "respectively", each amount of its own year when the sentence lists as
+// many years, "in <year> and <year>" or "fiscal <year> and fiscal <year>";
+// thresholds, caps ("up to $5 million"), rates ("an hourly
 // rate of $450", "$12,500 per month"), waived fees and units such as a note's
 // "$1,000 principal amount" are none; a sentence stating a transaction by its
 // cap describes, with its own, the next sentence of its paragraph that states

@@ -1,7 +1,7 @@
 // Fee tables checked by their own Total: an "Audit fees" row that labels its
 // parts over a subtotal adds up through that subtotal, and a figure the
 // readers cannot trust (a decimal point before its groups) gives no fees.
-#include "sec/parsers/proxy/proxy_governance.hpp"
+#include "sec/parsers/proxy/audit_fees.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +70,45 @@ TEST(AuditFeeTables, DecimalPointBeforeTheGroups) {
          "<p>Fees of KPMG LLP</p><table><tr><td></td><td>2025</td></tr><tr><td>Audit Fees</td><td>$1,234,567"
          "</td></tr><tr><td>Tax Fees</td><td>4.5,000</td></tr></table>",
          pg::AuditFees{"2025", "KPMG", 1234567, std::nullopt, std::nullopt, std::nullopt}},
+    });
+}
+
+// Prose that gives each kind of fee for two years, each amount followed by
+// its year in either order: the fiscal year's amount is the fee, whichever
+// comes first.
+TEST(AuditFeeProse, AmountWhoseClauseNamesTheFiscalYear) {
+    expect_cases({
+        {"the earlier year first",
+         "<p>Fees Paid to Grant Thornton LLP</p><p>Audit Fees. Audit fees were $612,000 "
+         "in 2018 and $655,000 in 2019.</p><p>Tax Fees. Tax fees were $31,500 in 2018 and $28,000 in 2019.</p>",
+         pg::AuditFees{"2019", "Grant Thornton", 655000, std::nullopt, 28000, std::nullopt}},
+        {"the later year first, amounts in millions",
+         "<p>Our auditor is KPMG LLP.</p><p>Audit fees billed by the firm totaled $2.4 million for fiscal 2024 "
+         "and $2.1 million for fiscal 2023. Audit-related fees were $0.3 million for fiscal 2023 and $0.2 "
+         "million for fiscal 2024.</p>",
+         pg::AuditFees{"2024", "KPMG", 2400000, 200000, std::nullopt, std::nullopt}},
+        {"one amount per sentence stays as it reads",
+         "<p>KPMG LLP billed audit fees of $740,000 for 2025.</p>",
+         pg::AuditFees{"2025", "KPMG", 740000, std::nullopt, std::nullopt, std::nullopt}},
+    });
+}
+
+// The subtotal under a label without figures belongs to that label's parts
+// only: the search for it stops at the next kind's label, so a figure after
+// it (another kind's, or an unlabelled total) is never the audit fee.
+TEST(AuditFeeTables, SubtotalSearchStopsAtTheNextLabel) {
+    expect_cases({
+        {"the label's fee in a note, the next kinds with figures, an unlabelled total",
+         "<p>Fees of Crowe LLP</p><table><tr><td></td><td>2025</td></tr><tr><td>Audit Fees (1)</td><td></td>"
+         "</tr><tr><td>Audit-Related Fees</td><td>$</td><td>64,000</td></tr><tr><td>Tax Fees</td><td></td><td>"
+         "21,000</td></tr><tr><td></td><td>$</td><td>1,085,000</td></tr></table>",
+         std::nullopt},
+        {"a label over parts whose subtotal line is missing",
+         "<p>Fees of Marcum LLP</p><table><tr><td></td><td>2024</td></tr><tr><td>Audit Fees:</td><td></td></tr>"
+         "<tr><td>Annual audit</td><td>410,000</td></tr><tr><td>Quarterly reviews</td><td>95,000</td></tr>"
+         "<tr><td>Tax Fees:</td><td></td></tr><tr><td>Returns</td><td>30,000</td></tr><tr><td></td><td>30,000"
+         "</td></tr></table>",
+         std::nullopt},
     });
 }
 

@@ -3,7 +3,9 @@
 // for, and truncated or mutated proxy text must give well-formed, bounded
 // results (run under the sanitizers to catch reads past the end).
 #include "sec/parsers/proxy/ownership_table.hpp"
-#include "sec/parsers/proxy/proxy_governance.hpp"
+#include "sec/parsers/proxy/pay_ratio.hpp"
+#include "sec/parsers/proxy/proposals.hpp"
+#include "sec/parsers/proxy/audit_fees.hpp"
 #include "sec/parsers/proxy/summary_compensation.hpp"
 
 #include "proxy_excerpt_fixture.hpp"

@@ -3,7 +3,7 @@
 // in cells of their own, a ratio stated as an item of a list whose lead-in
 // names the year, and figures that disagree with the printed ratio. Each
 // family has at least two fragments that differ in wording or markup.
-#include "sec/parsers/proxy/proxy_governance.hpp"
+#include "sec/parsers/proxy/pay_ratio.hpp"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +180,58 @@ TEST(PayRatioLayouts, FiguresThatDisagreeWithThePrintedRatio) {
         {"three percent off", disclosure("15,450,000", "300:1"), pg::CeoPayRatio{"2025", std::nullopt, 50000, std::nullopt}},
         {"within the ratio's rounding", disclosure("15,020,000", "300 to 1"), pg::CeoPayRatio{"2025", 15020000, 50000, 300}},
         {"a ratio printed to one decimal", disclosure("8,665,000", "173.3 to 1"), pg::CeoPayRatio{"2025", 8665000, 50000, 173.3}},
+    });
+}
+
+// A mention of the CEO that leaves the CEO out of the median's pool is no
+// statement of the CEO's pay: with no ratio to check the figures by, the
+// amount after it is the median's, never the CEO's.
+TEST(PayRatioLayouts, CeoLeftOutOfTheMedianIsNoCeoMention) {
+    expect_cases({
+        {"\"other than our CEO\" before the median's amount",
+         "<p>Pay Ratio</p><p>The median of the annual total compensation of all our employees other than our CEO "
+         "was $61,200 for 2025. The annual total compensation of our CEO for 2025 was $7,450,000.</p>",
+         pg::CeoPayRatio{"2025", 7450000, 61200, std::nullopt}},
+        {"\"excluding our Chief Executive Officer\" between commas",
+         "<p>CEO Pay Ratio</p><p>For fiscal 2024, the annual total compensation of the median of all employees, "
+         "excluding our Chief Executive Officer, was $48,900. Our Chief Executive Officer&#8217;s annual total "
+         "compensation for fiscal 2024 was $3,120,000.</p>",
+         pg::CeoPayRatio{"2024", 3120000, 48900, std::nullopt}},
+    });
+}
+
+// A ';' ends the unit a figure binds to: the clause after it states another
+// subject's figure.
+TEST(PayRatioLayouts, SemicolonEndsTheFiguresUnit) {
+    expect_cases({
+        {"the median's clause states no figure, the CEO's clause after the ';' does",
+         "<p>Pay Ratio</p><p>For 2025, the annual total compensation of our median employee was determined as "
+         "described below; the annual total compensation of our CEO was $6,240,000.</p><p>The median "
+         "employee&#8217;s annual total compensation for 2025 was $48,000.</p>",
+         pg::CeoPayRatio{"2025", 6240000, 48000, std::nullopt}},
+        {"a clause on who the median employee is, the CEO's figure after the ';'",
+         "<p>CEO Pay Ratio</p><p>In fiscal 2024, the median employee was a full-time hourly worker in our "
+         "distribution business; the annual total compensation of our Chief Executive Officer was "
+         "$3,900,000.</p><p>The median employee&#8217;s annual total compensation was $52,300.</p>",
+         pg::CeoPayRatio{"2024", 3900000, 52300, std::nullopt}},
+    });
+}
+
+// The year of a ratio stated as an item of a list is the one the list's
+// lead-in names, even where the section names another fiscal year first.
+TEST(PayRatioLayouts, LeadInYearOverAnEarlierYearOfTheSection) {
+    expect_cases({
+        {"a payroll change of an earlier fiscal year, then the list",
+         "<p>Pay Ratio</p><p>In fiscal 2023 we moved all employees to one payroll system.</p><p>For the year "
+         "ended December 31, 2025:</p><p>&#8226; the median employee&#8217;s annual total compensation was "
+         "$70,000;</p><p>&#8226; our CEO&#8217;s annual total compensation was $14,000,000; and</p><p>&#8226; "
+         "the ratio of these amounts was 200 to 1.</p>",
+         pg::CeoPayRatio{"2025", 14000000, 70000, 200}},
+        {"an acquisition of an earlier fiscal year, items lettered under the lead-in",
+         "<p>CEO Pay Ratio</p><p>Employees who joined us in the fiscal 2022 acquisition of a parts maker are "
+         "included.</p><p>For the year ended December 31, 2024:</p><div>(a) our median employee earned "
+         "$55,000;</div><div>(b) our CEO earned $8,250,000; and</div><div>(c) the ratio was 150:1.</div>",
+         pg::CeoPayRatio{"2024", 8250000, 55000, 150}},
     });
 }
 

@@ -3,7 +3,9 @@
 // numbered in words; fee sections beside biographies, fee tables with short
 // labels and their totals; pay ratios beside other ratios. Each family has at
 // least two fragments that differ in wording or markup.
-#include "sec/parsers/proxy/proxy_governance.hpp"
+#include "sec/parsers/proxy/pay_ratio.hpp"
+#include "sec/parsers/proxy/proposals.hpp"
+#include "sec/parsers/proxy/audit_fees.hpp"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +192,8 @@ TEST(ProxyGovernanceLayouts, ShareholderProposalsByNoticePart) {
 }
 
 // A number standing alone over its section takes the notice's item, also when
-// that item runs past one short line.
+// that item runs past one short line; one longer than a description holds
+// is cut between two words.
 TEST(ProxyGovernanceLayouts, LongNoticeItems) {
     const std::string notice =
         "<p>Items of business:</p><p>1. To elect the nine director nominees named in the accompanying proxy "
@@ -203,10 +206,10 @@ TEST(ProxyGovernanceLayouts, LongNoticeItems) {
         "compensation of our executives.</p><p>The Board recommends a vote FOR.</p>";
     const std::vector<P> expected = {
         {"1", "To elect the nine director nominees named in the accompanying proxy statement to serve until the "
-              "2027 annual m",
+              "2027 annual",
          "FOR", "company"},
         {"2", "To approve, on an advisory basis, the compensation of our named executive officers as disclosed in "
-              "the proxy s",
+              "the proxy",
          "FOR", "company"},
     };
     EXPECT_EQ(pg::parse_proposals(notice + body), expected);

@@ -1,5 +1,8 @@
 // Tests of the proxy governance parsers: the compacting conversion, the two
 // window readers, pay ratio, proposals with the board's recommendation, audit fees.
+#include "sec/parsers/proxy/pay_ratio.hpp"
+#include "sec/parsers/proxy/proposals.hpp"
+#include "sec/parsers/proxy/audit_fees.hpp"
 #include "sec/parsers/proxy/proxy_governance.hpp"
 #include "tests/cpp/support/files.hpp"
 

@@ -2,7 +2,9 @@
 // wordings, each read by the parser of its kind: what a careful reader of
 // the fragment finds.
 #include "sec/parsers/proxy/ownership_table.hpp"
-#include "sec/parsers/proxy/proxy_governance.hpp"
+#include "sec/parsers/proxy/pay_ratio.hpp"
+#include "sec/parsers/proxy/proposals.hpp"
+#include "sec/parsers/proxy/audit_fees.hpp"
 #include "sec/parsers/proxy/related_party.hpp"
 #include "sec/parsers/proxy/summary_compensation.hpp"
 
@@ -66,8 +68,8 @@ TEST(ProxyLayouts, Proposals) {
          {{"4", "SHAREHOLDER PROPOSAL REGARDING SIMPLE MAJORITY VOTE", "AGAINST", "shareholder"}}},
         {{"summary row with a page column, heading below", R"F(<table><tr><td>Proposal 2</td><td>Ratification of Ernst &amp; Young LLP</td><td>FOR</td><td>Page 45</td></tr></table><p>PROPOSAL 2: RATIFICATION OF ERNST &amp; YOUNG LLP</p><p>The Board recommends a vote FOR.</p>)F"},
          {{"2", "RATIFICATION OF ERNST & YOUNG LLP", "FOR", "company"}}},
-        {{"a long title cut", R"F(<p>Proposal 6: Approval of an Amendment to the Company&#8217;s Restated Certificate of Incorporation to Eliminate the Supermajority Voting Requirements</p><p>The Board recommends a vote FOR.</p>)F"},
-         {{"6", "Approval of an Amendment to the Company\u2019s Restated Certificate of Incorporation to Eliminate the Supermajori", "FOR", "company"}}},
+        {{"a long title cut between two words", R"F(<p>Proposal 6: Approval of an Amendment to the Company&#8217;s Restated Certificate of Incorporation to Eliminate the Supermajority Voting Requirements</p><p>The Board recommends a vote FOR.</p>)F"},
+         {{"6", "Approval of an Amendment to the Company\u2019s Restated Certificate of Incorporation to Eliminate the", "FOR", "company"}}},
         {{"list items and one sentence of verdicts for several", R"F(<p>Matters to be voted on:</p><ol><li>Proposal 1 &#8212; Election of nine directors</li><li>Proposal 2 &#8212; Ratification of KPMG LLP</li><li>Proposal 3 &#8212; Shareholder proposal on lobbying disclosure</li></ol><p>The Board recommends a vote FOR Proposals 1 and 2 and AGAINST Proposal 3.</p>)F"},
          {{"1", "Election of nine directors", "FOR", "company"}, {"2", "Ratification of KPMG LLP", "FOR", "company"}, {"3", "Shareholder proposal on lobbying disclosure", "AGAINST", "shareholder"}}},
         {{"\"ITEM 2 \u2013\" with the votes needed", R"F(<p>ITEM 2 &#8211; RATIFICATION OF APPOINTMENT OF INDEPENDENT REGISTERED PUBLIC ACCOUNTING FIRM</p><p>The affirmative vote of a majority of the votes cast is required. The Board of Directors recommends a vote FOR Item 2.</p>)F"},

@@ -278,6 +278,46 @@ TEST(RelatedPartySentences, YearThresholdsAndUnpaidFees) {
     }
 }
 
+// Two amounts and two years after them, "respectively": each amount is of
+// its own year, however the list of years is worded.
+TEST(RelatedPartySentences, RespectivelyBindsEachAmountToItsYear) {
+    const std::vector<SentenceCase> cases = {
+        {"years in a plain list, the later first",
+         "The brother of our Chief Financial Officer is employed as a sales manager and earned $185,000 and "
+         "$176,000 in 2024 and 2023, respectively. ",
+         {{185000, "officer", "2024", ""}, {176000, "officer", "2023", ""}}},
+        {"each year with its own word, the earlier first",
+         "We paid a firm owned by a director's spouse $0.9 million and $1.1 million in fiscal 2023 and fiscal "
+         "2024, respectively. ",
+         {{0.9e6, "director", "2023", ""}, {1.1e6, "director", "2024", ""}}},
+        {"\"in\" before each year, a start date earlier in the sentence",
+         "Since March 2019, the son of a director has worked for us as an engineer, for which he received $142,000 "
+         "and $131,500 in 2025 and in 2024, respectively. ",
+         {{142000, "director", "2025", ""}, {131500, "director", "2024", ""}}},
+    };
+    for (const auto& c : cases) {
+        const std::string doc = "Item 13. Related Transactions. " + c.sentences + "End.\nItem 14. Fees";
+        expect_records(rp::parse_transactions(doc), c.records, c.name);
+    }
+}
+
+// A note's face amount written as the unit the terms are stated in is no
+// transaction, with no "each" or "per" before it to say so.
+TEST(RelatedPartySentences, PrincipalAmountUnitIsNoTransaction) {
+    const std::vector<SentenceCase> cases = {
+        {"holders of the unit",
+         "Holders of $1,000 principal amount of the notes, a director among them, receive 12.5 shares on "
+         "conversion. ",
+         {}},
+        {"shares for the unit",
+         "The notes a director bought in 2024 convert into 40 shares for $1000 principal amount of notes. ", {}},
+    };
+    for (const auto& c : cases) {
+        const std::string doc = "Item 13. Related Transactions. " + c.sentences + "End.\nItem 14. Fees";
+        expect_records(rp::parse_transactions(doc), c.records, c.name);
+    }
+}
+
 // A sentence that lists several people's pay as clauses parted by ';', each
 // naming its own person (a relative, a named officer) with its own amount,
 // states one transaction per clause, with the clause's own year when it
