@@ -3,7 +3,7 @@
 // statement tables supply per-share rows the prose does not label.
 #include "sec/parsers/current_report/earnings_release.hpp"
 
-#include "sec/parsers/amounts.hpp"
+#include "text/amounts.hpp"
 #include "sec/parsers/month_names.hpp"
 #include "text/footnote_marks.hpp"
 #include "text/html.hpp"
@@ -72,6 +72,66 @@ bool is_compared_figure(std::string_view lower, std::size_t dollar) {
         if (tail.ends_with(w) && (tail.size() == w.size() || !text::is_ascii_alpha(tail[tail.size() - w.size() - 1])))
             return true;
     return false;
+}
+
+// Words inside a parenthesis that make its figures another period's.
+constexpr std::array<std::string_view, 8> EARLIER_PERIOD_WORDS = {
+    "prior", "last year", "previous", "year ago", "year earlier", "same period", "same quarter", "a year before"};
+
+// The figure at `at` stands in an aside about an earlier period: a
+// parenthesis opened before it in its clause and still open there, whose
+// words before the figure open with a year or name an earlier period
+// ("earnings (<year>: $X, or $Y per share) of $Z"). A parenthesis that holds
+// nothing before the figure is the figure's own sign ("($0.12)"), and one
+// holding its per-share wording ("($0.88 per diluted share)") names no period.
+bool in_earlier_period_aside(std::string_view lower, std::size_t at) {
+    constexpr std::size_t REACH = 160;
+    const std::size_t from = at > REACH ? at - REACH : 0;
+    std::size_t depth = 0;
+    for (std::size_t p = at; p > from; --p) {
+        const char c = lower[p - 1];
+        if (c == ')') {
+            ++depth;
+        } else if (c == '(') {
+            if (depth > 0) {
+                --depth;
+                continue;
+            }
+            const std::string_view inside = text::trim(lower.substr(p, at - p));
+            if (inside.empty()) return false;
+            std::size_t digits = 0;
+            while (digits < inside.size() && text::is_ascii_digit(inside[digits])) ++digits;
+            if (digits == 4 && (inside.starts_with("19") || inside.starts_with("20"))) return true;
+            return text::contains_any(inside, EARLIER_PERIOD_WORDS);
+        } else if (c == ';' || c == '\n') {
+            return false;
+        }
+    }
+    return false;
+}
+
+// The first "$" in [from, end) outside an earlier period's aside; npos when none.
+std::size_t own_dollar(std::string_view text, std::string_view lower, std::size_t from, std::size_t end) {
+    for (std::size_t d = text.substr(0, end).find('$', from); d != std::string_view::npos;
+         d = text.substr(0, end).find('$', d + 1))
+        if (!in_earlier_period_aside(lower, d)) return d;
+    return std::string_view::npos;
+}
+
+// A closed parenthesis of a clause left out, so the words before a figure
+// are the clause's own, not an aside's ("earnings (<year>: ... per share) of").
+std::string without_asides(std::string_view clause) {
+    std::string out;
+    out.reserve(clause.size());
+    std::size_t depth = 0;
+    for (const char c : clause) {
+        if (c == '(') ++depth;
+        else if (c == ')' && depth > 0) --depth;
+        else if (depth == 0) out.push_back(c);
+    }
+    // An unclosed parenthesis keeps its words: they lead to the figure.
+    if (depth > 0) return std::string(clause);
+    return out;
 }
 
 struct LabeledAmount {
@@ -175,7 +235,7 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
             if (names_per_share_figure(lower, at + labels[i].size())) continue;
             if (of_a_segment(lower, at) || in_adjusted_clause(lower, at)) continue;
             const std::size_t end = text::ceil_char_boundary(text, at + labels[i].size() + AMOUNT_REACH);
-            const std::size_t dollar = text.substr(0, end).find('$', at);
+            const std::size_t dollar = own_dollar(text, lower, at, end);
             if (dollar == std::string_view::npos) continue;
             // An amount on a later line that opens with words is that line's
             // own ("Revenues  $ 45,120" below a sentence that says "revenue").
@@ -213,6 +273,24 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
 }
 
 // The per-share amount nearest the label at `at`, within reach either side.
+// The figure a comparison that opens at the "$" at `from` ends on: "from
+// $(0.50) to $(0.20)", "improved from $0.10 a year ago to $0.25"; npos when
+// its "to $" does not follow within reach.
+std::size_t compared_to_figure(std::string_view lower, std::size_t from) {
+    constexpr std::size_t REACH = 80;
+    const std::string_view tail = text::trim_end(clause_before(lower, from));
+    std::string_view word = tail;
+    if (word.ends_with('(')) word = text::trim_end(word.substr(0, word.size() - 1));
+    if (!word.ends_with("from")) return std::string_view::npos;
+    const std::size_t stop = std::min(lower.size(), from + REACH);
+    const std::size_t to = lower.substr(0, stop).find(" to ", from);
+    if (to == std::string_view::npos) return std::string_view::npos;
+    std::size_t pos = skip_white_space(lower, to + 4, stop);
+    if (pos < stop && lower[pos] == '(') pos = skip_white_space(lower, pos + 1, stop);
+    return pos < stop && lower[pos] == '$' ? pos : std::string_view::npos;
+}
+
+// The per-share amount nearest the label at `at`, within reach either side.
 std::optional<double> per_share_near(std::string_view text, std::string_view lower, std::size_t at,
                                      std::size_t label_size) {
     const std::size_t begin = text::floor_char_boundary(text, at > PER_SHARE_REACH ? at - PER_SHARE_REACH : 0);
@@ -220,14 +298,10 @@ std::optional<double> per_share_near(std::string_view text, std::string_view low
 
     std::optional<double> best;
     std::size_t best_distance = 0;
-    const std::string_view reach = text.substr(0, end);
-    for (std::size_t dollar = reach.find('$', begin); dollar < end; dollar = reach.find('$', dollar + 1)) {
+    // The figure at the "$" at `dollar`, ranked by where `anchor` stands.
+    const auto consider = [&](std::size_t dollar, std::size_t anchor) {
         const std::string_view before = text::trim_end(text.substr(begin, dollar - begin));
         const bool negative_before = !before.empty() && before.back() == '(';
-        // The prior period's figure of a comparison, or a dividend's, is no
-        // result of the period.
-        if (is_compared_figure(lower, dollar) || clause_before(lower, dollar).contains("dividend")) continue;
-
         std::size_t pos = skip_white_space(text, dollar + 1, text.size());
         const bool negative_after = pos < text.size() && text[pos] == '(';
         bool negative = negative_before || negative_after;
@@ -243,19 +317,32 @@ std::optional<double> per_share_near(std::string_view text, std::string_view low
         }
         // A whole number ('$1') is no per-share figure, nor is a total with
         // its scale word ("revenue of $1.2 billion").
-        if (!point) continue;
-        if (scale_after(text, lower, skip_white_space(text, pos, text.size()), text.size()) != 0) continue;
+        if (!point) return;
+        if (scale_after(text, lower, skip_white_space(text, pos, text.size()), text.size()) != 0) return;
         const std::optional<double> value = text::parse_decimal(digits);
-        if (!value || *value >= PER_SHARE_LIMIT) continue;
+        if (!value || *value >= PER_SHARE_LIMIT) return;
 
         // "($0.12)" is negative; "($0.88 per share on a diluted basis)" is an aside.
         if (negative_before && !negative_after && !(pos < text.size() && text[pos] == ')')) negative = false;
 
-        const std::size_t distance = dollar > at ? dollar - at : at - dollar;
+        const std::size_t distance = anchor > at ? anchor - at : at - anchor;
         if (!best || distance < best_distance) {
             best = negative && *value != 0 ? -*value : *value;
             best_distance = distance;
         }
+    };
+    const std::string_view reach = text.substr(0, end);
+    for (std::size_t dollar = reach.find('$', begin); dollar < end; dollar = reach.find('$', dollar + 1)) {
+        // The prior period's figure of a comparison, or a dividend's, is no
+        // result of the period; a comparison's later figure is, even past
+        // the reach ("improved from $(X) in the prior year to $(Y)").
+        if (clause_before(lower, dollar).contains("dividend") || in_earlier_period_aside(lower, dollar)) continue;
+        if (is_compared_figure(lower, dollar)) {
+            if (const std::size_t to = compared_to_figure(lower, dollar); to != std::string_view::npos && to >= end)
+                consider(to, dollar);
+            continue;
+        }
+        consider(dollar, dollar);
     }
     return best;
 }
@@ -836,7 +923,7 @@ std::optional<double> result_per_share(std::string_view text, std::string_view l
         if (pos < lower.size() && lower[pos] == ')') ++pos;
         if (!lower.substr(pos).starts_with(" per share") || lower.substr(pos).starts_with(" per share on")) continue;
         if (in_adjusted_clause(lower, at) || clause_before(lower, at).contains("dividend") ||
-            in_outlook_sentence(lower, at, LEAD.size()))
+            in_outlook_sentence(lower, at, LEAD.size()) || in_earlier_period_aside(lower, at))
             continue;
         const std::optional<double> v = per_share_cell(figure);
         if (!v) continue;
@@ -907,29 +994,26 @@ std::optional<double> per_share_after(std::string_view text, std::string_view lo
     pos = phrase_at(lower, skip_white_space(lower, pos + 1, lower.size()), "or");
     if (pos == std::string_view::npos) return std::nullopt;
     pos = skip_white_space(lower, pos, lower.size());
-    const bool dollar = pos < lower.size() && lower[pos] == '$';
-    if (dollar) ++pos;
-    const std::size_t digits = pos;
-    while (pos < lower.size() && (text::is_ascii_digit(lower[pos]) || lower[pos] == '.')) ++pos;
-    const std::string_view figure = text.substr(digits, pos - digits);
-    if (!dollar) {
-        pos = phrase_at(lower, skip_white_space(lower, pos, lower.size()), "cents");
-        if (pos == std::string_view::npos) return std::nullopt;
-    }
-    const std::size_t word = skip_white_space(lower, pos, lower.size());
-    if (word == pos) return std::nullopt;
-    const std::size_t a_share = phrase_at(lower, word, "a share");
-    const std::size_t per_share = phrase_at(lower, word, "per share");
-    if (a_share == std::string_view::npos && per_share == std::string_view::npos) return std::nullopt;
+    const std::optional<text::amounts::PerShare> share = text::amounts::per_share_at(text, pos);
     // "per share on a diluted basis" is read by its own label.
-    if (per_share != std::string_view::npos &&
-        phrase_at(lower, skip_white_space(lower, per_share, lower.size()), "on") != std::string_view::npos)
+    if (!share || share->basis == text::amounts::ShareBasis::Diluted ||
+        share->basis == text::amounts::ShareBasis::Basic)
         return std::nullopt;
-    const std::optional<double> v = text::parse_decimal(figure);
-    if (!v || (dollar && figure.find('.') == std::string_view::npos)) return std::nullopt;
-    const double value = dollar ? *v : text::decimal_product(*v, 0.01);
-    if (value >= PER_SHARE_LIMIT) return std::nullopt;
-    return value;
+    // "per share on an adjusted basis": not the result's own figure.
+    if (phrase_at(lower, skip_white_space(lower, share->end, lower.size()), "on") != std::string_view::npos)
+        return std::nullopt;
+    return share->value;
+}
+
+// Words that state a per-share result in any of its spellings, the gate's
+// part besides "per share": " a share" as a whole word ("a shareholder" is none).
+bool speaks_per_share(std::string_view lower) {
+    if (lower.contains("per diluted share") || lower.contains("per basic share")) return true;
+    for (std::size_t at = lower.find(" a share"); at != std::string_view::npos; at = lower.find(" a share", at + 1)) {
+        const std::size_t end = at + 8;
+        if (end == lower.size() || !text::is_ascii_alpha(lower[end])) return true;
+    }
+    return false;
 }
 
 // Words that name the period's result in the clause before its figure, and
@@ -1008,7 +1092,9 @@ std::optional<StatedResult> stated_result(std::string_view text, std::string_vie
         text::units::Bounds clause_bounds = bounds;
         clause_bounds.semicolons = true;
         const std::size_t clause_begin = std::max(sentence.begin, text::units::sentence_begin(lower, dollar, clause_bounds));
-        const std::string_view clause = lower.substr(clause_begin, dollar - clause_begin);
+        if (in_earlier_period_aside(lower, dollar)) continue;
+        const std::string own_words = without_asides(lower.substr(clause_begin, dollar - clause_begin));
+        const std::string_view clause = own_words;
         if (text::contains_any(clause, ADJUSTED_WORDS) || text::contains_any(clause, NOT_THE_RESULT) ||
             text::contains_any(clause, OUTLOOK_WORDS) || is_compared_figure(lower, dollar))
             continue;
@@ -1029,6 +1115,59 @@ std::optional<StatedResult> stated_result(std::string_view text, std::string_vie
         if (!first) first = found;
     }
     return first;
+}
+
+// Per-share figures written in cents ("earned 48 cents a share", "earnings
+// of $22.4 million, or 14 cents per diluted share"), the first of each basis
+// that states the period's result: its clause (the clause of the total it
+// goes with, after ", or") names the result and makes it no adjusted,
+// outlook, compared, dividend, segment or earlier period's figure, nor a
+// change "by" which something moved it.
+struct CentsPerShare {
+    std::optional<double> basic, diluted, unstated;
+};
+
+std::optional<double> result_in_cents(std::string_view text, std::string_view lower, std::size_t figure,
+                                      double value) {
+    // The total a companion figure goes with: ", or" and the "$" before it.
+    std::size_t anchor = figure;
+    if (const std::string_view before = text::trim_end(lower.substr(0, figure)); before.ends_with(", or")) {
+        constexpr std::size_t COMPANION_REACH = 40;
+        const std::size_t from = before.size() > COMPANION_REACH ? before.size() - COMPANION_REACH : 0;
+        const std::size_t dollar = text.substr(0, before.size()).rfind('$');
+        if (dollar == std::string_view::npos || dollar < from) return std::nullopt;
+        anchor = dollar;
+    }
+    if (in_adjusted_clause(lower, anchor) || is_compared_figure(lower, anchor) ||
+        in_outlook_sentence(lower, anchor, figure - anchor + 1) || in_earlier_period_aside(lower, anchor))
+        return std::nullopt;
+    const std::string clause = without_asides(clause_before(lower, anchor));
+    if (text::contains_any(clause, NOT_THE_RESULT)) return std::nullopt;
+    if (const std::string_view tail = text::trim_end(clause); tail.ends_with(" by") || tail == "by") return std::nullopt;
+    const std::size_t result_at = last_of_words(clause, RESULT_WORDS);
+    const std::size_t loss_at = last_of_words(clause, LOSS_WORDS);
+    if (result_at == std::string_view::npos && loss_at == std::string_view::npos) return std::nullopt;
+    const bool loss = loss_at != std::string_view::npos && (result_at == std::string_view::npos || loss_at > result_at);
+    return loss && value > 0 ? -value : value;
+}
+
+CentsPerShare cents_per_share(std::string_view text, std::string_view lower) {
+    CentsPerShare found;
+    for (std::size_t at = lower.find("cents"); at != std::string_view::npos; at = lower.find("cents", at + 1)) {
+        std::size_t figure = at;
+        while (figure > 0 && text::white_space_length_at(lower, figure - 1) == 1) --figure;
+        const std::size_t digits_end = figure;
+        while (figure > 0 && (text::is_ascii_digit(lower[figure - 1]) || lower[figure - 1] == '.')) --figure;
+        if (figure == digits_end) continue;
+        const auto share = text::amounts::per_share_at(text, figure);
+        if (!share) continue;
+        std::optional<double>* slot = &found.unstated;
+        if (share->basis == text::amounts::ShareBasis::Diluted) slot = &found.diluted;
+        else if (share->basis == text::amounts::ShareBasis::Basic) slot = &found.basic;
+        if (*slot) continue;
+        *slot = result_in_cents(text, lower, figure, share->value);
+    }
+    return found;
 }
 
 // The checks per-share figures carry: diluted earnings are never further from
@@ -1081,7 +1220,8 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
 
     const bool sales = lower.contains("revenue") || lower.contains("net sales");
     const bool results = lower.contains("net income") || lower.contains("net loss") || lower.contains("per share") ||
-                         lower.contains("net earnings") || lower.contains("per common share");
+                         lower.contains("net earnings") || lower.contains("per common share") ||
+                         speaks_per_share(lower);
     if (!sales || !results) return std::nullopt;
 
     EarningsRelease release;
@@ -1127,11 +1267,15 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
     if (!release.eps_basic) release.eps_basic = per_share_row(doc, "basic");
     if (!release.eps_diluted) release.eps_diluted = per_share_line(text, lower, "diluted");
     if (!release.eps_basic) release.eps_basic = per_share_line(text, lower, "basic");
+    const CentsPerShare cents = lower.contains("cents") ? cents_per_share(text, lower) : CentsPerShare{};
+    if (!release.eps_diluted) release.eps_diluted = cents.diluted;
+    if (!release.eps_basic) release.eps_basic = cents.basic;
     // A release that never says basic or diluted prints one figure for both.
     const bool names_kind = lower.contains("diluted") || lower.contains("basic");
     if (!release.eps_diluted && !release.eps_basic) {
         std::optional<double> v = result_share;
         if (!v) v = find_per_share(text, lower, A_SHARE);
+        if (!v) v = cents.unstated;
         // One figure stated with the result is basic and diluted alike; a
         // loss's is printed without sign.
         if (!v) v = result_per_share(text, lower);

@@ -50,7 +50,9 @@ TEST(EarningsRelease, ReadsFiguresPeriodAndDate) {
     const std::vector<ReleaseCase> cases = {
         {"empty", "", none},
         {"basic_alone_is_no_release", "Revenue rose." + PAD + "basic earnings per share of $0.52", none},
-        {"per_diluted_share_is_not_per_share", "Revenue was $5 million; $0.10 per diluted share", none},
+        // Results stated per diluted share alone are results: the release gives its row.
+        {"per_diluted_share_alone_is_a_result", "Revenue was $5 million; $0.10 per diluted share",
+         Figures{5e6, none, none, 0.10, "", ""}},
         {"billion", "Total revenue was $1.2 billion." + TAIL, Figures{1.2e9, none, none, none, "", ""}},
         {"blank_after_dollar_and_commas", "Revenue of $ 1,234,567 for the year" + TAIL,
          Figures{1234567, none, none, none, "", ""}},
@@ -656,6 +658,52 @@ TEST(EarningsRelease, ResultStatedWithItsPerShareFigure) {
          "<p>Example Foods expects full-year earnings of $410 million, or $2.05 per share. Fourth quarter revenues "
          "were $900.0 million, and its operating profit was $80.0 million, or 40 cents a share.</p>",
          Figures{900e6, none, none, none, "", "fourth quarter"}},
+    };
+    for (const auto& c : cases) expect_release(c);
+}
+
+// A release states its result in any per-share wording: in cents, "a share"
+// or "per diluted share" with no "per share" anywhere, gives its row. A
+// parenthesis about an earlier period before the current figures is that
+// period's; a comparison "from $(X) to $(Y)" ends on the period's own figure.
+TEST(EarningsRelease, PerShareWordingsAndEarlierPeriodAsides) {
+    constexpr std::optional<double> none;
+    const std::vector<ReleaseCase> cases = {
+        {"cents_a_share_only",
+         "<p>Example Pipeline earned $61.0 million, or 48 cents a share, in the third quarter. Third quarter revenues "
+         "were $702.5 million.</p>",
+         Figures{702.5e6, 61e6, 0.48, 0.48, "", "third quarter"}},
+        {"cents_per_diluted_share_only",
+         "<p>Example Retail reported second quarter revenue of $1.10 billion and earnings of $22.4 million, or 14 "
+         "cents per diluted share.</p>",
+         Figures{1.1e9, 22.4e6, none, 0.14, "", "second quarter"}},
+        {"dollars_per_diluted_share_only",
+         "<p>Total revenue for the quarter ended March 31, 2024 was $88.0 million. The company earned $0.31 per "
+         "diluted share.</p>",
+         Figures{88e6, none, none, 0.31, "March 31, 2024", ""}},
+        {"shareholder_is_no_per_share_wording",
+         "<p>Example Holdings sent a shareholder letter. Revenue was $5.0 million.</p>", std::nullopt},
+        // The aside about the year before stands between the label and the figures.
+        {"earlier_year_aside_before_the_figures",
+         "<p>For the year, Example Mining reported net earnings (2023: $310.0 million, or $1.20 per share) of $405.5 "
+         "million, or $1.56 per share. Full year revenue (2023: $2.90 billion) was $3.35 billion.</p>",
+         Figures{3.35e9, 405.5e6, 1.56, 1.56, "", "full year"}},
+        {"prior_year_aside_in_words",
+         "<p>Fourth quarter net income (prior year: $18.0 million) was $21.7 million, or 42 cents a share, on "
+         "revenues (prior year: $150.2 million) of $171.9 million.</p>",
+         Figures{171.9e6, 21.7e6, 0.42, 0.42, "", "fourth quarter"}},
+        // Each lead-in label on its line binds to the figure after it.
+        {"lead_in_labels",
+         "<p>Third quarter highlights:</p><p>Revenues: $412.3 million, up 6%</p><p>Net income: $38.9 million</p>"
+         "<p>Diluted earnings per share: $0.72</p>",
+         Figures{412.3e6, 38.9e6, none, 0.72, "", "third quarter"}},
+        {"eps_improved_from_to_past_the_reach",
+         "<p>Revenue was $52.0 million. Net loss was $4.0 million. Diluted EPS improved from $(0.95) in the "
+         "comparable three months of the year before to $(0.31).</p>",
+         Figures{52e6, -4e6, none, -0.31, "", ""}},
+        {"eps_improved_from_to_nearby",
+         "<p>Revenue was $52.0 million. Net loss was $4.0 million. Diluted EPS improved from $(0.95) to $(0.31).</p>",
+         Figures{52e6, -4e6, none, -0.31, "", ""}},
     };
     for (const auto& c : cases) expect_release(c);
 }
