@@ -20,8 +20,8 @@ std::optional<DollarAmount> read_dollar_amount(std::string_view text) {
 
     const std::size_t start = pos;
     while (pos < text.size() && (::text::is_ascii_digit(text[pos]) || text[pos] == '.' || text[pos] == ',')) ++pos;
-    // A period the figure ends with is the sentence's ("was $9,601,958."), so
-    // a mark glued to the last group before it ("$9,601,9581.") is cut by the
+    // A period the figure ends with is the sentence's ("was $<figure>."), so
+    // a mark glued to the last group before it ("$<d>,<ddd><mark>.") is cut by the
     // grouping rule as it is in a cell.
     std::string_view figure = text.substr(start, pos - start);
     std::string_view whole = figure;

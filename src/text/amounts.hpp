@@ -19,7 +19,8 @@ struct DollarAmount {
 // The number after the first '$' of `text`: white space after the sign is
 // skipped, then digits, '.' and ',' are read (commas dropped) up to the first
 // other byte. A footnote mark glued to the last group of a grouped figure
-// ("$9,601,9581." reads 9,601,958; see text::without_glued_group_mark) is no
+// ("$<d>,<ddd>,<ddd><mark>." reads the grouped figure; see
+// text::without_glued_group_mark) is no
 // digit of it. Nothing when there is no '$', no digit, or the digits and dots
 // do not form one decimal number ("1.2.3"). No scale word is applied.
 std::optional<DollarAmount> read_dollar_amount(std::string_view text);
@@ -34,8 +35,8 @@ std::optional<double> read_scaled_dollar_amount(std::string_view text);
 std::optional<double> read_cell_amount(std::string_view cell);
 
 // The amount of a table cell as filers print figures: read_cell_amount of the
-// cell without the footnote marks after its figure ("700,000(4)", "$4,120*")
-// and without a mark glued to its last group ("40,644,7231").
+// cell without the footnote marks after its figure ("<figure>(<n>)", "$<figure>*")
+// and without a mark glued to its last group (a last group of four digits).
 std::optional<double> read_cell_figure(std::string_view cell);
 
 // A percent: a figure (digits, thousands commas, one '.') followed by "%",

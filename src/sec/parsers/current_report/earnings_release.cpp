@@ -61,7 +61,7 @@ bool in_adjusted_clause(std::string_view lower, std::size_t at) {
 }
 
 // Words just before a figure that make it the one compared with: "from
-// $(1.80) to $(0.42)", "compared with $0.40", "up from $1.10".
+// $(<X>) to $(<Y>)", "compared with $<X>", "up from $<X>".
 constexpr std::array<std::string_view, 5> COMPARED_WORDS = {"from", "compared with", "compared to", "versus", "vs."};
 
 bool is_compared_figure(std::string_view lower, std::size_t dollar) {
@@ -82,8 +82,8 @@ constexpr std::array<std::string_view, 8> EARLIER_PERIOD_WORDS = {
 // parenthesis opened before it in its clause and still open there, whose
 // words before the figure open with a year or name an earlier period
 // ("earnings (<year>: $X, or $Y per share) of $Z"). A parenthesis that holds
-// nothing before the figure is the figure's own sign ("($0.12)"), and one
-// holding its per-share wording ("($0.88 per diluted share)") names no period.
+// nothing before the figure is the figure's own sign ("($<X>)"), and one
+// holding its per-share wording ("($<X> per diluted share)") names no period.
 bool in_earlier_period_aside(std::string_view lower, std::size_t at) {
     constexpr std::size_t REACH = 160;
     const std::size_t from = at > REACH ? at - REACH : 0;
@@ -137,7 +137,7 @@ std::string without_asides(std::string_view clause) {
 struct LabeledAmount {
     double value;
     std::size_t label;  // index of the label that gave it
-    bool negative;      // printed in parentheses ("$(12.3) million")
+    bool negative;      // printed in parentheses ("$(<X>) million")
 };
 
 // The dollar amount after the "$" at `dollar`, read up to `end`; sets `after`
@@ -178,7 +178,7 @@ double scale_after(std::string_view text, std::string_view lower, std::size_t po
     return 0;
 }
 
-// An amount that opens a range ("$1.2 billion to $1.3 billion", "$1.2-$1.3
+// An amount that opens a range ("$<X> billion to $<Y> billion", "$<X>-$<Y>
 // billion"): what follows it, past its scale word, is "to $" or a dash and "$".
 bool starts_range(std::string_view lower, std::size_t pos, std::size_t end) {
     std::size_t at = skip_white_space(lower, pos, end);
@@ -203,7 +203,7 @@ bool names_per_share_figure(std::string_view lower, std::size_t pos) {
 
 constexpr std::size_t AMOUNT_DIGITS_REACH = 40;
 
-// A plain-text statement's row ("Revenues    $  45,120    $  40,010") under
+// A plain-text statement's row ("Revenues    $  <X>    $  <Y>") under
 // its "(In thousands ...)" line: the label opens its line and the unit stands
 // on a line above it. 1 for any other label.
 double text_statement_unit(std::string_view lower, std::size_t at) {
@@ -218,8 +218,8 @@ double text_statement_unit(std::string_view lower, std::size_t at) {
     return 1e6;
 }
 
-// "Software segment revenue was $30.2 million", "the Industrial segment
-// reported revenues of $900 million": one segment's figure, not the company's.
+// "<Name> segment revenue was $<X> million", "the <Name> segment reported
+// revenues of $<X> million": one segment's figure, not the company's.
 bool of_a_segment(std::string_view lower, std::size_t at) {
     constexpr text::units::Bounds NEAR{.semicolons = true, .reach = 40};
     return lower.substr(0, at).substr(text::units::sentence_begin(lower, at, NEAR)).contains("segment");
@@ -238,7 +238,7 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
             const std::size_t dollar = own_dollar(text, lower, at, end);
             if (dollar == std::string_view::npos) continue;
             // An amount on a later line that opens with words is that line's
-            // own ("Revenues  $ 45,120" below a sentence that says "revenue").
+            // own (a statement line "Revenues  $ <X>" below a sentence that says "revenue").
             if (const std::size_t nl = lower.substr(at, dollar - at).rfind('\n'); nl != std::string_view::npos) {
                 const std::string_view lead = lower.substr(at + nl + 1, dollar - (at + nl + 1));
                 if (std::any_of(lead.begin(), lead.end(), [](char c) { return text::is_ascii_alpha(c); })) continue;
@@ -274,8 +274,8 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
 
 // The per-share amount nearest the label at `at`, within reach either side.
 // The figure a comparison that opens at the "$" at `from` ends on: "from
-// $(0.50) to $(0.20)", "improved from $0.10 a year ago to $0.25"; npos when
-// its "to $" does not follow within reach.
+// $(<X>) to $(<Y>)", "improved from $<X> a year ago to $<Y>"; npos when its
+// "to $" does not follow within reach.
 std::size_t compared_to_figure(std::string_view lower, std::size_t from) {
     constexpr std::size_t REACH = 80;
     const std::string_view tail = text::trim_end(clause_before(lower, from));
@@ -316,13 +316,13 @@ std::optional<double> per_share_near(std::string_view text, std::string_view low
             else if (c != ',') break;
         }
         // A whole number ('$1') is no per-share figure, nor is a total with
-        // its scale word ("revenue of $1.2 billion").
+        // its scale word ("revenue of $<X> billion").
         if (!point) return;
         if (scale_after(text, lower, skip_white_space(text, pos, text.size()), text.size()) != 0) return;
         const std::optional<double> value = text::parse_decimal(digits);
         if (!value || *value >= PER_SHARE_LIMIT) return;
 
-        // "($0.12)" is negative; "($0.88 per share on a diluted basis)" is an aside.
+        // "($<X>)" is negative; "($<X> per share on a diluted basis)" is an aside.
         if (negative_before && !negative_after && !(pos < text.size() && text[pos] == ')')) negative = false;
 
         const std::size_t distance = anchor > at ? anchor - at : at - anchor;
@@ -348,14 +348,14 @@ std::optional<double> per_share_near(std::string_view text, std::string_view low
 }
 
 // The words just before a per-share label say "net loss" ("Net loss per
-// share", "net loss of $0.12 per diluted share").
+// share", "net loss of $<X> per diluted share").
 bool speaks_of_loss(std::string_view lower, std::size_t at) {
     constexpr std::size_t LOSS_REACH = 40;
     const std::size_t from = at > LOSS_REACH ? at - LOSS_REACH : 0;
     return lower.substr(from, at - from).contains("net loss");
 }
 
-// A per-share cell: "0.89", "$0.89", "(0.12)"; nothing for whole numbers.
+// A per-share cell: "<d>.<dd>", "$<d>.<dd>", "(<d>.<dd>)"; nothing for whole numbers.
 std::optional<double> per_share_cell(std::string_view cell) {
     cell = text::trim(cell);
     bool negative = false;
@@ -395,7 +395,7 @@ std::optional<double> per_share_row(const text::html::Document& doc, std::string
     return std::nullopt;
 }
 
-// A plain-text statement's per-share line: "Basic   $ 0.52   $ 0.41" under a
+// A plain-text statement's per-share line: "Basic   $ <X>   $ <Y>" under a
 // line that names per-share earnings ("Earnings per share:"), one of the two
 // lines above it; the first figure of the line.
 std::optional<double> per_share_line(std::string_view text, std::string_view lower, std::string_view kind) {
@@ -600,7 +600,7 @@ Statement statement_of(const text::html::Table& table, double revenue, double in
     Statement st;
     read_per_share(table, st);
     // Without a stated unit the figures' scale is unknown: the text's own
-    // amounts ("$412.7 million") are read instead.
+    // amounts ("$<X> million") are read instead.
     if (unit == 1) return st;
     st.revenue = text::decimal_product(revenue, unit);
     // Figures of a loss line are printed without sign.
@@ -616,7 +616,7 @@ Statement statement_of(const text::html::Table& table, double revenue, double in
 // their own. Such lines are read as the rows of a table, so the statement is
 // read by the same rules as an HTML one.
 
-// "8,781", "$8,700", "(32)", "$(806)", "0.25", "-" and a lone "$": a token of
+// "<d>,<ddd>", "$<d>,<ddd>", "(<dd>)", "$(<ddd>)", "<d>.<dd>", "-" and a lone "$": a token of
 // a statement's figure columns.
 bool is_figure_token(std::string_view t) {
     if (t == "$" || t == "-" || t == "--" || t == "\u2014" || t == "\u2013") return true;
@@ -654,7 +654,7 @@ TextRow text_row(std::string_view line) {
         if (i) row.label += ' ';
         row.label += tokens[i];
     }
-    // "$" and "(806)" are separate tokens in "$  (806)": the lone "$" is
+    // "$" and "(<ddd>)" are separate tokens in "$  (<ddd>)": the lone "$" is
     // passed over by the readers of a row.
     row.figures.assign(tokens.begin() + std::ptrdiff_t(first), tokens.end());
     return row;
@@ -854,8 +854,8 @@ bool in_outlook_sentence(std::string_view lower, std::size_t at, std::size_t siz
     return text::contains_any(text::units::cut(lower, s), OUTLOOK_WORDS);
 }
 
-// "the fourth quarter ended January 25, 2026", "fourth quarter and fiscal
-// year ended", "second quarter of fiscal 2025 ended": the phrase names the
+// "the fourth quarter ended <date>", "fourth quarter and fiscal year
+// ended", "second quarter of fiscal <year> ended": the phrase names the
 // period that ended, the one reported, when "ended" follows it in its clause.
 bool names_ended_period(std::string_view lower, std::size_t end) {
     constexpr std::size_t REACH = 40;
@@ -905,7 +905,7 @@ std::string_view fiscal_period(std::string_view lower) {
     return fiscal_period_as_written(apart);  // a phrase of the static list
 }
 
-// "net loss ... was $45.2 million, or $0.88 per share": the result's own
+// "net loss ... was $<X> million, or $<Y> per share": the result's own
 // per-share figure, in the clause "or $x per share" right after it, not an
 // outlook's.
 std::optional<double> result_per_share(std::string_view text, std::string_view lower) {
@@ -932,7 +932,7 @@ std::optional<double> result_per_share(std::string_view text, std::string_view l
     return std::nullopt;
 }
 
-// "$0.31 a share": per-share earnings without saying which; read as diluted
+// "$<X> a share": per-share earnings without saying which; read as diluted
 // when nothing else names them.
 constexpr std::array<std::string_view, 1> A_SHARE = {" a share"};
 // Per-share results that name neither basic nor diluted: read as both when
@@ -988,7 +988,7 @@ struct StatedResult {
     std::optional<double> per_share;
 };
 
-// ", or $2.12 a share", ", or 25 cents per share" right after a result.
+// ", or $<X> a share", ", or <n> cents per share" right after a result.
 std::optional<double> per_share_after(std::string_view text, std::string_view lower, std::size_t pos) {
     if (!lower.substr(pos).starts_with(',')) return std::nullopt;
     pos = phrase_at(lower, skip_white_space(lower, pos + 1, lower.size()), "or");
@@ -1058,10 +1058,10 @@ bool names_earnings_total(std::string_view clause) {
 }
 
 // The result of a release that never labels its net income: "reported
-// fourth quarter earnings of $188.4 million, or 25 cents a share", "a
-// full-year profit of $1.57 billion, or $2.12 a share", "earned $188.4
-// million, or 25 cents a share, in the fourth quarter", "lost $12.5
-// million, or 9 cents a share". The total that carries its own per-share
+// <period> earnings of $<X> million, or <n> cents a share", "a full-year
+// profit of $<X> billion, or $<Y> a share", "earned $<X> million, or <n>
+// cents a share, in the <period>", "lost $<X> million, or <n> cents a
+// share". The total that carries its own per-share
 // figure is the result (or, without one, the total right after "earnings");
 // it is read only from the sentence that states it,
 // when the clause before the figure names the result and makes it no
@@ -1104,7 +1104,7 @@ std::optional<StatedResult> stated_result(std::string_view text, std::string_vie
         if (result_at == std::string_view::npos && loss_at == std::string_view::npos) continue;
         const bool loss = loss_at != std::string_view::npos && (result_at == std::string_view::npos || loss_at > result_at);
         // Without its per-share figure a total is the result only right
-        // after "earnings" ("earnings of $1.57 billion", "earnings were $45
+        // after "earnings" ("earnings of $<X> billion", "earnings were $<X>
         // million"), as releases that never say net income name it.
         if (!per_share && (loss || !names_earnings_total(clause))) continue;
         const double total = text::decimal_product(*value, scale);
@@ -1117,8 +1117,8 @@ std::optional<StatedResult> stated_result(std::string_view text, std::string_vie
     return first;
 }
 
-// Per-share figures written in cents ("earned 48 cents a share", "earnings
-// of $22.4 million, or 14 cents per diluted share"), the first of each basis
+// Per-share figures written in cents ("earned <n> cents a share", "earnings
+// of $<X> million, or <n> cents per diluted share"), the first of each basis
 // that states the period's result: its clause (the clause of the total it
 // goes with, after ", or") names the result and makes it no adjusted,
 // outlook, compared, dividend, segment or earlier period's figure, nor a
@@ -1202,7 +1202,7 @@ std::optional<double> find_per_share(std::string_view text, std::string_view low
             if (in_adjusted_clause(lower, at)) continue;
             auto v = per_share_near(text, lower, at, label.size());
             if (!v) continue;
-            // "net loss per diluted share of $0.12": printed without sign, a loss.
+            // "net loss per diluted share of $<X>": printed without sign, a loss.
             if (*v > 0 && speaks_of_loss(lower, at)) v = -*v;
             return v;
         }
@@ -1235,7 +1235,7 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
     if (!release.net_income) {
         if (const std::optional<LabeledAmount> income = labeled_amount(text, lower, EARNINGS_PHRASES.net_income, &units)) {
             // Amounts are printed without sign; the label, or parentheses
-            // ("net income (loss) of $(12.3) million"), say the company lost money.
+            // ("net income (loss) of $(<X>) million"), say the company lost money.
             const bool loss = EARNINGS_PHRASES.net_income[income->label] == NET_LOSS_LABEL || income->negative;
             release.net_income = loss && income->value != 0 ? -income->value : income->value;
         }

@@ -384,7 +384,7 @@ bool names_a_reference(std::string_view before) {
 }
 
 // The first figure within the reach of a row (digits with thousands commas;
-// a footnote mark glued to its last group, "20,724,9911", cut off); "-0-"
+// a footnote mark glued to its last group, a group of four digits, cut off); "-0-"
 // reads 0. 0 when there is none, when it overflows 64 bits, or when the first
 // digits are the number of a further row (a blank value).
 // On a cover that prints no row numbers (`numbered` false) no digits are one.
@@ -401,11 +401,11 @@ std::optional<std::uint64_t> row_count(std::string_view value, bool numbered) {
     return text::parse_scattered_digits(text::without_glued_group_mark(value.substr(pos, end - pos))).value_or(0);
 }
 
-// Words that make a percent a bound, not the figure ("Less than 1%", "<0.1%").
+// Words that make a percent a bound, not the figure ("Less than <n>%", "<<n>%").
 constexpr std::array<std::string_view, 4> PERCENT_BOUNDS = {"LESS THAN", "<", "UNDER", "BELOW"};
 
-// The first percent of the row in any spelling ("5.2%", "5.2 %", "5.2
-// percent", "5.2 per cent"). Nothing when the figure is a bound.
+// The first percent of the row in any spelling ("<n>%", "<n> %", "<n>
+// percent", "<n> per cent"). Nothing when the figure is a bound.
 std::optional<double> row_percent(std::string_view value) {
     value = value.substr(0, text::advance_chars(value, 0, ROW_READ_CHARS));
     const std::optional<text::amounts::Percent> percent = text::amounts::find_percent(value);
