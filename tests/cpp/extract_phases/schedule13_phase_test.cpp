@@ -310,15 +310,19 @@ TEST(Schedule13Phase, StructuredCoverNamesTheClass) {
 }
 
 // Values a paper cover does not make known are empty cells, never a number:
-// an aggregate below a power leaves both empty, a percent given as a bound
+// an aggregate below a power leaves both empty, an aggregate given only by a
+// reference to an item is empty beside its powers, a percent given as a bound
 // leaves the percent empty; the holding row's shares follow the aggregate.
 TEST(Schedule13Phase, UnknownCoverValuesAreEmptyCells) {
     RawTier t;
-    const std::string doc = "<html><body><p>SCHEDULE 13D</p>\n" +
-                            cover("Meridian Value Partners, L.P.", "WC", "Delaware", "2,400,000", "0",
-                                  "See Item 5", "Less than 1%", "PN") +
-                            "</body></html>";
-    lay_out(t, {{"0000000077", "000000007724000009", "sc13d.htm", doc, "SC 13D"}});
+    const auto doc = [](std::string_view aggregate) {
+        return "<html><body><p>SCHEDULE 13D</p>\n" +
+               cover("Meridian Value Partners, L.P.", "WC", "Delaware", "2,400,000", "0", aggregate, "Less than 1%",
+                     "PN") +
+               "</body></html>";
+    };
+    lay_out(t, {{"0000000077", "000000007724000009", "sc13d.htm", doc("5"), "SC 13D"},
+                {"0000000077", "000000007724000010", "sc13d.htm", doc("See Item 5"), "SC 13D"}});
     run_ok(t);
     const std::string acc = "0000000077-24-000009";
     EXPECT_EQ(rows_with(t, "activist_filing",
@@ -327,6 +331,14 @@ TEST(Schedule13Phase, UnknownCoverValuesAreEmptyCells) {
                   .size(),
               1u);
     EXPECT_EQ(rows_with(t, "holding", acc + "-0-h,rp-meridian-value-partners-lp,77,Common Stock,,,,,0,").size(), 1u);
+    const std::string referenced = "0000000077-24-000010";
+    EXPECT_EQ(rows_with(t, "activist_filing",
+                        referenced + "-0-act,rp-meridian-value-partners-lp,entity,\"Meridian Value Partners, L.P.\",77,,"
+                                     "Common Stock,,,2400000,0,2400000,0,PN,Delaware,")
+                  .size(),
+              1u);
+    EXPECT_EQ(rows_with(t, "holding", referenced + "-0-h,rp-meridian-value-partners-lp,77,Common Stock,,,,,0,").size(),
+              1u);
 }
 
 TEST(Schedule13Phase, UnusableStructuredDocumentsCountOnceAndLoseNothingElse) {

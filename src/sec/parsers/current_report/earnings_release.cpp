@@ -225,6 +225,30 @@ bool of_a_segment(std::string_view lower, std::size_t at) {
     return lower.substr(0, at).substr(text::units::sentence_begin(lower, at, NEAR)).contains("segment");
 }
 
+// Words that lead a lead-in label's own figure after its colon ("Revenues:
+// up 6% to $<X>", "Net income: totaled $<X>").
+constexpr std::array<std::string_view, 11> LINK_WORDS = {"to", "of", "was", "were", "is", "are", "totaled",
+                                                         "totalled", "reached", "at", "be"};
+
+// Whether the figure at `dollar` is the label's own when the label (ending at
+// `label_end`, the rest of its word included) is a lead-in closed by a colon:
+// the figure follows the colon directly or after a linking word. Words that
+// end otherwise name a part of the lead-in's subject, which owns the figure
+// ("Revenues: <part> $<X>, <part> $<Y>"). Any label without a colon: true.
+bool lead_in_figure(std::string_view lower, std::size_t label_end, std::size_t dollar) {
+    std::size_t pos = label_end;
+    while (pos < dollar && text::is_ascii_alpha(lower[pos])) ++pos;
+    pos = skip_white_space(lower, pos, dollar);
+    if (pos >= dollar || lower[pos] != ':') return true;
+    std::string_view between = text::trim(lower.substr(pos + 1, dollar - pos - 1));
+    if (between.ends_with('(')) between = text::trim_end(between.substr(0, between.size() - 1));
+    if (between.empty()) return true;
+    std::size_t word = between.size();
+    while (word > 0 && text::is_ascii_alpha(between[word - 1])) --word;
+    const std::string_view last = between.substr(word);
+    return std::find(LINK_WORDS.begin(), LINK_WORDS.end(), last) != LINK_WORDS.end();
+}
+
 // Every occurrence of every label, the labels in order: a label's first
 // occurrence is often a headline with no figure near it.
 std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_view lower,
@@ -237,6 +261,7 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
             const std::size_t end = text::ceil_char_boundary(text, at + labels[i].size() + AMOUNT_REACH);
             const std::size_t dollar = own_dollar(text, lower, at, end);
             if (dollar == std::string_view::npos) continue;
+            if (!lead_in_figure(lower, at + labels[i].size(), dollar)) continue;
             // An amount on a later line that opens with words is that line's
             // own (a statement line "Revenues  $ <X>" below a sentence that says "revenue").
             if (const std::size_t nl = lower.substr(at, dollar - at).rfind('\n'); nl != std::string_view::npos) {

@@ -375,7 +375,10 @@ constexpr std::array<std::string_view, 7> REFERENCE_WORDS = {"ITEM", "ITEMS", "R
                                                             "PAGE"};
 
 bool names_a_reference(std::string_view before) {
-    const std::string upper = text::ascii_upper(text::trim_end(before));
+    // The word before the digits, past the marks between ("Note (", "Item #").
+    while (!before.empty() && !text::is_ascii_alpha(before.back()) && !text::is_ascii_digit(before.back()))
+        before.remove_suffix(1);
+    const std::string upper = text::ascii_upper(before.substr(before.size() > 16 ? before.size() - 16 : 0));
     std::string_view word = upper;
     std::size_t start = word.size();
     while (start > 0 && text::is_ascii_alpha(word[start - 1])) --start;

@@ -697,6 +697,15 @@ TEST(EarningsRelease, PerShareWordingsAndEarlierPeriodAsides) {
          "<p>Third quarter highlights:</p><p>Revenues: $412.3 million, up 6%</p><p>Net income: $38.9 million</p>"
          "<p>Diluted earnings per share: $0.72</p>",
          Figures{412.3e6, 38.9e6, none, 0.72, "", "third quarter"}},
+        {"lead_in_label_with_a_linking_word",
+         "<p>Fourth quarter results:</p><p>Net sales: up 4% to $96.1 million</p><p>Net income: was $7.7 million, "
+         "or $0.21 per diluted share</p>",
+         Figures{96.1e6, 7.7e6, none, 0.21, "", "fourth quarter"}},
+        // The figures after the lead-in's parts are the parts', not the lead-in's.
+        {"lead_in_label_over_its_parts",
+         "<p>Revenues: product $301.0 million, services $88.5 million.</p><p>Revenue for the quarter was $389.5 "
+         "million and net income was $20.2 million.</p>",
+         Figures{389.5e6, 20.2e6, none, none, "", ""}},
         {"eps_improved_from_to_past_the_reach",
          "<p>Revenue was $52.0 million. Net loss was $4.0 million. Diluted EPS improved from $(0.95) in the "
          "comparable three months of the year before to $(0.31).</p>",

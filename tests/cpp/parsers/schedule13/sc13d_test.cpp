@@ -936,6 +936,8 @@ TEST(ParseCoverPages, ReferencesAndBlankAggregatesStayEmpty) {
          {vale(0, 0, 7.5, disp | sc::UNSURE_AGGREGATE)}},
         {"aggregate_a_reference", cover("880,000", "See Item 4", "7.5 percent"),
          {vale(880000, 0, 7.5, disp | sc::UNSURE_AGGREGATE)}},
+        {"power_a_reference_to_a_note", cover("See Note #2", "880,000", "7.5%"),
+         {vale(0, 880000, 7.5, disp | sc::UNSURE_SOLE_VOTING)}},
         // Nothing owned: a zero beside a zero percent is a count.
         {"nothing_owned", cover("0", "0", "0%"), {vale(0, 0, 0.0, disp)}},
     };
