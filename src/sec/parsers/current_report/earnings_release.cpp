@@ -1163,15 +1163,19 @@ std::optional<double> result_in_cents(std::string_view text, std::string_view lo
         if (dollar == std::string_view::npos || dollar < from) return std::nullopt;
         anchor = dollar;
     }
-    if (in_adjusted_clause(lower, anchor) || is_compared_figure(lower, anchor) ||
-        in_outlook_sentence(lower, anchor, figure - anchor + 1) || in_earlier_period_aside(lower, anchor))
-        return std::nullopt;
-    const std::string clause = without_asides(clause_before(lower, anchor));
+    // The clause's own words first (one look back); the sentence-wide checks
+    // only for a figure they leave standing.
+    const std::string_view words = clause_before(lower, anchor);
+    if (text::contains_any(words, ADJUSTED_WORDS)) return std::nullopt;
+    const std::string clause = without_asides(words);
     if (text::contains_any(clause, NOT_THE_RESULT)) return std::nullopt;
     if (const std::string_view tail = text::trim_end(clause); tail.ends_with(" by") || tail == "by") return std::nullopt;
     const std::size_t result_at = last_of_words(clause, RESULT_WORDS);
     const std::size_t loss_at = last_of_words(clause, LOSS_WORDS);
     if (result_at == std::string_view::npos && loss_at == std::string_view::npos) return std::nullopt;
+    if (is_compared_figure(lower, anchor) || in_earlier_period_aside(lower, anchor) ||
+        in_outlook_sentence(lower, anchor, figure - anchor + 1))
+        return std::nullopt;
     const bool loss = loss_at != std::string_view::npos && (result_at == std::string_view::npos || loss_at > result_at);
     return loss && value > 0 ? -value : value;
 }
