@@ -1,5 +1,5 @@
 # Schedule 13D/13G cover rows written as other filers write them: the percent
-# of the class with the word for its sign, a count cell holding only a
+# of the class with the word for its sign or none, a count cell holding only a
 # reference to an item or row, a blank aggregate beside a percent above 0.
 import os
 S = os.path.join(LABELED, "sc13d", "solarcity-musk-2012"); SD = "d457434dsc13d.htm"
@@ -53,6 +53,8 @@ VARIANTS = [
     dict(family="cover-percent-in-words", name="v3-13g-capitalised-word", src=V, doc=VD, expect=exp(),
          edits=[("(9)<BR><BR>&nbsp;0.0%", "(9)<BR><BR>&nbsp;0.0 Percent", 4)],
          what="four covers' percents as '<n> Percent'"),
+    dict(family="cover-percent-in-words", name="v4-13g-bare-figure", src=Y, doc=YD, expect=exp(),
+         edits=[(Y_PCT, Y_PCT.replace("24.2%", "24.2"))], what="the 13G cover's percent as a bare figure in its cell"),
     dict(family="cover-count-a-reference", name="base", src=Y, doc=YD, edits=[], expect=exp()),
     dict(family="cover-count-a-reference", name="v1-13d-sole-voting-see-item", src=S, doc=SD,
          expect=exp(sole_voting_power=None), edits=[(S_SOLE, S_SOLE.replace("20,724,991 shares", "See Item 5"))],

@@ -407,12 +407,34 @@ std::optional<std::uint64_t> row_count(std::string_view value, bool numbered) {
 // Words that make a percent a bound, not the figure ("Less than <n>%", "<<n>%").
 constexpr std::array<std::string_view, 4> PERCENT_BOUNDS = {"LESS THAN", "<", "UNDER", "BELOW"};
 
+// A percent row without any spelling of the sign: a line or cell that holds
+// nothing but a figure is the row's percent (the caption says what it is);
+// one whose figure stands in other words is not read, and never 0. Lines of
+// the caption's own ("by amount in Row (11)") are passed over; a row without
+// any figure gives 0.
+std::optional<double> bare_row_percent(std::string_view value) {
+    while (!value.empty()) {
+        const std::size_t cut = value.find_first_of("\n\t");
+        const std::string_view line = text::trim(value.substr(0, cut));
+        value = cut == NPOS ? std::string_view() : value.substr(cut + 1);
+        if (std::none_of(line.begin(), line.end(), [](char c) { return text::is_ascii_digit(c); })) continue;
+        if (text::ascii_upper(line).contains("ROW")) continue;
+        if (text::numeric_prefix(line).size() != line.size()) return std::nullopt;
+        std::string digits;
+        for (const char c : line)
+            if (c != ',') digits.push_back(c);
+        return text::parse_decimal(digits);
+    }
+    return 0.0;
+}
+
 // The first percent of the row in any spelling ("<n>%", "<n> %", "<n>
-// percent", "<n> per cent"). Nothing when the figure is a bound.
+// percent", "<n> per cent"), else its bare figure. Nothing when the figure is
+// a bound or stands in a form not read.
 std::optional<double> row_percent(std::string_view value) {
     value = value.substr(0, text::advance_chars(value, 0, ROW_READ_CHARS));
     const std::optional<text::amounts::Percent> percent = text::amounts::find_percent(value);
-    if (!percent) return 0.0;
+    if (!percent) return bare_row_percent(value);
     const std::string before = text::ascii_upper(text::trim_end(value.substr(0, percent->begin)));
     for (std::string_view bound : PERCENT_BOUNDS)
         if (before.ends_with(bound)) return std::nullopt;

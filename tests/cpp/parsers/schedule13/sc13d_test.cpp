@@ -110,6 +110,7 @@ TEST(ParseCoverPages, BlocksBetweenHeadingsGiveOnePagePerPerson) {
 struct PercentCase {
     std::string name, row;
     double percent;
+    bool unknown = false;  // the row states a figure in a form not read: an empty cell, never 0
 };
 
 TEST(ParseCoverPages, PercentIsTheFirstNumberDirectlyBeforePercentSign) {
@@ -121,7 +122,7 @@ TEST(ParseCoverPages, PercentIsTheFirstNumberDirectlyBeforePercentSign) {
         {"blank_before_sign_then_another", "(13) 5.2 % or 6.1%", 5.2},
         {"sign_alone_is_no_percent", "(13) see note % 6.1%", 6.1},
         {"on_the_next_line_after_the_caption", "(13) PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW 9\n    7.9 %", 7.9},
-        {"two_dots_do_not_parse", "(13) 1.2.3%", 0.0},
+        {"two_dots_do_not_parse", "(13) 1.2.3%", 0.0, true},
         {"lone_dot", "(13) .%", 0.0},
         {"beyond_120_characters", "(13) " + std::string(120, 'x') + "4%", 0.0},
         {"absent", "(12) 4%", 0.0},
@@ -131,12 +132,18 @@ TEST(ParseCoverPages, PercentIsTheFirstNumberDirectlyBeforePercentSign) {
         {"word_capitalised_on_the_next_line", "(13) PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)\n 9 Percent", 9.0},
         {"word_wrapped", "(13) 6.1\npercent of the class", 6.1},
         {"percentage_is_no_percent_sign", "(13) 3 percentage points 4.4%", 4.4},
-        {"word_glued_to_the_figure", "(13) 5.2percent", 0.0},
+        {"word_glued_to_the_figure", "(13) 5.2percent", 0.0, true},
+        // A line or cell holding only a figure is the row's percent.
+        {"bare_figure", "(13) 12.6", 12.6},
+        {"bare_figure_under_the_caption", "(13) PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)\n 0.4\n", 0.4},
+        {"figure_in_other_words", "(13) see the note 3 below", 0.0, true},
+        {"no_figure", "(13) N/A", 0.0},
     };
     for (const auto& c : cases) {
         const auto pages = sc::parse_cover_pages("NAMES OF REPORTING PERSONS\nNu Fund\n(2) x\n" + c.row).cover_pages;
         ASSERT_EQ(pages.size(), 1u) << c.name;
         EXPECT_DOUBLE_EQ(pages[0].percent_of_class, c.percent) << c.name;
+        EXPECT_EQ((pages[0].unsure_counts & sc::UNSURE_PERCENT) != 0, c.unknown) << c.name;
     }
 }
 
