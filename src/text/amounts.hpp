@@ -55,7 +55,8 @@ std::optional<Percent> percent_at(std::string_view text, std::size_t pos);
 // The first percent of `text`, in any of its spellings.
 std::optional<Percent> find_percent(std::string_view text);
 
-// Which per-share figure a phrase names.
+// Which per-share figure a phrase names; Both: one figure stated for basic
+// and diluted alike ("per basic and diluted share").
 enum class ShareBasis : std::uint8_t { Unstated, Basic, Diluted, Both };
 
 // A per-share amount: "$0.45 per share", "$0.45 a share", "$(0.12) per
@@ -84,7 +85,8 @@ std::optional<std::pair<ShareBasis, std::size_t>> share_words_at(std::string_vie
 
 }  // namespace text::amounts
 
-// The parsers' short name for these readers.
+// The filing parsers call these readers amounts:: from inside their own
+// namespaces; this keeps that name while they live in the text layer.
 namespace sec::parsers {
 namespace amounts = ::text::amounts;
 }
