@@ -87,6 +87,8 @@ constexpr std::array<std::string_view, 8> EARLIER_PERIOD_WORDS = {
 bool in_earlier_period_aside(std::string_view lower, std::size_t at) {
     constexpr std::size_t REACH = 160;
     const std::size_t from = at > REACH ? at - REACH : 0;
+    // Most figures have no parenthesis before them in reach.
+    if (lower.substr(from, at - from).rfind('(') == std::string_view::npos) return false;
     std::size_t depth = 0;
     for (std::size_t p = at; p > from; --p) {
         const char c = lower[p - 1];
