@@ -162,8 +162,8 @@ TEST(Schedule13Phase, RealSchedules) {
     EXPECT_EQ(s.schedule13.files_read, 2u);
     EXPECT_EQ(s.schedule13.parse_errors, 0u);
     EXPECT_EQ(s.schedule13.rows_written, 4u * 2 + 3 + 2);
-    // BlackRock's amendment No. 3 on Trinity Industries: 13,767,282 sole voting, 13,967,335 sole dispositive and
-    // beneficially owned, 17.1% of the class; type HC, an entity by its name.
+    // A holding company's amendment: sole voting below sole dispositive, which equals the amount
+    // beneficially owned, a percent of the class; type HC, an entity by its name.
     EXPECT_EQ(rows_with(t, "activist_filing",
                         "0001086364-24-000002-0-act,rp-blackrock-inc,entity,\"BlackRock, Inc.\",99780,,Common Stock,"
                         "13967335,17.1,13767282,0,13967335,0,HC,Delaware,")

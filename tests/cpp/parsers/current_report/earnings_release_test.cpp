@@ -198,13 +198,13 @@ TEST(EarningsRelease, RealEightKDocuments) {
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     const auto release = er::parse_earnings_release(read_file(dir / "buckle-8k-ex99-earnings.html"));
     ASSERT_TRUE(release.has_value());
-    // "Net sales for the 13-week fiscal quarter ended November 2, 2024 decreased 3.2 percent to $293.6 million"
+    // The revenue sentence: net sales for the quarter ended <date> moved by a percent "to $<X> million".
     EXPECT_DOUBLE_EQ(release->revenue.value_or(0), 293.6e6);
-    // The headline "THIRD QUARTER NET INCOME" has no figure; the next paragraph's
-    // "net income for the fiscal quarter ended November 2, 2024 was $44.2 million" has.
+    // The headline naming the quarter's net income has no figure; the next
+    // paragraph's sentence "net income for the <period> ended <date> was $<X> million" has.
     EXPECT_DOUBLE_EQ(release->net_income.value_or(0), 44.2e6);
-    // "$0.89 per share ($0.88 per share on a diluted basis)"; the statement's
-    // "Basic $ 0.89" and "Diluted $ 0.88" rows agree.
+    // "$<X> per share ($<Y> per share on a diluted basis)"; the statement's
+    // Basic and Diluted rows agree.
     EXPECT_DOUBLE_EQ(release->eps_basic.value_or(0), 0.89);
     EXPECT_DOUBLE_EQ(release->eps_diluted.value_or(0), 0.88);
     EXPECT_EQ(release->fiscal_period, "third quarter");
@@ -832,7 +832,7 @@ TEST(EarningsRelease, LabelledRealReleases) {
          Figures{68127e6, 42960e6, 1.77, 1.76, "January 25, 2026", "fourth quarter"}},
         {"sears-2004-q2-earnings/e18506ex_99.txt", Figures{8781e6, 53e6, 0.25, 0.24, "July 3, 2004", "second quarter"}},
         // The period end is printed only in the report body (the phase reads it there).
-        // The fourth quarter's result, "earnings of $188.4 million, or 25 cents a share", over the year's.
+        // The fourth quarter's result, "earnings of $<X> million, or <n> cents a share", over the year's.
         {"southern-2007-q4-earnings/x9901.htm", Figures{3.15e9, 188.4e6, 0.25, 0.25, "", "fourth quarter"}},
     };
     for (const auto& [file, want] : cases) {

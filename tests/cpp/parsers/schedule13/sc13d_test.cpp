@@ -951,7 +951,7 @@ TEST(ParseCoverPages, ReferencesAndBlankAggregatesStayEmpty) {
     for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
 }
 
-// A footnote mark glued to a count's last group ("20,724,9911"): a group
+// A footnote mark glued to a count's last group ("<d>,<ddd>,<ddd><mark>"): a group
 // after a comma holds three digits, so the grouping proves the mark, which
 // is cut; the aggregate, which no power may exceed, then reads as printed.
 // A figure whose groups are well formed is read whole.
