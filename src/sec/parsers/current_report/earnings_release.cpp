@@ -227,10 +227,12 @@ bool of_a_segment(std::string_view lower, std::size_t at) {
     return lower.substr(0, at).substr(text::units::sentence_begin(lower, at, NEAR)).contains("segment");
 }
 
-// Words that lead a lead-in label's own figure after its colon ("Revenues:
-// up 6% to $<X>", "Net income: totaled $<X>").
-constexpr std::array<std::string_view, 11> LINK_WORDS = {"to", "of", "was", "were", "is", "are", "totaled",
-                                                         "totalled", "reached", "at", "be"};
+// Words that lead a lead-in label's own figure after its colon: links
+// ("Revenues: up <n>% to $<X>", "Net income: totaled $<X>") and qualifiers of
+// the figure itself ("Net income: GAAP $<X>", "Revenue: a record $<X>").
+constexpr std::array<std::string_view, 20> LINK_WORDS = {
+    "to",  "of",       "was",      "were",     "is",          "are",   "totaled", "totalled", "reached", "at",
+    "be",  "gaap",     "reported", "record",   "approximately", "about", "nearly",  "total",    "a",       "an"};
 
 // Whether the figure at `dollar` is the label's own when the label (ending at
 // `label_end`, the rest of its word included) is a lead-in closed by a colon:

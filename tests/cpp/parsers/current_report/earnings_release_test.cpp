@@ -698,7 +698,7 @@ TEST(EarningsRelease, PerShareWordingsAndEarlierPeriodAsides) {
          "<p>Diluted earnings per share: $0.72</p>",
          Figures{412.3e6, 38.9e6, none, 0.72, "", "third quarter"}},
         {"lead_in_label_with_a_linking_word",
-         "<p>Fourth quarter results:</p><p>Net sales: up 4% to $96.1 million</p><p>Net income: was $7.7 million, "
+         "<p>Fourth quarter results:</p><p>Net sales: up 4% to $96.1 million</p><p>Net income: GAAP $7.7 million, "
          "or $0.21 per diluted share</p>",
          Figures{96.1e6, 7.7e6, none, 0.21, "", "fourth quarter"}},
         // The figures after the lead-in's parts are the parts', not the lead-in's.
