@@ -105,7 +105,7 @@ bool in_earlier_period_aside(std::string_view lower, std::size_t at) {
             while (digits < inside.size() && text::is_ascii_digit(inside[digits])) ++digits;
             if (digits == 4 && (inside.starts_with("19") || inside.starts_with("20"))) return true;
             return text::contains_any(inside, EARLIER_PERIOD_WORDS);
-        } else if (c == ';' || c == '\n') {
+        } else if (c == ';') {
             return false;
         }
     }
@@ -134,6 +134,28 @@ std::string without_asides(std::string_view clause) {
     // An unclosed parenthesis keeps its words: they lead to the figure.
     if (depth > 0) return std::string(clause);
     return out;
+}
+
+// Where the clause that runs from `begin` to `at` starts when an aside opened
+// before `begin` closes inside it (a parenthesis broken over lines): at the
+// start of the clause that holds the aside's opening parenthesis, so the
+// words before the aside lead to the figure after it.
+std::size_t begin_over_asides(std::string_view lower, std::size_t begin, std::size_t at, text::units::Bounds bounds) {
+    constexpr std::size_t REACH = 240;
+    std::size_t depth = 0;
+    bool unmatched = false;
+    for (std::size_t p = begin; p < at && !unmatched; ++p) {
+        if (lower[p] == '(') ++depth;
+        else if (lower[p] == ')') unmatched = depth-- == 0;
+    }
+    if (!unmatched) return begin;
+    const std::size_t from = begin > REACH ? begin - REACH : 0;
+    depth = 0;
+    for (std::size_t p = begin; p > from; --p) {
+        if (lower[p - 1] == ')') ++depth;
+        else if (lower[p - 1] == '(' && depth-- == 0) return text::units::sentence_begin(lower, p - 1, bounds);
+    }
+    return begin;
 }
 
 struct LabeledAmount {
@@ -1120,7 +1142,9 @@ std::optional<StatedResult> stated_result(std::string_view text, std::string_vie
         const text::units::Span sentence = text::units::sentence_at(lower, dollar, bounds);
         text::units::Bounds clause_bounds = bounds;
         clause_bounds.semicolons = true;
-        const std::size_t clause_begin = std::max(sentence.begin, text::units::sentence_begin(lower, dollar, clause_bounds));
+        const std::size_t clause_begin = begin_over_asides(
+            lower, std::max(sentence.begin, text::units::sentence_begin(lower, dollar, clause_bounds)), dollar,
+            clause_bounds);
         if (in_earlier_period_aside(lower, dollar)) continue;
         const std::string own_words = without_asides(lower.substr(clause_begin, dollar - clause_begin));
         const std::string_view clause = own_words;
@@ -1139,7 +1163,8 @@ std::optional<StatedResult> stated_result(std::string_view text, std::string_vie
         const double total = text::decimal_product(*value, scale);
         const StatedResult found{loss ? -total : total,
                                  per_share && loss ? std::optional<double>(-*per_share) : per_share};
-        const std::string_view own = text::units::cut(lower, sentence);
+        const std::string_view own = lower.substr(std::min(sentence.begin, clause_begin),
+                                                  sentence.end - std::min(sentence.begin, clause_begin));
         if (!period.empty() && (mentions_phrase(own, period) || own.contains(joined_period))) return found;
         if (!first) first = found;
     }
@@ -1160,16 +1185,21 @@ std::optional<double> result_in_cents(std::string_view text, std::string_view lo
                                       double value) {
     // The total a companion figure goes with: ", or" and the "$" before it.
     std::size_t anchor = figure;
-    if (const std::string_view before = text::trim_end(lower.substr(0, figure)); before.ends_with(", or")) {
-        constexpr std::size_t COMPANION_REACH = 40;
-        const std::size_t from = before.size() > COMPANION_REACH ? before.size() - COMPANION_REACH : 0;
-        const std::size_t dollar = text.substr(0, before.size()).rfind('$');
-        if (dollar == std::string_view::npos || dollar < from) return std::nullopt;
-        anchor = dollar;
+    if (std::string_view before = text::trim_end(lower.substr(0, figure)); before.ends_with(" or")) {
+        before = text::trim_end(before.substr(0, before.size() - 3));
+        if (before.ends_with(',')) {
+            constexpr std::size_t COMPANION_REACH = 40;
+            const std::size_t from = before.size() > COMPANION_REACH ? before.size() - COMPANION_REACH : 0;
+            const std::size_t dollar = text.substr(0, before.size()).rfind('$');
+            if (dollar == std::string_view::npos || dollar < from) return std::nullopt;
+            anchor = dollar;
+        }
     }
     // The clause's own words first (one look back); the sentence-wide checks
     // only for a figure they leave standing.
-    const std::string_view words = clause_before(lower, anchor);
+    constexpr text::units::Bounds CLAUSE{.semicolons = true, .reach = 240};
+    const std::size_t clause_begin = begin_over_asides(lower, anchor - clause_before(lower, anchor).size(), anchor, CLAUSE);
+    const std::string_view words = lower.substr(clause_begin, anchor - clause_begin);
     if (text::contains_any(words, ADJUSTED_WORDS)) return std::nullopt;
     const std::string clause = without_asides(words);
     if (text::contains_any(clause, NOT_THE_RESULT)) return std::nullopt;

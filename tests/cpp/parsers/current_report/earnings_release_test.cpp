@@ -692,6 +692,11 @@ TEST(EarningsRelease, PerShareWordingsAndEarlierPeriodAsides) {
          "<p>Fourth quarter net income (prior year: $18.0 million) was $21.7 million, or 42 cents a share, on "
          "revenues (prior year: $150.2 million) of $171.9 million.</p>",
          Figures{171.9e6, 21.7e6, 0.42, 0.42, "", "fourth quarter"}},
+        // The aside broken over two lines: the words before it still lead to the current figures.
+        {"earlier_year_aside_broken_over_lines",
+         "<p>Example Co. reported third quarter earnings (2023: $12.0 million,<br>or 9 cents a share) of $15.5 "
+         "million, or 11 cents a share.</p><p>Third quarter revenues were $300.0 million.</p>",
+         Figures{300e6, 15.5e6, 0.11, 0.11, "", "third quarter"}},
         // Each lead-in label on its line binds to the figure after it.
         {"lead_in_labels",
          "<p>Third quarter highlights:</p><p>Revenues: $412.3 million, up 6%</p><p>Net income: $38.9 million</p>"
