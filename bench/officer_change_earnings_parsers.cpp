@@ -76,7 +76,14 @@ constexpr std::string_view LATE_RELEASE_TAIL =
     "<p>For the fourth quarter ended December 31, 2024, net sales were $1.2 billion and net income was "
     "$88.1 million, or $1.02 per diluted share and $1.04 per basic share.</p>";
 
-enum class Corpus { Notice, Plain8K, Release, LateRelease, FromRows, FromLines };
+// Per-share figures in cents inside asides about the prior year and beside
+// dividends, none of them the result: every "cents" and "$" is read and
+// refused by the words of its own clause.
+constexpr std::string_view CENTS_ASIDES_BLOCK =
+    "<p>Revenue (2023: $401.2 million, or 97 cents a share) rose; the board declared a dividend of 12 cents a "
+    "share (prior year: 11 cents a share) and expects earnings of 40 cents per diluted share.</p>\n";
+
+enum class Corpus { Notice, Plain8K, Release, LateRelease, FromRows, FromLines, CentsAsides };
 
 std::string headed(std::string_view head, const std::string& body) {
     std::string doc;
@@ -94,6 +101,7 @@ std::string generate(Corpus kind, std::size_t bytes) {
         case Corpus::LateRelease: return repeat_to(FILLER_BLOCK, bytes, LATE_RELEASE_TAIL);
         case Corpus::FromRows: return headed(FROM_ROWS_HEAD, repeat_to(FROM_ROW, bytes, "</table>"));
         case Corpus::FromLines: return headed(FROM_LINES_HEAD, repeat_to(FROM_LINE, bytes));
+        case Corpus::CentsAsides: return repeat_to(CENTS_ASIDES_BLOCK, bytes);
     }
     return {};
 }
@@ -112,6 +120,7 @@ void BM_earnings_release(benchmark::State& s) { run(s, Corpus::Release, earnings
 void BM_earnings_release_late_labels(benchmark::State& s) { run(s, Corpus::LateRelease, earnings); }
 void BM_earnings_release_from_rows(benchmark::State& s) { run(s, Corpus::FromRows, earnings); }
 void BM_earnings_release_from_lines(benchmark::State& s) { run(s, Corpus::FromLines, earnings); }
+void BM_earnings_release_cents_asides(benchmark::State& s) { run(s, Corpus::CentsAsides, earnings); }
 
 #define SIZES ->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_officer_change_notice) SIZES;
@@ -120,6 +129,7 @@ BENCHMARK(BM_earnings_release) SIZES;
 BENCHMARK(BM_earnings_release_late_labels) SIZES;
 BENCHMARK(BM_earnings_release_from_rows) SIZES;
 BENCHMARK(BM_earnings_release_from_lines) SIZES;
+BENCHMARK(BM_earnings_release_cents_asides) SIZES;
 #undef SIZES
 
 // The real 8-K documents, when present, one parse per document.

@@ -54,6 +54,20 @@ constexpr std::string_view CAPTIONED_COVER_PAGE =
     "<tr><td>(13)</td><td><p>PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)</p><p>7.4%</p></td></tr>\n"
     "<tr><td>(14)</td><td><p>TYPE OF REPORTING PERSON (see instructions)</p><p>PN</p></td></tr></table>\n";
 
+// Captioned rows whose counts are references or blank and whose percent is
+// written in words: each count row looks back for a reference's words, and
+// the percent reader tries each figure of its row for a spelled sign.
+constexpr std::string_view REFERENCED_COVER_PAGE =
+    "<table><tr><td>(1)</td><td><p>NAMES OF REPORTING PERSONS</p><p>Harbor Point Capital LP</p></td></tr>\n"
+    "<tr><td>(7)</td><td><p>SOLE VOTING POWER</p><p>See Item 4 and Item 5(a) of this statement</p></td></tr>\n"
+    "<tr><td>(8)</td><td><p>SHARED VOTING POWER</p><p>See Row 7</p></td></tr>\n"
+    "<tr><td>(9)</td><td><p>SOLE DISPOSITIVE POWER</p><p>See Item 4</p></td></tr>\n"
+    "<tr><td>(10)</td><td><p>SHARED DISPOSITIVE POWER</p><p>None</p></td></tr>\n"
+    "<tr><td>(11)</td><td><p>AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON</p><p>&nbsp;</p></td></tr>\n"
+    "<tr><td>(13)</td><td><p>PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)</p><p>based on 12 345 678 shares "
+    "outstanding on 3 31 2024 and 2 classes 7.4 per cent</p></td></tr>\n"
+    "<tr><td>(14)</td><td><p>TYPE OF REPORTING PERSON (see instructions)</p><p>PN</p></td></tr></table>\n";
+
 constexpr std::string_view SCHEDULE13_HEAD =
     "<p>SCHEDULE 13D</p><p>(Amendment No. 3)*</p><p>Northwind Traders, Inc.</p>\n";
 constexpr std::string_view SCHEDULE13_TAIL =
@@ -202,7 +216,7 @@ std::string structured_schedule13(std::size_t bytes) {
 }
 
 enum class Corpus {
-    Schedule13, Schedule13Captions, Prospectus, Exhibit21, Exhibit21Dense, StructuredSchedule13,
+    Schedule13, Schedule13Captions, Schedule13References, Prospectus, Exhibit21, Exhibit21Dense, StructuredSchedule13,
     Exhibit21Headings, Exhibit21Stacked, StackedSyndicate,
 };
 
@@ -210,6 +224,7 @@ std::string generate(Corpus kind, std::size_t bytes) {
     switch (kind) {
         case Corpus::Schedule13: return schedule13(bytes);
         case Corpus::Schedule13Captions: return schedule13(bytes, CAPTIONED_COVER_PAGE);
+        case Corpus::Schedule13References: return schedule13(bytes, REFERENCED_COVER_PAGE);
         case Corpus::Prospectus: return prospectus(bytes);
         case Corpus::Exhibit21: return exhibit21(bytes);
         case Corpus::Exhibit21Dense: return exhibit21_dense(bytes);
@@ -231,6 +246,9 @@ namespace of = sec::parsers::offering;
 void BM_sc13d_parse_cover_pages(benchmark::State& s) { run(s, Corpus::Schedule13, sec::parsers::sc13d::parse_cover_pages); }
 void BM_sc13d_captioned_cover_pages(benchmark::State& s) {
     run(s, Corpus::Schedule13Captions, sec::parsers::sc13d::parse_cover_pages);
+}
+void BM_sc13d_referenced_cover_pages(benchmark::State& s) {
+    run(s, Corpus::Schedule13References, sec::parsers::sc13d::parse_cover_pages);
 }
 void BM_offering_terms(benchmark::State& s) { run(s, Corpus::Prospectus, of::parse_offering_terms); }
 void BM_offering_underwriters(benchmark::State& s) { run(s, Corpus::Prospectus, of::parse_underwriters); }
@@ -261,6 +279,7 @@ BENCHMARK(BM_sc13_xml_parse)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisec
 #define SIZES ->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_sc13d_parse_cover_pages) SIZES;
 BENCHMARK(BM_sc13d_captioned_cover_pages) SIZES;
+BENCHMARK(BM_sc13d_referenced_cover_pages) SIZES;
 BENCHMARK(BM_offering_terms) SIZES;
 BENCHMARK(BM_offering_underwriters) SIZES;
 BENCHMARK(BM_offering_use_of_proceeds) SIZES;

@@ -33,9 +33,9 @@ std::optional<double> parse_decimal_ignoring(std::string_view s, std::string_vie
 // each directly followed by three digits ("12,500.75 to" gives "12,500.75").
 std::string_view numeric_prefix(std::string_view s);
 
-// A grouped figure ("40,644,7231") without a footnote mark glued to its last
+// A grouped figure ("<d>,<ddd>,<ddd><mark>") without a footnote mark glued to its last
 // group: a group after a comma holds three digits, so one or two digits more
-// at the end are a mark ("40,644,723"). Unchanged when the figure holds no
+// at the end are a mark ("<d>,<ddd>,<ddd>"). Unchanged when the figure holds no
 // comma, its groups are all well formed, or they are malformed elsewhere
 // (then it is no grouped figure to mend). A fraction ("1,234.56") is kept.
 std::string_view without_glued_group_mark(std::string_view figure);

@@ -13,16 +13,10 @@ namespace {
 constexpr std::size_t NPOS = std::string_view::npos;
 
 // Words whose period ends no sentence, compared without regard to case.
-constexpr std::array<std::string_view, 22> ABBREVIATIONS = {
-    "mr", "ms", "mrs", "dr", "jr", "sr", "messrs", "hon", "prof", "st",   "no",
-    "nos", "inc", "co", "corp", "ltd", "bros", "vs", "approx", "gen", "sec", "esq",
+constexpr std::array<std::string_view, 23> ABBREVIATIONS = {
+    "mr", "ms", "mrs", "dr", "jr", "sr", "messrs", "hon", "prof", "st",   "no",  "nos",
+    "inc", "co", "corp", "ltd", "bros", "vs", "approx", "gen", "sec", "esq", "plc",
 };
-
-bool is_abbreviation(std::string_view word) {
-    for (std::string_view a : ABBREVIATIONS)
-        if (ascii_iequals(word, a)) return true;
-    return false;
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t'; }
 
@@ -53,6 +47,12 @@ bool hard_stop(std::string_view text, std::size_t i, const Bounds& bounds, bool 
 }
 
 }  // namespace
+
+bool is_abbreviation(std::string_view word) {
+    for (std::string_view a : ABBREVIATIONS)
+        if (ascii_iequals(word, a)) return true;
+    return false;
+}
 
 bool ends_sentence(std::string_view text, std::size_t at) {
     if (at >= text.size()) return false;

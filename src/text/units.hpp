@@ -44,6 +44,10 @@ struct Bounds {
     std::size_t reach = 600;
 };
 
+// Whether `word` (letters only, any case) is one whose period ends no
+// sentence: a title ("Mr", "Dr"), a suffix ("Jr", "Inc", "Corp", "Plc"), "No".
+bool is_abbreviation(std::string_view word);
+
 // Whether the '.', '?' or '!' at `at` ends a sentence: a blank, a line end,
 // a closing quote before one, or the end of the text follows, and a period
 // does not close an abbreviation ("Mr.", "Inc.", "No.", "Jr."), an initial

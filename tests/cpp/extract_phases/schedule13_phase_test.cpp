@@ -162,8 +162,8 @@ TEST(Schedule13Phase, RealSchedules) {
     EXPECT_EQ(s.schedule13.files_read, 2u);
     EXPECT_EQ(s.schedule13.parse_errors, 0u);
     EXPECT_EQ(s.schedule13.rows_written, 4u * 2 + 3 + 2);
-    // BlackRock's amendment No. 3 on Trinity Industries: 13,767,282 sole voting, 13,967,335 sole dispositive and
-    // beneficially owned, 17.1% of the class; type HC, an entity by its name.
+    // A holding company's amendment: sole voting below sole dispositive, which equals the amount
+    // beneficially owned, a percent of the class; type HC, an entity by its name.
     EXPECT_EQ(rows_with(t, "activist_filing",
                         "0001086364-24-000002-0-act,rp-blackrock-inc,entity,\"BlackRock, Inc.\",99780,,Common Stock,"
                         "13967335,17.1,13767282,0,13967335,0,HC,Delaware,")
@@ -310,15 +310,19 @@ TEST(Schedule13Phase, StructuredCoverNamesTheClass) {
 }
 
 // Values a paper cover does not make known are empty cells, never a number:
-// an aggregate below a power leaves both empty, a percent given as a bound
+// an aggregate below a power leaves both empty, an aggregate given only by a
+// reference to an item is empty beside its powers, a percent given as a bound
 // leaves the percent empty; the holding row's shares follow the aggregate.
 TEST(Schedule13Phase, UnknownCoverValuesAreEmptyCells) {
     RawTier t;
-    const std::string doc = "<html><body><p>SCHEDULE 13D</p>\n" +
-                            cover("Meridian Value Partners, L.P.", "WC", "Delaware", "2,400,000", "0",
-                                  "See Item 5", "Less than 1%", "PN") +
-                            "</body></html>";
-    lay_out(t, {{"0000000077", "000000007724000009", "sc13d.htm", doc, "SC 13D"}});
+    const auto doc = [](std::string_view aggregate) {
+        return "<html><body><p>SCHEDULE 13D</p>\n" +
+               cover("Meridian Value Partners, L.P.", "WC", "Delaware", "2,400,000", "0", aggregate, "Less than 1%",
+                     "PN") +
+               "</body></html>";
+    };
+    lay_out(t, {{"0000000077", "000000007724000009", "sc13d.htm", doc("5"), "SC 13D"},
+                {"0000000077", "000000007724000010", "sc13d.htm", doc("See Item 5"), "SC 13D"}});
     run_ok(t);
     const std::string acc = "0000000077-24-000009";
     EXPECT_EQ(rows_with(t, "activist_filing",
@@ -327,6 +331,14 @@ TEST(Schedule13Phase, UnknownCoverValuesAreEmptyCells) {
                   .size(),
               1u);
     EXPECT_EQ(rows_with(t, "holding", acc + "-0-h,rp-meridian-value-partners-lp,77,Common Stock,,,,,0,").size(), 1u);
+    const std::string referenced = "0000000077-24-000010";
+    EXPECT_EQ(rows_with(t, "activist_filing",
+                        referenced + "-0-act,rp-meridian-value-partners-lp,entity,\"Meridian Value Partners, L.P.\",77,,"
+                                     "Common Stock,,,2400000,0,2400000,0,PN,Delaware,")
+                  .size(),
+              1u);
+    EXPECT_EQ(rows_with(t, "holding", referenced + "-0-h,rp-meridian-value-partners-lp,77,Common Stock,,,,,0,").size(),
+              1u);
 }
 
 TEST(Schedule13Phase, UnusableStructuredDocumentsCountOnceAndLoseNothingElse) {

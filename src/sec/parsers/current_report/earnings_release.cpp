@@ -3,7 +3,7 @@
 // statement tables supply per-share rows the prose does not label.
 #include "sec/parsers/current_report/earnings_release.hpp"
 
-#include "sec/parsers/amounts.hpp"
+#include "text/amounts.hpp"
 #include "sec/parsers/month_names.hpp"
 #include "text/footnote_marks.hpp"
 #include "text/html.hpp"
@@ -61,7 +61,7 @@ bool in_adjusted_clause(std::string_view lower, std::size_t at) {
 }
 
 // Words just before a figure that make it the one compared with: "from
-// $(1.80) to $(0.42)", "compared with $0.40", "up from $1.10".
+// $(<X>) to $(<Y>)", "compared with $<X>", "up from $<X>".
 constexpr std::array<std::string_view, 5> COMPARED_WORDS = {"from", "compared with", "compared to", "versus", "vs."};
 
 bool is_compared_figure(std::string_view lower, std::size_t dollar) {
@@ -74,10 +74,94 @@ bool is_compared_figure(std::string_view lower, std::size_t dollar) {
     return false;
 }
 
+// Words inside a parenthesis that make its figures another period's.
+constexpr std::array<std::string_view, 8> EARLIER_PERIOD_WORDS = {
+    "prior", "last year", "previous", "year ago", "year earlier", "same period", "same quarter", "a year before"};
+
+// The figure at `at` stands in an aside about an earlier period: a
+// parenthesis opened before it in its clause and still open there, whose
+// words before the figure open with a year or name an earlier period
+// ("earnings (<year>: $X, or $Y per share) of $Z"). A parenthesis that holds
+// nothing before the figure is the figure's own sign ("($<X>)"), and one
+// holding its per-share wording ("($<X> per diluted share)") names no period.
+bool in_earlier_period_aside(std::string_view lower, std::size_t at) {
+    constexpr std::size_t REACH = 160;
+    const std::size_t from = at > REACH ? at - REACH : 0;
+    // Most figures have no parenthesis before them in reach.
+    if (lower.substr(from, at - from).rfind('(') == std::string_view::npos) return false;
+    std::size_t depth = 0;
+    for (std::size_t p = at; p > from; --p) {
+        const char c = lower[p - 1];
+        if (c == ')') {
+            ++depth;
+        } else if (c == '(') {
+            if (depth > 0) {
+                --depth;
+                continue;
+            }
+            const std::string_view inside = text::trim(lower.substr(p, at - p));
+            if (inside.empty()) return false;
+            std::size_t digits = 0;
+            while (digits < inside.size() && text::is_ascii_digit(inside[digits])) ++digits;
+            if (digits == 4 && (inside.starts_with("19") || inside.starts_with("20"))) return true;
+            return text::contains_any(inside, EARLIER_PERIOD_WORDS);
+        } else if (c == ';') {
+            return false;
+        }
+    }
+    return false;
+}
+
+// The first "$" in [from, end) outside an earlier period's aside; npos when none.
+std::size_t own_dollar(std::string_view text, std::string_view lower, std::size_t from, std::size_t end) {
+    for (std::size_t d = text.substr(0, end).find('$', from); d != std::string_view::npos;
+         d = text.substr(0, end).find('$', d + 1))
+        if (!in_earlier_period_aside(lower, d)) return d;
+    return std::string_view::npos;
+}
+
+// A closed parenthesis of a clause left out, so the words before a figure
+// are the clause's own, not an aside's ("earnings (<year>: ... per share) of").
+std::string without_asides(std::string_view clause) {
+    std::string out;
+    out.reserve(clause.size());
+    std::size_t depth = 0;
+    for (const char c : clause) {
+        if (c == '(') ++depth;
+        else if (c == ')' && depth > 0) --depth;
+        else if (depth == 0) out.push_back(c);
+    }
+    // An unclosed parenthesis keeps its words: they lead to the figure.
+    if (depth > 0) return std::string(clause);
+    return out;
+}
+
+// Where the clause that runs from `begin` to `at` starts when an aside opened
+// before `begin` closes inside it (a parenthesis broken over lines): at the
+// start of the clause that holds the aside's opening parenthesis, so the
+// words before the aside lead to the figure after it.
+std::size_t begin_over_asides(std::string_view lower, std::size_t begin, std::size_t at, text::units::Bounds bounds) {
+    constexpr std::size_t REACH = 240;
+    std::size_t depth = 0;
+    bool unmatched = false;
+    for (std::size_t p = begin; p < at && !unmatched; ++p) {
+        if (lower[p] == '(') ++depth;
+        else if (lower[p] == ')') unmatched = depth-- == 0;
+    }
+    if (!unmatched) return begin;
+    const std::size_t from = begin > REACH ? begin - REACH : 0;
+    depth = 0;
+    for (std::size_t p = begin; p > from; --p) {
+        if (lower[p - 1] == ')') ++depth;
+        else if (lower[p - 1] == '(' && depth-- == 0) return text::units::sentence_begin(lower, p - 1, bounds);
+    }
+    return begin;
+}
+
 struct LabeledAmount {
     double value;
     std::size_t label;  // index of the label that gave it
-    bool negative;      // printed in parentheses ("$(12.3) million")
+    bool negative;      // printed in parentheses ("$(<X>) million")
 };
 
 // The dollar amount after the "$" at `dollar`, read up to `end`; sets `after`
@@ -118,7 +202,7 @@ double scale_after(std::string_view text, std::string_view lower, std::size_t po
     return 0;
 }
 
-// An amount that opens a range ("$1.2 billion to $1.3 billion", "$1.2-$1.3
+// An amount that opens a range ("$<X> billion to $<Y> billion", "$<X>-$<Y>
 // billion"): what follows it, past its scale word, is "to $" or a dash and "$".
 bool starts_range(std::string_view lower, std::size_t pos, std::size_t end) {
     std::size_t at = skip_white_space(lower, pos, end);
@@ -143,7 +227,7 @@ bool names_per_share_figure(std::string_view lower, std::size_t pos) {
 
 constexpr std::size_t AMOUNT_DIGITS_REACH = 40;
 
-// A plain-text statement's row ("Revenues    $  45,120    $  40,010") under
+// A plain-text statement's row ("Revenues    $  <X>    $  <Y>") under
 // its "(In thousands ...)" line: the label opens its line and the unit stands
 // on a line above it. 1 for any other label.
 double text_statement_unit(std::string_view lower, std::size_t at) {
@@ -158,11 +242,37 @@ double text_statement_unit(std::string_view lower, std::size_t at) {
     return 1e6;
 }
 
-// "Software segment revenue was $30.2 million", "the Industrial segment
-// reported revenues of $900 million": one segment's figure, not the company's.
+// "<Name> segment revenue was $<X> million", "the <Name> segment reported
+// revenues of $<X> million": one segment's figure, not the company's.
 bool of_a_segment(std::string_view lower, std::size_t at) {
     constexpr text::units::Bounds NEAR{.semicolons = true, .reach = 40};
     return lower.substr(0, at).substr(text::units::sentence_begin(lower, at, NEAR)).contains("segment");
+}
+
+// Words that lead a lead-in label's own figure after its colon: links
+// ("Revenues: up <n>% to $<X>", "Net income: totaled $<X>") and qualifiers of
+// the figure itself ("Net income: GAAP $<X>", "Revenue: a record $<X>").
+constexpr std::array<std::string_view, 20> LINK_WORDS = {
+    "to",  "of",       "was",      "were",     "is",          "are",   "totaled", "totalled", "reached", "at",
+    "be",  "gaap",     "reported", "record",   "approximately", "about", "nearly",  "total",    "a",       "an"};
+
+// Whether the figure at `dollar` is the label's own when the label (ending at
+// `label_end`, the rest of its word included) is a lead-in closed by a colon:
+// the figure follows the colon directly or after a linking word. Words that
+// end otherwise name a part of the lead-in's subject, which owns the figure
+// ("Revenues: <part> $<X>, <part> $<Y>"). Any label without a colon: true.
+bool lead_in_figure(std::string_view lower, std::size_t label_end, std::size_t dollar) {
+    std::size_t pos = label_end;
+    while (pos < dollar && text::is_ascii_alpha(lower[pos])) ++pos;
+    pos = skip_white_space(lower, pos, dollar);
+    if (pos >= dollar || lower[pos] != ':') return true;
+    std::string_view between = text::trim(lower.substr(pos + 1, dollar - pos - 1));
+    if (between.ends_with('(')) between = text::trim_end(between.substr(0, between.size() - 1));
+    if (between.empty()) return true;
+    std::size_t word = between.size();
+    while (word > 0 && text::is_ascii_alpha(between[word - 1])) --word;
+    const std::string_view last = between.substr(word);
+    return std::find(LINK_WORDS.begin(), LINK_WORDS.end(), last) != LINK_WORDS.end();
 }
 
 // Every occurrence of every label, the labels in order: a label's first
@@ -175,10 +285,11 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
             if (names_per_share_figure(lower, at + labels[i].size())) continue;
             if (of_a_segment(lower, at) || in_adjusted_clause(lower, at)) continue;
             const std::size_t end = text::ceil_char_boundary(text, at + labels[i].size() + AMOUNT_REACH);
-            const std::size_t dollar = text.substr(0, end).find('$', at);
+            const std::size_t dollar = own_dollar(text, lower, at, end);
             if (dollar == std::string_view::npos) continue;
+            if (!lead_in_figure(lower, at + labels[i].size(), dollar)) continue;
             // An amount on a later line that opens with words is that line's
-            // own ("Revenues  $ 45,120" below a sentence that says "revenue").
+            // own (a statement line "Revenues  $ <X>" below a sentence that says "revenue").
             if (const std::size_t nl = lower.substr(at, dollar - at).rfind('\n'); nl != std::string_view::npos) {
                 const std::string_view lead = lower.substr(at + nl + 1, dollar - (at + nl + 1));
                 if (std::any_of(lead.begin(), lead.end(), [](char c) { return text::is_ascii_alpha(c); })) continue;
@@ -213,6 +324,24 @@ std::optional<LabeledAmount> labeled_amount(std::string_view text, std::string_v
 }
 
 // The per-share amount nearest the label at `at`, within reach either side.
+// The figure a comparison that opens at the "$" at `from` ends on: "from
+// $(<X>) to $(<Y>)", "improved from $<X> a year ago to $<Y>"; npos when its
+// "to $" does not follow within reach.
+std::size_t compared_to_figure(std::string_view lower, std::size_t from) {
+    constexpr std::size_t REACH = 80;
+    const std::string_view tail = text::trim_end(clause_before(lower, from));
+    std::string_view word = tail;
+    if (word.ends_with('(')) word = text::trim_end(word.substr(0, word.size() - 1));
+    if (!word.ends_with("from")) return std::string_view::npos;
+    const std::size_t stop = std::min(lower.size(), from + REACH);
+    const std::size_t to = lower.substr(0, stop).find(" to ", from);
+    if (to == std::string_view::npos) return std::string_view::npos;
+    std::size_t pos = skip_white_space(lower, to + 4, stop);
+    if (pos < stop && lower[pos] == '(') pos = skip_white_space(lower, pos + 1, stop);
+    return pos < stop && lower[pos] == '$' ? pos : std::string_view::npos;
+}
+
+// The per-share amount nearest the label at `at`, within reach either side.
 std::optional<double> per_share_near(std::string_view text, std::string_view lower, std::size_t at,
                                      std::size_t label_size) {
     const std::size_t begin = text::floor_char_boundary(text, at > PER_SHARE_REACH ? at - PER_SHARE_REACH : 0);
@@ -220,14 +349,10 @@ std::optional<double> per_share_near(std::string_view text, std::string_view low
 
     std::optional<double> best;
     std::size_t best_distance = 0;
-    const std::string_view reach = text.substr(0, end);
-    for (std::size_t dollar = reach.find('$', begin); dollar < end; dollar = reach.find('$', dollar + 1)) {
+    // The figure at the "$" at `dollar`, ranked by where `anchor` stands.
+    const auto consider = [&](std::size_t dollar, std::size_t anchor) {
         const std::string_view before = text::trim_end(text.substr(begin, dollar - begin));
         const bool negative_before = !before.empty() && before.back() == '(';
-        // The prior period's figure of a comparison, or a dividend's, is no
-        // result of the period.
-        if (is_compared_figure(lower, dollar) || clause_before(lower, dollar).contains("dividend")) continue;
-
         std::size_t pos = skip_white_space(text, dollar + 1, text.size());
         const bool negative_after = pos < text.size() && text[pos] == '(';
         bool negative = negative_before || negative_after;
@@ -242,33 +367,46 @@ std::optional<double> per_share_near(std::string_view text, std::string_view low
             else if (c != ',') break;
         }
         // A whole number ('$1') is no per-share figure, nor is a total with
-        // its scale word ("revenue of $1.2 billion").
-        if (!point) continue;
-        if (scale_after(text, lower, skip_white_space(text, pos, text.size()), text.size()) != 0) continue;
+        // its scale word ("revenue of $<X> billion").
+        if (!point) return;
+        if (scale_after(text, lower, skip_white_space(text, pos, text.size()), text.size()) != 0) return;
         const std::optional<double> value = text::parse_decimal(digits);
-        if (!value || *value >= PER_SHARE_LIMIT) continue;
+        if (!value || *value >= PER_SHARE_LIMIT) return;
 
-        // "($0.12)" is negative; "($0.88 per share on a diluted basis)" is an aside.
+        // "($<X>)" is negative; "($<X> per share on a diluted basis)" is an aside.
         if (negative_before && !negative_after && !(pos < text.size() && text[pos] == ')')) negative = false;
 
-        const std::size_t distance = dollar > at ? dollar - at : at - dollar;
+        const std::size_t distance = anchor > at ? anchor - at : at - anchor;
         if (!best || distance < best_distance) {
             best = negative && *value != 0 ? -*value : *value;
             best_distance = distance;
         }
+    };
+    const std::string_view reach = text.substr(0, end);
+    for (std::size_t dollar = reach.find('$', begin); dollar < end; dollar = reach.find('$', dollar + 1)) {
+        // The prior period's figure of a comparison, or a dividend's, is no
+        // result of the period; a comparison's later figure is, even past
+        // the reach ("improved from $(X) in the prior year to $(Y)").
+        if (clause_before(lower, dollar).contains("dividend") || in_earlier_period_aside(lower, dollar)) continue;
+        if (is_compared_figure(lower, dollar)) {
+            if (const std::size_t to = compared_to_figure(lower, dollar); to != std::string_view::npos && to >= end)
+                consider(to, dollar);
+            continue;
+        }
+        consider(dollar, dollar);
     }
     return best;
 }
 
 // The words just before a per-share label say "net loss" ("Net loss per
-// share", "net loss of $0.12 per diluted share").
+// share", "net loss of $<X> per diluted share").
 bool speaks_of_loss(std::string_view lower, std::size_t at) {
     constexpr std::size_t LOSS_REACH = 40;
     const std::size_t from = at > LOSS_REACH ? at - LOSS_REACH : 0;
     return lower.substr(from, at - from).contains("net loss");
 }
 
-// A per-share cell: "0.89", "$0.89", "(0.12)"; nothing for whole numbers.
+// A per-share cell: "<d>.<dd>", "$<d>.<dd>", "(<d>.<dd>)"; nothing for whole numbers.
 std::optional<double> per_share_cell(std::string_view cell) {
     cell = text::trim(cell);
     bool negative = false;
@@ -308,7 +446,7 @@ std::optional<double> per_share_row(const text::html::Document& doc, std::string
     return std::nullopt;
 }
 
-// A plain-text statement's per-share line: "Basic   $ 0.52   $ 0.41" under a
+// A plain-text statement's per-share line: "Basic   $ <X>   $ <Y>" under a
 // line that names per-share earnings ("Earnings per share:"), one of the two
 // lines above it; the first figure of the line.
 std::optional<double> per_share_line(std::string_view text, std::string_view lower, std::string_view kind) {
@@ -513,7 +651,7 @@ Statement statement_of(const text::html::Table& table, double revenue, double in
     Statement st;
     read_per_share(table, st);
     // Without a stated unit the figures' scale is unknown: the text's own
-    // amounts ("$412.7 million") are read instead.
+    // amounts ("$<X> million") are read instead.
     if (unit == 1) return st;
     st.revenue = text::decimal_product(revenue, unit);
     // Figures of a loss line are printed without sign.
@@ -529,7 +667,7 @@ Statement statement_of(const text::html::Table& table, double revenue, double in
 // their own. Such lines are read as the rows of a table, so the statement is
 // read by the same rules as an HTML one.
 
-// "8,781", "$8,700", "(32)", "$(806)", "0.25", "-" and a lone "$": a token of
+// "<d>,<ddd>", "$<d>,<ddd>", "(<dd>)", "$(<ddd>)", "<d>.<dd>", "-" and a lone "$": a token of
 // a statement's figure columns.
 bool is_figure_token(std::string_view t) {
     if (t == "$" || t == "-" || t == "--" || t == "\u2014" || t == "\u2013") return true;
@@ -567,7 +705,7 @@ TextRow text_row(std::string_view line) {
         if (i) row.label += ' ';
         row.label += tokens[i];
     }
-    // "$" and "(806)" are separate tokens in "$  (806)": the lone "$" is
+    // "$" and "(<ddd>)" are separate tokens in "$  (<ddd>)": the lone "$" is
     // passed over by the readers of a row.
     row.figures.assign(tokens.begin() + std::ptrdiff_t(first), tokens.end());
     return row;
@@ -767,8 +905,8 @@ bool in_outlook_sentence(std::string_view lower, std::size_t at, std::size_t siz
     return text::contains_any(text::units::cut(lower, s), OUTLOOK_WORDS);
 }
 
-// "the fourth quarter ended January 25, 2026", "fourth quarter and fiscal
-// year ended", "second quarter of fiscal 2025 ended": the phrase names the
+// "the fourth quarter ended <date>", "fourth quarter and fiscal year
+// ended", "second quarter of fiscal <year> ended": the phrase names the
 // period that ended, the one reported, when "ended" follows it in its clause.
 bool names_ended_period(std::string_view lower, std::size_t end) {
     constexpr std::size_t REACH = 40;
@@ -818,7 +956,7 @@ std::string_view fiscal_period(std::string_view lower) {
     return fiscal_period_as_written(apart);  // a phrase of the static list
 }
 
-// "net loss ... was $45.2 million, or $0.88 per share": the result's own
+// "net loss ... was $<X> million, or $<Y> per share": the result's own
 // per-share figure, in the clause "or $x per share" right after it, not an
 // outlook's.
 std::optional<double> result_per_share(std::string_view text, std::string_view lower) {
@@ -836,7 +974,7 @@ std::optional<double> result_per_share(std::string_view text, std::string_view l
         if (pos < lower.size() && lower[pos] == ')') ++pos;
         if (!lower.substr(pos).starts_with(" per share") || lower.substr(pos).starts_with(" per share on")) continue;
         if (in_adjusted_clause(lower, at) || clause_before(lower, at).contains("dividend") ||
-            in_outlook_sentence(lower, at, LEAD.size()))
+            in_outlook_sentence(lower, at, LEAD.size()) || in_earlier_period_aside(lower, at))
             continue;
         const std::optional<double> v = per_share_cell(figure);
         if (!v) continue;
@@ -845,7 +983,7 @@ std::optional<double> result_per_share(std::string_view text, std::string_view l
     return std::nullopt;
 }
 
-// "$0.31 a share": per-share earnings without saying which; read as diluted
+// "$<X> a share": per-share earnings without saying which; read as diluted
 // when nothing else names them.
 constexpr std::array<std::string_view, 1> A_SHARE = {" a share"};
 // Per-share results that name neither basic nor diluted: read as both when
@@ -901,35 +1039,32 @@ struct StatedResult {
     std::optional<double> per_share;
 };
 
-// ", or $2.12 a share", ", or 25 cents per share" right after a result.
+// ", or $<X> a share", ", or <n> cents per share" right after a result.
 std::optional<double> per_share_after(std::string_view text, std::string_view lower, std::size_t pos) {
     if (!lower.substr(pos).starts_with(',')) return std::nullopt;
     pos = phrase_at(lower, skip_white_space(lower, pos + 1, lower.size()), "or");
     if (pos == std::string_view::npos) return std::nullopt;
     pos = skip_white_space(lower, pos, lower.size());
-    const bool dollar = pos < lower.size() && lower[pos] == '$';
-    if (dollar) ++pos;
-    const std::size_t digits = pos;
-    while (pos < lower.size() && (text::is_ascii_digit(lower[pos]) || lower[pos] == '.')) ++pos;
-    const std::string_view figure = text.substr(digits, pos - digits);
-    if (!dollar) {
-        pos = phrase_at(lower, skip_white_space(lower, pos, lower.size()), "cents");
-        if (pos == std::string_view::npos) return std::nullopt;
-    }
-    const std::size_t word = skip_white_space(lower, pos, lower.size());
-    if (word == pos) return std::nullopt;
-    const std::size_t a_share = phrase_at(lower, word, "a share");
-    const std::size_t per_share = phrase_at(lower, word, "per share");
-    if (a_share == std::string_view::npos && per_share == std::string_view::npos) return std::nullopt;
+    const std::optional<text::amounts::PerShare> share = text::amounts::per_share_at(text, pos);
     // "per share on a diluted basis" is read by its own label.
-    if (per_share != std::string_view::npos &&
-        phrase_at(lower, skip_white_space(lower, per_share, lower.size()), "on") != std::string_view::npos)
+    if (!share || share->basis == text::amounts::ShareBasis::Diluted ||
+        share->basis == text::amounts::ShareBasis::Basic)
         return std::nullopt;
-    const std::optional<double> v = text::parse_decimal(figure);
-    if (!v || (dollar && figure.find('.') == std::string_view::npos)) return std::nullopt;
-    const double value = dollar ? *v : text::decimal_product(*v, 0.01);
-    if (value >= PER_SHARE_LIMIT) return std::nullopt;
-    return value;
+    // "per share on an adjusted basis": not the result's own figure.
+    if (phrase_at(lower, skip_white_space(lower, share->end, lower.size()), "on") != std::string_view::npos)
+        return std::nullopt;
+    return share->value;
+}
+
+// Words that state a per-share result in any of its spellings, the gate's
+// part besides "per share": " a share" as a whole word ("a shareholder" is none).
+bool speaks_per_share(std::string_view lower) {
+    if (lower.contains("per diluted share") || lower.contains("per basic share")) return true;
+    for (std::size_t at = lower.find(" a share"); at != std::string_view::npos; at = lower.find(" a share", at + 1)) {
+        const std::size_t end = at + 8;
+        if (end == lower.size() || !text::is_ascii_alpha(lower[end])) return true;
+    }
+    return false;
 }
 
 // Words that name the period's result in the clause before its figure, and
@@ -974,10 +1109,10 @@ bool names_earnings_total(std::string_view clause) {
 }
 
 // The result of a release that never labels its net income: "reported
-// fourth quarter earnings of $188.4 million, or 25 cents a share", "a
-// full-year profit of $1.57 billion, or $2.12 a share", "earned $188.4
-// million, or 25 cents a share, in the fourth quarter", "lost $12.5
-// million, or 9 cents a share". The total that carries its own per-share
+// <period> earnings of $<X> million, or <n> cents a share", "a full-year
+// profit of $<X> billion, or $<Y> a share", "earned $<X> million, or <n>
+// cents a share, in the <period>", "lost $<X> million, or <n> cents a
+// share". The total that carries its own per-share
 // figure is the result (or, without one, the total right after "earnings");
 // it is read only from the sentence that states it,
 // when the clause before the figure names the result and makes it no
@@ -1007,8 +1142,12 @@ std::optional<StatedResult> stated_result(std::string_view text, std::string_vie
         const text::units::Span sentence = text::units::sentence_at(lower, dollar, bounds);
         text::units::Bounds clause_bounds = bounds;
         clause_bounds.semicolons = true;
-        const std::size_t clause_begin = std::max(sentence.begin, text::units::sentence_begin(lower, dollar, clause_bounds));
-        const std::string_view clause = lower.substr(clause_begin, dollar - clause_begin);
+        const std::size_t clause_begin = begin_over_asides(
+            lower, std::max(sentence.begin, text::units::sentence_begin(lower, dollar, clause_bounds)), dollar,
+            clause_bounds);
+        if (in_earlier_period_aside(lower, dollar)) continue;
+        const std::string own_words = without_asides(lower.substr(clause_begin, dollar - clause_begin));
+        const std::string_view clause = own_words;
         if (text::contains_any(clause, ADJUSTED_WORDS) || text::contains_any(clause, NOT_THE_RESULT) ||
             text::contains_any(clause, OUTLOOK_WORDS) || is_compared_figure(lower, dollar))
             continue;
@@ -1018,17 +1157,80 @@ std::optional<StatedResult> stated_result(std::string_view text, std::string_vie
         if (result_at == std::string_view::npos && loss_at == std::string_view::npos) continue;
         const bool loss = loss_at != std::string_view::npos && (result_at == std::string_view::npos || loss_at > result_at);
         // Without its per-share figure a total is the result only right
-        // after "earnings" ("earnings of $1.57 billion", "earnings were $45
+        // after "earnings" ("earnings of $<X> billion", "earnings were $<X>
         // million"), as releases that never say net income name it.
         if (!per_share && (loss || !names_earnings_total(clause))) continue;
         const double total = text::decimal_product(*value, scale);
         const StatedResult found{loss ? -total : total,
                                  per_share && loss ? std::optional<double>(-*per_share) : per_share};
-        const std::string_view own = text::units::cut(lower, sentence);
+        const std::string_view own = lower.substr(std::min(sentence.begin, clause_begin),
+                                                  sentence.end - std::min(sentence.begin, clause_begin));
         if (!period.empty() && (mentions_phrase(own, period) || own.contains(joined_period))) return found;
         if (!first) first = found;
     }
     return first;
+}
+
+// Per-share figures written in cents ("earned <n> cents a share", "earnings
+// of $<X> million, or <n> cents per diluted share"), the first of each basis
+// that states the period's result: its clause (the clause of the total it
+// goes with, after ", or") names the result and makes it no adjusted,
+// outlook, compared, dividend, segment or earlier period's figure, nor a
+// change "by" which something moved it.
+struct CentsPerShare {
+    std::optional<double> basic, diluted, unstated;
+};
+
+std::optional<double> result_in_cents(std::string_view text, std::string_view lower, std::size_t figure,
+                                      double value) {
+    // The total a companion figure goes with: ", or" and the "$" before it.
+    std::size_t anchor = figure;
+    if (std::string_view before = text::trim_end(lower.substr(0, figure)); before.ends_with(" or")) {
+        before = text::trim_end(before.substr(0, before.size() - 3));
+        if (before.ends_with(',')) {
+            constexpr std::size_t COMPANION_REACH = 40;
+            const std::size_t from = before.size() > COMPANION_REACH ? before.size() - COMPANION_REACH : 0;
+            const std::size_t dollar = text.substr(0, before.size()).rfind('$');
+            if (dollar == std::string_view::npos || dollar < from) return std::nullopt;
+            anchor = dollar;
+        }
+    }
+    // The clause's own words first (one look back); the sentence-wide checks
+    // only for a figure they leave standing.
+    constexpr text::units::Bounds CLAUSE{.semicolons = true, .reach = 240};
+    const std::size_t clause_begin = begin_over_asides(lower, anchor - clause_before(lower, anchor).size(), anchor, CLAUSE);
+    const std::string_view words = lower.substr(clause_begin, anchor - clause_begin);
+    if (text::contains_any(words, ADJUSTED_WORDS)) return std::nullopt;
+    const std::string clause = without_asides(words);
+    if (text::contains_any(clause, NOT_THE_RESULT)) return std::nullopt;
+    if (const std::string_view tail = text::trim_end(clause); tail.ends_with(" by") || tail == "by") return std::nullopt;
+    const std::size_t result_at = last_of_words(clause, RESULT_WORDS);
+    const std::size_t loss_at = last_of_words(clause, LOSS_WORDS);
+    if (result_at == std::string_view::npos && loss_at == std::string_view::npos) return std::nullopt;
+    if (is_compared_figure(lower, anchor) || in_earlier_period_aside(lower, anchor) ||
+        in_outlook_sentence(lower, anchor, figure - anchor + 1))
+        return std::nullopt;
+    const bool loss = loss_at != std::string_view::npos && (result_at == std::string_view::npos || loss_at > result_at);
+    return loss && value > 0 ? -value : value;
+}
+
+CentsPerShare cents_per_share(std::string_view text, std::string_view lower) {
+    CentsPerShare found;
+    for (std::size_t at = lower.find("cents"); at != std::string_view::npos; at = lower.find("cents", at + 1)) {
+        std::size_t figure = at;
+        while (figure > 0 && text::white_space_length_at(lower, figure - 1) == 1) --figure;
+        const std::size_t digits_end = figure;
+        while (figure > 0 && (text::is_ascii_digit(lower[figure - 1]) || lower[figure - 1] == '.')) --figure;
+        if (figure == digits_end) continue;
+        const auto share = text::amounts::per_share_at(text, figure);
+        if (!share) continue;
+        std::optional<double>* slot = &found.unstated;
+        if (share->basis == text::amounts::ShareBasis::Diluted) slot = &found.diluted;
+        else if (share->basis == text::amounts::ShareBasis::Basic) slot = &found.basic;
+        if (*slot) continue;
+        *slot = result_in_cents(text, lower, figure, share->value);
+    }
+    return found;
 }
 
 // The checks per-share figures carry: diluted earnings are never further from
@@ -1063,7 +1265,7 @@ std::optional<double> find_per_share(std::string_view text, std::string_view low
             if (in_adjusted_clause(lower, at)) continue;
             auto v = per_share_near(text, lower, at, label.size());
             if (!v) continue;
-            // "net loss per diluted share of $0.12": printed without sign, a loss.
+            // "net loss per diluted share of $<X>": printed without sign, a loss.
             if (*v > 0 && speaks_of_loss(lower, at)) v = -*v;
             return v;
         }
@@ -1081,7 +1283,8 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
 
     const bool sales = lower.contains("revenue") || lower.contains("net sales");
     const bool results = lower.contains("net income") || lower.contains("net loss") || lower.contains("per share") ||
-                         lower.contains("net earnings") || lower.contains("per common share");
+                         lower.contains("net earnings") || lower.contains("per common share") ||
+                         speaks_per_share(lower);
     if (!sales || !results) return std::nullopt;
 
     EarningsRelease release;
@@ -1095,7 +1298,7 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
     if (!release.net_income) {
         if (const std::optional<LabeledAmount> income = labeled_amount(text, lower, EARNINGS_PHRASES.net_income, &units)) {
             // Amounts are printed without sign; the label, or parentheses
-            // ("net income (loss) of $(12.3) million"), say the company lost money.
+            // ("net income (loss) of $(<X>) million"), say the company lost money.
             const bool loss = EARNINGS_PHRASES.net_income[income->label] == NET_LOSS_LABEL || income->negative;
             release.net_income = loss && income->value != 0 ? -income->value : income->value;
         }
@@ -1127,11 +1330,15 @@ std::optional<EarningsRelease> earnings_release_of(const text::html::Document& d
     if (!release.eps_basic) release.eps_basic = per_share_row(doc, "basic");
     if (!release.eps_diluted) release.eps_diluted = per_share_line(text, lower, "diluted");
     if (!release.eps_basic) release.eps_basic = per_share_line(text, lower, "basic");
+    const CentsPerShare cents = lower.contains("cents") ? cents_per_share(text, lower) : CentsPerShare{};
+    if (!release.eps_diluted) release.eps_diluted = cents.diluted;
+    if (!release.eps_basic) release.eps_basic = cents.basic;
     // A release that never says basic or diluted prints one figure for both.
     const bool names_kind = lower.contains("diluted") || lower.contains("basic");
     if (!release.eps_diluted && !release.eps_basic) {
         std::optional<double> v = result_share;
         if (!v) v = find_per_share(text, lower, A_SHARE);
+        if (!v) v = cents.unstated;
         // One figure stated with the result is basic and diluted alike; a
         // loss's is printed without sign.
         if (!v) v = result_per_share(text, lower);

@@ -2,7 +2,7 @@
 // byte offsets with the text, and values are cut from the text itself.
 #include "sec/parsers/offering/offering.hpp"
 
-#include "sec/parsers/amounts.hpp"
+#include "text/amounts.hpp"
 #include "text/corporate_names.hpp"
 #include "text/footnote_marks.hpp"
 #include "text/html.hpp"

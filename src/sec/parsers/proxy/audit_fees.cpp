@@ -4,7 +4,7 @@
 #include "sec/parsers/proxy/proxy_governance.hpp"
 #include "sec/parsers/proxy/proxy_governance_shared.hpp"
 
-#include "sec/parsers/amounts.hpp"
+#include "text/amounts.hpp"
 #include "text/decimal_text.hpp"
 #include "text/footnote_marks.hpp"
 #include "text/html.hpp"

@@ -3,7 +3,7 @@
 // sentence that states a dollar amount.
 #include "sec/parsers/proxy/related_party.hpp"
 
-#include "sec/parsers/amounts.hpp"
+#include "text/amounts.hpp"
 #include "sec/parsers/month_names.hpp"
 #include "text/html.hpp"
 #include "text/html_table.hpp"

@@ -2,6 +2,7 @@
 // runs to the next heading; the numbered rows inside it give names and counts.
 #include "sec/parsers/schedule13/sc13d.hpp"
 
+#include "text/amounts.hpp"
 #include "text/html.hpp"
 #include "text/numbers.hpp"
 #include "text/unicode.hpp"
@@ -367,41 +368,77 @@ bool opens_next_row(std::string_view value, std::size_t pos) {
     return capitals >= 2 && value.substr(end, 6) != "SHARES";
 }
 
+// Words after which a number names another part of the filing, not a count:
+// a cell that holds only a reference ("See Item 4", "see Row 11") states no
+// count of its own.
+constexpr std::array<std::string_view, 7> REFERENCE_WORDS = {"ITEM", "ITEMS", "ROW", "ROWS", "NOTE", "FOOTNOTE",
+                                                            "PAGE"};
+
+bool names_a_reference(std::string_view before) {
+    // The word before the digits, past the marks between ("Note (", "Item #").
+    while (!before.empty() && !text::is_ascii_alpha(before.back()) && !text::is_ascii_digit(before.back()))
+        before.remove_suffix(1);
+    const std::string upper = text::ascii_upper(before.substr(before.size() > 16 ? before.size() - 16 : 0));
+    std::string_view word = upper;
+    std::size_t start = word.size();
+    while (start > 0 && text::is_ascii_alpha(word[start - 1])) --start;
+    word = word.substr(start);
+    return std::find(REFERENCE_WORDS.begin(), REFERENCE_WORDS.end(), word) != REFERENCE_WORDS.end();
+}
+
 // The first figure within the reach of a row (digits with thousands commas;
-// a footnote mark glued to its last group, "20,724,9911", cut off); "-0-"
+// a footnote mark glued to its last group, a group of four digits, cut off); "-0-"
 // reads 0. 0 when there is none, when it overflows 64 bits, or when the first
 // digits are the number of a further row (a blank value).
 // On a cover that prints no row numbers (`numbered` false) no digits are one.
-std::uint64_t row_count(std::string_view value, bool numbered) {
+// Nothing when the first digits are a reference's (the count is not stated
+// in the row: it is not known, and never the number referred to).
+std::optional<std::uint64_t> row_count(std::string_view value, bool numbered) {
     value = value.substr(0, text::advance_chars(value, 0, ROW_READ_CHARS));
     std::size_t pos = 0;
     while (pos < value.size() && !text::is_ascii_digit(value[pos])) ++pos;
     if (numbered && pos < value.size() && opens_next_row(value, pos)) return 0;
+    if (pos < value.size() && names_a_reference(value.substr(0, pos))) return std::nullopt;
     std::size_t end = pos;
     while (end < value.size() && (text::is_ascii_digit(value[end]) || value[end] == ',')) ++end;
     return text::parse_scattered_digits(text::without_glued_group_mark(value.substr(pos, end - pos))).value_or(0);
 }
 
-// Words that make a percent a bound, not the figure ("Less than 1%", "<0.1%").
+// Words that make a percent a bound, not the figure ("Less than <n>%", "<<n>%").
 constexpr std::array<std::string_view, 4> PERCENT_BOUNDS = {"LESS THAN", "<", "UNDER", "BELOW"};
 
-// The first run of digits and '.' followed by '%', blanks between allowed:
-// plain-text covers often set the sign apart ("5.2 %"). Nothing when the
-// figure is a bound.
-std::optional<double> row_percent(std::string_view value) {
-    value = value.substr(0, text::advance_chars(value, 0, ROW_READ_CHARS));
-    for (std::size_t pct = value.find('%'); pct != NPOS; pct = value.find('%', pct + 1)) {
-        std::size_t stop = pct;
-        while (stop > 0 && (value[stop - 1] == ' ' || value[stop - 1] == '\t')) --stop;
-        std::size_t begin = stop;
-        while (begin > 0 && (text::is_ascii_digit(value[begin - 1]) || value[begin - 1] == '.')) --begin;
-        if (begin == stop) continue;
-        const std::string before = text::ascii_upper(text::trim_end(value.substr(0, begin)));
-        for (std::string_view bound : PERCENT_BOUNDS)
-            if (before.ends_with(bound)) return std::nullopt;
-        return text::parse_decimal(value.substr(begin, stop - begin)).value_or(0.0);
+// A percent row without any spelling of the sign: a line or cell that holds
+// nothing but a figure is the row's percent (the caption says what it is);
+// one whose figure stands in other words is not read, and never 0. Lines of
+// the caption's own ("by amount in Row (11)") are passed over; a row without
+// any figure gives 0.
+std::optional<double> bare_row_percent(std::string_view value) {
+    while (!value.empty()) {
+        const std::size_t cut = value.find_first_of("\n\t");
+        const std::string_view line = text::trim(value.substr(0, cut));
+        value = cut == NPOS ? std::string_view() : value.substr(cut + 1);
+        if (std::none_of(line.begin(), line.end(), [](char c) { return text::is_ascii_digit(c); })) continue;
+        if (text::ascii_upper(line).contains("ROW")) continue;
+        if (text::numeric_prefix(line).size() != line.size()) return std::nullopt;
+        std::string digits;
+        for (const char c : line)
+            if (c != ',') digits.push_back(c);
+        return text::parse_decimal(digits);
     }
     return 0.0;
+}
+
+// The first percent of the row in any spelling ("<n>%", "<n> %", "<n>
+// percent", "<n> per cent"), else its bare figure. Nothing when the figure is
+// a bound or stands in a form not read.
+std::optional<double> row_percent(std::string_view value) {
+    value = value.substr(0, text::advance_chars(value, 0, ROW_READ_CHARS));
+    const std::optional<text::amounts::Percent> percent = text::amounts::find_percent(value);
+    if (!percent) return bare_row_percent(value);
+    const std::string before = text::ascii_upper(text::trim_end(value.substr(0, percent->begin)));
+    for (std::string_view bound : PERCENT_BOUNDS)
+        if (before.ends_with(bound)) return std::nullopt;
+    return percent->value;
 }
 
 // One line or cell without its leading punctuation, at most 120 characters.
@@ -443,6 +480,17 @@ void mark_unsure_counts(CoverPage& page) {
         page.unsure_counts |= UNSURE_AGGREGATE;
         if (page.aggregate_amount != 0) page.unsure_counts |= bit;
     }
+    // A percent of the class above 0 is a share of some amount: a blank
+    // aggregate beside it is not known, not 0.
+    if (page.aggregate_amount == 0 && page.percent_of_class > 0 && !(page.unsure_counts & UNSURE_PERCENT))
+        page.unsure_counts |= UNSURE_AGGREGATE;
+}
+
+// A count row's value into `count`; a row that states no count of its own
+// leaves it 0 and marks it not known.
+void read_count(std::string_view value, bool numbered, std::uint8_t& unsure, std::uint64_t& count, UnsureCount bit) {
+    if (const std::optional<std::uint64_t> read = row_count(value, numbered)) count = *read;
+    else unsure |= bit;
 }
 
 // `upper` is the block's upper-case copy with line and cell breaks as blanks,
@@ -459,11 +507,21 @@ CoverPage read_cover_page(std::string_view block, std::string_view upper, std::s
         switch (COVER_ROWS[i].field) {
         case Field::Source: page.source_of_funds = row_text(block, place); break;
         case Field::Citizenship: page.citizenship = row_text(block, place); break;
-        case Field::SoleVoting: page.sole_voting_power = row_count(value, numbered); break;
-        case Field::SharedVoting: page.shared_voting_power = row_count(value, numbered); break;
-        case Field::SoleDispositive: page.sole_dispositive_power = row_count(value, numbered); break;
-        case Field::SharedDispositive: page.shared_dispositive_power = row_count(value, numbered); break;
-        case Field::Aggregate: page.aggregate_amount = row_count(value, numbered); break;
+        case Field::SoleVoting:
+            read_count(value, numbered, page.unsure_counts, page.sole_voting_power, UNSURE_SOLE_VOTING);
+            break;
+        case Field::SharedVoting:
+            read_count(value, numbered, page.unsure_counts, page.shared_voting_power, UNSURE_SHARED_VOTING);
+            break;
+        case Field::SoleDispositive:
+            read_count(value, numbered, page.unsure_counts, page.sole_dispositive_power, UNSURE_SOLE_DISPOSITIVE);
+            break;
+        case Field::SharedDispositive:
+            read_count(value, numbered, page.unsure_counts, page.shared_dispositive_power, UNSURE_SHARED_DISPOSITIVE);
+            break;
+        case Field::Aggregate:
+            read_count(value, numbered, page.unsure_counts, page.aggregate_amount, UNSURE_AGGREGATE);
+            break;
         case Field::Percent:
             if (const auto percent = row_percent(value)) page.percent_of_class = *percent;
             else page.unsure_counts |= UNSURE_PERCENT;

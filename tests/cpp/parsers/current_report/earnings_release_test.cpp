@@ -50,7 +50,9 @@ TEST(EarningsRelease, ReadsFiguresPeriodAndDate) {
     const std::vector<ReleaseCase> cases = {
         {"empty", "", none},
         {"basic_alone_is_no_release", "Revenue rose." + PAD + "basic earnings per share of $0.52", none},
-        {"per_diluted_share_is_not_per_share", "Revenue was $5 million; $0.10 per diluted share", none},
+        // Results stated per diluted share alone are results: the release gives its row.
+        {"per_diluted_share_alone_is_a_result", "Revenue was $5 million; $0.10 per diluted share",
+         Figures{5e6, none, none, 0.10, "", ""}},
         {"billion", "Total revenue was $1.2 billion." + TAIL, Figures{1.2e9, none, none, none, "", ""}},
         {"blank_after_dollar_and_commas", "Revenue of $ 1,234,567 for the year" + TAIL,
          Figures{1234567, none, none, none, "", ""}},
@@ -196,13 +198,13 @@ TEST(EarningsRelease, RealEightKDocuments) {
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << test_support::REALDATA_ABSENT;
     const auto release = er::parse_earnings_release(read_file(dir / "buckle-8k-ex99-earnings.html"));
     ASSERT_TRUE(release.has_value());
-    // "Net sales for the 13-week fiscal quarter ended November 2, 2024 decreased 3.2 percent to $293.6 million"
+    // The revenue sentence: net sales for the quarter ended <date> moved by a percent "to $<X> million".
     EXPECT_DOUBLE_EQ(release->revenue.value_or(0), 293.6e6);
-    // The headline "THIRD QUARTER NET INCOME" has no figure; the next paragraph's
-    // "net income for the fiscal quarter ended November 2, 2024 was $44.2 million" has.
+    // The headline naming the quarter's net income has no figure; the next
+    // paragraph's sentence "net income for the <period> ended <date> was $<X> million" has.
     EXPECT_DOUBLE_EQ(release->net_income.value_or(0), 44.2e6);
-    // "$0.89 per share ($0.88 per share on a diluted basis)"; the statement's
-    // "Basic $ 0.89" and "Diluted $ 0.88" rows agree.
+    // "$<X> per share ($<Y> per share on a diluted basis)"; the statement's
+    // Basic and Diluted rows agree.
     EXPECT_DOUBLE_EQ(release->eps_basic.value_or(0), 0.89);
     EXPECT_DOUBLE_EQ(release->eps_diluted.value_or(0), 0.88);
     EXPECT_EQ(release->fiscal_period, "third quarter");
@@ -660,6 +662,66 @@ TEST(EarningsRelease, ResultStatedWithItsPerShareFigure) {
     for (const auto& c : cases) expect_release(c);
 }
 
+// A release states its result in any per-share wording: in cents, "a share"
+// or "per diluted share" with no "per share" anywhere, gives its row. A
+// parenthesis about an earlier period before the current figures is that
+// period's; a comparison "from $(X) to $(Y)" ends on the period's own figure.
+TEST(EarningsRelease, PerShareWordingsAndEarlierPeriodAsides) {
+    constexpr std::optional<double> none;
+    const std::vector<ReleaseCase> cases = {
+        {"cents_a_share_only",
+         "<p>Example Pipeline earned $61.0 million, or 48 cents a share, in the third quarter. Third quarter revenues "
+         "were $702.5 million.</p>",
+         Figures{702.5e6, 61e6, 0.48, 0.48, "", "third quarter"}},
+        {"cents_per_diluted_share_only",
+         "<p>Example Retail reported second quarter revenue of $1.10 billion and earnings of $22.4 million, or 14 "
+         "cents per diluted share.</p>",
+         Figures{1.1e9, 22.4e6, none, 0.14, "", "second quarter"}},
+        {"dollars_per_diluted_share_only",
+         "<p>Total revenue for the quarter ended March 31, 2024 was $88.0 million. The company earned $0.31 per "
+         "diluted share.</p>",
+         Figures{88e6, none, none, 0.31, "March 31, 2024", ""}},
+        {"shareholder_is_no_per_share_wording",
+         "<p>Example Holdings sent a shareholder letter. Revenue was $5.0 million.</p>", std::nullopt},
+        // The aside about the year before stands between the label and the figures.
+        {"earlier_year_aside_before_the_figures",
+         "<p>For the year, Example Mining reported net earnings (2023: $310.0 million, or $1.20 per share) of $405.5 "
+         "million, or $1.56 per share. Full year revenue (2023: $2.90 billion) was $3.35 billion.</p>",
+         Figures{3.35e9, 405.5e6, 1.56, 1.56, "", "full year"}},
+        {"prior_year_aside_in_words",
+         "<p>Fourth quarter net income (prior year: $18.0 million) was $21.7 million, or 42 cents a share, on "
+         "revenues (prior year: $150.2 million) of $171.9 million.</p>",
+         Figures{171.9e6, 21.7e6, 0.42, 0.42, "", "fourth quarter"}},
+        // The aside broken over two lines: the words before it still lead to the current figures.
+        {"earlier_year_aside_broken_over_lines",
+         "<p>Example Co. reported third quarter earnings (2023: $12.0 million,<br>or 9 cents a share) of $15.5 "
+         "million, or 11 cents a share.</p><p>Third quarter revenues were $300.0 million.</p>",
+         Figures{300e6, 15.5e6, 0.11, 0.11, "", "third quarter"}},
+        // Each lead-in label on its line binds to the figure after it.
+        {"lead_in_labels",
+         "<p>Third quarter highlights:</p><p>Revenues: $412.3 million, up 6%</p><p>Net income: $38.9 million</p>"
+         "<p>Diluted earnings per share: $0.72</p>",
+         Figures{412.3e6, 38.9e6, none, 0.72, "", "third quarter"}},
+        {"lead_in_label_with_a_linking_word",
+         "<p>Fourth quarter results:</p><p>Net sales: up 4% to $96.1 million</p><p>Net income: GAAP $7.7 million, "
+         "or $0.21 per diluted share</p>",
+         Figures{96.1e6, 7.7e6, none, 0.21, "", "fourth quarter"}},
+        // The figures after the lead-in's parts are the parts', not the lead-in's.
+        {"lead_in_label_over_its_parts",
+         "<p>Revenues: product $301.0 million, services $88.5 million.</p><p>Revenue for the quarter was $389.5 "
+         "million and net income was $20.2 million.</p>",
+         Figures{389.5e6, 20.2e6, none, none, "", ""}},
+        {"eps_improved_from_to_past_the_reach",
+         "<p>Revenue was $52.0 million. Net loss was $4.0 million. Diluted EPS improved from $(0.95) in the "
+         "comparable three months of the year before to $(0.31).</p>",
+         Figures{52e6, -4e6, none, -0.31, "", ""}},
+        {"eps_improved_from_to_nearby",
+         "<p>Revenue was $52.0 million. Net loss was $4.0 million. Diluted EPS improved from $(0.95) to $(0.31).</p>",
+         Figures{52e6, -4e6, none, -0.31, "", ""}},
+    };
+    for (const auto& c : cases) expect_release(c);
+}
+
 // The checks the figures carry: a diluted figure further from zero than the
 // basic one, or a per-share figure of the other sign than the result, was
 // read from another column or sentence and is left out.
@@ -775,7 +837,7 @@ TEST(EarningsRelease, LabelledRealReleases) {
          Figures{68127e6, 42960e6, 1.77, 1.76, "January 25, 2026", "fourth quarter"}},
         {"sears-2004-q2-earnings/e18506ex_99.txt", Figures{8781e6, 53e6, 0.25, 0.24, "July 3, 2004", "second quarter"}},
         // The period end is printed only in the report body (the phase reads it there).
-        // The fourth quarter's result, "earnings of $188.4 million, or 25 cents a share", over the year's.
+        // The fourth quarter's result, "earnings of $<X> million, or <n> cents a share", over the year's.
         {"southern-2007-q4-earnings/x9901.htm", Figures{3.15e9, 188.4e6, 0.25, 0.25, "", "fourth quarter"}},
     };
     for (const auto& [file, want] : cases) {

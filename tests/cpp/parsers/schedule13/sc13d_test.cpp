@@ -110,6 +110,7 @@ TEST(ParseCoverPages, BlocksBetweenHeadingsGiveOnePagePerPerson) {
 struct PercentCase {
     std::string name, row;
     double percent;
+    bool unknown = false;  // the row states a figure in a form not read: an empty cell, never 0
 };
 
 TEST(ParseCoverPages, PercentIsTheFirstNumberDirectlyBeforePercentSign) {
@@ -121,15 +122,28 @@ TEST(ParseCoverPages, PercentIsTheFirstNumberDirectlyBeforePercentSign) {
         {"blank_before_sign_then_another", "(13) 5.2 % or 6.1%", 5.2},
         {"sign_alone_is_no_percent", "(13) see note % 6.1%", 6.1},
         {"on_the_next_line_after_the_caption", "(13) PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW 9\n    7.9 %", 7.9},
-        {"two_dots_do_not_parse", "(13) 1.2.3%", 0.0},
+        {"two_dots_do_not_parse", "(13) 1.2.3%", 0.0, true},
         {"lone_dot", "(13) .%", 0.0},
         {"beyond_120_characters", "(13) " + std::string(120, 'x') + "4%", 0.0},
         {"absent", "(12) 4%", 0.0},
+        // The word for the sign, in any letter case, set apart by any white space.
+        {"word_percent", "(13) 5.2 percent", 5.2},
+        {"word_per_cent", "(13) 12.75 per cent", 12.75},
+        {"word_capitalised_on_the_next_line", "(13) PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)\n 9 Percent", 9.0},
+        {"word_wrapped", "(13) 6.1\npercent of the class", 6.1},
+        {"percentage_is_no_percent_sign", "(13) 3 percentage points 4.4%", 4.4},
+        {"word_glued_to_the_figure", "(13) 5.2percent", 0.0, true},
+        // A line or cell holding only a figure is the row's percent.
+        {"bare_figure", "(13) 12.6", 12.6},
+        {"bare_figure_under_the_caption", "(13) PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)\n 0.4\n", 0.4},
+        {"figure_in_other_words", "(13) see the note 3 below", 0.0, true},
+        {"no_figure", "(13) N/A", 0.0},
     };
     for (const auto& c : cases) {
         const auto pages = sc::parse_cover_pages("NAMES OF REPORTING PERSONS\nNu Fund\n(2) x\n" + c.row).cover_pages;
         ASSERT_EQ(pages.size(), 1u) << c.name;
         EXPECT_DOUBLE_EQ(pages[0].percent_of_class, c.percent) << c.name;
+        EXPECT_EQ((pages[0].unsure_counts & sc::UNSURE_PERCENT) != 0, c.unknown) << c.name;
     }
 }
 
@@ -622,7 +636,7 @@ TEST(ParseCoverPages, BlanksInTheCaptionsCellAndTheAggregateCheck) {
     CoverPage capital_blank = capital;
     capital_blank.aggregate_amount = 0;
     capital_blank.unsure_counts = sc::UNSURE_AGGREGATE;
-    // "See Item 5" read as 5: below both shared powers, none of the three is trusted.
+    // An aggregate read below both shared powers: none of the three is trusted.
     CoverPage capital_conflict = capital;
     capital_conflict.aggregate_amount = 5;
     capital_conflict.unsure_counts =
@@ -637,7 +651,9 @@ TEST(ParseCoverPages, BlanksInTheCaptionsCellAndTheAggregateCheck) {
     const std::vector<LayoutCase> cases = {
         {"numbered_cells_all_read", numbered_cells("2,000,000"), {capital}},
         {"numbered_cells_blank_aggregate", numbered_cells("&nbsp;"), {capital_blank}},
-        {"numbered_cells_aggregate_below_the_powers", numbered_cells("See Item 5"), {capital_conflict}},
+        // A cell holding only a reference states no count: empty, never the number referred to.
+        {"numbered_cells_aggregate_a_reference", numbered_cells("See Item 5"), {capital_blank}},
+        {"numbered_cells_aggregate_below_the_powers", numbered_cells("5"), {capital_conflict}},
         {"inline_numbers_all_read", inline_numbers("750,000"), {advisors}},
         {"inline_numbers_blank_sole_voting", inline_numbers("&nbsp;"), {advisors_blank}},
     };
@@ -821,7 +837,121 @@ TEST(ParseCoverPages, ABareCountIsAValueWhereTheCoverPrintsNoRowNumbers) {
     for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
 }
 
-// A footnote mark glued to a count's last group ("20,724,9911"): a group
+// Where a cover prints its rows' numbers, each count row ends at the next
+// row's number. The cover is numbered when a number stands before a caption
+// that follows no count (the first count row, the percent, the type), or
+// before most captions; the tests below each hold one of the two alone.
+TEST(ParseCoverPages, NumberedCoverDecidedByEitherSign) {
+    // `citizenship` empty: the cover prints no such row.
+    const auto cover = [](std::array<std::string_view, 7> numbers, std::string_view citizenship,
+                          std::string_view sole_voting, std::string_view sole_dispositive) {
+        return "<p>SCHEDULE 13D</p><table>" + three_cells("", "NAME OF REPORTING PERSON", "Example Ridge Partners LP") +
+               (citizenship.empty() ? std::string()
+                                    : three_cells("", "CITIZENSHIP OR PLACE OF ORGANIZATION", citizenship)) +
+               three_cells(numbers[0], "SOLE VOTING POWER", sole_voting) +
+               three_cells(numbers[1], "SHARED VOTING POWER", "410,000") +
+               three_cells(numbers[2], "SOLE DISPOSITIVE POWER", sole_dispositive) +
+               three_cells(numbers[3], "SHARED DISPOSITIVE POWER", "410,000") +
+               three_cells(numbers[4], "AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON", "410,000") +
+               three_cells(numbers[5], "PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)", "6.3%") +
+               three_cells(numbers[6], "TYPE OF REPORTING PERSON", "PN") + "</table>";
+    };
+    CoverPage ridge = holding("Example Ridge Partners LP", {0, 410000, 0, 410000, 410000}, 6.3, "PN");
+    CoverPage ridge_sole = holding("Example Ridge Partners LP", {410000, 410000, 410000, 410000, 410000}, 6.3, "PN");
+    const std::vector<LayoutCase> cases = {
+        // Numbers only beside the later count rows, four of seven captions:
+        // a majority, though each follows a count.
+        {"majority_of_captions_numbered", cover({"", "8", "9", "10", "11", "", ""}, "", "&nbsp;", "&nbsp;"),
+         {ridge}},
+        // One number, before the first count row: it can only be that row's,
+        // so the blank citizenship above it stays empty.
+        {"one_number_after_a_row_without_a_count", cover({"7", "", "", "", "", "", ""}, "&nbsp;", "410,000",
+                                                         "410,000"),
+         {ridge_sole}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
+}
+
+// A bare number before a caption is the row's own only in a cell or line of
+// its own or opening a line: a count left at the end of the row above, on the
+// caption's line, is that row's value even when it equals the next row's
+// number. On a cover that prints no numbers, a small count opening its line
+// before words in capitals is a count, not a row number.
+TEST(ParseCoverPages, CountsBesideTheNextCaption) {
+    // Plain text whose lines lost a row's number: the count of row 8 and the
+    // caption of row 9 share a line.
+    const auto run_on = [](std::string_view count) {
+        const std::string n(count);
+        return "SCHEDULE 13D\n(1) NAME OF REPORTING PERSON\n    Example Orchard Trust\n"
+               "(7) SOLE VOTING POWER  " + n + "\n(8) SHARED VOTING POWER  " + n + "   SOLE DISPOSITIVE POWER  " + n +
+               "\n(10) SHARED DISPOSITIVE POWER  " + n + "\n(11) AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING "
+               "PERSON  " + n + "\n(13) PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW (11)  0.1%\n"
+               "(14) TYPE OF REPORTING PERSON  OO\n";
+    };
+    // Caption and value cells, no number column; the counts name their class.
+    const auto unnumbered = [](std::string_view sole) {
+        const auto row = [](std::string_view caption, std::string_view value) {
+            return "<tr><td>" + std::string(caption) + "</td><td>" + std::string(value) + "</td></tr>\n";
+        };
+        return "<p>SCHEDULE 13G</p><table>" + row("Names of Reporting Persons", "Example Lane Holdings Ltd.") +
+               row("Sole Voting Power", sole) + row("Shared Voting Power", "0") + row("Sole Dispositive Power", sole) +
+               row("Shared Dispositive Power", "0") +
+               row("Aggregate Amount Beneficially Owned by Each Reporting Person", sole) +
+               row("Percent of Class Represented by Amount in Row (9)", "0.1%") +
+               row("Type of Reporting Person", "CO") + "</table>";
+    };
+    const auto orchard = [](std::uint64_t n) { return holding("Example Orchard Trust", {n, n, n, n, n}, 0.1, "OO"); };
+    const auto lane = [](std::uint64_t n) { return holding("Example Lane Holdings Ltd.", {n, 0, n, 0, n}, 0.1, "CO"); };
+    const std::vector<LayoutCase> cases = {
+        {"run_on_count_equal_to_the_next_row", run_on("9"), {orchard(9)}},
+        {"run_on_other_count", run_on("2,500"), {orchard(2500)}},
+        {"unnumbered_small_count_before_capitals", unnumbered("12 ORDINARY SHARES"), {lane(12)}},
+        {"unnumbered_count_before_capitals", unnumbered("3,000 ORDINARY SHARES"), {lane(3000)}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
+}
+
+// A count cell holding only a reference to another part of the filing states
+// no count: it is not known (an empty cell), never the number referred to. A
+// blank aggregate beside a percent above 0 is not known either, never 0.
+TEST(ParseCoverPages, ReferencesAndBlankAggregatesStayEmpty) {
+    const auto cover = [](std::string_view sole_voting, std::string_view aggregate, std::string_view percent) {
+        return "<p>SCHEDULE 13G</p><table>" + number_cell("1.", "NAMES OF REPORTING PERSONS", "Example Vale Fund") +
+               number_cell("5.", "SOLE VOTING POWER", sole_voting) + number_cell("6.", "SHARED VOTING POWER", "0") +
+               number_cell("7.", "SOLE DISPOSITIVE POWER", "See Row 5") +
+               number_cell("8.", "SHARED DISPOSITIVE POWER", "0") +
+               number_cell("9.", "AGGREGATE AMOUNT BENEFICIALLY OWNED BY EACH REPORTING PERSON", aggregate) +
+               number_cell("11.", "PERCENT OF CLASS REPRESENTED BY AMOUNT IN ROW 9", percent) +
+               number_cell("12.", "TYPE OF REPORTING PERSON", "PN") + "</table>";
+    };
+    const auto vale = [](std::uint64_t sole, std::uint64_t aggregate, double percent, std::uint8_t unsure) {
+        CoverPage p = holding("Example Vale Fund", {sole, 0, 0, 0, aggregate}, percent, "PN");
+        p.unsure_counts = unsure;
+        return p;
+    };
+    const std::uint8_t disp = sc::UNSURE_SOLE_DISPOSITIVE;
+    const std::vector<LayoutCase> cases = {
+        {"counts_stated", cover("880,000", "880,000", "7.5%"), {vale(880000, 880000, 7.5, disp)}},
+        {"power_a_reference_to_an_item", cover("See Item 4", "880,000", "7.5%"),
+         {vale(0, 880000, 7.5, disp | sc::UNSURE_SOLE_VOTING)}},
+        {"power_a_reference_in_a_sentence", cover("Please see Item 4 of this statement.", "880,000", "7.5%"),
+         {vale(0, 880000, 7.5, disp | sc::UNSURE_SOLE_VOTING)}},
+        {"blank_aggregate_beside_a_percent", cover("880,000", "&nbsp;", "7.5%"),
+         {vale(880000, 0, 7.5, disp | sc::UNSURE_AGGREGATE)}},
+        // No power read above it either: the percent alone shows something is owned.
+        {"blank_aggregate_beside_a_percent_and_no_powers", cover("0", "&nbsp;", "7.5%"),
+         {vale(0, 0, 7.5, disp | sc::UNSURE_AGGREGATE)}},
+        {"aggregate_a_reference", cover("880,000", "See Item 4", "7.5 percent"),
+         {vale(880000, 0, 7.5, disp | sc::UNSURE_AGGREGATE)}},
+        {"power_a_reference_to_a_note", cover("See Note #2", "880,000", "7.5%"),
+         {vale(0, 880000, 7.5, disp | sc::UNSURE_SOLE_VOTING)}},
+        // Nothing owned: a zero beside a zero percent is a count.
+        {"nothing_owned", cover("0", "0", "0%"), {vale(0, 0, 0.0, disp)}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::parse_cover_pages(c.document).cover_pages, c.pages) << c.name;
+}
+
+// A footnote mark glued to a count's last group ("<d>,<ddd>,<ddd><mark>"): a group
 // after a comma holds three digits, so the grouping proves the mark, which
 // is cut; the aggregate, which no power may exceed, then reads as printed.
 // A figure whose groups are well formed is read whole.

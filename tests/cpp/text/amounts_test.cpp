@@ -1,16 +1,18 @@
-// The shared dollar-amount reader: where the number starts and stops, and which
-// digit runs are refused.
-#include "sec/parsers/amounts.hpp"
+// The shared figure readers by kind: dollar amounts (where the number starts
+// and stops, which digit runs are refused), percents and per-share amounts in
+// each spelling filers use.
+#include "text/amounts.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-namespace am = sec::parsers::amounts;
+namespace am = text::amounts;
 
 TEST(ReadDollarAmount, ValueAndEndOfTheScan) {
     struct Case {
@@ -88,6 +90,76 @@ TEST(ReadCellAmount, FiguresAsFilersPrintThem) {
     for (const auto& c : cases) {
         EXPECT_EQ(am::read_cell_amount(c.cell), c.amount) << c.cell;
         EXPECT_EQ(am::read_cell_figure(c.cell), c.figure) << c.cell;
+    }
+}
+
+TEST(Percent, EverySpellingOfTheSign) {
+    const struct {
+        std::string text;
+        std::optional<double> value;
+        std::string_view span;  // the text [begin, end) covers, when read
+    } cases[] = {
+        {"owns 5.2% of the class", 5.2, "5.2%"},
+        {"owns 5.2 % of the class", 5.2, "5.2 %"},
+        {"owns 5.2\u00a0% of the class", 5.2, "5.2\u00a0%"},
+        {"owns 5.2 percent of the class", 5.2, "5.2 percent"},
+        {"owns 5.2 Percent", 5.2, "5.2 Percent"},
+        {"owns 5.2 per cent of it", 5.2, "5.2 per cent"},
+        {"owns 5.2\npercent", 5.2, "5.2\npercent"},
+        {"owns .5%", 0.5, ".5%"},
+        {"owns 1,250.5 percent", 1250.5, "1,250.5 percent"},
+        {"in Row (11) then 9.9%", 9.9, "9.9%"},      // "11)" is no percent
+        {"3 percentage points, then 4.4%", 4.4, "4.4%"},
+        {"5.2\n% on the next line", std::nullopt, ""},  // the sign belongs to its figure's line
+        {"5.2percent", std::nullopt, ""},
+        {"5.2 perceived", std::nullopt, ""},
+        {"no figure %", std::nullopt, ""},
+        {"", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        const auto got = am::find_percent(c.text);
+        ASSERT_EQ(got.has_value(), c.value.has_value()) << c.text;
+        if (!got) continue;
+        EXPECT_DOUBLE_EQ(got->value, *c.value) << c.text;
+        EXPECT_EQ(std::string_view(c.text).substr(got->begin, got->end - got->begin), c.span) << c.text;
+    }
+}
+
+TEST(PerShare, DollarsAndCentsWithTheirBasis) {
+    using B = am::ShareBasis;
+    const struct {
+        std::string text;
+        std::optional<double> value;
+        B basis = B::Unstated;
+        std::size_t end = 0;  // checked when read
+    } cases[] = {
+        {"$0.45 per share.", 0.45, B::Unstated, 15},
+        {"$2.12 a share,", 2.12, B::Unstated, 13},
+        {"$(0.12) per diluted share", -0.12, B::Diluted, 25},
+        {"($0.12) per basic share", -0.12, B::Basic, 23},
+        {"$1.02 per share on a diluted basis", 1.02, B::Diluted, 34},
+        {"$0.30 per basic and diluted share", 0.30, B::Both, 33},
+        {"$0.85 per diluted common share", 0.85, B::Diluted, 30},
+        {"45 cents a share", 0.45, B::Unstated, 16},
+        {"3 cents per diluted share", 0.03, B::Diluted, 25},
+        {"27\ncents a\nshare", 0.27, B::Unstated, 16},  // a wrapped line
+        {"2.5 cents per share", 0.025, B::Unstated, 19},
+        {"$1 a share", std::nullopt},                 // a whole dollar is a price, not earnings
+        {"$1,250.00 per share", std::nullopt},       // not below 1000
+        {"$0.45 a shareholder", std::nullopt},
+        {"45 cents", std::nullopt},
+        {"45 per share", std::nullopt},              // neither a dollar sign nor cents
+        {"$(0.12 per share", std::nullopt},          // the parenthesis never closes
+        {"$0.45 in dividends per share", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto got = am::per_share_at(c.text, 0);
+        ASSERT_EQ(got.has_value(), c.value.has_value()) << c.text;
+        if (!got) continue;
+        EXPECT_DOUBLE_EQ(got->value, *c.value) << c.text;
+        EXPECT_EQ(got->basis, c.basis) << c.text;
+        EXPECT_EQ(got->begin, 0u) << c.text;
+        EXPECT_EQ(got->end, c.end) << c.text;
     }
 }
 
