@@ -2,6 +2,8 @@
 whose HTTPS traffic goes through a "proxy" on 127.0.0.1 that this test runs: one that
 accepts and never answers (the call hangs until interrupted) or a closed port (every
 connection refused). Nothing leaves the machine."""
+import contextlib
+import json
 import os
 import signal
 import socket
@@ -9,12 +11,15 @@ import subprocess
 import sys
 import textwrap
 import threading
+import zipfile
 from pathlib import Path
 
 import pytest
 
 import vormel_datasets
 from vormel_datasets import _sec_internal as sec
+
+from sec_fixtures import submission
 
 UA = "Test Co test@example.com"
 ACC = "0000320193-24-000123"
@@ -239,3 +244,81 @@ def test_sodir_refresh_stops_on_ctrl_c(tmp_path, silent):
     out, err = interrupt_when(child, lambda: silent.accepted.wait(GUARD_S))
     assert out.startswith("KeyboardInterrupt "), (out, err)
     assert not (tmp_path / "csv" / "field.csv").exists()
+
+
+@contextlib.contextmanager
+def ctrl_c_once(condition):
+    """Ctrl-C at a chosen point, without timing: a SIGINT handler that sends itself
+    SIGINT again runs at every look for signals (before the call, at the call's own
+    looks while it runs, and the last one before it returns) and raises
+    KeyboardInterrupt at the first look at which `condition()` holds."""
+    state = {"armed": True, "raised": False}
+
+    def handler(signum, frame):
+        if not state["armed"]:
+            return
+        if condition():
+            state["armed"], state["raised"] = False, True
+            raise KeyboardInterrupt
+        signal.raise_signal(signal.SIGINT)
+
+    previous = signal.signal(signal.SIGINT, handler)
+    try:
+        signal.raise_signal(signal.SIGINT)
+        yield state
+    finally:
+        state["armed"] = False
+        signal.signal(signal.SIGINT, previous)
+
+
+def small_raw_tier(root):
+    subs = root / "raw" / "submissions"
+    subs.mkdir(parents=True)
+    with zipfile.ZipFile(subs / "submissions.zip", "w") as z:
+        for cik in (1, 2):
+            z.writestr(f"CIK{cik:010d}.json", submission(cik, f"Company {cik}", "100",
+                                                         [(f"{cik:010d}-21-000001", "8-K", "2021-01-01")]))
+    return str(root)
+
+
+def test_extraction_ctrl_c_once_the_commit_began_says_the_tables_stand(tmp_path):
+    """Ctrl-C that comes after the last look before the commit: the commit runs to
+    its end, and the KeyboardInterrupt says that this run's tables stand."""
+    workdir = small_raw_tier(tmp_path)
+    sec.extract_all_py(workdir)
+    holding = tmp_path / "processed" / "holding.csv"
+    old = holding.stat().st_ino
+
+    def replaced():  # once the new set is in place
+        try:
+            return holding.stat().st_ino != old
+        except OSError:
+            return False
+
+    with ctrl_c_once(replaced) as state:
+        with pytest.raises(KeyboardInterrupt) as info:
+            sec.extract_all_py(workdir, force=True)
+    assert state["raised"]
+    assert str(info.value) == ("extraction interrupted once its tables were committed: "
+                               "processed/ holds the tables of this run")
+    assert info.value.tables_committed is True
+    assert holding.stat().st_ino != old
+    assert not [p for p in (tmp_path / "processed").iterdir() if p.name.endswith((".tmp", ".vxtmp"))]
+
+
+def test_sodir_refresh_ctrl_c_once_the_commit_began_says_the_tables_stand(tmp_path, cached_workdir):
+    workdir = cached_workdir({"licence_licensee_hst": "prlNpdidLicence,cmpLongName,prlLicenseeDateValidFrom,"
+                                                      "prlLicenseeDateValidTo\n1,A,2001-01-01,2002-01-01\n",
+                              "wellbore": "wlbNpdidWellbore,wlbEntryDate,wlbCompletionDate,wlbStatus\n"
+                                          "1,1990-02-01,1990-05-01,PRODUCING\n"})
+    derived = tmp_path / "csv" / "_derived_wellbore.csv"
+    blueprint = json.dumps({"nodes": {"h": {"csv": "_derived_temporal_licence_licensee_hst.csv"},
+                                      "w": {"csv": "_derived_wellbore.csv"}}})
+    with ctrl_c_once(derived.exists) as state:
+        with pytest.raises(KeyboardInterrupt) as info:
+            vormel_datasets._sodir_internal.refresh(workdir, blueprint)
+    assert state["raised"]
+    assert str(info.value) == ("Sodir refresh interrupted once its tables were committed: "
+                               "csv/ holds the tables of this refresh")
+    assert info.value.tables_committed is True
+    assert derived.exists()
