@@ -424,7 +424,6 @@ TEST(ExtractRun, PerCompanyDocumentsWithoutArchive) {
                 // Names the per-company fetcher never gives are not documents.
                 t.loose("CIK30.json", submission_json(ALPHA));
                 t.loose("cik0000000040.json", submission_json(ALPHA));
-                std::filesystem::create_directories(t.raw("submissions") / entry_name(50));
             }
             if (c.filings_dir) std::filesystem::create_directories(t.raw("filings") / c.filings_dir);
             summaries.push_back(run_ok(t, c.filter));
@@ -452,7 +451,6 @@ TEST(ExtractRun, NeitherArchiveNorPerCompanyDocument) {
          [](const RawTier& t) {
              t.loose("CIK30.json", submission_json(GAMMA));
              t.loose("CIK0000000030.json.tmp", submission_json(GAMMA));
-             std::filesystem::create_directories(t.raw("submissions") / entry_name(30));
              std::filesystem::create_directories(t.raw("filings") / "30");
          }},
     };
@@ -667,12 +665,11 @@ TEST(ExtractRun, HoldingFolderRefusedWhileOpening) {
 TEST(ExtractRun, LastStopCheckBeforeTheCommit) {
     RawTier t;
     three_companies(t);
-    run_ok(t);
-    const auto before = t.snapshot();
     int asks = 0;
     const ex::StopCheck count = [&asks] { return ++asks, false; };
     ASSERT_TRUE(ex::run_all(t.wd, {}, true, STAMP, &count));
     const int last = asks;
+    const auto before = t.snapshot();
     int seen = 0;
     const ex::StopCheck at_last = [&] { return ++seen == last; };
     auto stopped = ex::run_all(t.wd, {}, true, "2030-01-01T00:00:00Z", &at_last);
