@@ -665,14 +665,20 @@ TEST(ExtractRun, HoldingFolderRefusedWhileOpening) {
 TEST(ExtractRun, LastStopCheckBeforeTheCommit) {
     RawTier t;
     three_companies(t);
+    // No company asked for: no document is read, so the stop is asked the same
+    // number of times in every run (the pool's threads ask it as they go).
+    ex::ExtractFilter none;
+    none.ciks = std::set<std::uint64_t>{};
     int asks = 0;
     const ex::StopCheck count = [&asks] { return ++asks, false; };
-    ASSERT_TRUE(ex::run_all(t.wd, {}, true, STAMP, &count));
+    auto counted = ex::run_all(t.wd, none, true, STAMP, &count);
+    ASSERT_TRUE(counted);
+    EXPECT_TRUE(counted->tables_committed);
     const int last = asks;
     const auto before = t.snapshot();
     int seen = 0;
     const ex::StopCheck at_last = [&] { return ++seen == last; };
-    auto stopped = ex::run_all(t.wd, {}, true, "2030-01-01T00:00:00Z", &at_last);
+    auto stopped = ex::run_all(t.wd, none, true, "2030-01-01T00:00:00Z", &at_last);
     ASSERT_FALSE(stopped);
     EXPECT_TRUE(ex::is_interrupted_error(stopped.error())) << stopped.error().render();
     EXPECT_EQ(t.snapshot(), before);
