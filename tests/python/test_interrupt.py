@@ -246,29 +246,77 @@ def test_sodir_refresh_stops_on_ctrl_c(tmp_path, silent):
     assert not (tmp_path / "csv" / "field.csv").exists()
 
 
-@contextlib.contextmanager
-def ctrl_c_once(condition):
-    """Ctrl-C at a chosen point, without timing: a SIGINT handler that sends itself
-    SIGINT again runs at every look for signals (before the call, at the call's own
-    looks while it runs, and the last one before it returns) and raises
-    KeyboardInterrupt at the first look at which `condition()` holds."""
-    state = {"armed": True, "raised": False}
+# Ctrl-C at a chosen point, without timing: preloaded into a child, this sends
+# the process SIGINT right after the rename that puts the file named by
+# VX_SIGINT_AFTER_RENAME_TO into place (a table of the commit).
+SIGINT_AFTER_RENAME = r"""
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
 
-    def handler(signum, frame):
-        if not state["armed"]:
-            return
-        if condition():
-            state["armed"], state["raised"] = False, True
-            raise KeyboardInterrupt
-        signal.raise_signal(signal.SIGINT)
+static void after(const char *to, int r) {
+    const char *name = getenv("VX_SIGINT_AFTER_RENAME_TO");
+    if (r != 0 || !name || !to) return;
+    const char *base = strrchr(to, '/');
+    if (strcmp(base ? base + 1 : to, name) == 0) raise(SIGINT);
+}
+int rename(const char *a, const char *b) {
+    static int (*f)(const char *, const char *);
+    if (!f) f = (int (*)(const char *, const char *))dlsym(RTLD_NEXT, "rename");
+    int r = f(a, b);
+    after(b, r);
+    return r;
+}
+int renameat(int da, const char *a, int db, const char *b) {
+    static int (*f)(int, const char *, int, const char *);
+    if (!f) f = (int (*)(int, const char *, int, const char *))dlsym(RTLD_NEXT, "renameat");
+    int r = f(da, a, db, b);
+    after(b, r);
+    return r;
+}
+int renameat2(int da, const char *a, int db, const char *b, unsigned flags) {
+    static int (*f)(int, const char *, int, const char *, unsigned);
+    if (!f) f = (int (*)(int, const char *, int, const char *, unsigned))dlsym(RTLD_NEXT, "renameat2");
+    int r = f(da, a, db, b, flags);
+    after(b, r);
+    return r;
+}
+"""
 
-    previous = signal.signal(signal.SIGINT, handler)
-    try:
-        signal.raise_signal(signal.SIGINT)
-        yield state
-    finally:
-        state["armed"] = False
-        signal.signal(signal.SIGINT, previous)
+
+@pytest.fixture(scope="module")
+def sigint_after_rename(tmp_path_factory):
+    folder = tmp_path_factory.mktemp("preload")
+    (folder / "sigint.c").write_text(SIGINT_AFTER_RENAME)
+    built = subprocess.run(["cc", "-shared", "-fPIC", "-o", str(folder / "sigint.so"), str(folder / "sigint.c"),
+                            "-ldl"], capture_output=True, text=True)
+    if built.returncode != 0:
+        pytest.skip(f"cannot build the preloaded library: {built.stderr.strip()}")
+    return folder / "sigint.so"
+
+
+def ctrl_c_after_rename(library, file_name, call, cwd):
+    """Runs `call` in a child that gets SIGINT once `file_name` is renamed into
+    place; returns (outcome, message, tables_committed, stderr)."""
+    code = textwrap.dedent("""
+        import json, signal
+        signal.signal(signal.SIGINT, signal.default_int_handler)
+        import vormel_datasets as v
+        try:
+            %s
+        except KeyboardInterrupt as e:
+            print(json.dumps(["KeyboardInterrupt", str(e), getattr(e, "tables_committed", None)]), flush=True)
+        else:
+            print(json.dumps(["returned", "", None]), flush=True)
+    """) % call
+    env = dict(os.environ, LD_PRELOAD=str(library), VX_SIGINT_AFTER_RENAME_TO=file_name,
+               PYTHONPATH=str(Path(vormel_datasets.__file__).resolve().parents[1]))
+    done = subprocess.run([sys.executable, "-c", code], cwd=cwd, env=env, capture_output=True, text=True,
+                          timeout=GUARD_S)
+    assert done.stdout.strip(), done.stderr
+    return (*json.loads(done.stdout.strip().splitlines()[-1]), done.stderr)
 
 
 def small_raw_tier(root):
@@ -281,44 +329,35 @@ def small_raw_tier(root):
     return str(root)
 
 
-def test_extraction_ctrl_c_once_the_commit_began_says_the_tables_stand(tmp_path):
-    """Ctrl-C that comes after the last look before the commit: the commit runs to
-    its end, and the KeyboardInterrupt says that this run's tables stand."""
+def test_extraction_ctrl_c_once_the_commit_began_says_the_tables_stand(tmp_path, sigint_after_rename):
+    """Ctrl-C while the tables are being put into place: the commit runs to its
+    end, and the KeyboardInterrupt says that this run's tables stand."""
     workdir = small_raw_tier(tmp_path)
     sec.extract_all_py(workdir)
     holding = tmp_path / "processed" / "holding.csv"
     old = holding.stat().st_ino
-
-    def replaced():  # once the new set is in place
-        try:
-            return holding.stat().st_ino != old
-        except OSError:
-            return False
-
-    with ctrl_c_once(replaced) as state:
-        with pytest.raises(KeyboardInterrupt) as info:
-            sec.extract_all_py(workdir, force=True)
-    assert state["raised"]
-    assert str(info.value) == ("extraction interrupted once its tables were committed: "
-                               "processed/ holds the tables of this run")
-    assert info.value.tables_committed is True
-    assert holding.stat().st_ino != old
+    outcome, message, committed, err = ctrl_c_after_rename(
+        sigint_after_rename, "holding.csv", f"v._sec_internal.extract_all_py({workdir!r}, force=True)", tmp_path)
+    assert (outcome, message, committed) == (
+        "KeyboardInterrupt",
+        "extraction interrupted once its tables were committed: processed/ holds the tables of this run", True), err
+    assert holding.stat().st_ino != old  # the new set stands
     assert not [p for p in (tmp_path / "processed").iterdir() if p.name.endswith((".tmp", ".vxtmp"))]
 
 
-def test_sodir_refresh_ctrl_c_once_the_commit_began_says_the_tables_stand(tmp_path, cached_workdir):
+def test_sodir_refresh_ctrl_c_once_the_commit_began_says_the_tables_stand(tmp_path, cached_workdir,
+                                                                          sigint_after_rename):
     workdir = cached_workdir({"licence_licensee_hst": "prlNpdidLicence,cmpLongName,prlLicenseeDateValidFrom,"
                                                       "prlLicenseeDateValidTo\n1,A,2001-01-01,2002-01-01\n",
                               "wellbore": "wlbNpdidWellbore,wlbEntryDate,wlbCompletionDate,wlbStatus\n"
                                           "1,1990-02-01,1990-05-01,PRODUCING\n"})
-    derived = tmp_path / "csv" / "_derived_wellbore.csv"
     blueprint = json.dumps({"nodes": {"h": {"csv": "_derived_temporal_licence_licensee_hst.csv"},
                                       "w": {"csv": "_derived_wellbore.csv"}}})
-    with ctrl_c_once(derived.exists) as state:
-        with pytest.raises(KeyboardInterrupt) as info:
-            vormel_datasets._sodir_internal.refresh(workdir, blueprint)
-    assert state["raised"]
-    assert str(info.value) == ("Sodir refresh interrupted once its tables were committed: "
-                               "csv/ holds the tables of this refresh")
-    assert info.value.tables_committed is True
-    assert derived.exists()
+    outcome, message, committed, err = ctrl_c_after_rename(
+        sigint_after_rename, "_derived_wellbore.csv", f"v._sodir_internal.refresh({workdir!r}, {blueprint!r})",
+        tmp_path)
+    assert (outcome, message, committed) == (
+        "KeyboardInterrupt",
+        "Sodir refresh interrupted once its tables were committed: csv/ holds the tables of this refresh", True), err
+    assert (tmp_path / "csv" / "_derived_wellbore.csv").exists()
+    assert not (tmp_path / "csv" / ".vxcommit").exists()
