@@ -105,7 +105,8 @@ PyObject* extract_all_py(Args& a) {
     // A stop seen by the run ends it before its commit: the previous tables
     // stand. Any other failure is told as itself, a failed commit included.
     if (!*result) {
-        if (ex::is_interrupted_error(result->error()) || (interrupt.stopped() && result->error().kind != ::sec::SecError::Kind::Io))
+        const ::sec::SecError& e = result->error();
+        if (ex::is_interrupted_error(e) || (interrupt.stopped() && e.kind != ::sec::SecError::Kind::Io))
             return interrupt.raise(INTERRUPTED, false);
         return sec_error_to_pyerr(std::move(result->error()));
     }

@@ -127,7 +127,8 @@ PyObject* run_batch(const std::string& workdir, const std::string& user_agent, c
     auto client = ::sec::SecClient::create(user_agent, ::sec::SEC_RATE_PER_SEC, ::sec::SEC_MAX_RETRIES);
     if (!client) return sec_error_to_pyerr(std::move(client.error()));
     const ::sec::SecWorkdir wd{workdir};
-    if (auto usable = sd::check_batch_workdir(wd, folder); !usable) return sec_error_to_pyerr(std::move(usable.error()));
+    if (auto usable = sd::check_batch_workdir(wd, folder); !usable)
+        return sec_error_to_pyerr(std::move(usable.error()));
     const auto start = std::chrono::steady_clock::now();
 
     if (PyErr_CheckSignals() != 0) return nullptr;

@@ -214,7 +214,8 @@ std::expected<void, SecError> index_chunks(const PrepareChunk& prepare, const Ex
 // nothing is there or it is a regular file.
 std::string_view non_regular_kind(const fs::path& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::string_view{} : "an entry that cannot be looked at";
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? std::string_view{} : "an entry that cannot be looked at";
     const bool link = S_ISLNK(st.st_mode);
     if (link && ::stat(path.c_str(), &st) != 0)
         return errno == ENOENT ? "a dangling symbolic link" : "a symbolic link that cannot be followed";
