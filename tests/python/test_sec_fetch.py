@@ -322,11 +322,12 @@ def immutable(folder):
     return Undo()
 
 
+@pytest.mark.parametrize("where", ["workdir", "raw", "folder"])
 @pytest.mark.parametrize("fn, kwargs, folder", six_batches())
-def test_batch_into_a_read_only_folder_raises_naming_it(tmp_path, monkeypatch, fn, kwargs, folder):
+def test_batch_into_a_read_only_folder_raises_naming_it(tmp_path, monkeypatch, fn, kwargs, folder, where):
     no_internet(monkeypatch)
-    target = tmp_path / folder
-    target.mkdir(parents=True)
+    (tmp_path / folder).mkdir(parents=True)
+    target = {"workdir": tmp_path, "raw": tmp_path / "raw", "folder": tmp_path / folder}[where]
     events, progress = recorder()
     with immutable(target):
         with pytest.raises(PermissionError) as info:
