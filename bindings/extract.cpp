@@ -22,6 +22,10 @@ namespace {
 
 namespace ex = ::sec::extract;
 
+constexpr const char* INTERRUPTED = "extraction interrupted";
+constexpr const char* INTERRUPTED_AFTER_COMMIT =
+    "extraction interrupted once its tables were committed: processed/ holds the tables of this run";
+
 PyObject* stats_dict(const ex::FormStats& s) {
     DictBuilder d;
     d.set("files_read", py_int(s.files_read))
@@ -98,10 +102,26 @@ PyObject* extract_all_py(Args& a) {
     PyEval_RestoreThread(thread);
 
     if (escaped) std::rethrow_exception(escaped);  // a broken invariant; the binder reports it
-    // A stop seen by the run ends it with an error; a Ctrl-C that comes after
-    // its last look is left to the interpreter, like one after any call.
-    if (!*result && interrupt.stopped()) return interrupt.raise("extraction interrupted");
-    if (!*result) return sec_error_to_pyerr(std::move(result->error()));
+    // A stop seen by the run ends it before its commit: the previous tables
+    // stand. Any other failure is told as itself, a failed commit included.
+    if (!*result) {
+        const ::sec::SecError& e = result->error();
+        if (ex::is_interrupted_error(e) || (interrupt.stopped() && e.kind != ::sec::SecError::Kind::Io))
+            return interrupt.raise(INTERRUPTED, false);
+        return sec_error_to_pyerr(std::move(result->error()));
+    }
+    // The run ended well. A Ctrl-C seen since its last look before the commit,
+    // or still pending now, came once the commit had begun: the tables of this
+    // run stand, and the user asked to stop, so both are said.
+    bool stopped = interrupt.stopped();
+    if (!stopped && PyErr_CheckSignals() != 0) {
+        if (!PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) return nullptr;  // a handler's own exception
+        PyErr_Clear();
+        stopped = true;
+    }
+    if (stopped)
+        return (*result)->tables_committed ? interrupt.raise(INTERRUPTED_AFTER_COMMIT, true)
+                                           : interrupt.raise(INTERRUPTED, false);  // skipped: nothing was changed
     return summary_dict(**result);
 }
 

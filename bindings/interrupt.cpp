@@ -57,4 +57,17 @@ PyObject* InterruptScope::raise(const char* message) {
     return nullptr;
 }
 
+PyObject* InterruptScope::raise(const char* message, bool tables_committed) {
+    t_kept.drop();
+    PyObject* exc = PyObject_CallFunction(PyExc_KeyboardInterrupt, "s", message);
+    if (!exc) return nullptr;
+    if (PyObject_SetAttrString(exc, "tables_committed", tables_committed ? Py_True : Py_False) != 0) {
+        Py_DECREF(exc);
+        return nullptr;
+    }
+    PyErr_SetObject(PyExc_KeyboardInterrupt, exc);
+    Py_DECREF(exc);
+    return nullptr;
+}
+
 }  // namespace bindings

@@ -23,6 +23,10 @@ public:
     PyObject* raise();
     // With the lock held: raises KeyboardInterrupt(message), dropping a kept one.
     PyObject* raise(const char* message);
+    // The same for a call that writes a set of tables, whose exception also
+    // carries `tables_committed`: whether the call's own tables were put into
+    // place before it stopped (True: they stand; False: the previous ones do).
+    PyObject* raise(const char* message, bool tables_committed);
 
 private:
     http::StopProbeScope probe_;

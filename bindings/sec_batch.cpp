@@ -122,11 +122,13 @@ PyObject* callable_stopped(InterruptScope& interrupt) {
 // Ctrl-C and to report progress); returns BatchCounts or nullptr with the
 // exception set.
 PyObject* run_batch(const std::string& workdir, const std::string& user_agent, const ProgressPhase& phase,
-                    PyObject* progress, std::size_t n_items, const ItemName& name, const ItemFetch& fetch) {
+                    PyObject* progress, std::size_t n_items, const ItemName& name, const ItemFetch& fetch,
+                    std::string_view folder = "raw/filings") {
     auto client = ::sec::SecClient::create(user_agent, ::sec::SEC_RATE_PER_SEC, ::sec::SEC_MAX_RETRIES);
     if (!client) return sec_error_to_pyerr(std::move(client.error()));
     const ::sec::SecWorkdir wd{workdir};
-    if (auto usable = sd::check_batch_workdir(wd); !usable) return sec_error_to_pyerr(std::move(usable.error()));
+    if (auto usable = sd::check_batch_workdir(wd, folder); !usable)
+        return sec_error_to_pyerr(std::move(usable.error()));
     const auto start = std::chrono::steady_clock::now();
 
     if (PyErr_CheckSignals() != 0) return nullptr;
@@ -191,7 +193,8 @@ std::string filing_name(std::uint64_t cik, const std::string& accession) {
     return core::format("cik {} accession {}", cik, accession);
 }
 std::string document_name(std::uint64_t cik, const std::string& accession, const std::string& document) {
-    return core::format("cik {} accession {} document {}", cik, accession, document);
+    // An empty name is shown as such, so that the line does not read as cut off.
+    return core::format("cik {} accession {} document {}", cik, accession, document.empty() ? "\"\"" : document);
 }
 
 // Shared by the four per-filing functions: workdir, user_agent, batch, then the rest.
@@ -276,7 +279,8 @@ PyObject* fetch_company_facts_batch(Args& a) {
                      [&](std::size_t i) { return cik_name(ciks[i]); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          return as_count(sd::fetch_company_facts(c, wd, ciks[i], force_refetch));
-                     });
+                     },
+                     "raw/financials");
 }
 
 PyObject* fetch_company_submissions_batch(Args& a) {
@@ -292,7 +296,8 @@ PyObject* fetch_company_submissions_batch(Args& a) {
                      [&](std::size_t i) { return cik_name(ciks[i]); },
                      [&](const ::sec::SecClient& c, const ::sec::SecWorkdir& wd, std::size_t i) {
                          return as_count(sd::fetch_company_submissions(c, wd, ciks[i], force_refetch));
-                     });
+                     },
+                     "raw/submissions");
 }
 
 bool init_batch_counts_type() {

@@ -9,6 +9,7 @@
 #include "core/format.hpp"
 #include "sec/dispatch/plan.hpp"
 #include "sec/extract/run.hpp"
+#include "text/printable.hpp"
 
 namespace bindings::sec {
 
@@ -37,7 +38,7 @@ void report_refused(const std::vector<::sec::dispatch::PlanEntry>& refused) {
     for (const auto& e : refused)
         lines += core::format("vormel-sec: dispatch plan: cik {} accession {}: primary document name refused (a "
                               "control character, an absolute path or a '..' part); filing left out\n",
-                              e.cik, e.accession_number);
+                              e.cik, text::printable(e.accession_number));
     lines += core::format("vormel-sec: dispatch plan: {} filing{} left out for a refused primary document name\n",
                           refused.size(), refused.size() == 1 ? "" : "s");
     std::fwrite(lines.data(), 1, lines.size(), stderr);

@@ -10,6 +10,7 @@
 #include "core/format.hpp"
 #include "core/storage_mode.hpp"
 #include "sec/client.hpp"
+#include "sec/dispatch/batch.hpp"
 #include "sec/dispatch/buckets.hpp"
 #include "sec/raw_tier.hpp"
 #include "sec/tickers.hpp"
@@ -55,6 +56,11 @@ PyObject* fetch_raw(Args& a) {
     auto client = ::sec::SecClient::create(user_agent, ::sec::SEC_RATE_PER_SEC, ::sec::SEC_MAX_RETRIES);
     if (!client) return sec_error_to_pyerr(std::move(client.error()));
     const ::sec::SecWorkdir wd{workdir};
+    // Refused before the first request, naming the folder: the master indexes
+    // and the bulk archive would otherwise be asked for and then not stored.
+    for (std::string_view folder : {"raw/index", "raw/submissions"})
+        if (auto usable = sd::check_can_take_files(wd, folder); !usable)
+            return sec_error_to_pyerr(std::move(usable.error()));
 
     struct Fetched {
         ::sec::MasterIndexCounts counts;

@@ -89,13 +89,28 @@ PyObject* refresh(Args& a) {
     InterruptScope interrupt;  // Ctrl-C ends the transfers and the run
     auto report = without_gil(
         [&] { return ::sodir::refresh_datasets(::sodir::Workdir{workdir}, stems, settings); });
-    if (interrupt.stopped()) {
-        // Says which part of the run the stop ended.
-        if (!report && report.error().kind == ::sodir::SodirError::Kind::Interrupted)
-            return interrupt.raise(report.error().text.c_str());
-        return interrupt.raise("Sodir refresh interrupted");
+    if (!report) {
+        // Says which part of the run the stop ended; the previous tables stand.
+        if (report.error().kind == ::sodir::SodirError::Kind::Interrupted)
+            return interrupt.raise(report.error().text.c_str(), false);
+        // Any other failure is told as itself, a failed commit included.
+        if (interrupt.stopped() && report.error().kind != ::sodir::SodirError::Kind::Io)
+            return interrupt.raise("Sodir refresh interrupted", false);
+        return sodir_error_to_pyerr(std::move(report.error()));
     }
-    if (!report) return sodir_error_to_pyerr(std::move(report.error()));
+    // The refresh ended well: the preprocessing looks for a stop just before
+    // its commit, so one seen since, or still pending now, came once the
+    // commit had begun. Its tables stand, and the user asked to stop.
+    bool stopped = interrupt.stopped();
+    if (!stopped && PyErr_CheckSignals() != 0) {
+        if (!PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) return nullptr;  // a handler's own exception
+        PyErr_Clear();
+        stopped = true;
+    }
+    if (stopped)
+        return interrupt.raise("Sodir refresh interrupted once its tables were committed: csv/ holds the tables of "
+                               "this refresh",
+                               true);
     return report_dict(*report);
 }
 

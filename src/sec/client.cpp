@@ -65,7 +65,12 @@ std::expected<http::FetchOutcome, SecError> SecClient::fetch_to_file(const std::
                                                                      const std::filesystem::path& dest,
                                                                      bool skip_if_exists) const {
     auto r = client.fetch_to_file(url, dest, skip_if_exists);
-    if (!r) return std::unexpected(map_http_error(std::move(r.error())));
+    if (!r) {
+        SecError e = map_http_error(std::move(r.error()));
+        // A local failure names the file that could not be written.
+        if (e.kind == SecError::Kind::Io && e.path.empty()) e.path = dest.string();
+        return std::unexpected(std::move(e));
+    }
     return *r;
 }
 

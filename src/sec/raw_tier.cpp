@@ -40,7 +40,7 @@ std::expected<MasterIndexCounts, SecError> fetch_master_indexes(const SecClient&
                                                                 std::uint16_t current_year,
                                                                 std::uint8_t current_quarter,
                                                                 std::string_view www_base) {
-    if (auto r = workdir.ensure_layout(); !r) return std::unexpected(SecError::io(r.error().code));
+    if (auto r = workdir.ensure_layout(); !r) return std::unexpected(SecError::io_at(r.error().code, r.error().folder));
     MasterIndexCounts counts;
     for (const QuarterSlot& slot : master_index_quarters(first_year, last_year, current_year, current_quarter)) {
         std::string url = core::format("{}Archives/edgar/full-index/{}/QTR{}/master.idx", www_base, slot.year,
@@ -64,7 +64,7 @@ std::expected<MasterIndexCounts, SecError> fetch_master_indexes(const SecClient&
 std::expected<bool, SecError> fetch_submissions_bulk(const SecClient& client, const SecWorkdir& workdir,
                                                      std::uint64_t staleness_hours, bool force_refetch,
                                                      std::string_view www_base) {
-    if (auto r = workdir.ensure_layout(); !r) return std::unexpected(SecError::io(r.error().code));
+    if (auto r = workdir.ensure_layout(); !r) return std::unexpected(SecError::io_at(r.error().code, r.error().folder));
     const fs::path dest = workdir.submissions_zip();
     if (!force_refetch && is_present(dest)) {
         const auto modified = core::file_mtime(dest);
@@ -86,7 +86,7 @@ std::expected<bool, SecError> fetch_submissions_bulk(const SecClient& client, co
 
 std::expected<bool, SecError> fetch_company_tickers(const SecClient& client, const SecWorkdir& workdir,
                                                     bool force_refetch, std::string_view www_base) {
-    if (auto r = workdir.ensure_layout(); !r) return std::unexpected(SecError::io(r.error().code));
+    if (auto r = workdir.ensure_layout(); !r) return std::unexpected(SecError::io_at(r.error().code, r.error().folder));
     std::string url = core::format("{}files/company_tickers.json", www_base);
     auto r = client.fetch_to_file(url, workdir.company_tickers(), !force_refetch);
     if (!r) return std::unexpected(std::move(r.error()));

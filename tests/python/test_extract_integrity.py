@@ -377,3 +377,39 @@ def test_a_reader_following_the_readme_gets_the_tables_of_one_run(tmp_path, read
     seen.append(variants(read_one_commit(str(processed), names, 0.003)))
     assert all(len(v) == 1 for v in seen), seen
     assert (processed / ".vxgeneration").read_text() == "41\n"
+
+
+@pytest.mark.parametrize("kind, what", [
+    ("folder", "a folder"),
+    ("fifo", "a FIFO"),
+    ("dangling_link", "a dangling symbolic link"),
+    ("device", "a device"),
+])
+@pytest.mark.parametrize("archive", [True, False])
+def test_a_loose_submissions_file_that_is_no_regular_file_is_counted_and_named(tmp_path, capfd, kind, what, archive):
+    """Never read as absent: with the archive beside it, company 2 is not read from
+    the archive's copy in silence; without it, the run does not say the file is
+    missing. A FIFO is never opened (the run would wait on it forever)."""
+    subs = tmp_path / "raw" / "submissions"
+    subs.mkdir(parents=True)
+    (subs / "CIK0000000001.json").write_text(submission(1, "Company 1", "100", [("0000000001-21-000001", "8-K",
+                                                                                "2021-01-01")]))
+    if archive:
+        with zipfile.ZipFile(subs / "submissions.zip", "w") as z:
+            z.writestr("CIK0000000002.json", submission(2, "Company 2", "100", [("0000000002-21-000001", "8-K",
+                                                                               "2021-01-01")]))
+    loose = subs / "CIK0000000002.json"
+    if kind == "folder":
+        loose.mkdir()
+    elif kind == "fifo":
+        os.mkfifo(loose)
+    elif kind == "dangling_link":
+        loose.symlink_to(subs / "gone.json")
+    else:
+        loose.symlink_to("/dev/null")
+    result = sec.extract_all_py(str(tmp_path), cik_list=[1, 2])
+    assert (result["submission_parse_errors"], result["companies"]) == (1, 1)
+    err = capfd.readouterr().err
+    assert f"vormel-sec: submissions: {loose}: {what}, not a regular file; company left out\n" in err, err
+    companies = (tmp_path / "processed" / "company.csv").read_text().splitlines()[1:]
+    assert [line.split(",")[0] for line in companies] == ["1"]

@@ -2,6 +2,8 @@
 whose HTTPS traffic goes through a "proxy" on 127.0.0.1 that this test runs: one that
 accepts and never answers (the call hangs until interrupted) or a closed port (every
 connection refused). Nothing leaves the machine."""
+import contextlib
+import json
 import os
 import signal
 import socket
@@ -9,12 +11,15 @@ import subprocess
 import sys
 import textwrap
 import threading
+import zipfile
 from pathlib import Path
 
 import pytest
 
 import vormel_datasets
 from vormel_datasets import _sec_internal as sec
+
+from sec_fixtures import submission
 
 UA = "Test Co test@example.com"
 ACC = "0000320193-24-000123"
@@ -239,3 +244,120 @@ def test_sodir_refresh_stops_on_ctrl_c(tmp_path, silent):
     out, err = interrupt_when(child, lambda: silent.accepted.wait(GUARD_S))
     assert out.startswith("KeyboardInterrupt "), (out, err)
     assert not (tmp_path / "csv" / "field.csv").exists()
+
+
+# Ctrl-C at a chosen point, without timing: preloaded into a child, this sends
+# the process SIGINT right after the rename that puts the file named by
+# VX_SIGINT_AFTER_RENAME_TO into place (a table of the commit).
+SIGINT_AFTER_RENAME = r"""
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+
+static void after(const char *to, int r) {
+    const char *name = getenv("VX_SIGINT_AFTER_RENAME_TO");
+    if (r != 0 || !name || !to) return;
+    const char *base = strrchr(to, '/');
+    if (strcmp(base ? base + 1 : to, name) == 0) raise(SIGINT);
+}
+int rename(const char *a, const char *b) {
+    static int (*f)(const char *, const char *);
+    if (!f) f = (int (*)(const char *, const char *))dlsym(RTLD_NEXT, "rename");
+    int r = f(a, b);
+    after(b, r);
+    return r;
+}
+int renameat(int da, const char *a, int db, const char *b) {
+    static int (*f)(int, const char *, int, const char *);
+    if (!f) f = (int (*)(int, const char *, int, const char *))dlsym(RTLD_NEXT, "renameat");
+    int r = f(da, a, db, b);
+    after(b, r);
+    return r;
+}
+int renameat2(int da, const char *a, int db, const char *b, unsigned flags) {
+    static int (*f)(int, const char *, int, const char *, unsigned);
+    if (!f) f = (int (*)(int, const char *, int, const char *, unsigned))dlsym(RTLD_NEXT, "renameat2");
+    int r = f(da, a, db, b, flags);
+    after(b, r);
+    return r;
+}
+"""
+
+
+@pytest.fixture(scope="module")
+def sigint_after_rename(tmp_path_factory):
+    folder = tmp_path_factory.mktemp("preload")
+    (folder / "sigint.c").write_text(SIGINT_AFTER_RENAME)
+    built = subprocess.run(["cc", "-shared", "-fPIC", "-o", str(folder / "sigint.so"), str(folder / "sigint.c"),
+                            "-ldl"], capture_output=True, text=True)
+    if built.returncode != 0:
+        pytest.skip(f"cannot build the preloaded library: {built.stderr.strip()}")
+    return folder / "sigint.so"
+
+
+def ctrl_c_after_rename(library, file_name, call, cwd):
+    """Runs `call` in a child that gets SIGINT once `file_name` is renamed into
+    place; returns (outcome, message, tables_committed, stderr)."""
+    code = textwrap.dedent("""
+        import json, signal
+        signal.signal(signal.SIGINT, signal.default_int_handler)
+        import vormel_datasets as v
+        try:
+            %s
+        except KeyboardInterrupt as e:
+            print(json.dumps(["KeyboardInterrupt", str(e), getattr(e, "tables_committed", None)]), flush=True)
+        else:
+            print(json.dumps(["returned", "", None]), flush=True)
+    """) % call
+    env = dict(os.environ, LD_PRELOAD=str(library), VX_SIGINT_AFTER_RENAME_TO=file_name,
+               PYTHONPATH=str(Path(vormel_datasets.__file__).resolve().parents[1]))
+    done = subprocess.run([sys.executable, "-c", code], cwd=cwd, env=env, capture_output=True, text=True,
+                          timeout=GUARD_S)
+    assert done.stdout.strip(), done.stderr
+    return (*json.loads(done.stdout.strip().splitlines()[-1]), done.stderr)
+
+
+def small_raw_tier(root):
+    subs = root / "raw" / "submissions"
+    subs.mkdir(parents=True)
+    with zipfile.ZipFile(subs / "submissions.zip", "w") as z:
+        for cik in (1, 2):
+            z.writestr(f"CIK{cik:010d}.json", submission(cik, f"Company {cik}", "100",
+                                                         [(f"{cik:010d}-21-000001", "8-K", "2021-01-01")]))
+    return str(root)
+
+
+def test_extraction_ctrl_c_once_the_commit_began_says_the_tables_stand(tmp_path, sigint_after_rename):
+    """Ctrl-C while the tables are being put into place: the commit runs to its
+    end, and the KeyboardInterrupt says that this run's tables stand."""
+    workdir = small_raw_tier(tmp_path)
+    sec.extract_all_py(workdir)
+    holding = tmp_path / "processed" / "holding.csv"
+    old = holding.stat().st_ino
+    outcome, message, committed, err = ctrl_c_after_rename(
+        sigint_after_rename, "holding.csv", f"v._sec_internal.extract_all_py({workdir!r}, force=True)", tmp_path)
+    assert (outcome, message, committed) == (
+        "KeyboardInterrupt",
+        "extraction interrupted once its tables were committed: processed/ holds the tables of this run", True), err
+    assert holding.stat().st_ino != old  # the new set stands
+    assert not [p for p in (tmp_path / "processed").iterdir() if p.name.endswith((".tmp", ".vxtmp"))]
+
+
+def test_sodir_refresh_ctrl_c_once_the_commit_began_says_the_tables_stand(tmp_path, cached_workdir,
+                                                                          sigint_after_rename):
+    workdir = cached_workdir({"licence_licensee_hst": "prlNpdidLicence,cmpLongName,prlLicenseeDateValidFrom,"
+                                                      "prlLicenseeDateValidTo\n1,A,2001-01-01,2002-01-01\n",
+                              "wellbore": "wlbNpdidWellbore,wlbEntryDate,wlbCompletionDate,wlbStatus\n"
+                                          "1,1990-02-01,1990-05-01,PRODUCING\n"})
+    blueprint = json.dumps({"nodes": {"h": {"csv": "_derived_temporal_licence_licensee_hst.csv"},
+                                      "w": {"csv": "_derived_wellbore.csv"}}})
+    outcome, message, committed, err = ctrl_c_after_rename(
+        sigint_after_rename, "_derived_wellbore.csv", f"v._sodir_internal.refresh({workdir!r}, {blueprint!r})",
+        tmp_path)
+    assert (outcome, message, committed) == (
+        "KeyboardInterrupt",
+        "Sodir refresh interrupted once its tables were committed: csv/ holds the tables of this refresh", True), err
+    assert (tmp_path / "csv" / "_derived_wellbore.csv").exists()
+    assert not (tmp_path / "csv" / ".vxcommit").exists()

@@ -152,9 +152,9 @@ def test_each_batch_function_skips_present_files(tmp_path, fn, kwargs, present, 
 
 
 @pytest.mark.parametrize("fn, batch, failed", [
-    # nothing to ask for: skipped
-    (sec.fetch_filing_batch, [(320, ACC, "")], 0),
-    (sec.fetch_form4_batch, [(320, ACC, "")], 0),
+    # no document name: refused, so that it is not counted with the files already there
+    (sec.fetch_filing_batch, [(320, ACC, "")], 1),
+    (sec.fetch_form4_batch, [(320, ACC, "")], 1),
     # names that would leave the filing folder, or inject into the URL, are refused: failed
     (sec.fetch_filing_batch, [(320, ACC, "../../../../escape.htm")], 1),
     (sec.fetch_filing_batch, [(320, ACC, "/etc/passwd")], 1),
@@ -216,11 +216,124 @@ def test_counts_are_a_pair_with_the_failures_beside(tmp_path, capfd):
     batch = [(320, ACC, "d.xml"), (320, ACC, ""), (320, ACC, "../x.xml"), (320, ACC, "d.xml")]
     counts = sec.fetch_form4_batch(str(tmp_path), user_agent=UA, batch=batch)
     downloaded, skipped = counts
-    assert (downloaded, skipped, counts.failed) == (0, 3, 1)
-    assert (counts.downloaded, counts.skipped) == counts == (0, 3)
+    assert (downloaded, skipped, counts.failed) == (0, 2, 2)
+    assert (counts.downloaded, counts.skipped) == counts == (0, 2)
     err = capfd.readouterr().err
-    assert err == f"vormel-sec: ownership: failed cik 320 accession {ACC} document ../x.xml: " \
+    assert err == f'vormel-sec: ownership: failed cik 320 accession {ACC} document "": ' \
+                  "malformed entry: refused document name: empty\n" \
+                  f"vormel-sec: ownership: failed cik 320 accession {ACC} document ../x.xml: " \
                   "malformed entry: refused document name\n"
+
+
+@pytest.mark.parametrize("fn", [sec.fetch_form4_batch, sec.fetch_filing_batch])
+def test_failure_lines_escape_control_characters(tmp_path, capfd, fn):
+    """A refused name holding ESC [2J (which clears a terminal) or a line break is
+    shown escaped, on one line."""
+    counts = fn(str(tmp_path), user_agent=UA, batch=[(320, ACC, "a\x1b[2J\nb\x9b.htm")])
+    assert counts.failed == 1
+    err = capfd.readouterr().err
+    assert err == f"vormel-sec: {'ownership' if fn is sec.fetch_form4_batch else 'filings'}: failed cik 320 " \
+                  f"accession {ACC} document a\\x1B[2J\\x0Ab\\u009B.htm: malformed entry: refused document name\n"
+
+
+def test_an_item_that_cannot_be_written_names_the_file(tmp_path, capfd):
+    put(tmp_path, "raw/filings/320", "a plain file where the company's folder goes")
+    counts = sec.fetch_form4_batch(str(tmp_path), user_agent=UA, batch=[(320, ACC, "d.xml")])
+    assert (counts, counts.failed) == ((0, 0), 1)
+    err = capfd.readouterr().err
+    assert err.startswith(f"vormel-sec: ownership: failed cik 320 accession {ACC} document d.xml: io error: ")
+    assert err.endswith(f": {tmp_path / FOLDER / 'form4.xml'}\n"), err
+
+
+def six_batches():
+    """Each batch function with one item that would need a request."""
+    return [
+        (sec.fetch_form4_batch, {"batch": [(320, ACC, "d.xml")]}, "raw/filings"),
+        (sec.fetch_13f_batch, {"batch": [(320, ACC)]}, "raw/filings"),
+        (sec.fetch_filing_batch, {"batch": [(320, ACC, "d.htm")]}, "raw/filings"),
+        (sec.fetch_exhibit21_batch, {"batch": [(320, ACC)]}, "raw/filings"),
+        (sec.fetch_company_facts_batch, {"ciks": [320]}, "raw/financials"),
+        (sec.fetch_company_submissions_batch, {"ciks": [320]}, "raw/submissions"),
+    ]
+
+
+def no_internet(monkeypatch):
+    """Should a request be made after all, it goes to a closed port on this machine."""
+    import socket
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    for name in ("https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"):
+        monkeypatch.setenv(name, f"http://127.0.0.1:{port}")
+    for name in ("no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"):
+        monkeypatch.delenv(name, raising=False)
+
+
+def hostile(tmp_path, layout, folder):
+    """A workdir whose `layout` cannot take files; returns (workdir, path named)."""
+    work = tmp_path / "w"
+    if layout == "workdir_dangling_link":
+        work.symlink_to(tmp_path / "nowhere")
+        return work, work
+    work.mkdir()
+    target = work / ("raw" if layout.startswith("raw_") else folder)
+    target.parent.mkdir(parents=True, exist_ok=True)
+    if layout.endswith("plain_file"):
+        target.write_text("a file")
+    else:
+        target.symlink_to(tmp_path / "nowhere")
+    return work, target
+
+
+@pytest.mark.parametrize("layout, error", [
+    ("workdir_dangling_link", FileNotFoundError),
+    ("raw_plain_file", NotADirectoryError),
+    ("raw_dangling_link", FileNotFoundError),
+    ("folder_plain_file", NotADirectoryError),
+    ("folder_dangling_link", FileNotFoundError),
+])
+@pytest.mark.parametrize("fn, kwargs, folder", six_batches())
+def test_batch_into_folders_that_cannot_take_files_raises_before_any_request(tmp_path, monkeypatch, layout, error,
+                                                                              fn, kwargs, folder):
+    no_internet(monkeypatch)
+    work, named = hostile(tmp_path, layout, folder)
+    events, progress = recorder()
+    with pytest.raises(error) as info:
+        fn(str(work), user_agent=UA, progress=progress, **kwargs)
+    assert info.value.filename == str(named)
+    if error is FileNotFoundError:
+        assert "dangling symbolic link" in str(info.value)
+    assert events == []  # refused before the first event, so before any request
+
+
+def immutable(folder):
+    """Makes `folder` take no files, for root too; a context manager, or a skip."""
+    if subprocess.run(["chattr", "+i", str(folder)], capture_output=True).returncode != 0:
+        pytest.skip("cannot make a folder immutable here (chattr +i)")
+
+    class Undo:
+        def __enter__(self):
+            return folder
+
+        def __exit__(self, *exc):
+            subprocess.run(["chattr", "-i", str(folder)], check=True)
+
+    return Undo()
+
+
+@pytest.mark.parametrize("where", ["workdir", "raw", "folder"])
+@pytest.mark.parametrize("fn, kwargs, folder", six_batches())
+def test_batch_into_a_read_only_folder_raises_naming_it(tmp_path, monkeypatch, fn, kwargs, folder, where):
+    no_internet(monkeypatch)
+    (tmp_path / folder).mkdir(parents=True)
+    target = {"workdir": tmp_path, "raw": tmp_path / "raw", "folder": tmp_path / folder}[where]
+    events, progress = recorder()
+    with immutable(target):
+        with pytest.raises(PermissionError) as info:
+            fn(str(tmp_path), user_agent=UA, progress=progress, **kwargs)
+    assert info.value.filename == str(target)
+    assert events == []
 
 
 def test_empty_batch_sends_start_and_complete(tmp_path):
@@ -305,12 +418,33 @@ def test_fetch_raw_with_everything_fresh_makes_no_request(tmp_path):
         assert (tmp_path / folder).is_dir()
 
 
-def test_fetch_raw_layout_failure_is_os_error(tmp_path):
-    put(tmp_path, "raw", "a file where the raw folder belongs")
-    with pytest.raises(OSError) as info:
-        sec.fetch_raw(str(tmp_path), user_agent=UA, years=0, current_year=2024, current_quarter=2)
-    assert str(info.value).startswith("io error: ")
-    assert info.value.errno is None
+@pytest.mark.parametrize("layout, error, folder", [
+    ("raw_plain_file", NotADirectoryError, "raw"),
+    ("workdir_dangling_link", FileNotFoundError, "raw/index"),
+    ("raw_dangling_link", FileNotFoundError, "raw/index"),
+    ("folder_plain_file", NotADirectoryError, "raw/index"),
+    ("folder_dangling_link", FileNotFoundError, "raw/submissions"),
+])
+def test_fetch_raw_into_folders_that_cannot_take_files_raises_naming_them(tmp_path, monkeypatch, layout, error,
+                                                                          folder):
+    no_internet(monkeypatch)
+    work, named = hostile(tmp_path, layout, folder)
+    with pytest.raises(error) as info:
+        sec.fetch_raw(str(work), user_agent=UA, years=1, current_year=2024, current_quarter=2)
+    assert info.value.filename == str(named)
+    assert str(named) in str(info.value)
+
+
+@pytest.mark.parametrize("folder", ["raw/index", "raw/submissions"])
+def test_fetch_raw_into_a_read_only_folder_raises_naming_it(tmp_path, monkeypatch, folder):
+    no_internet(monkeypatch)
+    target = tmp_path / folder
+    target.mkdir(parents=True)
+    with immutable(target):
+        with pytest.raises(PermissionError) as info:
+            sec.fetch_raw(str(tmp_path), user_agent=UA, years=1, current_year=2024, current_quarter=2)
+    assert info.value.filename == str(target)
+    assert not (tmp_path / "raw" / "company_tickers.json").exists()
 
 
 # ---- buckets, tickers, graph folders -------------------------------------------------------------

@@ -10,13 +10,17 @@
 #include <system_error>
 
 #include "core/format.hpp"
+#include "text/printable.hpp"
 
 namespace sec::dispatch {
 
 namespace {
 
 void report_failed(std::string_view phase, const std::string& item, const SecError& error) {
-    const std::string line = core::format("vormel-sec: {}: failed {}: {}\n", phase, item, error.render());
+    // The item's name and the error's paths come from outside: escaped, so
+    // that neither drives the terminal nor breaks the line.
+    const std::string line = core::format("vormel-sec: {}: failed {}: {}\n", text::printable(phase),
+                                          text::printable(item), text::printable(error.render()));
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
@@ -67,26 +71,72 @@ BatchOutcome run_batch(const SecClient& client, const SecWorkdir& workdir, std::
     return out;
 }
 
-std::expected<void, SecError> check_batch_workdir(const SecWorkdir& workdir) {
-    const std::filesystem::path& root = workdir.root;
-    auto refuse = [&](int error) {
-        return std::unexpected(SecError::io_at(std::error_code(error, std::generic_category()), root));
-    };
-    // The workdir itself, or the nearest folder above it that exists.
-    std::filesystem::path at = root.empty() ? std::filesystem::path(".") : root;
-    for (;;) {
-        struct stat st {};
-        if (::stat(at.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) return refuse(ENOTDIR);
-            if (::faccessat(AT_FDCWD, at.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return refuse(errno);
-            return {};
-        }
-        if (errno != ENOENT) return refuse(errno);
-        std::filesystem::path parent = at.parent_path();
-        if (parent.empty()) parent = ".";
-        if (parent == at) return {};
-        at = std::move(parent);
+namespace {
+
+enum class Stand : unsigned char { Usable, Missing };
+
+SecError refusal(int error, const std::filesystem::path& at) {
+    return SecError::io_at(std::error_code(error, std::generic_category()), at);
+}
+
+// Whether the folder `at` can take files: it is one (through links) that this
+// process may create entries in, or it does not exist yet. The access check
+// asks the kernel, which also answers for root on a read-only mount or an
+// immutable folder, where permission bits alone would say yes.
+std::expected<Stand, SecError> look(const std::filesystem::path& at) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) {
+        if (errno == ENOENT) return Stand::Missing;
+        return std::unexpected(refusal(errno, at));
     }
+    if (S_ISLNK(st.st_mode) && ::stat(at.c_str(), &st) != 0) {
+        SecError e = refusal(errno, at);
+        // Every file below it would fail with "File exists" when its folder is made.
+        if (errno == ENOENT) e.text = "dangling symbolic link (its target does not exist)";
+        return std::unexpected(std::move(e));
+    }
+    if (!S_ISDIR(st.st_mode)) return std::unexpected(refusal(ENOTDIR, at));
+    if (::faccessat(AT_FDCWD, at.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return std::unexpected(refusal(errno, at));
+    return Stand::Usable;
+}
+
+}  // namespace
+
+std::expected<void, SecError> check_can_take_files(const SecWorkdir& workdir, std::string_view folder) {
+    const std::filesystem::path root = workdir.root.empty() ? std::filesystem::path(".") : workdir.root;
+    auto at_root = look(root);
+    if (!at_root) return std::unexpected(std::move(at_root.error()));
+    if (*at_root == Stand::Missing) {
+        // Made by the fetchers: the nearest folder above that exists must take
+        // it. Refused there, it is still the workdir that cannot be made.
+        std::filesystem::path at = root;
+        for (;;) {
+            std::filesystem::path parent = at.parent_path();
+            if (parent.empty()) parent = ".";
+            if (parent == at) return {};
+            at = std::move(parent);
+            auto above = look(at);
+            if (!above) {
+                SecError e = std::move(above.error());
+                e.path = root.string();
+                return std::unexpected(std::move(e));
+            }
+            if (*above == Stand::Usable) return {};
+        }
+    }
+    // Below a usable workdir, each folder on the way to `folder`, as far as it exists.
+    std::filesystem::path at = root;
+    for (const auto& part : std::filesystem::path(folder)) {
+        at /= part;
+        auto here = look(at);
+        if (!here) return std::unexpected(std::move(here.error()));
+        if (*here == Stand::Missing) return {};
+    }
+    return {};
+}
+
+std::expected<void, SecError> check_batch_workdir(const SecWorkdir& workdir, std::string_view folder) {
+    return check_can_take_files(workdir, folder);
 }
 
 }  // namespace sec::dispatch

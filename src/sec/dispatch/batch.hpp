@@ -63,11 +63,14 @@ struct BatchOutcome {
 BatchOutcome run_batch(const SecClient& client, const SecWorkdir& workdir, std::string_view phase,
                        const BatchItems& items);
 
-// A batch writes below its workdir: one that is not a folder this process can
-// write into (a plain file, a read-only folder or file system) fails every
-// item, so the batch is refused before any request with SecError::Io naming
-// the workdir. A workdir that does not exist yet is made by the fetchers; then
-// the nearest folder above it must be writable. Nothing is created here.
-std::expected<void, SecError> check_batch_workdir(const SecWorkdir& workdir);
+// A batch writes below its workdir: one whose workdir, raw/ or the folder its
+// files go to (`folder`, relative to the workdir) cannot take files (a plain
+// file, a dangling link, a read-only folder or file system) fails every item,
+// so the batch is refused before any request with SecError::Io naming that
+// path. A folder that does not exist yet is made by the fetchers; then the
+// nearest folder above it must take it (a refusal there names the workdir).
+// Nothing is created here.
+std::expected<void, SecError> check_can_take_files(const SecWorkdir& workdir, std::string_view folder);
+std::expected<void, SecError> check_batch_workdir(const SecWorkdir& workdir, std::string_view folder = "raw/filings");
 
 }  // namespace sec::dispatch

@@ -64,12 +64,13 @@ std::optional<std::string_view> xml_behind_rendering(std::string_view primary_do
 
 SecError refused_accession() { return SecError::malformed("refused accession number"); }
 SecError refused_name() { return SecError::malformed("refused document name"); }
+SecError refused_empty_name() { return SecError::malformed("refused document name: empty"); }
 
 // Per-company document: the whole raw layout first, 404 means the company has none.
 std::expected<bool, SecError> fetch_company_document(const SecClient& client, const SecWorkdir& workdir,
                                                      const std::string& url, const std::filesystem::path& dest,
                                                      bool force_refetch) {
-    if (auto r = workdir.ensure_layout(); !r) return std::unexpected(SecError::io(r.error().code));
+    if (auto r = workdir.ensure_layout(); !r) return std::unexpected(SecError::io_at(r.error().code, r.error().folder));
     if (!force_refetch && is_present(dest)) return false;
     auto r = client.fetch_to_file(url, dest, false);
     if (r) return true;
@@ -151,8 +152,9 @@ std::expected<bool, SecError> fetch_form4_xml(const SecClient& client, const Sec
                                               std::string_view www_base) {
     if (!is_valid_accession(accession)) return std::unexpected(refused_accession());
     // With no document name the request would be the folder URL, and its listing
-    // would be stored as form4.xml and never fetched again: nothing to fetch.
-    if (primary_document.empty()) return false;
+    // would be stored as form4.xml: refused, so that the item is told as not
+    // fetched rather than counted with the files already there.
+    if (primary_document.empty()) return std::unexpected(refused_empty_name());
     if (!is_safe_document_name(primary_document)) return std::unexpected(refused_name());
     const std::size_t slash = primary_document.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? primary_document
@@ -183,8 +185,8 @@ std::expected<bool, SecError> fetch_13f_info_table(const SecClient& client, cons
 std::expected<bool, SecError> fetch_primary_document(const SecClient& client, const SecWorkdir& workdir,
                                                      std::uint64_t cik, std::string_view accession,
                                                      std::string_view primary_document, std::string_view www_base) {
-    if (primary_document.empty()) return false;
     if (!is_valid_accession(accession)) return std::unexpected(refused_accession());
+    if (primary_document.empty()) return std::unexpected(refused_empty_name());
     if (!is_safe_document_name(primary_document)) return std::unexpected(refused_name());
     const std::string folder = filing_dir_url(cik, accession, www_base);
     const std::filesystem::path dir = workdir.filing_dir(cik, accession);
@@ -211,7 +213,11 @@ std::expected<std::uint64_t, SecError> fetch_exhibit21(const SecClient& client, 
     std::uint64_t count = 0;
     for (const std::string& name : *names) {
         if (!is_safe_document_name(name)) continue;  // refused like a failed attachment
-        if (client.fetch_to_file(folder + name, dir / name, true)) ++count;
+        auto r = client.fetch_to_file(folder + name, dir / name, true);
+        if (r) ++count;
+        // A file that cannot be written here fails the filing, naming the
+        // file: counted as skipped, it would never be told.
+        else if (r.error().kind == SecError::Kind::Io) return std::unexpected(std::move(r.error()));
     }
     return count;
 }

@@ -56,7 +56,8 @@ std::expected<bool, SecError> fetch_primary_document(const SecClient& client, co
                                                      std::string_view primary_document,
                                                      std::string_view www_base = SEC_WWW_BASE);
 
-// Every Exhibit 21 attachment; the count of those present after the call.
+// Every Exhibit 21 attachment; the count of those present after the call. An
+// attachment that cannot be written fails the call with the file named.
 std::expected<std::uint64_t, SecError> fetch_exhibit21(const SecClient& client, const SecWorkdir& workdir,
                                                        std::uint64_t cik, std::string_view accession,
                                                        std::string_view www_base = SEC_WWW_BASE);

@@ -15,6 +15,7 @@
 #include "core/whole_file.hpp"
 #include "sec/filing_index.hpp"
 #include "sec/ids.hpp"
+#include "text/printable.hpp"
 #include "text/utf8.hpp"
 
 namespace sec::extract {
@@ -266,7 +267,8 @@ std::optional<std::string_view> read_whole_file(const DocumentFile& doc, std::st
             const auto size = fs::file_size(doc.path, ec);
             std::fprintf(stderr, "%s\n",
                          core::format("vormel-datasets: skipped {} ({} bytes): larger than the {} MiB limit of a document",
-                                      doc.path.string(), ec ? std::uintmax_t{0} : size, MAX_DOCUMENT_FILE_BYTES >> 20)
+                                      text::printable(doc.path.string()), ec ? std::uintmax_t{0} : size,
+                                      MAX_DOCUMENT_FILE_BYTES >> 20)
                              .c_str());
         }
         return std::nullopt;

@@ -1,11 +1,13 @@
 // Building filing_index.csv, the company rows and sic.csv.
 #include "sec/extract/filing_index_step.hpp"
 
+#include <sys/stat.h>
 #include <tbb/task_group.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "sec/extract/zip_archive.hpp"
 #include "sec/filing_index.hpp"
 #include "sec/ids.hpp"
+#include "text/printable.hpp"
 #include "text/utf8.hpp"
 
 namespace sec::extract {
@@ -31,10 +34,11 @@ namespace {
 
 // What the calling thread hands a pool thread for one document.
 struct Source {
-    enum class Kind : unsigned char { None, Loose, Entry, Unreadable } kind = Kind::None;
+    enum class Kind : unsigned char { None, Loose, Entry, Unreadable, NotRegular } kind = Kind::None;
     fs::path loose;
     ZipEntryData entry;
     std::string label;                     // the file or entry, as the error lines name it
+    std::string_view what;                 // NotRegular: what stands at the loose file's name
     std::optional<std::uint64_t> name_cik;  // the CIK its name gives, when it gives one
 
     // The result of reading an archive entry: its bytes, or the mark that it
@@ -68,7 +72,7 @@ void say(const std::string& line) {
 Parsed refused(std::string why) {
     Parsed out;
     out.kind = Parsed::Kind::Error;
-    out.complaint = core::format("vormel-sec: submissions: {}; company left out\n", why);
+    out.complaint = core::format("vormel-sec: submissions: {}; company left out\n", text::printable(why));
     return out;
 }
 
@@ -78,6 +82,7 @@ Parsed parse_source(Source& src) {
     switch (src.kind) {
         case Source::Kind::None: return out;
         case Source::Kind::Unreadable: return refused(core::format("{}: cannot be read", src.label));
+        case Source::Kind::NotRegular: return refused(core::format("{}: {}, not a regular file", src.label, src.what));
         case Source::Kind::Loose: {
             std::string buffer;
             auto bytes = core::read_whole_file(src.loose, buffer, MAX_DOCUMENT_FILE_BYTES);
@@ -101,7 +106,7 @@ Parsed parse_source(Source& src) {
         if (!inner || *inner != *src.name_cik) {
             out.kind = Parsed::Kind::Error;
             out.complaint = core::format("vormel-sec: submissions: {}: holds cik {}, not the {} of its name; not read\n",
-                                         src.label, parsed->cik, *src.name_cik);
+                                         text::printable(src.label), text::printable(parsed->cik), *src.name_cik);
             return out;
         }
     }
@@ -204,6 +209,24 @@ std::expected<void, SecError> index_chunks(const PrepareChunk& prepare, const Ex
     return {};
 }
 
+// What stands at `path` when it is there but no regular file (following
+// links): "a folder", "a FIFO", "a dangling symbolic link", ...; empty when
+// nothing is there or it is a regular file.
+std::string_view non_regular_kind(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? std::string_view{} : "an entry that cannot be looked at";
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && ::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? "a dangling symbolic link" : "a symbolic link that cannot be followed";
+    if (S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "an entry";
+}
+
 // The CIK in a file name made of `prefix`, a number and `suffix`.
 std::optional<std::uint64_t> cik_in_name(std::string_view name, std::string_view prefix, std::string_view suffix) {
     if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
@@ -235,7 +258,9 @@ std::vector<std::uint64_t> loose_submission_ciks(const SecWorkdir& workdir) {
         const std::string name = it->path().filename().native();
         auto n = cik_in_name(name, "CIK", ".json");
         // Only the name the per-company fetcher gives is looked up by CIK later.
-        if (n && name == core::format("CIK{}.json", cik10(*n)) && is_present(it->path())) ciks.insert(*n);
+        // Anything standing at that name counts: what is not a regular file is
+        // named and counted there, never taken for a company without a document.
+        if (n && name == core::format("CIK{}.json", cik10(*n))) ciks.insert(*n);
     }
     return {ciks.begin(), ciks.end()};
 }
@@ -268,7 +293,7 @@ std::expected<void, SecError> index_company_submission(const CompanySubmission& 
         if (!document.empty() && !dispatch::is_safe_document_name(document)) {
             say(core::format("vormel-sec: submissions: cik {} accession {}: primary document name refused (a control "
                              "character, an absolute path or a '..' part); the dispatch plan leaves the filing out\n",
-                             cik, accession));
+                             cik, text::printable(accession)));
             if (refused_names) ++*refused_names;
         }
         const std::array<std::string_view, 6> row = {
@@ -331,6 +356,16 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
                 src.loose = std::move(loose);
                 continue;
             }
+            // A folder, FIFO, device or dangling link standing there is the
+            // company's document gone wrong, not a missing one: reading the
+            // archive's older copy in its place, or saying the file is missing,
+            // would hide it. Never opened (a FIFO would block the run).
+            if (std::string_view what = non_regular_kind(loose); !what.empty()) {
+                src.kind = Source::Kind::NotRegular;
+                src.label = loose.string();
+                src.what = what;
+                continue;
+            }
             std::optional<std::uint64_t> at;
             if (have_archive) {
                 auto a = archive.get();
@@ -340,7 +375,8 @@ std::expected<FilingIndexOutcome, SecError> build_filing_index(const SecWorkdir&
             if (!at) {
                 // A company asked for and silently missing reads as one with no filings.
                 say(core::format("vormel-sec: submissions: cik {}: no {} in {}{}; company left out\n", ciks[position],
-                                 name, loose.parent_path().string(), have_archive ? " nor in the bulk archive" : ""));
+                                 name, text::printable(loose.parent_path().string()),
+                                 have_archive ? " nor in the bulk archive" : ""));
                 ++out.companies_without_submissions;
                 continue;
             }

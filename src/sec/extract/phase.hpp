@@ -67,6 +67,9 @@ inline constexpr std::size_t STOP_ROWS = 256;
 
 // The failure a stopped run returns; the caller knows it asked to stop.
 inline SecError interrupted_error() { return SecError::malformed("extraction interrupted"); }
+inline bool is_interrupted_error(const SecError& e) {
+    return e.kind == SecError::Kind::Malformed && e.text == "extraction interrupted";
+}
 
 // The XML files a step has taken as its own, so that the other steps that
 // list them leave them unread (each file read once, each bad one counted by

@@ -158,9 +158,14 @@ std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const
         (summary.*step.timed).duration_ms = millis_since(step_start);
     }
 
+    // The last look before the commit: a stop that comes after the last
+    // document still keeps the previous tables. From here on the commit runs
+    // to its end, and the caller tells a stop as coming after it.
+    if (run.should_stop()) return std::unexpected(interrupted_error());
     const std::array<csv::Writer*, 2> first = {&index->index, &*sic};
     if (auto r = writers->commit(first); !r) return std::unexpected(std::move(r.error()));
     sweep.committed = true;
+    summary.tables_committed = true;
 
     summary.cells_with_control_characters = writers->cells_with_control_characters();
     summary.companies = sets.companies.size();

@@ -40,8 +40,11 @@ std::expected<void, SecError> settle_processed_if_free(const SecWorkdir& workdir
 // (core::return_exchange_leftovers), also when the run is then skipped. Skipped (all zeros) when
 // processed/holding.csv is a regular file and `force` is not set. Otherwise
 // every file of the run is written under a temporary name and the whole set
-// is put into place only when the run has succeeded (OutputWriters::commit). `stop` is asked between chunks; when it says stop, the run ends with
-// interrupted_error() and the previous tables stay as they were.
+// is put into place only when the run has succeeded (OutputWriters::commit).
+// `stop` is asked between chunks and once more just before the commit; when
+// it says stop, the run ends with interrupted_error() and the previous tables
+// stay as they were. Once the commit has begun it is not asked again: the
+// commit runs to its end and the summary says tables_committed.
 std::expected<ExtractSummary, SecError> run_all(const SecWorkdir& workdir, const ExtractFilter& filter, bool force,
                                                 std::string_view extracted_at, const StopCheck* stop = nullptr);
 

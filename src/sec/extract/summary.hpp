@@ -30,6 +30,7 @@ struct ExtractSummary {
     std::uint64_t refused_document_names = 0;         // primary documents no fetcher takes, left out of the dispatch plan
     std::uint64_t cells_with_control_characters = 0;  // cells of any table written with U+FFFD in their place
     std::string extracted_at;
+    bool tables_committed = false;  // the run put its tables into place (not reported; false when it was skipped)
 };
 
 // The per-form entries of the summary in their order, each with the key

@@ -5,6 +5,7 @@
 
 #include "core/format.hpp"
 #include "core/folder_commit.hpp"
+#include "text/printable.hpp"
 
 namespace sec::extract {
 
@@ -81,7 +82,7 @@ csv::ReplacedCellReport OutputWriters::control_character_report(std::string tabl
     return [count = replaced_cells_, table = std::move(table)](const csv::ReplacedCell& cell) {
         ++*count;
         const std::string line = core::format("vormel-sec: {}: row {}, column {}: control character written as U+FFFD\n",
-                                              table, cell.row_key, cell.column);
+                                              table, text::printable(cell.row_key), text::printable(cell.column));
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
     };

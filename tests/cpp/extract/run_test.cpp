@@ -256,6 +256,14 @@ TEST(ExtractRun, FilingIndexWalk) {
     }
 }
 
+// The archive with a readable document of company 5 beside company 2's.
+void archive_with_5(const RawTier& t) {
+    Company five = BETA;
+    five.cik_json = "5";
+    five.name = "Five";
+    t.archive({{entry_name(2), submission_json(BETA)}, {entry_name(5), submission_json(five)}});
+}
+
 // Every submissions document the run cannot read counts one parse error and
 // is named on stderr with why, the company said to be left out: a forced run
 // never drops a company's rows without a word.
@@ -283,6 +291,33 @@ TEST(ExtractRun, UnreadableSubmissionsCountedAndNamed) {
         {"entry_not_json",
          [](const RawTier& t) { t.archive({{entry_name(2), submission_json(BETA)}, {entry_name(5), "[1,"}}); },
          "; company left out\n"},
+        // Not a regular file at the loose document's name: the company's
+        // document gone wrong, never taken as absent (the archive's copy of
+        // it is not read in its place), and never opened (a FIFO would block).
+        {"loose_folder",
+         [](const RawTier& t) {
+             archive_with_5(t);
+             std::filesystem::create_directory(t.raw("submissions") / entry_name(5));
+         },
+         "CIK0000000005.json: a folder, not a regular file; company left out\n"},
+        {"loose_fifo",
+         [](const RawTier& t) {
+             archive_with_5(t);
+             ASSERT_EQ(::mkfifo((t.raw("submissions") / entry_name(5)).c_str(), 0644), 0);
+         },
+         "CIK0000000005.json: a FIFO, not a regular file; company left out\n"},
+        {"loose_dangling_link",
+         [](const RawTier& t) {
+             archive_with_5(t);
+             std::filesystem::create_symlink(t.raw("submissions") / "gone.json", t.raw("submissions") / entry_name(5));
+         },
+         "CIK0000000005.json: a dangling symbolic link, not a regular file; company left out\n"},
+        {"loose_device",
+         [](const RawTier& t) {
+             archive_with_5(t);
+             std::filesystem::create_symlink("/dev/null", t.raw("submissions") / entry_name(5));
+         },
+         "CIK0000000005.json: a device, not a regular file; company left out\n"},
     };
     for (const Case& c : cases) {
         RawTier t;
@@ -298,6 +333,23 @@ TEST(ExtractRun, UnreadableSubmissionsCountedAndNamed) {
         EXPECT_TRUE(err.starts_with("vormel-sec: submissions: ")) << c.name << ": " << err;
         EXPECT_NE(err.find("CIK0000000005.json"), std::string::npos) << c.name << ": " << err;
         EXPECT_TRUE(err.ends_with(c.line_end)) << c.name << ": " << err;
+    }
+}
+
+// Without the archive, a loose document that is no regular file is counted
+// and named as well: not passed over, and not "missing" when it is the only one.
+TEST(ExtractRun, NonRegularLooseSubmissionsWithoutArchive) {
+    for (const bool with_beta : {true, false}) {
+        RawTier t;
+        if (with_beta) t.loose(entry_name(2), submission_json(BETA));
+        std::filesystem::create_directories(t.raw("submissions") / entry_name(5));
+        testing::internal::CaptureStderr();
+        const auto s = run_ok(t);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s.submission_parse_errors, 1u) << with_beta;
+        EXPECT_EQ(s.companies, with_beta ? 1u : 0u) << with_beta;
+        EXPECT_NE(err.find("CIK0000000005.json: a folder, not a regular file; company left out\n"), std::string::npos)
+            << err;
     }
 }
 
@@ -372,7 +424,6 @@ TEST(ExtractRun, PerCompanyDocumentsWithoutArchive) {
                 // Names the per-company fetcher never gives are not documents.
                 t.loose("CIK30.json", submission_json(ALPHA));
                 t.loose("cik0000000040.json", submission_json(ALPHA));
-                std::filesystem::create_directories(t.raw("submissions") / entry_name(50));
             }
             if (c.filings_dir) std::filesystem::create_directories(t.raw("filings") / c.filings_dir);
             summaries.push_back(run_ok(t, c.filter));
@@ -400,7 +451,6 @@ TEST(ExtractRun, NeitherArchiveNorPerCompanyDocument) {
          [](const RawTier& t) {
              t.loose("CIK30.json", submission_json(GAMMA));
              t.loose("CIK0000000030.json.tmp", submission_json(GAMMA));
-             std::filesystem::create_directories(t.raw("submissions") / entry_name(30));
              std::filesystem::create_directories(t.raw("filings") / "30");
          }},
     };
@@ -586,6 +636,7 @@ TEST(ExtractRun, SkipRule) {
         ASSERT_TRUE(r) << c.name << ": " << r.error().render();
         EXPECT_EQ(r->extracted_at, STAMP) << c.name;
         EXPECT_TRUE(std::filesystem::is_directory(t.raw("insider"))) << c.name;
+        EXPECT_EQ(r->tables_committed, !c.skipped) << c.name;  // a stop is told as after the commit only then
         if (c.skipped) {
             EXPECT_EQ(r->companies, 0u) << c.name;
             EXPECT_EQ(r->total_ms, 0u) << c.name;
@@ -605,6 +656,32 @@ TEST(ExtractRun, HoldingFolderRefusedWhileOpening) {
     EXPECT_EQ(r.error().kind, sec::SecError::Kind::Malformed);
     EXPECT_TRUE(r.error().render().starts_with("malformed entry: open ")) << r.error().render();
     EXPECT_NE(r.error().render().find("holding.csv"), std::string::npos);
+    EXPECT_FALSE(has_temp_files(t));
+}
+
+// The stop is asked a last time once every document is read, just before the
+// commit: a stop seen there keeps the previous tables; one not seen by then
+// (it came once the commit had begun) lets the commit run to its end.
+TEST(ExtractRun, LastStopCheckBeforeTheCommit) {
+    RawTier t;
+    three_companies(t);
+    // No company asked for: no document is read, so the stop is asked the same
+    // number of times in every run (the pool's threads ask it as they go).
+    ex::ExtractFilter none;
+    none.ciks = std::set<std::uint64_t>{};
+    int asks = 0;
+    const ex::StopCheck count = [&asks] { return ++asks, false; };
+    auto counted = ex::run_all(t.wd, none, true, STAMP, &count);
+    ASSERT_TRUE(counted);
+    EXPECT_TRUE(counted->tables_committed);
+    const int last = asks;
+    const auto before = t.snapshot();
+    int seen = 0;
+    const ex::StopCheck at_last = [&] { return ++seen == last; };
+    auto stopped = ex::run_all(t.wd, none, true, "2030-01-01T00:00:00Z", &at_last);
+    ASSERT_FALSE(stopped);
+    EXPECT_TRUE(ex::is_interrupted_error(stopped.error())) << stopped.error().render();
+    EXPECT_EQ(t.snapshot(), before);
     EXPECT_FALSE(has_temp_files(t));
 }
 

@@ -3,6 +3,9 @@
 // that answers, even 404 or 500; a success or an answer between the
 // failures; failures on different hosts), and the workdir check before it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -157,6 +160,106 @@ TEST(SecBatch, WorkdirMustBeAWritableFolder) {
         EXPECT_EQ(r.error().path, c.workdir.string()) << c.name;
     }
     EXPECT_FALSE(fs::exists(dir.path() / "new"));
+}
+
+// Below the workdir, raw/ and the folder the batch writes into must take
+// files too; each refusal names the path that cannot, before any request.
+TEST(SecBatch, RawFoldersMustTakeFiles) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* folder;  // where the batch's files go
+        std::vector<std::pair<const char*, const char*>> links;  // name below the workdir -> target
+        std::vector<const char*> plain;                          // plain files below the workdir
+        const char* refused;  // the path named, below the workdir ("" the workdir itself); nullptr: accepted
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"workdir_dangling_link", "raw/filings", {{"", "nowhere"}}, {}, "", ENOENT},
+        {"workdir_link_to_a_folder", "raw/filings", {{"", "elsewhere"}}, {}, nullptr, 0},
+        {"raw_plain_file", "raw/filings", {}, {"raw"}, "raw", ENOTDIR},
+        {"raw_dangling_link", "raw/filings", {{"raw", "nowhere"}}, {}, "raw", ENOENT},
+        {"filings_plain_file", "raw/filings", {}, {"raw/filings"}, "raw/filings", ENOTDIR},
+        {"filings_dangling_link", "raw/filings", {{"raw/filings", "nowhere"}}, {}, "raw/filings", ENOENT},
+        {"filings_missing", "raw/filings", {}, {"raw/index"}, nullptr, 0},
+        {"financials_plain_file", "raw/financials", {}, {"raw/financials"}, "raw/financials", ENOTDIR},
+        {"other_folder_plain_file", "raw/financials", {}, {"raw/filings"}, nullptr, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path base = dir.path() / std::to_string(n++);
+        fs::create_directories(base / "elsewhere");
+        const fs::path workdir = base / "w";
+        bool linked_root = false;
+        for (const auto& [name, target] : c.links) {
+            const fs::path at = std::string(name).empty() ? workdir : workdir / name;
+            if (at == workdir) linked_root = true;
+            else fs::create_directories(at.parent_path());
+            fs::create_symlink(base / target, at);
+        }
+        if (!linked_root) fs::create_directories(workdir);
+        for (const char* name : c.plain) {
+            fs::create_directories((workdir / name).parent_path());
+            test_support::write_file(workdir / name, "a file");
+        }
+        auto r = sd::check_batch_workdir(sec::SecWorkdir{workdir}, c.folder);
+        if (!c.refused) {
+            EXPECT_TRUE(r) << c.name << ": " << r.error().render();
+            continue;
+        }
+        ASSERT_FALSE(r) << c.name;
+        const fs::path named = std::string(c.refused).empty() ? workdir : workdir / c.refused;
+        EXPECT_EQ(r.error().os_errno, c.error) << c.name;
+        EXPECT_EQ(r.error().path, named.string()) << c.name;
+        EXPECT_NE(r.error().render().find(named.string()), std::string::npos) << c.name;
+        if (c.error == ENOENT) {
+            EXPECT_NE(r.error().text.find("dangling symbolic link"), std::string::npos) << c.name;
+        }
+    }
+}
+
+// Root writes through permission bits, not into an immutable folder: that is
+// how a read-only raw/filings is made here whoever runs the test.
+TEST(SecBatch, ReadOnlyFilingsFolderRefused) {
+    TempDir dir;
+    const fs::path filings = dir.path() / "raw" / "filings";
+    fs::create_directories(filings);
+    const int fd = ::open(filings.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags)) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "cannot make a folder immutable here: " << std::strerror(errno);
+    }
+    auto r = sd::check_batch_workdir(sec::SecWorkdir{dir.path()}, "raw/filings");
+    flags &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().path, filings.string());
+    EXPECT_TRUE(r.error().os_errno == EPERM || r.error().os_errno == EACCES) << r.error().os_errno;
+    EXPECT_TRUE(sd::check_batch_workdir(sec::SecWorkdir{dir.path()}, "raw/filings"));
+}
+
+// A failure line shows the item's name and the error's paths escaped: a name
+// holding ESC [2J does not reach the terminal raw.
+TEST(SecBatch, FailureLineEscapesNames) {
+    TempDir dir;
+    auto client = sec::SecClient::create("Test Co test@example.com", 1000, 3, 1);
+    ASSERT_TRUE(client);
+    const sec::SecWorkdir wd{dir.path()};
+    sd::BatchItems items;
+    items.count = 1;
+    items.name = [](std::size_t) { return std::string("cik 1 accession 2 document a\x1B[2J\x07.htm"); };
+    items.fetch = [](const sec::SecClient&, const sec::SecWorkdir&, std::size_t) -> sd::ItemResult {
+        return std::unexpected(sec::SecError::io_at(std::make_error_code(std::errc::permission_denied), "raw/x\x9Bq"));
+    };
+    ::testing::internal::CaptureStderr();
+    const sd::BatchOutcome out = sd::run_batch(*client, wd, "filings", items);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.counts.failed, 1u);
+    EXPECT_EQ(err, "vormel-sec: filings: failed cik 1 accession 2 document a\\x1B[2J\\x07.htm: io error: "
+                   "Permission denied: raw/x\\x9Bq\n");
 }
 
 TEST(SecBatch, ReadOnlyWorkdirRefused) {

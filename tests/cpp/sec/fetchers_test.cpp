@@ -63,7 +63,9 @@ TEST(FetchRefused, NoRequestNothingWritten) {
         bool refused;  // false: "nothing to fetch"
     };
     const std::vector<Case> cases = {
-        {"empty document", ACC, "", false},
+        // Told as a failure: counted with the files already there, it would
+        // never be known as not fetched.
+        {"empty document", ACC, "", true},
         {"absolute name", ACC, "/etc/passwd", true},
         {"parent component", ACC, "../../../x.htm", true},
         {"parent component inside", ACC, "a/../../x.htm", true},
@@ -84,6 +86,9 @@ TEST(FetchRefused, NoRequestNothingWritten) {
             if (c.refused) {
                 ASSERT_FALSE(r) << c.what << " " << which;
                 EXPECT_EQ(r.error().kind, sec::SecError::Kind::Malformed) << c.what;
+                if (c.document.empty()) {
+                    EXPECT_EQ(r.error().render(), "malformed entry: refused document name: empty");
+                }
             } else {
                 ASSERT_TRUE(r) << c.what;
                 EXPECT_FALSE(*r) << c.what;
@@ -272,11 +277,42 @@ TEST(FetchCompany, FactsAndSubmissions) {
     }
 }
 
+// An attachment that cannot be stored (its filing folder is a plain file)
+// fails the filing, naming the file, rather than counting as none found.
+TEST(FetchExhibit21, WriteFailureNamesTheFile) {
+    Fixture f;
+    f.server.answer(FOLDER + "index.json", 200, R"({"directory":{"item":[{"name":"ex21.htm"}]}})");
+    f.server.answer(FOLDER + "ex21.htm", 200, "subs");
+    write_file(f.filing(), "a plain file where the filing's folder goes");
+    auto r = sd::fetch_exhibit21(f.client, f.wd, 320, ACC, f.server.base());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, sec::SecError::Kind::Io);
+    EXPECT_EQ(r.error().path, (f.filing() / "ex21.htm").string());
+}
+
 TEST(FetchCompany, LayoutFailureIsIo) {
     Fixture f;
     write_file(f.wd.root / "raw", "file");
     auto r = sd::fetch_company_facts(f.client, f.wd, 320, false, f.server.base());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, sec::SecError::Kind::Io);
+    EXPECT_EQ(r.error().path, (f.wd.root / "raw" / "index").string());  // the folder that could not be made
     EXPECT_TRUE(f.server.requests().empty());
+}
+
+// A file that cannot be written is named in the failure: the folder it goes
+// into is a plain file, or cannot be made below one.
+TEST(FetchFiling, WriteFailureNamesTheFile) {
+    Fixture f;
+    write_file(f.wd.root / "raw" / "filings" / "320", "a plain file where the company's folder goes");
+    const fs::path folder = f.wd.filing_dir(320, ACC);
+    auto form4 = sd::fetch_form4_xml(f.client, f.wd, 320, ACC, "d.xml", f.server.base());
+    ASSERT_FALSE(form4);
+    EXPECT_EQ(form4.error().kind, sec::SecError::Kind::Io);
+    EXPECT_EQ(form4.error().path, (folder / "form4.xml").string());
+    EXPECT_NE(form4.error().render().find((folder / "form4.xml").string()), std::string::npos);
+    auto primary = sd::fetch_primary_document(f.client, f.wd, 320, ACC, "d.htm", f.server.base());
+    ASSERT_FALSE(primary);
+    EXPECT_EQ(primary.error().path, (folder / "d.htm").string());
+    EXPECT_TRUE(f.server.requests().empty());  // the folder is made before the request
 }
