@@ -18,6 +18,7 @@
 #include "core/folder_commit.hpp"
 #include "core/format.hpp"
 #include "core/temp_file.hpp"
+#include "text/printable.hpp"
 
 namespace core {
 
@@ -59,7 +60,7 @@ std::string listed(const std::vector<std::string>& names) {
     std::string out;
     for (std::size_t i = 0; i < names.size() && i < NAMES_SHOWN; ++i) {
         if (i) out += ", ";
-        out += names[i];
+        out += text::printable(names[i]);
     }
     if (names.size() > NAMES_SHOWN) out += format(" and {} more", names.size() - NAMES_SHOWN);
     return out;
@@ -113,7 +114,7 @@ void return_exchange_leftovers(const fs::path& folder, bool (*table)(std::string
         if (!moved.empty())
             say(format("vormel-datasets: moved {} back into {} from {}, where an earlier version cut "
                                    "short while exchanging the folder had left them\n",
-                                   listed(moved), live.string(), where.string()));
+                                   listed(moved), text::printable(live.string()), text::printable(where.string())));
         if (kept.empty()) {
             ::unlinkat(parent.fd, name.c_str(), AT_REMOVEDIR);
         } else {
@@ -121,7 +122,8 @@ void return_exchange_leftovers(const fs::path& folder, bool (*table)(std::string
                                    "it still holds {} (an entry of the same name stands in {}, or a table or "
                                    "temporary of that version's run). Nothing in it was deleted: look at it and "
                                    "remove it when done\n",
-                                   where.string(), live.string(), listed(kept), live_name));
+                                   text::printable(where.string()), text::printable(live.string()), listed(kept),
+                                   text::printable(live_name)));
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "sodir/stop_poll.hpp"
 #include "sodir/table_file.hpp"
 #include "sodir/temporal/copies.hpp"
+#include "text/printable.hpp"
 #include "sodir/volume/discovery_volumes.hpp"
 
 namespace sodir::preprocess {
@@ -125,10 +126,10 @@ void say_replaced(const std::filesystem::path& csv_dir, const UserDataset& d) {
             ? core::format("vormel-datasets: {} was a link to {}; the preprocessing filled in a key column of that "
                            "dataset and put the filled table in the link's place as a regular file (what the link "
                            "led to was not changed)\n",
-                           path, *d.link_target)
+                           text::printable(path), text::printable(*d.link_target))
             : core::format("vormel-datasets: {} was not downloaded by the refresh; the preprocessing filled in a key "
                            "column of that dataset and replaced the file with the filled table\n",
-                           path);
+                           text::printable(path));
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }

@@ -487,6 +487,23 @@ TEST(ExchangeLeftovers, AnOlderRunsTablesStayEvenWhereTheFolderLacksThem) {
     EXPECT_EQ(named, (std::vector<std::string>{".vxgeneration", "holding.csv", "holding.csv.0a1b2c3d.vxtmp"}));
 }
 
+// A name in a leftover folder is the user's: shown escaped, so a control
+// sequence in it does not reach the terminal.
+TEST(ExchangeLeftovers, NamesShownEscaped) {
+    TempDir dir;
+    const fs::path folder = dir.path() / "processed";
+    fs::create_directories(folder);
+    const fs::path left = leftover_of(folder);
+    write_file(left / "clear\x1b[2J.txt", "mine\n");
+    write_file(folder / "clear\x1b[2J.txt", "already here\n");
+    ::testing::internal::CaptureStderr();
+    core::return_exchange_leftovers(folder, is_csv);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+    EXPECT_NE(err.find("still holds clear\\x1B[2J.txt"), std::string::npos) << err;
+    EXPECT_EQ(read_file(left / "clear\x1b[2J.txt"), "mine\n");
+}
+
 // A leftover folder that an older version's run still holds (its lock) is
 // left whole: nothing is moved out of it under that run.
 TEST(ExchangeLeftovers, AFolderStillLockedIsLeftAlone) {
