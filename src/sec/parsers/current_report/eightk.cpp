@@ -425,6 +425,38 @@ struct Found {
     std::size_t heading = 0;  // where the heading that gave the record stands
 };
 
+// A heading cell or line that gives the code without the word "Item" (a
+// cell holding the code, the title in the next cell or after it): the code
+// opens its cell or line, and the title read after it is the start of the
+// item's own title, so neither a sentence's reference nor a figure of a
+// table reads as one. Headings found with the word come first.
+template <class Add>
+void add_bare_headings(std::string_view t, const std::vector<Found>& found, Add add) {
+    constexpr std::size_t FEWEST_TITLE_LETTERS = 10;
+    for (std::size_t at = t.find_first_of("\n\t"); at != std::string_view::npos; at = t.find_first_of("\n\t", at + 1)) {
+        std::size_t pos = at + 1;
+        while (pos < t.size() && t[pos] == ' ') ++pos;
+        if (pos >= t.size() || !text::is_ascii_digit(t[pos])) continue;
+        std::size_t code_end = 0;
+        auto code = read_code_at(t, pos, code_end);
+        if (!code || (*code)[1] != '.' || t[pos + 1] != '.') continue;
+        if (std::any_of(found.begin(), found.end(), [&](const Found& f) { return f.event.item_code == *code; }))
+            continue;
+        const std::string official = official_letters(*code);
+        if (official.empty()) continue;
+        // The title as the cell or line after the code writes it.
+        std::size_t title_at = skip_marker(t, code_end);
+        if (title_at < t.size() && t[title_at] == '\n') title_at = skip_marker(t, title_at + 1);
+        const std::size_t title_end = text::html::line_end(t, title_at, 2 * LONGEST_TITLE);
+        if (title_at >= title_end || !text::is_ascii_upper(t[title_at])) continue;
+        const std::string letters = letters_of(t.substr(title_at, title_end - title_at));
+        const std::size_t shared = std::min(letters.size(), official.size());
+        if (shared < std::min(FEWEST_TITLE_LETTERS, official.size()) || letters.compare(0, shared, official, 0, shared) != 0)
+            continue;
+        add(std::move(*code), pos, code_end);
+    }
+}
+
 // Every heading "Item <code>" whose code `read_code` reads, at most once per
 // code: the body's own heading wins over a contents line or a paragraph's
 // sub-heading met before it.
@@ -473,6 +505,7 @@ std::vector<Found> scan_items(const text::html::Document& doc, CodeReader read_c
         auto code = read_code(t, after + 1, code_end);
         if (code && !is_cross_reference(doc, at, lines_wrap())) add(std::move(*code), at, code_end);
     }
+    if (!old_form) add_bare_headings(t, found, add);
     return found;
 }
 

@@ -5,7 +5,7 @@
 #include "sec/parsers/current_report/officer_change.hpp"
 
 #include "sec/parsers/current_report/eightk.hpp"
-#include "sec/parsers/month_names.hpp"
+#include "text/dates.hpp"
 #include "text/html.hpp"
 #include "text/unicode.hpp"
 #include "text/units.hpp"
@@ -23,6 +23,10 @@ namespace sec::parsers::officer_change {
 namespace {
 
 namespace units = text::units;
+using text::dates::DateSpan;
+using text::dates::MONTH_NAMES;
+using text::dates::find_date;
+using text::dates::read_date_at;
 
 constexpr std::size_t MAX_NAME_WORDS = 3;
 // A run longer than this without white space is no word of a name. Without the
@@ -162,6 +166,9 @@ struct Mention {
     // in "Ms. House succeeds John Doe as ..."): the change takes effect when
     // the successor's does.
     std::string successor = {};
+    // For one who succeeds another ("He will be succeeded by Jane Roe"), the
+    // one succeeded: the post and date are the ones that person leaves.
+    std::string predecessor = {};
     // Where the verb of a mention found through its verb stands: a list of
     // subjects ("Ann Roe and Bob Poe, each a director, notified ...") can put
     // the first name far before the sentence's change.
@@ -198,7 +205,9 @@ std::optional<Mention> name_before_title(std::string_view t, std::size_t title_a
     std::vector<std::string_view> words;
     std::size_t name_end = start + w.size();
     for (;;) {
-        if (w.empty() || !text::is_ascii_upper(w[0]) || one_of(w, NOT_NAME_WORDS) || w.find(',') != std::string_view::npos)
+        // A comma or semicolon ends the item of a list before the name.
+        if (w.empty() || !text::is_ascii_upper(w[0]) || one_of(w, NOT_NAME_WORDS) ||
+            w.find_first_of(",;:") != std::string_view::npos)
             break;
         words.push_back(w);
         if (words.size() == 4) break;
@@ -349,7 +358,7 @@ bool needs_passive(const ChangeVerb& v) {
     return (v.change_type == "appointment" || v.change_type == "election") && v.then != Then::Title;
 }
 
-constexpr std::array<ChangeVerb, 43> CHANGE_VERBS = {{
+constexpr std::array<ChangeVerb, 44> CHANGE_VERBS = {{
     {"resign", "resignation", false},
     {"decided to retire", "departure", false},
     {"retire", "retirement", false},
@@ -379,6 +388,9 @@ constexpr std::array<ChangeVerb, 43> CHANGE_VERBS = {{
     {"succeeded ", "departure", true, Then::As},
     {"will succeed ", "departure", true, Then::As},
     {"to succeed ", "departure", true, Then::As},
+    // The successor named after the one leaving: "He will be succeeded by
+    // Jane Roe".
+    {"succeeded by ", "appointment", true},
     // Taking a post without the word appointed: "Jane Roe will serve as the
     // Company's acting General Counsel", "John Doe became Chief Executive
     // Officer".
@@ -683,6 +695,22 @@ void find_titles(std::string_view text, std::string_view lower, Places& p) {
             p.titles[f.title].push_back({at, f.lower.size()});
         }
     }
+}
+
+// The title whose words start at `at`, the longest there ("Vice President"
+// rather than the "President" inside it starts elsewhere), or nothing.
+std::optional<std::string_view> title_written_at(const Places& places, std::size_t at) {
+    std::optional<std::string_view> best;
+    std::size_t best_size = 0;
+    for (std::size_t i = 0; i < OFFICER_TITLES.size(); ++i) {
+        const std::vector<TitleAt>& list = places.titles[i];
+        auto it = std::lower_bound(list.begin(), list.end(), at, [](const TitleAt& t, std::size_t pos) { return t.at < pos; });
+        if (it != list.end() && it->at == at && it->size > best_size) {
+            best = OFFICER_TITLES[i];
+            best_size = it->size;
+        }
+    }
+    return best;
 }
 
 // Whether a title of `places` starts at `at`.
@@ -1486,6 +1514,25 @@ std::string successor_before(std::string_view t, std::size_t at) {
     return join_words(words);
 }
 
+// The pronouns that open a sentence about the person named last before it.
+constexpr std::array<std::string_view, 2> PRONOUNS = {"She", "He"};
+
+// The subject of the verb at `at`, auxiliaries passed over ("Jane Roe will
+// be succeeded by", "He will be succeeded by"): a pronoun as written, else
+// the name words, else empty.
+std::string person_before(std::string_view t, std::size_t at) {
+    std::size_t end = at;
+    std::size_t start = 0;
+    std::string_view w = word_before(t, end, start);
+    for (std::size_t skipped = 0; !w.empty() && skipped < MAX_AUXILIARIES && one_of(w, VERB_AUXILIARIES); ++skipped) {
+        end = start;
+        w = word_before(t, end, start);
+    }
+    if (one_of(w, PRONOUNS)) return std::string(w);
+    std::size_t begin = 0;
+    return join_words(name_words_before(t, end, begin));
+}
+
 // A biography's line ("became Chief Financial Officer of Other Corp. in
 // 2015"): a year the words after the verb at `at` date a past post by.
 bool tells_of_past(std::string_view text, std::string_view lower, std::size_t at) {
@@ -1536,6 +1583,7 @@ void add_verb_mentions(std::string_view text, std::string_view lower, const Plac
                 if (verb.then == Then::As) {
                     m.successor = successor_before(text, at);
                 }
+                if (verb.phrase == "succeeded by ") m.predecessor = person_before(text, at);
                 out.push_back(std::move(m));
                 person = verb.object ? joined_object(text, end) : joined_subject(text, person->first);
             }
@@ -1600,7 +1648,7 @@ bool listed_together(std::string_view t, const Mention& a, const Mention& b) {
     constexpr std::size_t LONGEST_JOINT = 8;
     if (gap.size() > LONGEST_JOINT) return false;
     std::string_view rest = gap;
-    while (!rest.empty() && (rest.front() == ',' || rest.front() == ' ')) rest.remove_prefix(1);
+    while (!rest.empty() && (rest.front() == ',' || rest.front() == ';' || rest.front() == ' ')) rest.remove_prefix(1);
     if (rest.starts_with("and ")) rest.remove_prefix(4);
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     return rest.empty() && !gap.empty();
@@ -1778,6 +1826,51 @@ bool is_label(std::string_view text, units::Span sentence, const Mention& m) {
     return rest <= LONGEST_HONORIFIC;
 }
 
+// "She was also elected to the Board.", "He will be succeeded by ...": a
+// sentence opened by a pronoun, in the same paragraph as the sentence before
+// it, speaks of the person that sentence names last. Each such pronoun from
+// `item` on becomes a mention of that person; `mentions` gains them.
+void add_pronoun_mentions(std::string_view text, std::size_t item, const units::Bounds& bounds,
+                          std::vector<Mention>& mentions) {
+    std::vector<std::pair<std::size_t, std::size_t>> named;  // (begin, index) by position
+    named.reserve(mentions.size());
+    for (std::size_t i = 0; i < mentions.size(); ++i) named.emplace_back(mentions[i].begin, i);
+    std::sort(named.begin(), named.end());
+    std::vector<std::pair<std::size_t, std::size_t>> found;  // (pronoun position, the mention it refers to)
+    for (const std::string_view pronoun : PRONOUNS) {
+        for (std::size_t at = text.find(pronoun, item); at != std::string_view::npos;
+             at = text.find(pronoun, at + pronoun.size())) {
+            if (at + pronoun.size() >= text.size() || text[at + pronoun.size()] != ' ') continue;
+            // The sentence before ends on the same line: a new block is a new paragraph.
+            std::size_t mark = at;
+            while (mark > 0 && text[mark - 1] == ' ') --mark;
+            if (mark == at || mark == 0 || !units::ends_sentence(text, mark - 1)) continue;
+            const std::size_t previous = units::sentence_begin(text, mark - 1, bounds);
+            const auto last = std::lower_bound(named.begin(), named.end(), std::pair{mark, std::size_t(0)});
+            if (last == named.begin() || std::prev(last)->first < previous) continue;
+            found.emplace_back(at, std::prev(last)->second);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    for (const auto& [at, of] : found) {
+        const std::size_t end = text.find(' ', at);
+        Mention m{mentions[of].name, at, end, false, nullptr, {}, {}};
+        mentions.push_back(std::move(m));
+    }
+}
+
+// The person a pronoun written as a successor or predecessor ("She
+// succeeds", "He will be succeeded by") stands for: the pronoun mention
+// nearest before `at`.
+std::string resolve_pronoun(const std::vector<Mention>& mentions, std::string_view text, std::string_view name,
+                            std::size_t at) {
+    if (!one_of(name, PRONOUNS)) return std::string(name);
+    const Mention* best = nullptr;
+    for (const Mention& m : mentions)
+        if (m.begin < at && text.substr(m.begin, name.size()) == name && (!best || m.begin > best->begin)) best = &m;
+    return best ? best->name : std::string();
+}
+
 std::vector<OfficerChange> changes_of(const text::html::Document& doc, const ItemReach& reach) {
     std::vector<OfficerChange> changes;
     const std::string_view text = doc.text;
@@ -1829,10 +1922,17 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
             return after != others.begin() && m.begin < std::prev(after)->second;
         });
 
-    // The sentence of each mention: its change, title and date are read
-    // there and nowhere else. A plain-text filing's sentences run on over its
-    // line wraps; the item's heading is no part of the first sentence.
+    // A plain-text filing's sentences run on over its line wraps.
     const units::Bounds bounds{.lines = !units::lines_wrap(text), .wraps = true};
+    add_pronoun_mentions(text, item, bounds, mentions);
+    for (Mention& m : mentions) {
+        if (!m.successor.empty()) m.successor = resolve_pronoun(mentions, text, m.successor, m.verb_at);
+        if (!m.predecessor.empty()) m.predecessor = resolve_pronoun(mentions, text, m.predecessor, m.verb_at);
+    }
+
+    // The sentence of each mention: its change, title and date are read
+    // there and nowhere else. The item's heading is no part of the first
+    // sentence.
     std::vector<units::Span> sentences;
     sentences.reserve(mentions.size());
     for (const Mention& m : mentions) {
@@ -1866,6 +1966,15 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
               [](const Mention* a, const Mention* b) { return a->begin < b->begin; });
 
     const std::vector<std::size_t> group = list_groups(text, mentions, by_position);
+    // Whether a list names more than one person: each then holds the title
+    // written beside their own name.
+    std::vector<const Mention*> group_first(mentions.size(), nullptr);
+    std::vector<bool> group_of_many(mentions.size(), false);
+    for (std::size_t i = 0; i < mentions.size(); ++i) {
+        const Mention*& first = group_first[group[i]];
+        if (!first) first = &mentions[i];
+        else if (!same_person(first->name, mentions[i].name)) group_of_many[group[i]] = true;
+    }
     const StatesContext states{text, lower, &places};
 
     // Per record: whether its title and date were read in its own clause.
@@ -1877,6 +1986,7 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
     // Per record: the successor of one succeeded, and whether it is an
     // arrangement of its own.
     std::vector<std::string> successor_of;
+    std::vector<std::string> predecessor_of;
     std::vector<bool> own_act;
     // The clause of each mention, read once: its inputs do not change from
     // here on, and the pass that fills missing posts reads it again.
@@ -1916,9 +2026,15 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
         if (!stem) continue;
         // A compensation note about a person whose change is recorded is part of that change.
         if (known && stem->change_type == "compensation" && !arrangement) continue;
-        const auto repeated_at = std::find_if(own.begin(), own.end(), [&](std::size_t i) {
+        auto repeated_at = std::find_if(own.begin(), own.end(), [&](std::size_t i) {
             return same_kind(changes[i].change_type, stem->change_type);
         });
+        // A possessive in a clause that tells another person's change
+        // ("appointed Jane Roe, following Ms. Poe's retirement,"): the
+        // possessor's own words are the phrase up to the next comma; the
+        // post and date of the clause are the other person's.
+        const bool others_clause = m.possessive && !m.stem && (clause.lo > clause.own.begin || clause.hi < clause.own.end);
+        const std::size_t phrase_end = others_clause ? std::min(hi, lower.find_first_of(",;", m.end)) : hi;
         // The title and date the mention's own clause (or table row) gives.
         std::optional<std::string_view> title;
         if (!m.title.empty()) title = m.title;
@@ -1940,8 +2056,9 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
             // transition), else the clause's first title in table order,
             // else the post "that role" refers back to.
             const bool from_word = lower.substr(lo, hi - lo).contains("transition");
-            title = title_after_as(text, lower, places, std::max(lo, m.begin), hi, from_word, skip);
-            if (!title) title = first_title(places, lo, hi, skip);
+            title = title_after_as(text, lower, places, std::max(lo, m.begin), phrase_end, from_word, skip);
+            if (!title && m.holds_title && group_of_many[group[mi]]) title = title_written_at(places, m.title_begin);
+            if (!title) title = first_title(places, others_clause ? m.begin : lo, phrase_end, skip);
             // The post referred back to is named in another clause, whose
             // words before it ("to serve as") say nothing of this change.
             if (!title && refers_to_a_post(lower, clause.own))
@@ -1952,7 +2069,11 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
         std::optional<std::string_view> date;
         Dated how = Dated::Bound;
         if (!m.date.empty()) date = m.date;
-        if (!date) date = clause_date(text, lower, clause, sentence, m, how);
+        if (!date && others_clause) {
+            date = effective_date(text, lower, m.begin, phrase_end);
+            if (!date) how = Dated::Not;
+        }
+        if (!date && !others_clause) date = clause_date(text, lower, clause, sentence, m, how);
         const bool by_event = how == Dated::Event;
         if ((how == Dated::Not || how == Dated::Nearby) && sentence.end < text.size()) {
             // "On January 5, 2025, Mr. Poe informed the Board of his decision
@@ -1969,6 +2090,13 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
                 if (const auto later = date_of_the_next_sentence(text, lower, next)) date = later;
         }
 
+        // A seat on the board told in a clause of its own, beside an office
+        // the person takes ("appointed Jane Roe as Treasurer. She was also
+        // elected to the Board"), is a change of its own.
+        if (repeated_at != own.end() && title && *title == OFFICER_TITLES.back() && read_in[*repeated_at].title &&
+            !changes[*repeated_at].position_title.empty() && changes[*repeated_at].position_title != *title &&
+            std::none_of(own.begin(), own.end(), [&](std::size_t i) { return changes[i].position_title == *title; }))
+            repeated_at = own.end();
         if (repeated_at != own.end()) {
             OfficerChange* repeated = &changes[*repeated_at];
             // The fullest form of the name the notice gives.
@@ -2001,6 +2129,7 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
         // Company in April 2016").
         const bool own_date = find_date(text.substr(0, sentence.end), sentence.begin).has_value();
         successor_of.push_back(own_date || date ? std::string() : m.successor);
+        predecessor_of.push_back(m.predecessor);
         own_act.push_back(arrangement && stem->change_type == "compensation");
         OfficerChange& change = changes.emplace_back();
         change.person_name = m.name;
@@ -2046,6 +2175,14 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
     };
     for (std::size_t i = 0; i < changes.size(); ++i) {
         OfficerChange& c = changes[i];
+        // A successor takes the post the one succeeded leaves, when that one leaves.
+        if (!predecessor_of[i].empty())
+            for (const OfficerChange& left : changes)
+                if (is_leaving(left.change_type) && same_person(left.person_name, predecessor_of[i])) {
+                    if (c.position_title.empty()) c.position_title = left.position_title;
+                    if (c.effective_date.empty() && !read_in[i].date) c.effective_date = left.effective_date;
+                    break;
+                }
         if (!successor_of[i].empty()) {
             if (const OfficerChange* s = joining(successor_of[i]); s && c.effective_date.empty())
                 c.effective_date = s->effective_date;
