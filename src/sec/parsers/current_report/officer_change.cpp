@@ -1226,6 +1226,17 @@ std::optional<std::string_view> effective_date(std::string_view t, std::string_v
     return t.substr(d->begin, d->end - d->begin);
 }
 
+// An "effective" or "as of" of [lo, hi) followed within reach by a month
+// name that no date read covers.
+bool dated_unread(std::string_view t, std::string_view lower, std::size_t lo, std::size_t hi) {
+    constexpr std::size_t REACH = 40;
+    const std::string_view bounded = lower.substr(0, hi);
+    for (std::string_view key : {EFFECTIVE, AS_OF})
+        for (std::size_t at = bounded.find(key, lo); at != std::string_view::npos; at = bounded.find(key, at + 1))
+            if (text::dates::unread_month_in(t, at + key.size(), std::min(hi, at + key.size() + REACH))) return true;
+    return false;
+}
+
 // Events a change can wait for, written without "effective": "will retire
 // upon the conclusion of the Annual Meeting", "when their current terms
 // expire", "will retire at the end of 2026".
@@ -1334,6 +1345,13 @@ std::optional<std::string_view> clause_date(std::string_view t, std::string_view
         return std::nullopt;
     }
     if (auto d = effective_date(t, lower, lo, hi)) return d;
+    // The clause dates the change in words no date is read from ("effective
+    // Sept. 30", a month without its year): its date stays empty, and no
+    // other date of the sentence stands in for it.
+    if (dated_unread(t, lower, lo, hi)) {
+        how = Dated::Event;
+        return std::nullopt;
+    }
     const std::string_view own = t.substr(0, hi);
     // "On March 14, 2025, Sofia Ruiz informed the Company that she intends to
     // retire ... on December 31, 2025": the day told of, not the day of telling.
@@ -1721,9 +1739,15 @@ Clause clause_of(std::string_view text, const StatesContext& states, const std::
         const Mention* o = *it;
         if (o->begin < c.own.begin || o == &m || same_person(o->name, m.name)) continue;
         if (group[std::size_t(o - first)] == group[std::size_t(&m - first)]) continue;
+        // Another person's possessive ("Ms. Roe's retirement", "Ms. Roe's
+        // successor") owns the word after it; as a noun phrase it is no
+        // subject whose clause would end this one.
+        if (o->possessive) {
+            c.owned.push_back(o->end);
+            continue;
+        }
         if (o->end <= m.begin) c.lo = std::max(c.lo, o->end);
         else if (o->begin >= m.end) c.hi = std::min(c.hi, o->begin);
-        if (o->possessive) c.owned.push_back(o->end);
     }
     return c;
 }
@@ -2022,7 +2046,16 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
         // The change is the one the person's own clause states; a clause
         // about a person that states none (her past posts, her background)
         // reports nothing.
-        const ChangeStem* stem = m.stem ? m.stem : nearest_stem(places, m, clause);
+        // A possessive's change is the one its own phrase names ("Ms. Roe's
+        // retirement", "Mr. Poe's decision to resign"), up to the next comma.
+        Clause possessed;
+        const bool others_named = clause.lo > clause.own.begin || clause.hi < clause.own.end;
+        if (m.possessive && !m.stem && others_named) {
+            possessed = clause;
+            possessed.lo = std::max(clause.lo, m.begin);
+            possessed.hi = std::min(clause.hi, std::min(hi, lower.find_first_of(",;", m.end)));
+        }
+        const ChangeStem* stem = m.stem ? m.stem : nearest_stem(places, m, m.possessive && others_named ? possessed : clause);
         if (!stem) continue;
         // A compensation note about a person whose change is recorded is part of that change.
         if (known && stem->change_type == "compensation" && !arrangement) continue;
@@ -2033,7 +2066,7 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
         // ("appointed Jane Roe, following Ms. Poe's retirement,"): the
         // possessor's own words are the phrase up to the next comma; the
         // post and date of the clause are the other person's.
-        const bool others_clause = m.possessive && !m.stem && (clause.lo > clause.own.begin || clause.hi < clause.own.end);
+        const bool others_clause = m.possessive && !m.stem && others_named;
         const std::size_t phrase_end = others_clause ? std::min(hi, lower.find_first_of(",;", m.end)) : hi;
         // The title and date the mention's own clause (or table row) gives.
         std::optional<std::string_view> title;

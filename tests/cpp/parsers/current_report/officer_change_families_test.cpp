@@ -125,6 +125,9 @@ TEST(OfficerChangeFamilies, AChangeAfterAPossessiveIsThePossessorsOwn) {
         {"appointed_following_anothers_retirement",
          "Sam Kerr was appointed Treasurer, effective May 1, 2025, following Ms. Dana Roe's retirement.",
          {{"Sam Kerr", "appointment", "Treasurer", "May 1, 2025"}, {"Dana Roe", "retirement", "", ""}}},
+        {"thanked_after_anothers_resignation",
+         "The Board accepted Ms. Dana Roe's resignation and thanked Mr. Sam Kerr for his service.",
+         {{"Dana Roe", "resignation", "", ""}}},
         {"named_after_anothers_resignation",
          "Following Mr. Carl Finch's resignation, the Board named Lisa Monk as Controller on June 2, 2025.",
          {{"Carl Finch", "resignation", "", ""}, {"Lisa Monk", "appointment", "Controller", "June 2, 2025"}}},
@@ -167,6 +170,9 @@ TEST(OfficerChangeFamilies, DatesInEverySpellingOrNone) {
          "On January 6, 2024, Ms. Nina Ruiz resigned as Treasurer, effective as of the last business day of "
          "March.",
          {{"Nina Ruiz", "resignation", "Treasurer", ""}}},
+        {"own_date_without_year_takes_no_other",
+         "On January 6, 2024, Mr. Omar Haddad resigned as Controller, effective Sept. 30.",
+         {{"Omar Haddad", "resignation", "Controller", ""}}},
     });
 }
 
