@@ -483,9 +483,24 @@ std::optional<std::pair<std::size_t, std::string>> object_of(std::string_view t,
                 std::size_t end = pos;
                 while (end < t.size() && t[end] != ' ' && t[end] != '\n' && t[end] != '\t' && end - pos < 64) ++end;
                 std::string_view w = t.substr(pos, end - pos);
-                if (w.ends_with(',')) w.remove_suffix(1);
+                bool comma = w.ends_with(',');
+                if (comma) w.remove_suffix(1);
                 if (!is_name_word(w) || w.size() < 2 || w.back() == '.') return std::nullopt;
-                return std::pair{pos, std::string(w)};
+                // Given names and initials before the surname ("Ms. Jane A. Roe").
+                std::vector<std::string_view> words{w};
+                while (!comma && words.size() < MAX_FULL_NAME_WORDS && end < t.size() && t[end] == ' ') {
+                    std::size_t next = end + 1;
+                    std::size_t stop = next;
+                    while (stop < t.size() && t[stop] != ' ' && t[stop] != '\n' && t[stop] != '\t' && stop - next < 64) ++stop;
+                    std::string_view n = t.substr(next, stop - next);
+                    comma = n.ends_with(',') || (n.size() > 2 && n.ends_with('.'));
+                    if (comma) n.remove_suffix(1);
+                    if (!is_name_word(n)) break;
+                    words.push_back(n);
+                    end = stop;
+                }
+                while (words.size() > 1 && (words.back().size() == 2 && words.back()[1] == '.')) words.pop_back();
+                return std::pair{pos, join_words(words)};
             }
     std::vector<std::string_view> words;
     std::size_t pos = at;
@@ -873,6 +888,16 @@ constexpr std::array<std::string_view, 8> NOT_CHANGE_WORDS = {
     "department", "departmental", "electric", "electrical", "electricity", "electronic", "electronics", "namely",
 };
 
+// "an Office of the Chief Executive Officer, consisting of": the members
+// of an office are named to it; a package or a board consisting of its
+// parts names nobody to anything.
+bool names_members(std::string_view lower, std::size_t at, std::string_view stem) {
+    if (stem != "consisting of") return true;
+    constexpr std::size_t REACH = 80;
+    const std::size_t from = at > REACH ? at - REACH : 0;
+    return lower.substr(from, at - from).contains("office of");
+}
+
 // A stem counts at the start of a word, or after "re" ("reelected",
 // "re-elected"), and not as the start of a word that is no change.
 bool stands_as_a_word(std::string_view lower, std::size_t at) {
@@ -909,7 +934,8 @@ void find_stems(std::string_view text, std::string_view lower, std::vector<std::
                 while (k < stem.size() && lower[at + k] == stem[k]) ++k;
                 if (k == stem.size() && !helps_with_transition(lower, at, stem) && !declined_election(lower, at, stem) &&
                     !successors_turn(lower, at, stem) && stands_as_a_word(lower, at) && !names_a_document(text, at) &&
-                    !termination_in_terms(lower, at, stem) && !tells_of_a_past_post(text, lower, at, report_year))
+                    !termination_in_terms(lower, at, stem) && !tells_of_a_past_post(text, lower, at, report_year) &&
+                    names_members(lower, at, stem))
                     p.stems[i].push_back(at);
             }
         }
@@ -962,7 +988,9 @@ const ChangeStem* nearest_stem(const Places& places, const Mention& m, const Cla
             const std::size_t abs = *it;
             if (abs < m.end && abs + s.stem.size() > m.begin) continue;  // inside the name itself
             if (owned_elsewhere(clause, abs)) continue;
-            if (nearer_to_other(clause, abs, s.stem.size(), m)) continue;
+            // "Jane Roe will be succeeded by John Doe": the one before leaves.
+            if (s.stem == "be succeeded" && abs < m.end) continue;
+            if (nearer_to_other(clause, abs, s.stem.size(), m) && !(s.stem == "be succeeded" && abs >= m.end)) continue;
             const std::size_t d = distance(abs, s.stem.size(), m.begin, m.end);
             if (d < best_distance) {
                 best = &s;
@@ -1581,7 +1609,8 @@ void add_verb_mentions(std::string_view text, std::string_view lower, const Plac
             if (verb.then == Then::Title &&
                 (!title_follows(text, places, at + verb.phrase.size()) || tells_of_past(text, lower, at)))
                 continue;
-            const auto found = verb.object ? object_of(text, at + verb.phrase.size(), verb.then == Then::As)
+            const bool honorific = verb.then == Then::As || verb.phrase == "succeeded by ";
+            const auto found = verb.object ? object_of(text, at + verb.phrase.size(), honorific)
                                            : subject_of(text, at, needs_passive(verb));
             if (!found) continue;
             const std::string_view after_name = text.substr(found->first + found->second.size());
@@ -1836,6 +1865,41 @@ ItemReach old_form_reach(const text::html::Document& doc, std::span<const eightk
         last = std::max(last, section.span.end);
     }
     if (r.item != std::string_view::npos && last < doc.text.size()) r.others.emplace_back(last, doc.text.size());
+    return r;
+}
+
+// Whether the code of the officers' item opens a line or cell without the
+// word "Item" before it: only then are the page's headings read whole.
+bool heads_without_the_word(std::string_view text) {
+    constexpr std::string_view CODE = "5.02";
+    for (std::size_t at = text.find(CODE); at != std::string_view::npos; at = text.find(CODE, at + 1)) {
+        std::size_t b = at;
+        while (b > 0 && text[b - 1] == ' ') --b;
+        if (b == 0 || text[b - 1] == '\n' || text[b - 1] == '\t') return true;
+    }
+    return false;
+}
+
+// The officers' item as the item reader places it (a heading cell with the
+// code alone, "5.02" beside its title): from its heading on, less the text of
+// the other items after it.
+ItemReach section_reach(const text::html::Document& doc) {
+    ItemReach r;
+    const std::vector<eightk::ItemSection> sections = eightk::item_sections(doc);
+    for (const eightk::ItemSection& section : sections) {
+        if (section.item.item_code == "5.02") {
+            if (r.item == std::string_view::npos) {
+                r.item = section.span.begin;
+                r.heading_end = std::min(doc.text.size(), doc.text.find('\n', section.span.begin));
+            }
+            continue;
+        }
+        if (r.item == std::string_view::npos || section.span.begin < r.item) continue;
+        if (!r.others.empty() && section.span.begin <= r.others.back().second)
+            r.others.back().second = std::max(r.others.back().second, section.span.end);
+        else
+            r.others.emplace_back(section.span.begin, section.span.end);
+    }
     return r;
 }
 
@@ -2209,13 +2273,16 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
     for (std::size_t i = 0; i < changes.size(); ++i) {
         OfficerChange& c = changes[i];
         // A successor takes the post the one succeeded leaves, when that one leaves.
+        // and the one succeeded leaves when the successor starts.
         if (!predecessor_of[i].empty())
-            for (const OfficerChange& left : changes)
-                if (is_leaving(left.change_type) && same_person(left.person_name, predecessor_of[i])) {
-                    if (c.position_title.empty()) c.position_title = left.position_title;
-                    if (c.effective_date.empty() && !read_in[i].date) c.effective_date = left.effective_date;
-                    break;
-                }
+            for (std::size_t k = 0; k < changes.size(); ++k) {
+                OfficerChange& left = changes[k];
+                if (!is_leaving(left.change_type) || !same_person(left.person_name, predecessor_of[i])) continue;
+                if (c.position_title.empty()) c.position_title = left.position_title;
+                if (c.effective_date.empty() && !read_in[i].date) c.effective_date = left.effective_date;
+                if (left.effective_date.empty() && !read_in[k].date) left.effective_date = c.effective_date;
+                break;
+            }
         if (!successor_of[i].empty()) {
             if (const OfficerChange* s = joining(successor_of[i]); s && c.effective_date.empty())
                 c.effective_date = s->effective_date;
@@ -2259,7 +2326,9 @@ std::vector<OfficerChange> parse_officer_changes(std::string_view document) {
 }
 
 std::vector<OfficerChange> officer_changes_of(const text::html::Document& doc) {
-    return changes_of(doc, current_reach(doc.text, doc.lower));
+    ItemReach reach = current_reach(doc.text, doc.lower);
+    if (reach.item == std::string_view::npos && heads_without_the_word(doc.text)) reach = section_reach(doc);
+    return changes_of(doc, reach);
 }
 
 std::vector<OfficerChange> old_form_changes_of(const text::html::Document& doc) {

@@ -67,6 +67,20 @@ TEST(OfficerChangeFamilies, EachPersonOfAListAfterOneVerbIsARow) {
     });
 }
 
+TEST(OfficerChangeFamilies, MembersOfAnOfficeAreNamedToIt) {
+    expect_cases({
+        {"established_office_consisting_of",
+         "On March 9, 2025, the Board established an Office of the Chief Executive Officer, consisting of Dana "
+         "Price, President; Eli Novak, Chief Operating Officer; and Farah Quinn, Chief Financial Officer.",
+         {{"Dana Price", "appointment", "President", "March 9, 2025"},
+          {"Eli Novak", "appointment", "Chief Operating Officer", "March 9, 2025"},
+          {"Farah Quinn", "appointment", "Chief Financial Officer", "March 9, 2025"}}},
+        {"package_consisting_of_names_nobody",
+         "Mr. Gary Holt will receive a package consisting of a salary and an award, Ms. Irene Walsh said.",
+         {}},
+    });
+}
+
 TEST(OfficerChangeFamilies, AnOfficeLeftWithTheBoardSeatIsTheOffice) {
     expect_cases({
         {"stepped_down_and_resigned_from_the_board",
@@ -98,6 +112,11 @@ TEST(OfficerChangeFamilies, APronounOpeningASentenceIsThePreviousSentencesLastPe
          "General Counsel.",
          {{"Mara Stein", "appointment", "General Counsel", "October 1, 2025"},
           {"Owen Pratt", "departure", "General Counsel", "October 1, 2025"}}},
+        {"he_will_be_succeeded_by_honorific",
+         "John Lawler has served as Chief Financial Officer since 2021. He will be succeeded by Ms. Sherry House, "
+         "effective February 6, 2025.",
+         {{"John Lawler", "departure", "Chief Financial Officer", "February 6, 2025"},
+          {"Sherry House", "appointment", "Chief Financial Officer", "February 6, 2025"}}},
         {"he_will_be_succeeded_by",
          "Mr. Victor Lund will retire as Chief Financial Officer on December 31, 2025. He will be succeeded by Nora "
          "Field, currently Vice President, Finance.",
@@ -149,6 +168,23 @@ TEST(OfficerChangeFamilies, ASemicolonListGivesEachPersonTheirItem) {
           {"Ian Lowe", "appointment", "Controller", "August 4, 2025"},
           {"Pia Sand", "appointment", "Secretary", "August 4, 2025"}}},
     });
+}
+
+// A heading cell that gives the officers' item by its code alone opens the
+// item as the word "Item" does.
+TEST(OfficerChangeFamilies, HeadingCellWithoutTheWordItem) {
+    const std::string doc =
+        "<table><tr><td>5.02</td><td>Departure of Directors or Certain Officers</td></tr></table><p>Mr. Gary "
+        "Holt resigned as Treasurer, effective May 2, 2025.</p><table><tr><td>9.01</td><td>Financial Statements "
+        "and Exhibits</td></tr></table><p>Ms. Irene Walsh resigned as Controller.</p>";
+    const auto got = oc::parse_officer_changes(doc);
+    ASSERT_EQ(got.size(), 1u) << show(got);
+    EXPECT_EQ(got[0].person_name, "Gary Holt");
+    EXPECT_EQ(got[0].effective_date, "May 2, 2025");
+    // A figure in a table is no heading: no item, no change.
+    EXPECT_TRUE(oc::parse_officer_changes("<p>Quarterly figures</p><table><tr><td>5.02</td><td>Revenue</td></tr></table><p>Mr. Gary Holt "
+                                          "resigned as Treasurer.</p>")
+                    .empty());
 }
 
 TEST(OfficerChangeFamilies, DatesInEverySpellingOrNone) {
