@@ -483,7 +483,8 @@ std::optional<std::pair<std::size_t, std::string>> object_of(std::string_view t,
                 std::size_t end = pos;
                 while (end < t.size() && t[end] != ' ' && t[end] != '\n' && t[end] != '\t' && end - pos < 64) ++end;
                 std::string_view w = t.substr(pos, end - pos);
-                bool comma = w.ends_with(',');
+                // A comma or the sentence's period ends the name.
+                bool comma = w.ends_with(',') || (w.size() > 3 && w.ends_with('.'));
                 if (comma) w.remove_suffix(1);
                 if (!is_name_word(w) || w.size() < 2 || w.back() == '.') return std::nullopt;
                 // Given names and initials before the surname ("Ms. Jane A. Roe").
@@ -2196,6 +2197,8 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
             repeated_at = own.end();
         if (repeated_at != own.end()) {
             OfficerChange* repeated = &changes[*repeated_at];
+            // The one this person succeeds, told in a later sentence.
+            if (predecessor_of[*repeated_at].empty()) predecessor_of[*repeated_at] = m.predecessor;
             // The fullest form of the name the notice gives.
             if (m.name.size() > repeated->person_name.size()) repeated->person_name = m.name;
             // A departure said to be a resignation or a retirement is that.
