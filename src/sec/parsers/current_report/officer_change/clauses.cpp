@@ -5,7 +5,7 @@
 
 namespace sec::parsers::officer_change::detail {
 
-// "Erik Able, our Chief Executive Officer, Nina Bell, ... and Omar Cole",
+// "<name>, our <title>, <name>, ... and <name>",
 // "Ann Roe, 58, and Bob Poe, 59,": only list joints (an age passed over)
 // between two mentions; the people of one list share what their sentence
 // says of them.

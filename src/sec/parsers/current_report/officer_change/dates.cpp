@@ -6,7 +6,7 @@
 
 namespace sec::parsers::officer_change::detail {
 
-// "and will remain employed through June 30, 2025", "his employment will end
+// "and will remain employed through <date>", "his employment will end
 // on ...": a date the words just before it give to the person's employment,
 // which can end later than the post changes hands.
 bool dates_employment(std::string_view lower, std::size_t lo, std::size_t date_at) {
@@ -18,8 +18,8 @@ bool dates_employment(std::string_view lower, std::size_t lo, std::size_t date_a
     return false;
 }
 
-// "an employment agreement dated as of March 15, 2022", "a position he has
-// held since June 3, 2024": the date of a document or of a past period.
+// "a <document> dated as of <date>", "a position held since <date>": the
+// date of a document or of a past period.
 bool dates_something_else(std::string_view lower, std::size_t at) {
     constexpr std::size_t REACH = 12;
     const std::string_view before = lower.substr(at > REACH ? at - REACH : 0, std::min(at, REACH));
@@ -31,7 +31,7 @@ bool dates_something_else(std::string_view lower, std::size_t at) {
 // when no other is written.
 std::optional<std::string_view> effective_date(std::string_view t, std::string_view lower, std::size_t lo,
                                                std::size_t hi) {
-    constexpr std::size_t REACH = 60;  // "effective as of the close of business on June 30, 2024"
+    constexpr std::size_t REACH = 60;  // "effective as of the close of business on <date>"
     const std::string_view sentence = t.substr(0, hi);
     const std::string_view bounded = lower.substr(0, hi);
     std::optional<DateSpan> employment;
@@ -73,7 +73,7 @@ constexpr std::array<std::string_view, 11> EVENTS = {
     "upon the expiration of", "upon expiration of", "term expires", "terms expire", "term ends", "terms end",
 };
 
-// "at the 2025 Annual Meeting", "following the Company's annual meeting":
+// "at the <year> Annual Meeting", "following the Company's annual meeting":
 // a meeting the change takes place at, not one a term runs until.
 bool at_a_meeting(std::string_view lower, std::size_t lo, std::size_t hi) {
     constexpr std::size_t REACH = 40;
@@ -85,7 +85,7 @@ bool at_a_meeting(std::string_view lower, std::size_t lo, std::size_t hi) {
         if (const std::size_t mark = before.find_last_of(",;("); mark != std::string_view::npos)
             before.remove_prefix(mark + 1);
         if (before.contains("until") || before.contains(" for ")) {
-            // "will not stand for re-election at the 2025 Annual Meeting":
+            // "will not stand for re-election at the <year> Annual Meeting":
             // the seat is left at that meeting.
             if (!before.contains("election")) continue;
         }
@@ -95,8 +95,8 @@ bool at_a_meeting(std::string_view lower, std::size_t lo, std::size_t hi) {
     return false;
 }
 
-// "effective immediately following the 2025 Annual Meeting", "effective upon
-// the appointment of a successor", "at the 2025 Annual Meeting": [lo, hi)
+// "effective immediately following the <year> Annual Meeting", "effective upon
+// the appointment of a successor", "at the <year> Annual Meeting": [lo, hi)
 // dates the change by an event, so a date elsewhere (the notice's) is not its
 // date.
 bool dated_by_event(std::string_view lower, std::size_t lo, std::size_t hi) {
@@ -116,7 +116,7 @@ bool dated_by_event(std::string_view lower, std::size_t lo, std::size_t hi) {
 
 // "the Compensation Committee approved ...", "entered into a compensatory
 // agreement": [lo, hi) tells an arrangement being made, not one declined
-// ("did not take any compensation actions") or a standard one received.
+// (a committee that "did not take" any action) or a standard one received.
 bool own_arrangement(std::string_view lower, std::size_t lo, std::size_t hi) {
     const std::string_view sentence = lower.substr(lo, hi - lo);
     if (!sentence.contains("compensat")) return false;
@@ -124,8 +124,8 @@ bool own_arrangement(std::string_view lower, std::size_t lo, std::size_t hi) {
     return !sentence.contains("did not") && !sentence.contains(" no ") && !sentence.contains(" not ");
 }
 
-// The date a sentence opens with ("On December 8, 2025, the Company ...",
-// "Effective June 1, 2025, ..."): the time of everything the sentence tells.
+// The date a sentence opens with ("On <date>, the Company ...",
+// "Effective <date>, ..."): the time of everything the sentence tells.
 std::optional<std::string_view> lead_date(std::string_view t, units::Span sentence) {
     std::string_view s = units::cut(t, sentence);
     for (std::string_view lead : {"Also on ", "On ", "Effective as of ", "Effective "})
@@ -168,12 +168,12 @@ std::optional<std::string_view> clause_date(std::string_view t, std::string_view
         return std::nullopt;
     }
     const std::string_view own = t.substr(0, hi);
-    // "On March 14, 2025, Sofia Ruiz informed the Company that she intends to
-    // retire ... on December 31, 2025": the day told of, not the day of telling.
+    // "On <date>, Sofia Ruiz informed the Company that she intends to
+    // retire ... on <date>": the day told of, not the day of telling.
     if (m.sentence_only && m.end < hi)
         for (auto d = find_date(own, m.end, true); d; d = find_date(own, d->end, true))
             if (!dates_something_else(lower, d->begin)) return t.substr(d->begin, d->end - d->begin);
-    // "intends to retire on December 31, 2022": the date the change verb
+    // "intends to retire on <date>": the date the change verb
     // gives, not the announcement's.
     for (auto d = find_date(own, lo, true); d; d = find_date(own, d->end, true)) {
         const std::string_view before = lower.substr(lo, d->begin - lo);
@@ -181,7 +181,7 @@ std::optional<std::string_view> clause_date(std::string_view t, std::string_view
                                       "depart on ", "departure on ", "leave the company on "})
             if (before.ends_with(verb)) return t.substr(d->begin, d->end - d->begin);
     }
-    // "On February 4, 2025, Jane Roe notified the Board that she will retire
+    // "On <date>, Jane Roe notified the Board that she will retire
     // effective immediately following the Annual Meeting": the change waits
     // for an event, and the day of telling is not its date.
     if (dated_by_event(lower, lo, hi)) {
@@ -209,7 +209,7 @@ std::optional<std::string_view> clause_date(std::string_view t, std::string_view
     return std::nullopt;
 }
 
-// "His resignation will be effective March 31, 2025.": a sentence right
+// "His resignation will be effective <date>.": a sentence right
 // after the person's that names no one and opens with the change itself,
 // referred to by a pronoun, times that change.
 std::optional<std::string_view> date_of_the_next_sentence(std::string_view t, std::string_view lower,

@@ -67,9 +67,9 @@ struct Mention {
     // Officer"), which is this person's and no one else's.
     std::size_t title_begin = 0;
     std::size_t title_end = 0;
-    // For one succeeded in a post, the successor's name as written ("House"
-    // in "Ms. House succeeds John Doe as ..."): the change takes effect when
-    // the successor's does.
+    // For one succeeded in a post, the successor's name as written (the
+    // surname after an honorific, before "succeeds <name> as"): the change
+    // takes effect when the successor's does.
     std::string successor = {};
     // For one who succeeds another ("He will be succeeded by Jane Roe"), the
     // one succeeded: the post and date are the ones that person leaves.
@@ -283,7 +283,7 @@ std::optional<std::string_view> last_title_before(const Places& places, std::siz
 }
 
 // Words between "as" and the title it introduces ("as the Company's acting
-// General Counsel", "from his position as interim Treasurer").
+// <title>", "from his position as interim <title>").
 inline constexpr std::array<std::string_view, 14> AS_FILLERS = {
     "the", "a", "an", "our", "its", "his", "her", "their", "Company's", "Company\u2019s",
     "interim", "Interim", "acting", "new",
@@ -294,14 +294,13 @@ inline constexpr std::array<std::string_view, 14> AS_FILLERS = {
 inline constexpr std::array<std::string_view, 6> TITLE_VERBS = {"appointed", "named", "elected", "became", "become", "promoted"};
 
 // Nouns of a post that "of" joins to its title: "assume the responsibilities
-// of the Company's principal accounting officer", "the role of General Counsel".
+// of the Company's <title in lower case>", "the role of <title>".
 inline constexpr std::array<std::string_view, 5> POST_NOUNS = {"role", "position", "responsibilities", "duties", "office"};
 
 inline bool is_seat(std::string_view lower, std::size_t at) { return lower.substr(at, 5) == "board"; }
 
-// The post a clause binds to its change with "as" ("resigned as Chief
-// Accounting Officer and Controller ... to assume a Chief Financial Officer
-// position elsewhere"): the titles of the first such phrase after `from`
+// The post a clause binds to its change with "as" ("resigned as <title> and
+// <title> ... to assume a <title> position elsewhere"): the titles of the first such phrase after `from`
 // within [lo, hi), joined titles included, the first of them in table order.
 // Nothing when no title in range follows "as".
 template <class Skip>

@@ -62,9 +62,8 @@ constexpr std::array<ChangeVerb, 44> CHANGE_VERBS = {{
     // The successor named after the one leaving: "He will be succeeded by
     // Jane Roe".
     {"succeeded by ", "appointment", true},
-    // Taking a post without the word appointed: "Jane Roe will serve as the
-    // Company's acting General Counsel", "John Doe became Chief Executive
-    // Officer".
+    // Taking a post without the word appointed: "<name> will serve as the
+    // Company's acting <title>", "<name> became <title>".
     {"will serve as", "appointment", false, Then::Title},
     {"will act as", "appointment", false, Then::Title},
     {"will assume", "appointment", false, Then::Title},
@@ -116,9 +115,8 @@ std::optional<std::pair<std::size_t, std::string>> subject_of(std::string_view t
     std::vector<std::string_view> words;
     if (w.ends_with(',')) {
         // An appositive between commas ("Jane Doe, our Treasurer, will
-        // resign"), itself holding commas ("Jane Doe, Example's Executive
-        // Vice President, Deputy General Counsel and Assistant Secretary,
-        // will serve as"): the nearest comma that a name ends.
+        // resign"), itself holding commas ("<name>, <firm>'s <title>,
+        // <title> and <title>, will serve as"): the nearest comma that a name ends.
         constexpr std::size_t APPOSITIVE_BYTES = 160;
         const std::size_t lo = start > APPOSITIVE_BYTES ? start - APPOSITIVE_BYTES : 0;
         // The name itself set off by commas ("its Chief Executive Officer,
@@ -303,8 +301,9 @@ bool title_follows(std::string_view t, const Places& places, std::size_t pos) {
     return false;
 }
 
-// The successor written before "succeeds" at `at` ("Ms. House succeeds",
-// "appointed Jane Roe to succeed"): the name words before it, or empty.
+// The successor written before "succeeds" at `at` (a surname after an
+// honorific, or a full name before "to succeed"): the name words before it,
+// or empty.
 std::string successor_before(std::string_view t, std::size_t at) {
     std::size_t begin = 0;
     const std::vector<std::string_view> words = name_words_before(t, at, begin);

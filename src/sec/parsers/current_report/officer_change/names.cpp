@@ -199,7 +199,7 @@ std::string join_words(const std::vector<std::string_view>& words) {
 }
 
 // The full names the report writes for people named by surname alone after
-// an honorific ("Rona Fairhead" for "Mrs. Fairhead"): for each wanted surname,
+// an honorific (given names and surname for the surname alone): for each wanted surname,
 // its first occurrence that follows given names or initials. One pass over
 // the text's words, whatever the number of people.
 std::map<std::string, std::string, std::less<>> full_names(std::string_view t,

@@ -196,8 +196,8 @@ std::optional<std::string_view> date_of(const Reading& r, std::size_t mi, const 
     }
     if (!date && !others_clause) date = clause_date(text, lower, clause, sentence, m, how);
     if ((how == Dated::Not || how == Dated::Nearby) && sentence.end < text.size()) {
-        // "On January 5, 2025, Mr. Poe informed the Board of his decision
-        // to resign. His resignation will be effective March 31, 2025.":
+        // "On <date>, <name> informed the Board of a decision to resign.
+        // The resignation will be effective <date>.":
         // the next sentence, when it names no one and speaks of the change
         // itself, times it better than the day of the notice; not when the
         // clause times the change ("effective immediately").
@@ -264,9 +264,8 @@ void read_changes(Reading& r, Records& out) {
         const Clause& clause = r.clause_at(mi);
         const std::size_t lo = clause.own.begin, hi = clause.own.end;
         // A compensatory arrangement the board or a committee makes for the
-        // person is a change of its own, also beside an appointment ("the
-        // Compensation Committee approved the following changes to Mr.
-        // Holt's compensation").
+        // person is a change of its own, also beside an appointment (a
+        // committee approving changes to the person's compensation).
         const bool arrangement = own_arrangement(lower, lo, hi);
         if (m.possessive && known && !(arrangement && lower.substr(m.end).starts_with(" compensat"))) continue;
 

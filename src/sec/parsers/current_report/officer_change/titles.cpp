@@ -232,9 +232,8 @@ bool other_post(std::string_view t, std::string_view lower, std::size_t at, std:
         return false;
     }
     if (change_type == "resignation" || change_type == "retirement" || change_type == "departure") {
-        // A post taken elsewhere: "resigned to become President of Other
-        // Corp.", "to assume a Chief Financial Officer position at another
-        // company".
+        // A post taken elsewhere: "resigned to become <title> of <firm>",
+        // "to assume a <title> position at another company".
         for (std::string_view w : {"become", "to join", "assume", "accept a", "accept the"})
             if (before.contains(w)) return true;
         for (std::string_view w : {" position at", " position with", " role at", " role with", " at another",
