@@ -196,7 +196,8 @@ void add_verb_mentions(std::string_view text, std::string_view lower, const Plac
 void add_table_mentions(const text::html::Document& doc, std::size_t item, std::vector<Mention>& out);
 void add_pronoun_mentions(std::string_view text, std::size_t item, const units::Bounds& bounds,
                           std::vector<Mention>& mentions);
-std::string resolve_pronoun(const std::vector<Mention>& mentions, std::string_view text, std::string_view name,
+// `pronouns`: the mentions add_pronoun_mentions added, in text order.
+std::string resolve_pronoun(std::span<const Mention> pronouns, std::string_view text, std::string_view name,
                             std::size_t at);
 
 // ---- Titles (titles.cpp) ---------------------------------------------------

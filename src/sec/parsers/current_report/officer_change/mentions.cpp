@@ -467,13 +467,15 @@ void add_pronoun_mentions(std::string_view text, std::size_t item, const units::
 // The person a pronoun written as a successor or predecessor ("She
 // succeeds", "He will be succeeded by") stands for: the pronoun mention
 // nearest before `at`.
-std::string resolve_pronoun(const std::vector<Mention>& mentions, std::string_view text, std::string_view name,
+std::string resolve_pronoun(std::span<const Mention> pronouns, std::string_view text, std::string_view name,
                             std::size_t at) {
     if (!one_of(name, PRONOUNS)) return std::string(name);
-    const Mention* best = nullptr;
-    for (const Mention& m : mentions)
-        if (m.begin < at && text.substr(m.begin, name.size()) == name && (!best || m.begin > best->begin)) best = &m;
-    return best ? best->name : std::string();
+    // The pronoun opens the sentence of the verb: the last one before it.
+    const auto after = std::lower_bound(pronouns.begin(), pronouns.end(), at,
+                                        [](const Mention& m, std::size_t pos) { return m.begin < pos; });
+    if (after == pronouns.begin()) return {};
+    const Mention& m = *std::prev(after);
+    return text.substr(m.begin, name.size()) == name ? m.name : std::string();
 }
 
 }  // namespace sec::parsers::officer_change::detail

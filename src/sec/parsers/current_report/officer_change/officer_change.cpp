@@ -103,10 +103,13 @@ std::vector<Mention> find_mentions(const text::html::Document& doc, const ItemRe
             return after != others.begin() && m.begin < std::prev(after)->second;
         });
 
+    const std::size_t named = mentions.size();
     add_pronoun_mentions(text, item, bounds, mentions);
-    for (Mention& m : mentions) {
-        if (!m.successor.empty()) m.successor = resolve_pronoun(mentions, text, m.successor, m.verb_at);
-        if (!m.predecessor.empty()) m.predecessor = resolve_pronoun(mentions, text, m.predecessor, m.verb_at);
+    const std::span<const Mention> pronouns(mentions.data() + named, mentions.size() - named);
+    for (std::size_t i = 0; i < named; ++i) {
+        Mention& m = mentions[i];
+        if (!m.successor.empty()) m.successor = resolve_pronoun(pronouns, text, m.successor, m.verb_at);
+        if (!m.predecessor.empty()) m.predecessor = resolve_pronoun(pronouns, text, m.predecessor, m.verb_at);
     }
 
     return mentions;
