@@ -135,6 +135,17 @@ TEST(OfficerChangeFamilies, ABiographyAfterTheChangeKeepsItsDate) {
          "Mr. Hugo Brandt notified the Company of his resignation as Treasurer, effective June 30, 2025. Mr. "
          "Brandt previously served as Controller of the Company from 2015 to 2020.",
          {{"Hugo Brandt", "resignation", "Treasurer", "June 30, 2025"}}},
+        // The biography's own past appointment, read first through the
+        // honorific, is no change of the report's.
+        {"past_appointment_in_the_next_paragraph",
+         "Kim Laval was appointed Chief Accounting Officer, effective June 16, 2025.</div><div>Ms. Laval previously "
+         "served as the Chief Financial Officer of Example Foods Inc. from May 2018 to April 2024, and was "
+         "appointed Controller of Other Co. on March 3, 2015.",
+         {{"Kim Laval", "appointment", "Chief Accounting Officer", "June 16, 2025"}}},
+        {"past_election_elsewhere",
+         "On April 1, 2025, Mr. Hugo Brandt resigned as Treasurer, effective April 30, 2025.</div><div>Mr. Brandt "
+         "was elected a director of Other Corp. on June 1, 2016 and resigned from that board on May 2, 2019.",
+         {{"Hugo Brandt", "resignation", "Treasurer", "April 30, 2025"}}},
     });
 }
 

@@ -25,6 +25,8 @@ struct Reading {
     std::vector<std::size_t> group;           // per mention: the list it stands in
     std::vector<bool> group_of_many;          // per list: whether it names more than one person
     StatesContext states;
+    // The year of the report's first date after its heading.
+    std::optional<int> report_year;
     // The clause of each mention, read once: its inputs do not change once
     // the mentions are found, and the pass that fills missing posts reads it again.
     std::vector<std::optional<Clause>> clauses;
@@ -302,6 +304,11 @@ void read_changes(Reading& r, Records& out) {
         Dated how = Dated::Bound;
         const std::optional<std::string_view> date = date_of(r, mi, clause, others_clause, phrase_end, how);
         const bool by_event = how == Dated::Event;
+        // A change its own clause dates years before the report ("was
+        // appointed <title> of <firm> on <date>" in a biography) is a past
+        // post, not one the report makes.
+        if (date && r.report_year)
+            if (const auto d = find_date(*date); d && d->year + 2 <= *r.report_year) continue;
 
         // A seat on the board told in a clause of its own, beside an office
         // the person takes ("appointed Jane Roe as Treasurer. She was also
@@ -425,7 +432,7 @@ std::vector<OfficerChange> without_notes(Records& out) {
 std::vector<OfficerChange> changes_of(const text::html::Document& doc, const ItemReach& reach) {
     if (reach.item == std::string_view::npos) return {};
     Reading r{.text = doc.text, .lower = doc.lower, .bounds = {}, .places = {}, .mentions = {}, .sentences = {},
-              .by_position = {}, .group = {}, .group_of_many = {}, .states = {}, .clauses = {}};
+              .by_position = {}, .group = {}, .group_of_many = {}, .states = {}, .report_year = {}, .clauses = {}};
     // A plain-text filing's sentences run on over its line wraps.
     r.bounds = units::Bounds{.lines = !units::lines_wrap(r.text), .wraps = true};
     find_titles(r.text, r.lower, r.places);
@@ -436,9 +443,8 @@ std::vector<OfficerChange> changes_of(const text::html::Document& doc, const Ite
     for (const units::Span& s : r.sentences) windows.emplace_back(s.begin, s.end);
     // The year of the report's first date after its heading: a change dated
     // by an earlier year alone is a past one.
-    std::optional<int> report_year;
-    if (const auto d = find_date(r.text, reach.item, true)) report_year = d->year;
-    find_stems(r.text, r.lower, std::move(windows), report_year, r.places);
+    if (const auto d = find_date(r.text, reach.item, true)) r.report_year = d->year;
+    find_stems(r.text, r.lower, std::move(windows), r.report_year, r.places);
 
     // Every mention by position, for the clause of each: what lies beyond
     // another person's mention is that person's.
