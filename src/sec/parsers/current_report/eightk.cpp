@@ -444,15 +444,17 @@ bool opens_with_title(std::string_view written, std::string_view title, std::siz
 
 // A heading cell or line that gives the code without the word "Item" (a
 // cell holding the code, the title in the next cell or after it): the code
-// opens its cell or line, and the title read after it is the start of the
+// opens its line or row, and the title read after it is the start of the
 // item's own title, so neither a sentence's reference nor a figure of a
 // table reads as one. Headings found with the word come first.
 template <class Add>
 void add_bare_headings(std::string_view t, const std::vector<Found>& found, Add add) {
     constexpr std::size_t FEWEST_TITLE_LETTERS = 10;
-    for (std::size_t at = t.find_first_of("\n\t"); at != std::string_view::npos; at = t.find_first_of("\n\t", at + 1)) {
+    // A row of a table is a line whose cells a tab parts: the code opens its
+    // line, after any empty cells.
+    for (std::size_t at = t.find('\n'); at != std::string_view::npos; at = t.find('\n', at + 1)) {
         std::size_t pos = at + 1;
-        while (pos < t.size() && t[pos] == ' ') ++pos;
+        while (pos < t.size() && (t[pos] == ' ' || t[pos] == '\t')) ++pos;
         if (pos >= t.size() || !text::is_ascii_digit(t[pos])) continue;
         std::size_t code_end = 0;
         auto code = read_code_at(t, pos, code_end);
