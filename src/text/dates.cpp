@@ -159,6 +159,40 @@ std::optional<DateSpan> find_date(std::string_view t, std::size_t from, bool nee
     return std::nullopt;
 }
 
+std::optional<DateSpan> read_numeric_date_at(std::string_view t, std::size_t pos) {
+    if (pos > 0 && (is_ascii_digit(t[pos - 1]) || t[pos - 1] == '/')) return std::nullopt;
+    const auto number = [&](std::size_t& p, std::size_t most) -> std::optional<int> {
+        const std::size_t run = digit_run(t, p);
+        if (run == 0 || run > most) return std::nullopt;
+        int n = 0;
+        for (std::size_t k = 0; k < run; ++k) n = n * 10 + (t[p + k] - '0');
+        p += run;
+        return n;
+    };
+    std::size_t p = pos;
+    const auto month = number(p, 2);
+    if (!month || *month < 1 || *month > 12 || p >= t.size() || t[p] != '/') return std::nullopt;
+    ++p;
+    const auto day = number(p, 2);
+    if (!day || *day < 1 || *day > 31 || p >= t.size() || t[p] != '/') return std::nullopt;
+    ++p;
+    const auto year = year_at(t, p);
+    if (!year || (p + 4 < t.size() && t[p + 4] == '/')) return std::nullopt;
+    return DateSpan{pos, p + 4, *year, *month, *day};
+}
+
+std::optional<DateSpan> find_numeric_date(std::string_view t, std::size_t from, std::size_t to) {
+    to = std::min(to, t.size());
+    // Every such date holds a '/' within its first three bytes.
+    for (std::size_t slash = t.find('/', from); slash != std::string_view::npos && slash < to; slash = t.find('/', slash + 1)) {
+        std::size_t begin = slash;
+        while (begin > from && slash - begin < 2 && is_ascii_digit(t[begin - 1])) --begin;
+        if (begin == slash) continue;
+        if (const auto d = read_numeric_date_at(t, begin); d && d->end <= to) return d;
+    }
+    return std::nullopt;
+}
+
 bool unread_month_in(std::string_view t, std::size_t from, std::size_t to) {
     to = std::min(to, t.size());
     std::size_t covered = from;  // dates read end here

@@ -47,6 +47,14 @@ std::optional<DateSpan> read_date_at(std::string_view text, std::size_t pos, boo
 // digits.
 std::optional<DateSpan> find_date(std::string_view text, std::size_t from = 0, bool need_day = false);
 
+// A date written in figures at `pos`, month first as US filings write it:
+// month 1-12, '/', day 1-31, '/', a year 1990-2099 of four digits ("3/15/2025",
+// "03/15/2025"); no digit or '/' may adjoin it.
+std::optional<DateSpan> read_numeric_date_at(std::string_view text, std::size_t pos);
+
+// The first date of read_numeric_date_at in [from, to), by position.
+std::optional<DateSpan> find_numeric_date(std::string_view text, std::size_t from, std::size_t to);
+
 // A month name stands in [from, to) that no date of find_date covers ("as of
 // the first business day of March"): a date the reader could not read.
 bool unread_month_in(std::string_view text, std::size_t from, std::size_t to);

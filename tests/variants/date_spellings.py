@@ -54,6 +54,8 @@ VARIANTS = [
          what="'effective Sept. 2, 2025'",
          edits=[(APPOINTED, APPOINTED.replace("February 6, 2025", "Sept. 2, 2025"))],
          expect=dated({"House": "Sept. 2, 2025", "Lawler": "Sept. 2, 2025"})),
+    dict(family="date-spellings", name="v7-in-figures", src=SEAT, doc=SEATD, complete=["officer_change"],
+         what="'effective 2/12/2025'", edits=[seat("2/12/2025")], expect=dated({"Tresvant": "2/12/2025"})),
     # The change's own date in words no date is read from: none, never the
     # board's action or the notice's.
     dict(family="date-unread-stays-empty", name="base", src=CFO, doc=CFOD, edits=[], expect=dated({}),

@@ -73,6 +73,30 @@ TEST(Dates, ReadsOnlyWhereAsked) {
     EXPECT_EQ(dates::month_at("Sept. 3", 0)->month, 9);
 }
 
+TEST(Dates, ReadsDatesInFigures) {
+    struct C {
+        std::string label, text, found;
+    };
+    const std::vector<C> cases = {
+        {"month_day_year", "effective 3/15/2025.", "3/15/2025"},
+        {"leading_zeros", "on 03/05/2024, the", "03/05/2024"},
+        {"two_digit_year_is_unsure", "on 3/15/25", ""},
+        {"month_out_of_range", "on 13/15/2025", ""},
+        {"day_out_of_range", "on 3/32/2025", ""},
+        {"part_of_a_longer_figure", "page 1/3/2025/7", ""},
+        {"fraction_is_no_date", "a 1/3 share", ""},
+    };
+    for (const C& c : cases) {
+        const auto d = dates::find_numeric_date(c.text, 0, c.text.size());
+        if (c.found.empty()) {
+            EXPECT_FALSE(d.has_value()) << c.label;
+            continue;
+        }
+        ASSERT_TRUE(d.has_value()) << c.label;
+        EXPECT_EQ(c.text.substr(d->begin, d->end - d->begin), c.found) << c.label;
+    }
+}
+
 TEST(Dates, TellsAMonthLeftUnread) {
     struct C {
         std::string label, text;

@@ -217,6 +217,9 @@ TEST(OfficerChangeFamilies, DatesInEverySpellingOrNone) {
          "On January 6, 2024, Ms. Nina Ruiz resigned as Treasurer, effective as of the last business day of "
          "March.",
          {{"Nina Ruiz", "resignation", "Treasurer", ""}}},
+        {"date_in_figures",
+         "On January 6, 2024, Ms. Nina Ruiz resigned as Treasurer, effective 3/15/2024.",
+         {{"Nina Ruiz", "resignation", "Treasurer", "3/15/2024"}}},
         {"own_date_without_year_takes_no_other",
          "On January 6, 2024, Mr. Omar Haddad resigned as Controller, effective Sept. 30.",
          {{"Omar Haddad", "resignation", "Controller", ""}}},

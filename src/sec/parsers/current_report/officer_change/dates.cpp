@@ -40,7 +40,11 @@ std::optional<std::string_view> effective_date(std::string_view t, std::string_v
         for (std::size_t at = bounded.find(key, lo); at != std::string_view::npos; at = bounded.find(key, at + 1)) {
             if (key == AS_OF && (dates_something_else(lower, at + key.size()) || bounded.substr(lo, at - lo).ends_with("effective")))
                 continue;
-            const auto d = find_date(sentence, at + key.size(), true);
+            auto d = find_date(sentence, at + key.size(), true);
+            // A date in figures ("3/15/2025") as well as in words.
+            const std::size_t reach_end = std::min(hi, at + key.size() + REACH + 10);
+            if (const auto n = text::dates::find_numeric_date(t, at + key.size(), reach_end); n && (!d || n->begin < d->begin))
+                d = n;
             if (!d || d->begin > at + key.size() + REACH) continue;
             if (dates_employment(lower, lo, d->begin)) {
                 if (!employment || d->begin < employment->begin) employment = d;
