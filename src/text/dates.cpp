@@ -183,8 +183,10 @@ std::optional<DateSpan> read_numeric_date_at(std::string_view t, std::size_t pos
 
 std::optional<DateSpan> find_numeric_date(std::string_view t, std::size_t from, std::size_t to) {
     to = std::min(to, t.size());
-    // Every such date holds a '/' within its first three bytes.
-    for (std::size_t slash = t.find('/', from); slash != std::string_view::npos && slash < to; slash = t.find('/', slash + 1)) {
+    // Every such date holds a '/' within its first three bytes; the search
+    // stays inside [from, to), so many calls over a long text stay linear.
+    const std::string_view range = t.substr(0, to);
+    for (std::size_t slash = range.find('/', from); slash != std::string_view::npos; slash = range.find('/', slash + 1)) {
         std::size_t begin = slash;
         while (begin > from && slash - begin < 2 && is_ascii_digit(t[begin - 1])) --begin;
         if (begin == slash) continue;

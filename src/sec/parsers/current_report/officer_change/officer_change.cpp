@@ -283,7 +283,8 @@ void read_changes(Reading& r, Records& out) {
         // person's.
         const bool others_clause =
             m.possessive && !m.stem && (clause.lo > clause.own.begin || clause.hi < clause.own.end);
-        const std::size_t phrase_end = others_clause ? std::min(hi, lower.find_first_of(",;", m.end)) : hi;
+        const std::size_t phrase_end =
+            others_clause ? std::min(hi, lower.substr(0, hi).find_first_of(",;", m.end)) : hi;
         Clause possessed;
         if (others_clause) {
             possessed = clause;
