@@ -34,11 +34,21 @@ constexpr std::string_view ITEM13_TAIL =
     "<p>During 2023 we paid $1.2 million to a company controlled by the brother of our Chief Executive Officer. "
     "Rent paid to an affiliate totaled $845,000 in 2022. </p><p><b>Item 14. Principal Accountant Fees</b></p>\n";
 
-enum class Corpus { EightK, TenKWithItem13, TenKPhraseSearch };
+// Headings whose cell gives the code without "Item", beside codes that head
+// nothing (a figure in a table, a code under another item's title): every
+// cell start is looked at.
+constexpr std::string_view CODE_CELL_BLOCK =
+    "<table><tr><td><b>5.02</b></td><td><b>Departure of Directors or Certain Officers</b></td></tr></table>\n"
+    "<div>Mr. John A. Smith resigned as Treasurer, effective Feb. 3, 2026.</div><table><tr><td>Revenue</td>"
+    "<td>5.02</td></tr><tr><td>1.01</td><td>Earnings per share</td></tr><tr><td>8.01</td><td>Departure</td>"
+    "</tr></table>\n<div>9.01</div><div>Financial Statements and Exhibits</div>\n";
+
+enum class Corpus { EightK, TenKWithItem13, TenKPhraseSearch, CodeCells };
 
 std::string generate(Corpus kind, std::size_t bytes) {
     switch (kind) {
         case Corpus::EightK: return repeat_to(EIGHTK_BLOCK, bytes);
+        case Corpus::CodeCells: return repeat_to(CODE_CELL_BLOCK, bytes);
         // Item 13 at the very end: every search crosses the whole text.
         case Corpus::TenKWithItem13: return repeat_to(TENK_BLOCK, bytes, ITEM13_TAIL);
         // No Item 13: the four section phrases are searched over the whole text.
@@ -54,6 +64,7 @@ void run(benchmark::State& state, Corpus kind, F&& parse) {
 }
 
 void BM_eightk_parse_items(benchmark::State& s) { run(s, Corpus::EightK, sec::parsers::eightk::parse_items); }
+void BM_eightk_code_cells(benchmark::State& s) { run(s, Corpus::CodeCells, sec::parsers::eightk::parse_items); }
 void BM_related_party_item13(benchmark::State& s) {
     run(s, Corpus::TenKWithItem13, sec::parsers::related_party::parse_transactions);
 }
@@ -63,6 +74,7 @@ void BM_related_party_phrase_search(benchmark::State& s) {
 
 #define SIZES ->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_eightk_parse_items) SIZES;
+BENCHMARK(BM_eightk_code_cells) SIZES;
 BENCHMARK(BM_related_party_item13) SIZES;
 BENCHMARK(BM_related_party_phrase_search) SIZES;
 #undef SIZES

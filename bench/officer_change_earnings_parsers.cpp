@@ -83,7 +83,22 @@ constexpr std::string_view CENTS_ASIDES_BLOCK =
     "<p>Revenue (2023: $401.2 million, or 97 cents a share) rose; the board declared a dividend of 12 cents a "
     "share (prior year: 11 cents a share) and expects earnings of 40 cents per diluted share.</p>\n";
 
-enum class Corpus { Notice, Plain8K, Release, LateRelease, FromRows, FromLines, CentsAsides };
+
+// The other shapes of a notice: sentences opened by a pronoun, a successor
+// named after "will be succeeded by", people listed with their titles after
+// one verb (by commas and by semicolons), a possessive in another's clause,
+// dates in abbreviated and ordinal spellings. Repeated, every pronoun looks
+// back to the sentence before it and every list is grouped again.
+constexpr std::string_view SHAPES_BLOCK =
+    "<p>On Feb. 3, 2026, the Board appointed Jane Okafor as Chief Operating Officer. She was also elected to the "
+    "Board, effective the 9th day of March, 2026. He will be succeeded by Ms. Nora Field. John Lawler has served "
+    "as Controller since 2021. He will be succeeded by Ms. Sherry House, effective May 1st, 2026.</p>\n<p>The "
+    "Board established an Office of the Chief Executive Officer, consisting of Dana Price, President; Eli Novak, "
+    "Chief Operating Officer; and Farah Quinn, Chief Financial Officer. The Company extended the employment "
+    "agreements with each of Ann Vale, Treasurer, Ben Ross, Controller and Cora Lind, General Counsel. Sam Kerr "
+    "was appointed Treasurer, effective Sept. 2, 2026, following Ms. Dana Roe's retirement.</p>\n";
+
+enum class Corpus { Notice, Plain8K, Release, LateRelease, FromRows, FromLines, CentsAsides, Shapes };
 
 std::string headed(std::string_view head, const std::string& body) {
     std::string doc;
@@ -96,6 +111,7 @@ std::string headed(std::string_view head, const std::string& body) {
 std::string generate(Corpus kind, std::size_t bytes) {
     switch (kind) {
         case Corpus::Notice: return repeat_to(NOTICE_BLOCK, bytes);
+        case Corpus::Shapes: return headed("<p><b>Item 5.02 Departure of Directors</b></p>\n", repeat_to(SHAPES_BLOCK, bytes));
         case Corpus::Plain8K: return repeat_to(PLAIN_8K_BLOCK, bytes, "<p>Item 5.02</p>");
         case Corpus::Release: return repeat_to(RELEASE_BLOCK, bytes);
         case Corpus::LateRelease: return repeat_to(FILLER_BLOCK, bytes, LATE_RELEASE_TAIL);
@@ -116,6 +132,7 @@ const auto earnings = [](const std::string& d) { return sec::parsers::earnings_r
 
 void BM_officer_change_notice(benchmark::State& s) { run(s, Corpus::Notice, officer_changes); }
 void BM_officer_change_plain_8k(benchmark::State& s) { run(s, Corpus::Plain8K, officer_changes); }
+void BM_officer_change_new_shapes(benchmark::State& s) { run(s, Corpus::Shapes, officer_changes); }
 void BM_earnings_release(benchmark::State& s) { run(s, Corpus::Release, earnings); }
 void BM_earnings_release_late_labels(benchmark::State& s) { run(s, Corpus::LateRelease, earnings); }
 void BM_earnings_release_from_rows(benchmark::State& s) { run(s, Corpus::FromRows, earnings); }
@@ -125,6 +142,7 @@ void BM_earnings_release_cents_asides(benchmark::State& s) { run(s, Corpus::Cent
 #define SIZES ->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_officer_change_notice) SIZES;
 BENCHMARK(BM_officer_change_plain_8k) SIZES;
+BENCHMARK(BM_officer_change_new_shapes) SIZES;
 BENCHMARK(BM_earnings_release) SIZES;
 BENCHMARK(BM_earnings_release_late_labels) SIZES;
 BENCHMARK(BM_earnings_release_from_rows) SIZES;

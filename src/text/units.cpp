@@ -1,5 +1,6 @@
 #include "text/units.hpp"
 
+#include "text/dates.hpp"
 #include "text/unicode.hpp"
 #include "text/utf8.hpp"
 
@@ -72,6 +73,10 @@ bool ends_sentence(std::string_view text, std::size_t at) {
     // An initial ("J. Smith") or the last letter of "U.S." or "L.P.".
     if (len == 1) return false;
     if (word > 0 && text[word - 1] == '.') return false;
+    // A month's abbreviation before its day ("Feb. 3, 2026").
+    if (const auto month = dates::month_at(text, word);
+        month && word + month->length == at + 1 && after + 1 < text.size() && is_ascii_digit(text[after + 1]))
+        return false;
     return !is_abbreviation(text.substr(word, len));
 }
 

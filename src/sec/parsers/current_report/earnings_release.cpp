@@ -4,7 +4,7 @@
 #include "sec/parsers/current_report/earnings_release.hpp"
 
 #include "text/amounts.hpp"
-#include "sec/parsers/month_names.hpp"
+#include "text/dates.hpp"
 #include "text/footnote_marks.hpp"
 #include "text/html.hpp"
 #include "text/html_table.hpp"
@@ -22,6 +22,9 @@
 namespace sec::parsers::earnings_release {
 
 namespace {
+using text::dates::DateSpan;
+using text::dates::MONTH_NAMES;
+using text::dates::read_date_at;
 
 constexpr std::size_t AMOUNT_REACH = 140;  // bytes past a label's end
 constexpr std::size_t SCALE_CHARS = 12;    // characters after an amount that may say "million"
@@ -862,6 +865,16 @@ std::uint32_t date_key(std::string_view date) {
 // The quarter phrases come first in PERIOD_END_PHRASES, then the year's.
 constexpr std::size_t QUARTER_PHRASES = 6;
 
+// "the Annual Report on Form 10-K for the year ended <date>": the period of
+// another document the release names, not the one it reports.
+bool names_a_report(std::string_view lower, std::size_t at) {
+    constexpr std::size_t REACH = 24;
+    const std::string_view before = lower.substr(at > REACH ? at - REACH : 0, std::min(at, REACH));
+    for (std::string_view document : {"form 10-", "annual report", "quarterly report"})
+        if (before.contains(document)) return true;
+    return false;
+}
+
 // A release reports its latest period: the quarter's phrases are read before
 // the year's, and among the dates one group gives, the latest wins (a
 // footnote's prior-year quarter is older).
@@ -872,6 +885,7 @@ std::string period_end_date(std::string_view text, std::string_view lower) {
         if (p == QUARTER_PHRASES && latest) break;
         const std::string_view phrase = PERIOD_END_PHRASES[p];
         for (std::size_t at = lower.find(phrase); at != std::string_view::npos; at = lower.find(phrase, at + 1)) {
+            if (names_a_report(lower, at)) continue;
             std::size_t pos = skip_white_space(text, at + phrase.size(), text.size());
             if (lower.substr(pos, 3) == "on ") pos += 3;
             if (auto d = read_date_at(text, pos)) {
@@ -888,6 +902,7 @@ std::string period_end_date(std::string_view text, std::string_view lower) {
     if (latest) return text::collapse_white_space(text.substr(latest->begin, latest->end - latest->begin));
     // Any other "ended <date>".
     for (std::size_t at = lower.find(PERIOD_KEYWORD); at != std::string_view::npos; at = lower.find(PERIOD_KEYWORD, at + 1)) {
+        if (names_a_report(lower, at)) continue;
         const std::size_t pos = skip_white_space(text, at + PERIOD_KEYWORD.size(), text.size());
         if (auto d = read_date_at(text, pos)) return text::collapse_white_space(text.substr(d->begin, d->end - d->begin));
     }

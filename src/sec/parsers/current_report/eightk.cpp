@@ -425,6 +425,55 @@ struct Found {
     std::size_t heading = 0;  // where the heading that gave the record stands
 };
 
+// Whether the letters and digits of `written` and of `title` agree, case
+// aside, until either ends, over at least `fewest` of them (all of `title`'s
+// when it has fewer): the start of the item's own title.
+bool opens_with_title(std::string_view written, std::string_view title, std::size_t fewest) {
+    const auto letter = [](char c) { return text::is_ascii_alpha(c) || text::is_ascii_digit(c); };
+    std::size_t w = 0, o = 0, matched = 0, title_letters = 0;
+    for (const char c : title) title_letters += letter(c) ? 1 : 0;
+    for (;;) {
+        while (w < written.size() && !letter(written[w])) ++w;
+        while (o < title.size() && !letter(title[o])) ++o;
+        if (w == written.size() || o == title.size()) break;
+        if (text::ascii_lower(written[w]) != text::ascii_lower(title[o])) return false;
+        ++matched, ++w, ++o;
+    }
+    return matched >= std::min(fewest, title_letters);
+}
+
+// A heading cell or line that gives the code without the word "Item" (a
+// cell holding the code, the title in the next cell or after it): the code
+// opens its line or row, and the title read after it is the start of the
+// item's own title, so neither a sentence's reference nor a figure of a
+// table reads as one. Headings found with the word come first.
+template <class Add>
+void add_bare_headings(std::string_view t, const std::vector<Found>& found, Add add) {
+    constexpr std::size_t FEWEST_TITLE_LETTERS = 10;
+    // A row of a table is a line whose cells a tab parts: the code opens its
+    // line, after any empty cells.
+    for (std::size_t at = t.find('\n'); at != std::string_view::npos; at = t.find('\n', at + 1)) {
+        std::size_t pos = at + 1;
+        while (pos < t.size() && (t[pos] == ' ' || t[pos] == '\t')) ++pos;
+        if (pos >= t.size() || !text::is_ascii_digit(t[pos])) continue;
+        std::size_t code_end = 0;
+        auto code = read_code_at(t, pos, code_end);
+        if (!code || (*code)[1] != '.' || t[pos + 1] != '.') continue;
+        if (std::any_of(found.begin(), found.end(), [&](const Found& f) { return f.event.item_code == *code; }))
+            continue;
+        const auto official = std::find_if(ITEM_TITLES.begin(), ITEM_TITLES.end(),
+                                           [&](const ItemTitle& it) { return it.code == *code; });
+        if (official == ITEM_TITLES.end()) continue;
+        // The title as the cell or line after the code writes it.
+        std::size_t title_at = skip_marker(t, code_end);
+        if (title_at < t.size() && t[title_at] == '\n') title_at = skip_marker(t, title_at + 1);
+        const std::size_t title_end = text::html::line_end(t, title_at, 2 * LONGEST_TITLE);
+        if (title_at >= title_end || !text::is_ascii_upper(t[title_at])) continue;
+        if (!opens_with_title(t.substr(title_at, title_end - title_at), official->title, FEWEST_TITLE_LETTERS)) continue;
+        add(std::move(*code), pos, code_end);
+    }
+}
+
 // Every heading "Item <code>" whose code `read_code` reads, at most once per
 // code: the body's own heading wins over a contents line or a paragraph's
 // sub-heading met before it.
@@ -473,6 +522,7 @@ std::vector<Found> scan_items(const text::html::Document& doc, CodeReader read_c
         auto code = read_code(t, after + 1, code_end);
         if (code && !is_cross_reference(doc, at, lines_wrap())) add(std::move(*code), at, code_end);
     }
+    if (!old_form) add_bare_headings(t, found, add);
     return found;
 }
 

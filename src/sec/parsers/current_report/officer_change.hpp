@@ -57,6 +57,11 @@ inline constexpr std::array OFFICER_CHANGE_TYPES = {
     ChangeStem{"depart", "departure"},
     ChangeStem{"transition", "departure"},
     ChangeStem{"passed away", "departure"},
+    // One succeeded in a post leaves it: "He will be succeeded by Jane Roe".
+    ChangeStem{"be succeeded", "departure"},
+    // Members named to an office of several people: "an Office of the Chief
+    // Executive Officer, consisting of Jane Roe, President; ...".
+    ChangeStem{"consisting of", "appointment"},
     // Giving up a post without a verb of leaving the company: "will
     // relinquish his responsibilities as", "will cease to serve as", "will
     // be leaving the Company".

@@ -4,7 +4,7 @@
 #include "sec/parsers/proxy/related_party.hpp"
 
 #include "text/amounts.hpp"
-#include "sec/parsers/month_names.hpp"
+#include "text/dates.hpp"
 #include "text/html.hpp"
 #include "text/html_table.hpp"
 #include "text/numbers.hpp"
@@ -18,6 +18,7 @@
 namespace sec::parsers::related_party {
 
 namespace {
+using text::dates::MONTH_NAMES;
 
 constexpr std::string_view ITEM_NUMBER = "13";
 

@@ -198,6 +198,38 @@ TEST(EightKItems, HeadingLayouts) {
     for (const auto& c : cases) EXPECT_EQ(items_of(c.doc), c.items) << c.name;
 }
 
+// A heading cell that gives the code without "Item" heads its item when the
+// title after it is the item's own; the same code in a sentence, a figure in
+// a table or a code under another title heads nothing.
+TEST(EightKItems, HeadingCellsWithoutTheWordItem) {
+    const std::vector<ItemCase> cases = {
+        {"code_cell_then_title_cell",
+         "<table><tr><td><b>5.02</b></td><td><b>Departure of Directors or Certain Officers; Election of "
+         "Directors</b></td></tr></table><p>On May 2, 2025, Jane Roe resigned as a director.</p>"
+         "<table><tr><td>9.01</td><td>Financial Statements and Exhibits.</td></tr></table>",
+         {{"5.02", "Departure of Directors or Certain Officers; Election of Directors"},
+          {"9.01", "Financial Statements and Exhibits"}}},
+        {"code_block_then_title_block_in_capitals",
+         "<div>8.01</div><div>OTHER EVENTS</div><p>The Company moved its offices.</p>",
+         {{"8.01", "OTHER EVENTS"}}},
+        {"heading_with_the_word_and_one_without",
+         "<p>Item 2.02 Results of Operations and Financial Condition</p><p>Text.</p><table><tr><td>7.01</td>"
+         "<td>Regulation FD Disclosure</td></tr></table>",
+         {{"2.02", "Results of Operations and Financial Condition"}, {"7.01", "Regulation FD Disclosure"}}},
+        {"reference_in_a_sentence_is_no_heading",
+         "<p>Item 8.01 Other Events.</p><p>As set out in 5.02 Departure of Directors above, nothing changed.</p>",
+         {{"8.01", "Other Events"}}},
+        {"figure_in_a_table_is_no_heading",
+         "<p>Item 2.02 Results of Operations and Financial Condition</p><table><tr><td>Revenue</td><td>5.02</td>"
+         "</tr><tr><td>1.01</td><td>Earnings per share</td></tr></table>",
+         {{"2.02", "Results of Operations and Financial Condition"}}},
+        {"code_under_another_title_is_no_heading",
+         "<p>Item 8.01 Other Events.</p><table><tr><td>5.07</td><td>Departure of Directors</td></tr></table>",
+         {{"8.01", "Other Events"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(items_of(c.doc), c.items) << c.name;
+}
+
 // An item named inside another item's sentence refers to it: it is never
 // that item's heading, wherever the reference stands.
 TEST(EightKItems, CrossReferencesAreNoHeadings) {
