@@ -311,7 +311,7 @@ std::optional<text::html::Span> sentence_of_amount(std::string_view text, std::s
     const std::string_view area = text.substr(0, end);
     for (std::size_t d = area.find('$', begin); d != std::string_view::npos; d = area.find('$', d + 1)) {
         const std::size_t e = text::ceil_char_boundary(text, std::min(text.size(), d + AMOUNT_REACH));
-        const std::optional<double> v = amounts::read_scaled_dollar_amount(text.substr(d, e - d));
+        const std::optional<double> v = text::amounts::read_scaled_dollar_amount(text.substr(d, e - d));
         if (v && *v == amount) return sentence_at(text, d);
     }
     return std::nullopt;
@@ -325,7 +325,7 @@ std::optional<double> amount_at_ratio(std::string_view text, std::size_t begin, 
     const std::string_view area = text.substr(0, end);
     for (std::size_t d = area.find('$', begin); d != std::string_view::npos; d = area.find('$', d + 1)) {
         const std::size_t e = text::ceil_char_boundary(text, std::min(text.size(), d + AMOUNT_REACH));
-        const std::optional<double> v = amounts::read_scaled_dollar_amount(text.substr(d, e - d));
+        const std::optional<double> v = text::amounts::read_scaled_dollar_amount(text.substr(d, e - d));
         if (!v || *v < 1000 || *v == median) continue;
         if (agrees_with_ratio(*v / median, ratio)) return v;
     }
@@ -418,7 +418,7 @@ TablePay table_pay(const text::html::Document& doc, std::size_t from, std::size_
                 const std::string_view cell = text::trim(cells[c]);
                 // A lone "$" or a mark in a cell of its own ("(1)") holds no figure.
                 if (cell == "$" || text::without_footnote_marks(cell).empty()) continue;
-                if (const std::optional<double> v = amounts::read_cell_figure(cell)) figures.push_back(*v);
+                if (const std::optional<double> v = text::amounts::read_cell_figure(cell)) figures.push_back(*v);
             }
             if (figures.size() != 1 || figures[0] < 1000) continue;
             if (label.contains("median")) {
@@ -492,7 +492,7 @@ std::optional<double> one_amount(const std::vector<std::string_view>& cells) {
     for (const std::string_view raw : cells) {
         const std::string_view cell = text::trim(raw);
         if (cell == "$" || text::without_footnote_marks(cell).empty()) continue;
-        const std::optional<double> v = amounts::read_cell_figure(cell);
+        const std::optional<double> v = text::amounts::read_cell_figure(cell);
         if (!v || out) return std::nullopt;
         out = v;
     }

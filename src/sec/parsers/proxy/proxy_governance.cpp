@@ -53,7 +53,7 @@ using shared::latest_year;
 std::optional<double> first_dollar_amount(std::string_view text, std::size_t start, std::size_t length) {
     const std::optional<std::string_view> window = exact_window(text, start, length);
     if (!window) return std::nullopt;
-    const std::optional<amounts::DollarAmount> amount = amounts::read_dollar_amount(*window);
+    const std::optional<text::amounts::DollarAmount> amount = text::amounts::read_dollar_amount(*window);
     if (!amount) return std::nullopt;
     return amount->value;
 }

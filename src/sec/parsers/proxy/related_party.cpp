@@ -501,7 +501,7 @@ std::pair<std::size_t, std::size_t> sentence_end(std::string_view s, std::size_t
 }
 
 // A table cell's amount, marks after the figure and a glued mark cut.
-std::optional<double> cell_amount(std::string_view cell) { return amounts::read_cell_figure(cell); }
+std::optional<double> cell_amount(std::string_view cell) { return text::amounts::read_cell_figure(cell); }
 
 // The amounts of a sentence that it states as paid or owed: the first one
 // that is no threshold, or every such one when the sentence gives one per
@@ -523,7 +523,7 @@ std::vector<double> sentence_amounts(std::string_view sentence, std::string_view
         // word after it): a mended copy of the whole sentence per amount grew
         // with the sentence times its amounts.
         const std::string_view stretch = sentence.substr(pos, text::window_end(sentence, pos, AMOUNT_REACH) - pos);
-        const std::optional<double> amount = amounts::read_scaled_dollar_amount(stretch);
+        const std::optional<double> amount = text::amounts::read_scaled_dollar_amount(stretch);
         if (!amount) {
             if (out.empty() && !each) break;  // the first amount unreadable: the sentence states none
             continue;
