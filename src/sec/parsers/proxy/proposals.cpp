@@ -68,8 +68,8 @@ std::optional<std::string> read_proposal_number(std::string_view rest) {
     return std::nullopt;
 }
 
-// Whether `s` ends in a word that is abbreviated with a period in a
-// company's name ("Example Holdings, INC.", "Example Corp.").
+// Whether `s` ends in a word whose period ends no sentence: a company's
+// legal form ("Example Holdings, INC.", "Example Corp."), a title, "No.".
 bool ends_in_abbreviation(std::string_view s) {
     // Initials ("P.C", "U.S"): letters parted by periods.
     if (s.size() >= 3 && text::is_ascii_alpha(s[s.size() - 1]) && s[s.size() - 2] == '.' &&
@@ -77,9 +77,7 @@ bool ends_in_abbreviation(std::string_view s) {
         return true;
     std::size_t w = s.size();
     while (w > 0 && text::is_ascii_alpha(s[w - 1])) --w;
-    const std::string word = text::ascii_lower(s.substr(w));
-    constexpr std::array<std::string_view, 8> ABBREVIATIONS = {"inc", "corp", "co", "ltd", "bros", "jr", "sr", "plc"};
-    return std::find(ABBREVIATIONS.begin(), ABBREVIATIONS.end(), word) != ABBREVIATIONS.end();
+    return text::units::is_abbreviation(s.substr(w));
 }
 
 // Sub-headings that open a proposal's section ("Nominees", "Overview"): no
@@ -744,7 +742,12 @@ std::array<NoticeItem, MAX_PROPOSAL_NUMBER + 1> notice_items(std::string_view te
         // A form's numbered field ("(2) Aggregate number of ... applies:") asks for a value; it is no matter.
         if (text::trim_end(l.rest).ends_with(':')) continue;
         std::string_view title = l.rest.substr(0, l.rest.find(';'));
-        if (const std::size_t dot = title.find(". "); dot != std::string_view::npos) title = title.substr(0, dot);
+        // The item's first sentence: a period after a legal form or an initial ("Example Co.") ends none.
+        for (std::size_t dot = title.find(". "); dot != std::string_view::npos; dot = title.find(". ", dot + 1))
+            if (text::units::ends_sentence(title, dot)) {
+                title = title.substr(0, dot);
+                break;
+            }
         title = text::trim(text::take_whole_words(text::trim(title), DESCRIPTION_BYTES));
         while (!title.empty() && (title.back() == '.' || title.back() == ','))
             title = text::trim(title.substr(0, title.size() - 1));
