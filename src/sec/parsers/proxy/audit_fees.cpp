@@ -291,7 +291,10 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out, std
         }
         if (header == table.rows.size()) continue;
         const std::vector<text::html::Column> columns = text::html::header_columns(table, header + 1);
-        const std::optional<std::size_t> audit = text::html::find_column(columns, AUDIT, NOT_AUDIT);
+        // Each kind's column by its header's words, each column one kind's.
+        const text::html::ColumnRole roles[] = {{AUDIT, NOT_AUDIT}, {RELATED}, {TAX}, {OTHER}};
+        const std::vector<std::optional<std::size_t>> kind_column = shared::named_columns(columns, roles);
+        const std::optional<std::size_t> audit = kind_column[0];
         if (!audit) continue;
         // The latest year's row.
         std::size_t year_row = table.rows.size();
@@ -319,9 +322,9 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out, std
         const std::optional<double> fees = value_in(audit);
         if (!fees || *fees < MIN_AUDIT_FEES) continue;
         out.audit_fees = *fees;
-        out.audit_related_fees = value_in(text::html::find_column(columns, RELATED));
-        out.tax_fees = value_in(text::html::find_column(columns, TAX));
-        out.other_fees = value_in(text::html::find_column(columns, OTHER));
+        out.audit_related_fees = value_in(kind_column[1]);
+        out.tax_fees = value_in(kind_column[2]);
+        out.other_fees = value_in(kind_column[3]);
         out.fiscal_year = std::to_string(best);
         anchor = table.span.begin;
         return true;

@@ -626,9 +626,12 @@ std::optional<YearTablePay> years_as_rows(const text::html::Table& t) {
     constexpr std::string_view RATIO[] = {"ratio"};
     constexpr std::string_view MEDIAN[] = {"median"};
     constexpr std::string_view NOT_CEO[] = {"median", "ratio"};
-    const std::optional<std::size_t> ratio_col = text::html::find_column(cols, RATIO);
-    const std::optional<std::size_t> median_col = text::html::find_column(cols, MEDIAN, RATIO);
-    const std::optional<std::size_t> ceo_col = text::html::find_column(cols, CEO_LABELS, NOT_CEO);
+    // Each figure's column by its header's words, each column one figure's.
+    const text::html::ColumnRole roles[] = {{RATIO}, {MEDIAN, RATIO}, {CEO_LABELS, NOT_CEO}};
+    const std::vector<std::optional<std::size_t>> figure_column = shared::named_columns(cols, roles);
+    const std::optional<std::size_t> ratio_col = figure_column[0];
+    const std::optional<std::size_t> median_col = figure_column[1];
+    const std::optional<std::size_t> ceo_col = figure_column[2];
     if (!median_col) return std::nullopt;
     YearTablePay out{*std::max_element(years.begin(), years.end()), std::nullopt, std::nullopt, std::nullopt};
     // The year's own cell is the row's label, not a figure.

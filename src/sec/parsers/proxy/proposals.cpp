@@ -810,10 +810,13 @@ std::vector<SummaryRow> summary_table_rows(const text::html::Document& doc) {
         if (!named) continue;
         for (std::size_t header = 0; header < table.rows.size() && header < HEADER_ROWS; ++header) {
             const std::vector<text::html::Column> columns = text::html::header_columns(table, header + 1);
-            const std::optional<std::size_t> verdict_column = text::html::find_column(columns, RECOMMEND);
-            const std::optional<std::size_t> matter_column = text::html::find_column(columns, MATTER, NOT_MATTER);
+            // Each role's column by its header's words, each column one role's.
+            const text::html::ColumnRole roles[] = {{RECOMMEND}, {MATTER, NOT_MATTER}, {TITLE, NOT_MATTER}};
+            const std::vector<std::optional<std::size_t>> role_column = shared::named_columns(columns, roles);
+            const std::optional<std::size_t> verdict_column = role_column[0];
+            const std::optional<std::size_t> matter_column = role_column[1];
             if (!verdict_column || !matter_column) continue;
-            const std::optional<std::size_t> title_column = text::html::find_column(columns, TITLE, NOT_MATTER);
+            const std::optional<std::size_t> title_column = role_column[2];
             for (std::size_t r = header + 1; r < table.rows.size(); ++r) {
                 const text::html::Row& row = table.rows[r];
                 const std::vector<std::size_t> under = text::html::column_of_cells(table, r, columns);
