@@ -539,7 +539,7 @@ bool cell_gives_address(const text::html::Document& doc, const text::html::Cell&
 }
 
 // The holder's name from its cell: the first line, with the lines that carry
-// it on ("as a group (14 persons)") but not an address below it or after a
+// it on (a group's "as a group (<n> persons)") but not an address below it or after a
 // comma on its line; footnote marks, also digits glued to the last word
 // ("Example1") or to a closing parenthesis, dropped.
 std::string read_name_cell(const text::html::Document& doc, const text::html::Cell& cell) {

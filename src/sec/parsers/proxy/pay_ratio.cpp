@@ -371,7 +371,7 @@ std::optional<double> median_in_section(const text::html::Document& doc, std::si
         const std::string_view sentence = lower.substr(s.begin, s.end - s.begin);
         if (!sentence.contains("compensation") || sentence.contains("taxable")) continue;
         if (auto v = first_dollar_amount(doc.text, m, s.end - m)) return v;
-        // "... 150x the $60,000 annual total compensation of our median
+        // "... <n>x the $<X> annual total compensation of our median
         // employee": the amount nearest before the word, when no mention of
         // the CEO stands between them.
         const std::size_t dollar = doc.text.substr(s.begin, m - s.begin).rfind('$');
