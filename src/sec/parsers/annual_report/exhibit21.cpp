@@ -457,9 +457,9 @@ bool is_header_row(const text::html::Row& cells) {
     return false;
 }
 
-// The marks the list's title cites ("Subsidiaries of the Registrant (1), (2)
-// and (3)") are notes on the whole list; a row that ends in one of those
-// numbers carries it as part of its name ("Harbor LNG S (2)").
+// The marks the list's title cites (a title ending "(1), (2) and (3)") are
+// notes on the whole list; a row that ends in one of those numbers carries
+// it as part of its name (a numbered series of entities, "<Name> (2)").
 struct TitleMarks {
     std::vector<std::string> marks;  // "(2)", as written
 

@@ -603,7 +603,7 @@ std::vector<std::optional<double>> row_figures(const text::html::Row& cells) {
     for (std::size_t i = 1; i < cells.size(); ++i) {
         const std::string_view c = text::trim(cells[i]);
         if (c == "$") continue;
-        out.push_back(amounts::read_cell_amount(c));
+        out.push_back(text::amounts::read_cell_amount(c));
     }
     return out;
 }
@@ -615,7 +615,7 @@ bool is_column_names(const text::html::Row& cells) {
     if (cells.size() < 2) return false;
     bool proceeds = false;
     for (std::size_t i = 1; i < cells.size(); ++i) {
-        if (amounts::read_cell_amount(cells[i]) || text::trim(cells[i]) == "$") return false;
+        if (text::amounts::read_cell_amount(cells[i]) || text::trim(cells[i]) == "$") return false;
         const std::string l = text::ascii_lower(cells[i]);
         proceeds = proceeds || l.contains("proceeds") || l.contains("discount");
     }

@@ -38,7 +38,7 @@ constexpr std::size_t AUDIT_YEAR_WINDOW = 360;
 std::optional<double> dollar_amount(std::string_view text, std::size_t start, std::size_t length) {
     const std::optional<std::string_view> window = exact_window(text, start, length);
     if (!window) return std::nullopt;
-    return amounts::read_scaled_dollar_amount(*window);
+    return text::amounts::read_scaled_dollar_amount(*window);
 }
 
 
@@ -69,8 +69,8 @@ std::vector<YearAmount> amounts_by_year(std::string_view text, std::size_t start
     for (std::size_t i = 0; i < signs.size(); ++i) {
         const std::size_t end = i + 1 < signs.size() ? signs[i + 1] : w.size();
         const std::string_view clause = w.substr(signs[i], end - signs[i]);
-        const std::optional<amounts::DollarAmount> figure = amounts::read_dollar_amount(clause);
-        const std::optional<double> amount = amounts::read_scaled_dollar_amount(clause);
+        const std::optional<text::amounts::DollarAmount> figure = text::amounts::read_dollar_amount(clause);
+        const std::optional<double> amount = text::amounts::read_scaled_dollar_amount(clause);
         if (!figure || !amount) return {};
         const int year = latest_year(clause.substr(std::min(figure->end, clause.size())), LOWEST_HEADER_YEAR);
         if (year == 0) return {};
@@ -176,7 +176,7 @@ std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row, s
         const auto first = text::html::first_filled(row);
         if (first == row.end()) continue;
         const std::string_view t = text::without_marks_after_figure(*first);
-        const bool unlabelled = amounts::read_cell_amount(t) || text::trim(*first) == "$";
+        const bool unlabelled = text::amounts::read_cell_amount(t) || text::trim(*first) == "$";
         // "Total audit fees" under the parts is their subtotal too.
         const std::string label = text::ascii_lower(text::trim(*first));
         const bool audit_total = label.starts_with("total") && label.contains("audit") && !label.contains("related");
@@ -186,7 +186,7 @@ std::optional<double> subtotal_under(const FeeTable& f, std::size_t label_row, s
         }
         std::vector<double> figures;
         for (auto c = first; c != row.end(); ++c)
-            if (auto v = amounts::read_cell_figure(*c)) figures.push_back(text::decimal_product(*v, f.unit));
+            if (auto v = text::amounts::read_cell_figure(*c)) figures.push_back(text::decimal_product(*v, f.unit));
         if (figures.empty()) continue;
         const std::size_t k = f.year_columns == figures.size() ? f.year_rank : 0;
         if (subtotal_row) *subtotal_row = r;
@@ -207,7 +207,7 @@ std::optional<double> fee_row_value(const FeeTable& f, FeeKind kind, std::size_t
         std::vector<std::optional<double>> figures;
         for (std::size_t i = 1; i < row.size(); ++i) {
             const std::string_view t = text::without_marks_after_figure(row[i]);
-            if (auto v = amounts::read_cell_figure(row[i])) figures.push_back(text::decimal_product(*v, f.unit));
+            if (auto v = text::amounts::read_cell_figure(row[i])) figures.push_back(text::decimal_product(*v, f.unit));
             else if (is_dash(t)) figures.push_back(std::nullopt);  // a dash holds a place, no fee
         }
         if (figures.size() == f.year_columns) return figures[f.year_rank];
@@ -226,7 +226,7 @@ std::optional<double> fee_row_value(const FeeTable& f, FeeKind kind, std::size_t
         any = true;
         if (!under.empty() && under[i] != f.year_column) continue;
         const std::string_view t = text::without_marks_after_figure(row[i]);
-        if (auto v = amounts::read_cell_figure(row[i])) return text::decimal_product(*v, f.unit);
+        if (auto v = text::amounts::read_cell_figure(row[i])) return text::decimal_product(*v, f.unit);
         // A dash under the year's column: no fee of that kind.
         if (!under.empty() && is_dash(t)) return std::nullopt;
     }
@@ -247,7 +247,7 @@ std::optional<double> checkable_total(const FeeTable& f, std::size_t audit_row) 
     const std::optional<std::size_t> total_row = fee_row(table, FeeKind::Total, audit_row + 1);
     if (!total_row) return std::nullopt;
     const auto has_figures = [](auto from, auto to) {
-        return std::any_of(from, to, [](const std::string& c) { return amounts::read_cell_figure(c).has_value(); });
+        return std::any_of(from, to, [](const std::string& c) { return text::amounts::read_cell_figure(c).has_value(); });
     };
     std::size_t from = audit_row + 1;
     const text::html::Row& audit = table.rows[audit_row];
@@ -260,7 +260,7 @@ std::optional<double> checkable_total(const FeeTable& f, std::size_t audit_row) 
         const text::html::Row& row = table.rows[r];
         const auto first = text::html::first_filled(row);
         if (first == row.end()) continue;
-        if ((has_figures(std::next(first), row.end()) || amounts::read_cell_figure(*first)) && !fee_kind(*first))
+        if ((has_figures(std::next(first), row.end()) || text::amounts::read_cell_figure(*first)) && !fee_kind(*first))
             return std::nullopt;
     }
     return fee_row_value(f, FeeKind::Total, *total_row);
@@ -291,7 +291,10 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out, std
         }
         if (header == table.rows.size()) continue;
         const std::vector<text::html::Column> columns = text::html::header_columns(table, header + 1);
-        const std::optional<std::size_t> audit = text::html::find_column(columns, AUDIT, NOT_AUDIT);
+        // Each kind's column by its header's words, each column one kind's.
+        const text::html::ColumnRole roles[] = {{AUDIT, NOT_AUDIT}, {RELATED}, {TAX}, {OTHER}};
+        const std::vector<std::optional<std::size_t>> kind_column = shared::named_columns(columns, roles);
+        const std::optional<std::size_t> audit = kind_column[0];
         if (!audit) continue;
         // The latest year's row.
         std::size_t year_row = table.rows.size();
@@ -313,15 +316,15 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out, std
             const text::html::Row& row = table.rows[year_row];
             for (std::size_t i = 0; i < row.size() && i < under.size(); ++i)
                 if (under[i] == *column)
-                    if (auto v = amounts::read_cell_figure(row[i])) return text::decimal_product(*v, unit);
+                    if (auto v = text::amounts::read_cell_figure(row[i])) return text::decimal_product(*v, unit);
             return std::nullopt;
         };
         const std::optional<double> fees = value_in(audit);
         if (!fees || *fees < MIN_AUDIT_FEES) continue;
         out.audit_fees = *fees;
-        out.audit_related_fees = value_in(text::html::find_column(columns, RELATED));
-        out.tax_fees = value_in(text::html::find_column(columns, TAX));
-        out.other_fees = value_in(text::html::find_column(columns, OTHER));
+        out.audit_related_fees = value_in(kind_column[1]);
+        out.tax_fees = value_in(kind_column[2]);
+        out.other_fees = value_in(kind_column[3]);
         out.fiscal_year = std::to_string(best);
         anchor = table.span.begin;
         return true;

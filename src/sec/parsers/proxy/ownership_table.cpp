@@ -2,6 +2,7 @@
 // by their columns; without such a table, reads the lines of the visible text
 // after the heading as "name ... shares ... percent".
 #include "sec/parsers/proxy/ownership_table.hpp"
+#include "sec/parsers/proxy/proxy_governance_shared.hpp"
 
 #include "core/format.hpp"
 #include "text/corporate_names.hpp"
@@ -539,7 +540,7 @@ bool cell_gives_address(const text::html::Document& doc, const text::html::Cell&
 }
 
 // The holder's name from its cell: the first line, with the lines that carry
-// it on ("as a group (14 persons)") but not an address below it or after a
+// it on (a group's "as a group (<n> persons)") but not an address below it or after a
 // comma on its line; footnote marks, also digits glued to the last word
 // ("Example1") or to a closing parenthesis, dropped.
 std::string read_name_cell(const text::html::Document& doc, const text::html::Cell& cell) {
@@ -716,9 +717,13 @@ std::optional<HolderColumns> holder_columns(const text::html::Table& t, std::siz
     // whatever the header calls them ("Name" / "Title of Security").
     if (!holders && !(named && classes)) return std::nullopt;
     HolderColumns h;
-    if (auto n = text::html::find_column(cols, NAME_HEADER_WORDS)) h.name = *n;
+    // The names' column and the classes' by their header's words, each
+    // column one role's.
     constexpr std::string_view CLASS_TITLE[] = {"title of"};
-    if (auto c = text::html::find_column(cols, CLASS_TITLE)) h.class_title = *c;
+    const text::html::ColumnRole roles[] = {{NAME_HEADER_WORDS}, {CLASS_TITLE}};
+    const std::vector<std::optional<std::size_t>> role_column = proxy_governance::shared::named_columns(cols, roles);
+    if (role_column[0]) h.name = *role_column[0];
+    if (role_column[1]) h.class_title = *role_column[1];
     const std::vector<std::string> printed = text::html::printed_headers(t, header_rows, cols);
     h.classes = class_groups(cols, printed);
     if (!h.classes.empty()) return h;

@@ -311,7 +311,7 @@ std::optional<text::html::Span> sentence_of_amount(std::string_view text, std::s
     const std::string_view area = text.substr(0, end);
     for (std::size_t d = area.find('$', begin); d != std::string_view::npos; d = area.find('$', d + 1)) {
         const std::size_t e = text::ceil_char_boundary(text, std::min(text.size(), d + AMOUNT_REACH));
-        const std::optional<double> v = amounts::read_scaled_dollar_amount(text.substr(d, e - d));
+        const std::optional<double> v = text::amounts::read_scaled_dollar_amount(text.substr(d, e - d));
         if (v && *v == amount) return sentence_at(text, d);
     }
     return std::nullopt;
@@ -325,7 +325,7 @@ std::optional<double> amount_at_ratio(std::string_view text, std::size_t begin, 
     const std::string_view area = text.substr(0, end);
     for (std::size_t d = area.find('$', begin); d != std::string_view::npos; d = area.find('$', d + 1)) {
         const std::size_t e = text::ceil_char_boundary(text, std::min(text.size(), d + AMOUNT_REACH));
-        const std::optional<double> v = amounts::read_scaled_dollar_amount(text.substr(d, e - d));
+        const std::optional<double> v = text::amounts::read_scaled_dollar_amount(text.substr(d, e - d));
         if (!v || *v < 1000 || *v == median) continue;
         if (agrees_with_ratio(*v / median, ratio)) return v;
     }
@@ -371,7 +371,7 @@ std::optional<double> median_in_section(const text::html::Document& doc, std::si
         const std::string_view sentence = lower.substr(s.begin, s.end - s.begin);
         if (!sentence.contains("compensation") || sentence.contains("taxable")) continue;
         if (auto v = first_dollar_amount(doc.text, m, s.end - m)) return v;
-        // "... 150x the $60,000 annual total compensation of our median
+        // "... <n>x the $<X> annual total compensation of our median
         // employee": the amount nearest before the word, when no mention of
         // the CEO stands between them.
         const std::size_t dollar = doc.text.substr(s.begin, m - s.begin).rfind('$');
@@ -418,7 +418,7 @@ TablePay table_pay(const text::html::Document& doc, std::size_t from, std::size_
                 const std::string_view cell = text::trim(cells[c]);
                 // A lone "$" or a mark in a cell of its own ("(1)") holds no figure.
                 if (cell == "$" || text::without_footnote_marks(cell).empty()) continue;
-                if (const std::optional<double> v = amounts::read_cell_figure(cell)) figures.push_back(*v);
+                if (const std::optional<double> v = text::amounts::read_cell_figure(cell)) figures.push_back(*v);
             }
             if (figures.size() != 1 || figures[0] < 1000) continue;
             if (label.contains("median")) {
@@ -492,7 +492,7 @@ std::optional<double> one_amount(const std::vector<std::string_view>& cells) {
     for (const std::string_view raw : cells) {
         const std::string_view cell = text::trim(raw);
         if (cell == "$" || text::without_footnote_marks(cell).empty()) continue;
-        const std::optional<double> v = amounts::read_cell_figure(cell);
+        const std::optional<double> v = text::amounts::read_cell_figure(cell);
         if (!v || out) return std::nullopt;
         out = v;
     }
@@ -626,9 +626,12 @@ std::optional<YearTablePay> years_as_rows(const text::html::Table& t) {
     constexpr std::string_view RATIO[] = {"ratio"};
     constexpr std::string_view MEDIAN[] = {"median"};
     constexpr std::string_view NOT_CEO[] = {"median", "ratio"};
-    const std::optional<std::size_t> ratio_col = text::html::find_column(cols, RATIO);
-    const std::optional<std::size_t> median_col = text::html::find_column(cols, MEDIAN, RATIO);
-    const std::optional<std::size_t> ceo_col = text::html::find_column(cols, CEO_LABELS, NOT_CEO);
+    // Each figure's column by its header's words, each column one figure's.
+    const text::html::ColumnRole roles[] = {{RATIO}, {MEDIAN, RATIO}, {CEO_LABELS, NOT_CEO}};
+    const std::vector<std::optional<std::size_t>> figure_column = shared::named_columns(cols, roles);
+    const std::optional<std::size_t> ratio_col = figure_column[0];
+    const std::optional<std::size_t> median_col = figure_column[1];
+    const std::optional<std::size_t> ceo_col = figure_column[2];
     if (!median_col) return std::nullopt;
     YearTablePay out{*std::max_element(years.begin(), years.end()), std::nullopt, std::nullopt, std::nullopt};
     // The year's own cell is the row's label, not a figure.

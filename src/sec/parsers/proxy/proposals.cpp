@@ -68,8 +68,8 @@ std::optional<std::string> read_proposal_number(std::string_view rest) {
     return std::nullopt;
 }
 
-// Whether `s` ends in a word that is abbreviated with a period in a
-// company's name ("Example Holdings, INC.", "Example Corp.").
+// Whether `s` ends in a word whose period ends no sentence: a company's
+// legal form ("Example Holdings, INC.", "Example Corp."), a title, "No.".
 bool ends_in_abbreviation(std::string_view s) {
     // Initials ("P.C", "U.S"): letters parted by periods.
     if (s.size() >= 3 && text::is_ascii_alpha(s[s.size() - 1]) && s[s.size() - 2] == '.' &&
@@ -77,9 +77,7 @@ bool ends_in_abbreviation(std::string_view s) {
         return true;
     std::size_t w = s.size();
     while (w > 0 && text::is_ascii_alpha(s[w - 1])) --w;
-    const std::string word = text::ascii_lower(s.substr(w));
-    constexpr std::array<std::string_view, 8> ABBREVIATIONS = {"inc", "corp", "co", "ltd", "bros", "jr", "sr", "plc"};
-    return std::find(ABBREVIATIONS.begin(), ABBREVIATIONS.end(), word) != ABBREVIATIONS.end();
+    return text::units::is_abbreviation(s.substr(w));
 }
 
 // Sub-headings that open a proposal's section ("Nominees", "Overview"): no
@@ -183,8 +181,9 @@ std::string read_description(std::string_view text, std::size_t after_word, std:
     };
     while (!title.empty() && ends_title(title)) title = text::trim(title.substr(0, title.size() - 1));
     std::string whole(title);
-    // A title broken over two lines ("Approval of the Tax Benefit" /
-    // "Preservation Plan"): the next line carries it on when it reads as
+    // A title broken over two lines (a title's first words ending in a
+    // noun, the last words of the plan's name on the line below): the next
+    // line carries it on when it reads as
     // the rest of a title, not as a sentence or page furniture.
     const std::size_t title_end = std::size_t(rest.data() - text.data()) + end;
     if (!whole.empty() && end == rest.size() && title_end < text.size() && text[title_end] == '\n') {
@@ -397,14 +396,15 @@ std::string capital_recommendation(std::string_view text, std::string_view lower
 // A summary's verdict for a proposal the board makes no recommendation on.
 constexpr std::string_view DECLINED = "-";
 
-// Verdicts given in sentences that list proposals ("FOR Proposals 2 and 3,
-// and AGAINST Proposals 4, 5, 6, and 7", "FOR approval of the Plan
-// (Proposal 4)"): for each number, the first such verdict in the document.
+// Verdicts given in sentences that list proposals ("FOR Proposals <n> and
+// <m>, and AGAINST Proposals <list>", "FOR approval of the Plan (Proposal
+// <n>)"): for each number, the first such verdict in the document.
 std::array<std::string, MAX_PROPOSAL_NUMBER + 1> summary_verdicts(std::string_view text, std::string_view lower) {
     std::array<std::string, MAX_PROPOSAL_NUMBER + 1> out;
     constexpr std::string_view WORD = "proposal";
     for (std::size_t o = text::find_bytes(lower, WORD); o != std::string_view::npos; o = text::find_bytes(lower, WORD, o + WORD.size())) {
-        // The numbers of the list: "2", "2 and 3", "4, 5, 6, and 7", "Six".
+        // The numbers of the list: one, two joined by "and", several parted
+        // by commas, or a number written as a word.
         const std::vector<unsigned> numbers = listed_numbers(lower, o + WORD.size());
         if (numbers.empty()) continue;
         // The verdict before the list, in the same sentence and line.
@@ -744,7 +744,12 @@ std::array<NoticeItem, MAX_PROPOSAL_NUMBER + 1> notice_items(std::string_view te
         // A form's numbered field ("(2) Aggregate number of ... applies:") asks for a value; it is no matter.
         if (text::trim_end(l.rest).ends_with(':')) continue;
         std::string_view title = l.rest.substr(0, l.rest.find(';'));
-        if (const std::size_t dot = title.find(". "); dot != std::string_view::npos) title = title.substr(0, dot);
+        // The item's first sentence: a period after a legal form or an initial ("Example Co.") ends none.
+        for (std::size_t dot = title.find(". "); dot != std::string_view::npos; dot = title.find(". ", dot + 1))
+            if (text::units::ends_sentence(title, dot)) {
+                title = title.substr(0, dot);
+                break;
+            }
         title = text::trim(text::take_whole_words(text::trim(title), DESCRIPTION_BYTES));
         while (!title.empty() && (title.back() == '.' || title.back() == ','))
             title = text::trim(title.substr(0, title.size() - 1));
@@ -807,10 +812,13 @@ std::vector<SummaryRow> summary_table_rows(const text::html::Document& doc) {
         if (!named) continue;
         for (std::size_t header = 0; header < table.rows.size() && header < HEADER_ROWS; ++header) {
             const std::vector<text::html::Column> columns = text::html::header_columns(table, header + 1);
-            const std::optional<std::size_t> verdict_column = text::html::find_column(columns, RECOMMEND);
-            const std::optional<std::size_t> matter_column = text::html::find_column(columns, MATTER, NOT_MATTER);
+            // Each role's column by its header's words, each column one role's.
+            const text::html::ColumnRole roles[] = {{RECOMMEND}, {MATTER, NOT_MATTER}, {TITLE, NOT_MATTER}};
+            const std::vector<std::optional<std::size_t>> role_column = shared::named_columns(columns, roles);
+            const std::optional<std::size_t> verdict_column = role_column[0];
+            const std::optional<std::size_t> matter_column = role_column[1];
             if (!verdict_column || !matter_column) continue;
-            const std::optional<std::size_t> title_column = text::html::find_column(columns, TITLE, NOT_MATTER);
+            const std::optional<std::size_t> title_column = role_column[2];
             for (std::size_t r = header + 1; r < table.rows.size(); ++r) {
                 const text::html::Row& row = table.rows[r];
                 const std::vector<std::size_t> under = text::html::column_of_cells(table, r, columns);
@@ -1004,9 +1012,9 @@ std::string without_page_reference(std::string_view title) {
     return kept.size() > 3 ? std::string(kept) : std::string(title);
 }
 
-// The number that opens a line of a numbered list ("4. A stockholder
-// proposal ...", "4.To consider ...", "(4) ...") or stands alone on it ("4",
-// "4."), with where the item's text begins; 0 when the line opens with none.
+// The number that opens a line of a numbered list ("<n>. <text>", "<n>.<text>"
+// with no blank, "(<n>) <text>") or stands alone on it ("<n>", "<n>."), with
+// where the item's text begins; 0 when the line opens with none.
 unsigned list_number(std::string_view line, std::size_t& text_at) {
     line = text::trim_end(line);
     std::size_t p = line.starts_with('(') ? 1 : 0;
@@ -1045,10 +1053,11 @@ bool opens_matter(std::string_view lead) {
 }
 
 // Numbers a numbered list of the matters (the notice's) calls a
-// shareholder's ("4. A stockholder proposal, if properly presented ...",
-// "5.To consider one shareholder proposal", a number alone over "A proposal
-// submitted by a stockholder ..."): the item's own text says so, and the
-// item before it in the list stands within reach (or it is the first).
+// shareholder's: the item's text opens with a shareholder proposal as its
+// subject ("<n>. A stockholder proposal ...", "<n>. To consider a shareholder
+// proposal"), on the number's line or on the line under a number standing
+// alone, and the item before it in the list stands within reach (or it is
+// the first).
 std::array<bool, MAX_PROPOSAL_NUMBER + 1> holder_items(std::string_view text, std::string_view lower) {
     constexpr std::array<std::string_view, 4> PHRASES = {"shareholder proposal", "stockholder proposal",
                                                          "submitted by a shareholder", "submitted by a stockholder"};

@@ -47,7 +47,7 @@ inline constexpr std::size_t MAX_PROPOSALS = 20;
 // line above is one too) is a contents or summary entry. A proposal is a
 // shareholder's when its heading says so, it is listed in the shareholder
 // proposals part of the notice or called one by the notice's numbered list
-// of matters ("4. A stockholder proposal, if properly presented ..."), or
+// of matters (an item opening "<n>. A stockholder proposal ..."), or
 // its own section names its proponent ("... will present the following
 // proposal", "the proponent"). The recommendation is the first one of the
 // proposal's own section, which ends where the next proposal starts or at
@@ -55,7 +55,7 @@ inline constexpr std::size_t MAX_PROPOSALS = 20;
 // next proposal (a plan's terms run on for pages before the verdict); past
 // its first pages a verdict counts when written in capitals
 // ("recommendation: AGAINST"); else the verdict of a sentence listing
-// proposals ("FOR Proposals 2 and 3", "AGAINST Proposal Six"). A verdict in
+// proposals ("FOR Proposals <n> and <m>", "AGAINST Proposal <word>"). A verdict in
 // small letters counts only after the vote it speaks of; a vote on how often
 // to vote has none. An item heading is a proposal's when its own section (up
 // to the next numbered heading) asks for a vote, also pages of nominees

@@ -45,6 +45,15 @@ int latest_year(std::string_view area, int lowest) {
     return best;
 }
 
+std::vector<std::optional<std::size_t>> named_columns(std::span<const text::html::Column> columns,
+                                                      std::span<const text::html::ColumnRole> roles) {
+    const std::vector<std::size_t> at = text::html::role_columns(columns, roles);
+    std::vector<std::optional<std::size_t>> out(roles.size());
+    for (std::size_t k = 0; k < roles.size(); ++k)
+        if (at[k] < columns.size() && text::contains_any(columns[at[k]].header, roles[k].words)) out[k] = at[k];
+    return out;
+}
+
 }  // namespace shared
 
 using shared::exact_window;
@@ -53,7 +62,7 @@ using shared::latest_year;
 std::optional<double> first_dollar_amount(std::string_view text, std::size_t start, std::size_t length) {
     const std::optional<std::string_view> window = exact_window(text, start, length);
     if (!window) return std::nullopt;
-    const std::optional<amounts::DollarAmount> amount = amounts::read_dollar_amount(*window);
+    const std::optional<text::amounts::DollarAmount> amount = text::amounts::read_dollar_amount(*window);
     if (!amount) return std::nullopt;
     return amount->value;
 }

@@ -1,11 +1,15 @@
 // Small helpers the proxy governance readers share (pay ratio, proposals,
-// audit fees): byte windows that never split a character and the latest year
-// a stretch of text names.
+// audit fees): byte windows that never split a character, the latest year
+// a stretch of text names, and the columns a table's header names.
 #pragma once
+
+#include "text/table_columns.hpp"
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace sec::parsers::proxy_governance::shared {
 
@@ -20,5 +24,12 @@ std::optional<std::string_view> exact_window(std::string_view s, std::size_t sta
 // years' columns from LOWEST_HEADER_YEAR.
 inline constexpr int LOWEST_HEADER_YEAR = 2000;
 int latest_year(std::string_view area, int lowest = 2010);
+
+// The column of each role (text::html::role_columns: by the header's words,
+// in any order, each column one role's), nothing for a role whose words no
+// header holds. No role is given a column by position: a table whose header
+// names none of them is no table of these figures.
+std::vector<std::optional<std::size_t>> named_columns(std::span<const text::html::Column> columns,
+                                                      std::span<const text::html::ColumnRole> roles);
 
 }  // namespace sec::parsers::proxy_governance::shared

@@ -116,8 +116,8 @@ bool is_heading_line(std::string_view line) {
     if (line.size() < 4 || line.size() > HEADING_LINE_BYTES) return false;
     const char last = line.back();
     if (last == '.' || last == ',' || last == ';') return false;
-    // A year names the period a heading covers ("Fiscal 2026 CEO Pay Ratio",
-    // "2025 Director Compensation").
+    // A year names the period a heading covers ("Fiscal <year> <matter>",
+    // "<year> <matter>").
     const auto is_year = [](std::string_view word) {
         return word.size() == 4 && std::all_of(word.begin(), word.end(), [](char c) { return text::is_ascii_digit(c); }) &&
                (word.starts_with("19") || word.starts_with("20"));
@@ -281,19 +281,19 @@ bool is_month(std::string_view lower_word) {
 }
 
 // What kind of year the digits at [pos, pos + 4) are: part of a date ("a
-// January 1999 agreement", "December 31, 2015"), the period of the sentence,
+// <month> <year> agreement", "<month> <day>, <year>"), the period of the sentence,
 // or a plain year.
 YearWeight year_weight(std::string_view s, std::size_t pos) {
     std::string before = word_before(s, pos);
     if (!before.empty() && text::is_ascii_digit(before[0]) && before.size() <= 2) {
-        // "December 31, 2015": the day, then the month.
+        // "<month> <day>, <year>": the day, then the month.
         std::size_t day = pos;
         while (day > 0 && !text::is_ascii_digit(s[day - 1])) --day;
         while (day > 0 && text::is_ascii_digit(s[day - 1])) --day;
         before = word_before(s, day);
     }
     if (is_month(before)) {
-        // "mature on July 1, 2029", "due March 2030": a term the sentence
+        // "mature on <month> <day>, <year>", "due <month> <year>": a term the sentence
         // sets, not the year anything ran.
         std::size_t month = pos;
         while (month > 0 && !text::is_ascii_alpha(s[month - 1])) --month;
@@ -396,16 +396,16 @@ constexpr std::array<std::string_view, 8> THRESHOLD_WORDS = {
     "exceed", "in excess of", "more than", "greater than", "less than", "at least", "threshold", "over",
 };
 // Words before an amount that make it the most a transaction may come to,
-// not what it came to: "contributions of up to $5 million", "capped at",
-// "an investment not to exceed $10 million".
+// not what it came to: "contributions of up to $<X>", "capped at",
+// "an investment not to exceed $<X>".
 constexpr std::array<std::string_view, 6> CAP_WORDS = {"up to", "capped at", "cap of", "maximum", "limit of",
                                                        "not to exceed"};
 constexpr std::size_t THRESHOLD_REACH = 24;
 
 // Whether the amount at `dollar` is a unit the terms are stated in, not an
-// amount paid: "each $1,000 principal amount of notes", "per $1,000",
-// "denominations of $1,000"; or a rate the amounts paid are reckoned at: a
-// price "$10.00 per share", "an hourly rate of $450", "$12,500 per month" (an
+// amount paid: "each $1,000 principal amount of notes", "per $<X>",
+// "denominations of $<X>"; or a rate the amounts paid are reckoned at: a
+// price "$<X> per share", "an hourly rate of $<X>", "$<X> per month" (an
 // amount "per year" is one paid).
 bool is_unit_amount(std::string_view lower_sentence, std::size_t dollar) {
     constexpr std::size_t REACH = 20;
@@ -502,7 +502,7 @@ std::pair<std::size_t, std::size_t> sentence_end(std::string_view s, std::size_t
 }
 
 // A table cell's amount, marks after the figure and a glued mark cut.
-std::optional<double> cell_amount(std::string_view cell) { return amounts::read_cell_figure(cell); }
+std::optional<double> cell_amount(std::string_view cell) { return text::amounts::read_cell_figure(cell); }
 
 // The amounts of a sentence that it states as paid or owed: the first one
 // that is no threshold, or every such one when the sentence gives one per
@@ -524,7 +524,7 @@ std::vector<double> sentence_amounts(std::string_view sentence, std::string_view
         // word after it): a mended copy of the whole sentence per amount grew
         // with the sentence times its amounts.
         const std::string_view stretch = sentence.substr(pos, text::window_end(sentence, pos, AMOUNT_REACH) - pos);
-        const std::optional<double> amount = amounts::read_scaled_dollar_amount(stretch);
+        const std::optional<double> amount = text::amounts::read_scaled_dollar_amount(stretch);
         if (!amount) {
             if (out.empty() && !each) break;  // the first amount unreadable: the sentence states none
             continue;
@@ -639,10 +639,9 @@ void read_sentences(std::string_view section, std::string_view lower_section, st
     // A sentence without a year of its own ran in the year its paragraph last named.
     std::string_view paragraph_year;
     // A sentence that states a transaction by its cap only ("approved an
-    // investment of up to $10 million in Example Fund II"): the next sentence
-    // of its paragraph that states an amount ("As of January 1, 2025, we
-    // have invested approximately $9.99 million") speaks of the same matter,
-    // and its record is described by both.
+    // investment of up to $<X> in <a fund>"): the next sentence of its
+    // paragraph that states an amount (as of a date, the amount invested so
+    // far) speaks of the same matter, and its record is described by both.
     std::string_view capped_matter;
     while (start <= section.size()) {
         if (start > 0 && section[start - 1] == '\n') paragraph_year = capped_matter = {};

@@ -46,12 +46,12 @@ inline constexpr std::array RELATED_PARTY_RELATIONSHIPS = {
 // states an amount paid or owed (one per amount when it gives one per party,
 // "respectively", each amount of its own year when the sentence lists as
 // many years, "in <year> and <year>" or "fiscal <year> and fiscal <year>";
-// thresholds, caps ("up to $5 million"), rates ("an hourly
-// rate of $450", "$12,500 per month"), waived fees and units such as a note's
+// thresholds, caps ("up to $<X>"), rates ("an hourly
+// rate of $<X>", "$<X> per month"), waived fees and units such as a note's
 // "$1,000 principal amount" are none; a sentence stating a transaction by its
 // cap describes, with its own, the next sentence of its paragraph that states
 // the amount), with the year the transaction ran (its period,
-// not a date it names nor a term it sets, "mature on July 1, 2029"; else its
+// not a date it names nor a term it sets, "mature on <date>"; else its
 // paragraph's), and
 // one per row and year column of a table in the section whose amounts stand in
 // cells of their own. The section is Item 13's heading in the body (contents
@@ -59,8 +59,8 @@ inline constexpr std::array RELATED_PARTY_RELATIONSHIPS = {
 // heading a line of its own, up to the next heading of another matter (under
 // a heading in capitals, the next heading in capitals when one follows
 // within reach, its mixed-case sub-headings passed over; a proposal's or
-// item's heading in any case; a heading may name a year, "Fiscal 2026 CEO Pay
-// Ratio"); else 4000 visible characters after a section phrase, no word cut
+// item's heading in any case; a heading may name a year, "Fiscal <year>
+// <matter>"); else 4000 visible characters after a section phrase, no word cut
 // in two. Sentences end as text::units ends them: abbreviations and
 // initials end none; a footnote mark glued
 // to an amount's last group is no digit of it. Empty when there is none or

@@ -840,7 +840,8 @@ std::vector<CompensationRow> summary_compensation_of(const text::html::Document&
         std::optional<std::string> title_below;
         for (std::size_t k = 0; k < year_k && !named && !title_below; ++k) {
             const std::string_view cell = text::trim(all[at[k]]);
-            // What would be the name ("EVP" of "EVP, Operations") is a title.
+            // What would be the name (an abbreviated office before a comma and
+            // its area, "EVP, <area>") is a title.
             const std::string_view name_part = cell.substr(0, std::min(title_comma(cell), title_start(cell)));
             // A title printed under the name, on its own row or over lines of
             // its own ("Chairman and" / "Senior Executive"), is no person.

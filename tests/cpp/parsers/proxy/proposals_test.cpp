@@ -250,6 +250,16 @@ TEST(ProposalLayouts, DescriptionIsTheItemsTitle) {
          {{"3", "Approval of an Amendment to the Amended and Restated Certificate of Incorporation to Eliminate the",
            "FOR", "company"},
           {"4", "Advisory Vote on the Frequency of Say-on-Pay Votes", "FOR", "company"}}},
+        {"a legal form's period inside the notice's item, the item going on in a second sentence",
+         "<p>Notice of Annual Meeting</p><p>Items of business:</p><p>1. To elect five directors;</p><p>2. To "
+         "ratify the appointment of Harbor Audit &amp; Co. as auditors for 2026. The committee chose the firm "
+         "again.</p><p>3. To transact other business.</p><p>Proposal 2</p><p>The Audit Committee has appointed "
+         "Harbor Audit &amp; Co. again.</p><p>The Board recommends a vote FOR ratification.</p>",
+         {{"2", "To ratify the appointment of Harbor Audit & Co. as auditors for 2026", "FOR", "company"}}},
+        {"a title's period inside a heading's title",
+         "<p>Proposal 4 &#8212; Election of Prof. Ann Lee as a Director</p><p>The Board recommends a vote FOR "
+         "Prof. Lee.</p>",
+         {{"4", "Election of Prof. Ann Lee as a Director", "FOR", "company"}}},
     });
 }
 

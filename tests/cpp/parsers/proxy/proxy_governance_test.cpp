@@ -484,6 +484,11 @@ TEST(ProxyGovernance, AuditFeeTableLayouts) {
          "</td></tr><tr><td>2024</td><td>$</td><td>985,000</td><td>$</td><td>45,000</td><td>$</td><td>18,500"
          "</td><td>$</td><td>2,000</td></tr></table><p>Crowe LLP</p>",
          {"2024", "Crowe", 985000, 45000, 18500, 2000}},
+        {"years as rows, the kinds' columns in another order, one column for two kinds",
+         "<p>Audit Fees</p><table><tr><td>Year</td><td>Tax and All Other Fees</td><td>Audit Fees</td>"
+         "<td>Audit-Related Fees</td></tr><tr><td>2025</td><td>$12,500</td><td>$640,000</td><td>$31,000</td></tr>"
+         "<tr><td>2024</td><td>$11,000</td><td>$615,000</td><td>$29,500</td></tr></table><p>Crowe LLP</p>",
+         {"2025", "Crowe", 640000, 31000, 12500, std::nullopt}},
         {"the audit fee as the unlabelled subtotal of its parts",
          "<p>Fees of BDO USA, P.C.</p><table><tr><td></td><td>2024</td><td>2023</td></tr><tr><td>Audit Fees:"
          "</td></tr><tr><td>Audit of annual financial statements</td><td>$ 610,000</td><td>$ 580,000</td></tr>"
