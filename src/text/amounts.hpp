@@ -84,9 +84,3 @@ std::optional<PerShare> per_share_at(std::string_view text, std::size_t pos);
 std::optional<std::pair<ShareBasis, std::size_t>> share_words_at(std::string_view text, std::size_t pos);
 
 }  // namespace text::amounts
-
-// The filing parsers call these readers amounts:: from inside their own
-// namespaces; this keeps that name while they live in the text layer.
-namespace sec::parsers {
-namespace amounts = ::text::amounts;
-}

@@ -37,6 +37,15 @@ bool is_spacer_row(const Table& t, std::size_t row) {
                        [](const std::string& c) { return trim(c).empty(); });
 }
 
+std::vector<std::optional<std::size_t>> named_role_columns(std::span<const Column> columns,
+                                                           std::span<const ColumnRole> roles) {
+    const std::vector<std::size_t> at = role_columns(columns, roles);
+    std::vector<std::optional<std::size_t>> out(roles.size());
+    for (std::size_t k = 0; k < roles.size(); ++k)
+        if (at[k] < columns.size() && text::contains_any(columns[at[k]].header, roles[k].words)) out[k] = at[k];
+    return out;
+}
+
 namespace {
 
 bool holds_letter(std::string_view s) {

@@ -13,6 +13,7 @@
 #include "text/html_table.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,13 @@ struct ColumnRole {
 // header, or with words of its own) do the roles go by position: the i-th
 // role the i-th column.
 std::vector<std::size_t> role_columns(std::span<const Column> columns, std::span<const ColumnRole> roles);
+
+// The column of each role as role_columns gives it, but only where the
+// header's words name it: nothing for a role whose words no header holds,
+// never a column by position. For readers to which a table whose header
+// names none of their roles is no table of theirs.
+std::vector<std::optional<std::size_t>> named_role_columns(std::span<const Column> columns,
+                                                           std::span<const ColumnRole> roles);
 
 // True when row `row` of `t` is a spacer: it holds cells and every one of
 // them is empty (a one-point row set between two lines for room). A spacer

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ TEST(TableColumns, RolesFromHeaderWordsInAnyOrder) {
         std::string table;
         std::size_t header_rows;
         std::vector<std::size_t> expected;  // name, place, ownership
+        bool by_position = false;           // no header word names them: named_role_columns gives none
     };
     const h::ColumnRole roles[] = {{NAME, NOT_NAME}, {PLACE}, {OWNED}};
     const std::vector<Case> cases = {
@@ -43,7 +45,7 @@ TEST(TableColumns, RolesFromHeaderWordsInAnyOrder) {
         {"a word kept from a role: the parent's name is no name column",
          "<tr><td>Parent Name</td><td>Place Organized</td><td>Name</td></tr>", 1, {2, 1, NONE}},
         {"no header names any role: by position",
-         "<tr><td>Gamma Example Inc.</td><td>Nevada</td><td>100%</td></tr>", 1, {0, 1, 2}},
+         "<tr><td>Gamma Example Inc.</td><td>Nevada</td><td>100%</td></tr>", 1, {0, 1, 2}, true},
         {"an empty header: nothing to read", "<tr><td></td></tr>", 0, {NONE, NONE, NONE}},
     };
     for (const Case& c : cases) {
@@ -51,6 +53,10 @@ TEST(TableColumns, RolesFromHeaderWordsInAnyOrder) {
         ASSERT_EQ(doc.tables.size(), 1u) << c.name;
         const std::vector<h::Column> cols = h::header_columns(doc.tables[0], c.header_rows);
         EXPECT_EQ(h::role_columns(cols, roles), c.expected) << c.name;
+        std::vector<std::optional<std::size_t>> named(c.expected.size());
+        for (std::size_t k = 0; k < named.size(); ++k)
+            if (!c.by_position && c.expected[k] != NONE) named[k] = c.expected[k];
+        EXPECT_EQ(h::named_role_columns(cols, roles), named) << c.name;
     }
 }
 

@@ -542,7 +542,7 @@ std::string_view first_figure_cell(const text::html::Row& cells) {
 std::optional<double> first_figure(const text::html::Row& cells) {
     const std::string_view cell = first_figure_cell(cells);
     if (cell.empty()) return std::nullopt;
-    return amounts::read_cell_amount(cell);
+    return text::amounts::read_cell_amount(cell);
 }
 
 struct Statement {

@@ -293,7 +293,7 @@ bool read_fees_by_year_rows(const text::html::Document& doc, AuditFees& out, std
         const std::vector<text::html::Column> columns = text::html::header_columns(table, header + 1);
         // Each kind's column by its header's words, each column one kind's.
         const text::html::ColumnRole roles[] = {{AUDIT, NOT_AUDIT}, {RELATED}, {TAX}, {OTHER}};
-        const std::vector<std::optional<std::size_t>> kind_column = shared::named_columns(columns, roles);
+        const std::vector<std::optional<std::size_t>> kind_column = text::html::named_role_columns(columns, roles);
         const std::optional<std::size_t> audit = kind_column[0];
         if (!audit) continue;
         // The latest year's row.

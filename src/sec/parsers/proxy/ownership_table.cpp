@@ -721,7 +721,7 @@ std::optional<HolderColumns> holder_columns(const text::html::Table& t, std::siz
     // column one role's.
     constexpr std::string_view CLASS_TITLE[] = {"title of"};
     const text::html::ColumnRole roles[] = {{NAME_HEADER_WORDS}, {CLASS_TITLE}};
-    const std::vector<std::optional<std::size_t>> role_column = proxy_governance::shared::named_columns(cols, roles);
+    const std::vector<std::optional<std::size_t>> role_column = text::html::named_role_columns(cols, roles);
     if (role_column[0]) h.name = *role_column[0];
     if (role_column[1]) h.class_title = *role_column[1];
     const std::vector<std::string> printed = text::html::printed_headers(t, header_rows, cols);

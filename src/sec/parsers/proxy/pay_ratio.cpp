@@ -628,7 +628,7 @@ std::optional<YearTablePay> years_as_rows(const text::html::Table& t) {
     constexpr std::string_view NOT_CEO[] = {"median", "ratio"};
     // Each figure's column by its header's words, each column one figure's.
     const text::html::ColumnRole roles[] = {{RATIO}, {MEDIAN, RATIO}, {CEO_LABELS, NOT_CEO}};
-    const std::vector<std::optional<std::size_t>> figure_column = shared::named_columns(cols, roles);
+    const std::vector<std::optional<std::size_t>> figure_column = text::html::named_role_columns(cols, roles);
     const std::optional<std::size_t> ratio_col = figure_column[0];
     const std::optional<std::size_t> median_col = figure_column[1];
     const std::optional<std::size_t> ceo_col = figure_column[2];

@@ -814,7 +814,7 @@ std::vector<SummaryRow> summary_table_rows(const text::html::Document& doc) {
             const std::vector<text::html::Column> columns = text::html::header_columns(table, header + 1);
             // Each role's column by its header's words, each column one role's.
             const text::html::ColumnRole roles[] = {{RECOMMEND}, {MATTER, NOT_MATTER}, {TITLE, NOT_MATTER}};
-            const std::vector<std::optional<std::size_t>> role_column = shared::named_columns(columns, roles);
+            const std::vector<std::optional<std::size_t>> role_column = text::html::named_role_columns(columns, roles);
             const std::optional<std::size_t> verdict_column = role_column[0];
             const std::optional<std::size_t> matter_column = role_column[1];
             if (!verdict_column || !matter_column) continue;

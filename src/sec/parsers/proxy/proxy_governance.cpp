@@ -45,14 +45,6 @@ int latest_year(std::string_view area, int lowest) {
     return best;
 }
 
-std::vector<std::optional<std::size_t>> named_columns(std::span<const text::html::Column> columns,
-                                                      std::span<const text::html::ColumnRole> roles) {
-    const std::vector<std::size_t> at = text::html::role_columns(columns, roles);
-    std::vector<std::optional<std::size_t>> out(roles.size());
-    for (std::size_t k = 0; k < roles.size(); ++k)
-        if (at[k] < columns.size() && text::contains_any(columns[at[k]].header, roles[k].words)) out[k] = at[k];
-    return out;
-}
 
 }  // namespace shared
 

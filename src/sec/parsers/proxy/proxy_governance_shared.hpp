@@ -25,11 +25,5 @@ std::optional<std::string_view> exact_window(std::string_view s, std::size_t sta
 inline constexpr int LOWEST_HEADER_YEAR = 2000;
 int latest_year(std::string_view area, int lowest = 2010);
 
-// The column of each role (text::html::role_columns: by the header's words,
-// in any order, each column one role's), nothing for a role whose words no
-// header holds. No role is given a column by position: a table whose header
-// names none of them is no table of these figures.
-std::vector<std::optional<std::size_t>> named_columns(std::span<const text::html::Column> columns,
-                                                      std::span<const text::html::ColumnRole> roles);
 
 }  // namespace sec::parsers::proxy_governance::shared
