@@ -846,22 +846,6 @@ constexpr std::array<std::string_view, 12> PERIOD_END_PHRASES = {
     "weeks ended", "period ended",
 };
 
-// Year, month and day of a date span as one comparable number.
-std::uint32_t date_key(std::string_view date) {
-    std::uint32_t month = 0;
-    for (std::size_t m = 0; m < MONTH_NAMES.size(); ++m)
-        if (date.starts_with(MONTH_NAMES[m])) month = std::uint32_t(m + 1);
-    std::uint32_t day = 0;
-    std::size_t pos = date.find(' ');
-    while (pos != std::string_view::npos && pos < date.size() && !text::is_ascii_digit(date[pos])) ++pos;
-    for (std::size_t k = 0; pos != std::string_view::npos && pos < date.size() && k < 2 && text::is_ascii_digit(date[pos]);
-         ++k, ++pos)
-        day = day * 10 + std::uint32_t(date[pos] - '0');
-    if (date.size() >= 4 && date.size() - 4 <= pos) day = 0;  // no day: only the year follows the month
-    const std::uint32_t year = std::uint32_t(text::parse_unsigned(date.substr(date.size() - 4)).value_or(0));
-    return year * 10000 + month * 100 + day;
-}
-
 // The quarter phrases come first in PERIOD_END_PHRASES, then the year's.
 constexpr std::size_t QUARTER_PHRASES = 6;
 
@@ -889,7 +873,7 @@ std::string period_end_date(std::string_view text, std::string_view lower) {
             std::size_t pos = skip_white_space(text, at + phrase.size(), text.size());
             if (lower.substr(pos, 3) == "on ") pos += 3;
             if (auto d = read_date_at(text, pos)) {
-                const std::uint32_t key = date_key(text.substr(d->begin, d->end - d->begin));
+                const std::uint32_t key = std::uint32_t(d->year) * 10000 + std::uint32_t(d->month) * 100 + std::uint32_t(d->day);
                 if (!latest || key > latest_key) {
                     latest = d;
                     latest_key = key;

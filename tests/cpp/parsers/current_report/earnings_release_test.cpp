@@ -112,6 +112,13 @@ TEST(EarningsRelease, ReadsFiguresPeriodAndDate) {
         {"quarter_before_year",
          "Revenue of $1 for the year ended December 31, 2024 and the quarter ended October 31, 2024" + TAIL,
          Figures{1, none, none, none, "October 31, 2024", ""}},
+        // Among one group's dates the latest wins, whatever the spelling of its month.
+        {"latest_with_abbreviated_month",
+         "Revenue of $1 for the quarter ended Dec. 31, 2024, against the quarter ended September 30, 2024" + TAIL,
+         Figures{1, none, none, none, "Dec. 31, 2024", ""}},
+        {"latest_with_ordinal_day",
+         "Revenue of $1 for the quarter ended June 30th, 2025 and the quarter ended March 31, 2025" + TAIL,
+         Figures{1, none, none, none, "June 30th, 2025", ""}},
         {"ended_any_case_month_exact", "Revenue of $1 ENDED March 31, 2024" + TAIL,
          Figures{1, none, none, none, "March 31, 2024", ""}},
         {"date_needs_its_year", "Revenue of $1 ended March 31" + TAIL, Figures{1, none, none, none, "", ""}},
