@@ -78,4 +78,11 @@ std::vector<Row> row_lines(const Document& doc, const Table& t, std::size_t r,
 // Linear in the table's size.
 std::vector<BodyRow> body_rows(const Document& doc, const Table& t, const BodyReading& reading);
 
+// The same rows handed to `visit` one by one as they are read, none kept: for
+// a reader of long tables that needs each row only once. `cells` and `group`
+// live until `visit` returns.
+void for_each_body_row(const Document& doc, const Table& t, const BodyReading& reading,
+                       const std::function<void(const Row& cells, std::size_t row, std::size_t line,
+                                                std::string_view group)>& visit);
+
 }  // namespace text::html

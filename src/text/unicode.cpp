@@ -93,7 +93,13 @@ std::size_t white_space_length_at(std::string_view s, std::size_t pos) {
     return 0;
 }
 
+namespace {
+// A printable ASCII byte is no white space, nor part of any.
+constexpr bool printable_ascii(char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x80; }
+}  // namespace
+
 std::string_view trim_start(std::string_view s) {
+    if (!s.empty() && printable_ascii(s.front())) return s;
     std::size_t pos = 0;
     while (std::size_t w = white_space_length_at(s, pos)) pos += w;
     return s.substr(pos);
@@ -101,7 +107,7 @@ std::string_view trim_start(std::string_view s) {
 
 std::string_view trim_end(std::string_view s) {
     std::size_t end = s.size();
-    while (end > 0) {
+    while (end > 0 && !printable_ascii(s[end - 1])) {
         const std::string_view head = s.substr(0, end);
         std::size_t w = 0;
         for (std::size_t len = 1; len <= 3 && len <= end && w == 0; ++len)
