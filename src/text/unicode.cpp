@@ -171,6 +171,13 @@ std::size_t find_bytes(std::string_view haystack, std::string_view needle, std::
     return at ? std::size_t(static_cast<const char*>(at) - haystack.data()) : std::string_view::npos;
 }
 
+std::size_t rfind_bytes(std::string_view haystack, std::string_view needle) {
+    if (needle.empty() || needle.size() > haystack.size()) return haystack.rfind(needle);
+    for (std::size_t at = haystack.size() - needle.size() + 1; at-- > 0;)
+        if (haystack[at] == needle[0] && haystack.substr(at, needle.size()) == needle) return at;
+    return std::string_view::npos;
+}
+
 bool is_alphabetic(char32_t c) {
     if (c < 0x80) return is_ascii_alpha(char(c));
     return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC) != 0;

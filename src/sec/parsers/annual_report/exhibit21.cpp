@@ -271,8 +271,8 @@ bool ends_with_legal_form(std::string_view name) {
 // A jurisdiction, or a state and its country ("Texas USA", "Delaware, U.S.").
 bool is_place(std::string_view lower) {
     if (is_folded_jurisdiction(lower)) return true;
-    for (std::size_t cut = lower.find_first_of(" ,"); cut != std::string_view::npos;
-         cut = lower.find_first_of(" ,", cut + 1)) {
+    for (std::size_t cut = 0; cut < lower.size(); ++cut) {
+        if (lower[cut] != ' ' && lower[cut] != ',') continue;
         std::string_view first = lower.substr(0, cut);
         std::string_view second = lower.substr(cut + 1);
         if (!text::trim(first).empty() && is_folded_jurisdiction(first) && is_folded_jurisdiction(second)) return true;
@@ -301,15 +301,6 @@ std::size_t jurisdiction_start(std::string_view line, std::string_view lower) {
         if (is_place(lower.substr(at + 1)) && ends_with_legal_form(line.substr(0, at))) best = at;
     }
     return best;
-}
-
-// s.rfind(needle) for a short needle, comparing only where its first byte
-// stands.
-std::size_t last_of(std::string_view s, std::string_view needle) {
-    if (needle.empty() || needle.size() > s.size()) return s.rfind(needle);
-    for (std::size_t at = s.size() - needle.size() + 1; at-- > 0;)
-        if (s[at] == needle[0] && s.substr(at, needle.size()) == needle) return at;
-    return std::string_view::npos;
 }
 
 // Dashes and a colon that set a jurisdiction apart from the name before it
@@ -417,7 +408,7 @@ std::optional<SubsidiaryEntry> split_marked_place(std::string_view line, std::st
         }
     }
     for (std::string_view sep : PLACE_SEPARATORS) {
-        const std::size_t at = last_of(line, sep);
+        const std::size_t at = text::rfind_bytes(line, sep);
         if (at == std::string_view::npos || at == 0) continue;
         const std::string_view rest = line.substr(at + sep.size());
         if (is_place(lower.substr(at + sep.size())))
