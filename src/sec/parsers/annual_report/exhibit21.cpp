@@ -118,14 +118,22 @@ const FoldedJurisdictions& folded_jurisdictions() {
     return folded;
 }
 
+// text::trim, without a call for the words of names, whose ends are
+// printable ASCII (no white space).
+std::string_view trimmed(std::string_view s) {
+    const auto printable = [](char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x80; };
+    if (!s.empty() && printable(s.front()) && printable(s.back())) return s;
+    return text::trim(s);
+}
+
 bool is_folded_jurisdiction(std::string_view lower) {
     const FoldedJurisdictions& folded = folded_jurisdictions();
-    std::string_view s = text::trim(lower);
+    std::string_view s = trimmed(lower);
     if (s.empty() || s.size() > folded.longest + 1) return false;
     // "Delaware." and "DELAWARE" alike; "U.S." keeps its own periods in the table.
     if (folded.holds(s)) return true;
     while (!s.empty() && s.back() == '.') s.remove_suffix(1);
-    return folded.holds(text::trim(s));
+    return folded.holds(trimmed(s));
 }
 
 // A jurisdiction or a region written alone: the heading of a group of names.
@@ -275,7 +283,8 @@ bool is_place(std::string_view lower) {
         if (lower[cut] != ' ' && lower[cut] != ',') continue;
         std::string_view first = lower.substr(0, cut);
         std::string_view second = lower.substr(cut + 1);
-        if (!text::trim(first).empty() && is_folded_jurisdiction(first) && is_folded_jurisdiction(second)) return true;
+        // (A blank first part is no jurisdiction.)
+        if (is_folded_jurisdiction(first) && is_folded_jurisdiction(second)) return true;
     }
     return false;
 }
@@ -548,24 +557,56 @@ std::string_view without_note_marks(std::string_view name, const TitleMarks& kep
     }
 }
 
-// The upper-case forms of the names kept so far, in one buffer and an
-// open-addressed table: a long list costs no allocation per name.
-class SeenNames {
+// The names of a list, each kept only once by its upper-case form, the
+// first one written winning. The forms are gathered as the names come and
+// compared all at once at the end: one table sized for them all, its slots
+// fetched ahead of their use, so a long list waits on memory once per name
+// at most instead of once per lookup.
+class UniqueNames {
 public:
-    // True when the name's upper-case form is new (and now remembered).
-    bool insert(std::string_view name) {
+    void add(std::string_view name) {
+        const std::size_t begin = forms_.size();
         if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-            form_.resize(name.size());
-            for (std::size_t i = 0; i < name.size(); ++i) form_[i] = text::ascii_upper(name[i]);
+            for (char c : name) forms_.push_back(text::ascii_upper(c));
         } else {
-            form_ = text::to_upper(name);
+            forms_.append(text::to_upper(name));
         }
-        return forms_.insert(form_, true);
+        spans_.push_back({begin, forms_.size() - begin});
+    }
+
+    // For each name added, in order, whether it is the first of its form.
+    std::vector<bool> firsts() const {
+        const std::size_t n = spans_.size();
+        std::vector<bool> out(n, false);
+        std::vector<std::size_t> hashes(n);
+        for (std::size_t i = 0; i < n; ++i) hashes[i] = std::hash<std::string_view>{}(form(i));
+        constexpr std::size_t EMPTY = std::size_t(-1);
+        constexpr std::size_t AHEAD = 16;
+        std::vector<std::size_t> slots(std::max<std::size_t>(16, std::bit_ceil(2 * n)), EMPTY);
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + AHEAD < n) __builtin_prefetch(&slots[hashes[i + AHEAD] & mask]);
+            for (std::size_t at = hashes[i] & mask;; at = (at + 1) & mask) {
+                const std::size_t other = slots[at];
+                if (other == EMPTY) {
+                    slots[at] = i;
+                    out[i] = true;
+                    break;
+                }
+                if (hashes[other] == hashes[i] && form(other) == form(i)) break;
+            }
+        }
+        return out;
     }
 
 private:
-    core::StringTable<bool> forms_;
-    std::string form_;  // reused for each name
+    struct Span {
+        std::size_t begin, length;
+    };
+    std::string_view form(std::size_t i) const { return std::string_view(forms_).substr(spans_[i].begin, spans_[i].length); }
+
+    std::string forms_;
+    std::vector<Span> spans_;
 };
 
 // A cell that opens with a group heading on a line of its own ("Canada" above
@@ -678,7 +719,7 @@ public:
         if (entry.name.size() < 3 || marked_as_holder(entry.name)) return;
         for (const std::string& r : registrant_)
             if (text::ascii_iequals(without_note_marks(r, kept_), entry.name)) return;
-        if (!seen_.insert(entry.name)) return;
+        names_.add(entry.name);
         entries_.push_back(std::move(entry));
     }
     // The place of the group the next rows stand in (a table's heading row).
@@ -745,7 +786,19 @@ public:
         if (jurisdiction.empty()) jurisdiction = group_place_;
         add({std::string(name), std::move(jurisdiction)});
     }
-    std::vector<SubsidiaryEntry> take() && { return std::move(entries_); }
+    // The entries kept, each name once (the first one written of those
+    // alike but for case).
+    std::vector<SubsidiaryEntry> take() && {
+        const std::vector<bool> first = names_.firsts();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (first[i]) {
+                if (kept != i) entries_[kept] = std::move(entries_[i]);
+                ++kept;
+            }
+        entries_.resize(kept);
+        return std::move(entries_);
+    }
 
     // A line that is no name: a jurisdiction heading starts a group (true),
     // another heading ends it.
@@ -790,7 +843,7 @@ private:
     std::string group_place_;
     bool after_unplaced_ = false;
     std::vector<SubsidiaryEntry> entries_;
-    SeenNames seen_;
+    UniqueNames names_;  // of entries_, one by one
     std::string lower_;
     std::string cell_lower_;
 };
@@ -993,41 +1046,65 @@ void read_pair_table(const text::html::Document& doc, const text::html::Table& t
 }
 
 // The entries by name, then jurisdiction. A long list is sorted through
-// small keys (the first bytes of each name after the part all names share,
-// and the entry's index) so the sort moves 16 bytes and seldom reads a name.
+// small keys, eight bytes of a name and the entry's index, eight bytes at a
+// time: the keys are sorted by the first eight bytes of each name, each run
+// of keys alike there by the next eight, and so on, so the sort moves 16
+// bytes, and reads each name about once per eight bytes of it, however many
+// names begin alike ("Acme Holdings ...").
 std::vector<SubsidiaryEntry> sorted(std::vector<SubsidiaryEntry> entries) {
-    if (entries.size() < 2) return entries;
-    std::size_t shared = entries.front().name.size();
-    for (const SubsidiaryEntry& e : entries) {
-        const std::string_view first = entries.front().name;
-        const std::size_t n = std::min(shared, e.name.size());
-        std::size_t i = 0;
-        while (i < n && first[i] == e.name[i]) ++i;
-        shared = i;
-    }
     struct Key {
-        std::uint64_t prefix;  // eight bytes from `shared` on, big-endian, zero after the end
+        std::uint64_t chunk;  // eight bytes of the name from the run's depth, big-endian, zero after its end
         std::size_t index;
     };
-    std::vector<Key> keys(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string& name = entries[i].name;
-        std::uint64_t prefix = 0;
+    const auto chunk_at = [&](std::size_t index, std::size_t depth) {
+        const std::string& name = entries[index].name;
+        std::uint64_t chunk = 0;
         for (std::size_t b = 0; b < 8; ++b) {
-            const std::size_t at = shared + b;
-            prefix = (prefix << 8) | (at < name.size() ? static_cast<unsigned char>(name[at]) : 0u);
+            const std::size_t at = depth + b;
+            chunk = (chunk << 8) | (at < name.size() ? static_cast<unsigned char>(name[at]) : 0u);
         }
-        keys[i] = {prefix, i};
-    }
-    // Zero padding keeps the keys' order that of the names: a name that ends
-    // sorts before any longer name it begins; equal keys compare the entries.
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return chunk;
+    };
+    const auto whole = [&](const Key& a, const Key& b) {
         const SubsidiaryEntry& x = entries[a.index];
         const SubsidiaryEntry& y = entries[b.index];
-        if (const int c = x.name.compare(shared, std::string::npos, y.name, shared, std::string::npos); c != 0) return c < 0;
+        if (x.name != y.name) return x.name < y.name;
         return x.jurisdiction < y.jurisdiction;
-    });
+    };
+    constexpr std::size_t FEW = 16;  // runs this short are sorted by whole names
+    std::vector<Key> keys(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) keys[i] = {0, i};
+    // Runs [begin, end) whose names agree on their first `depth` bytes (zero
+    // padding a shorter name, which the chunk order keeps before a longer one).
+    struct Run {
+        std::size_t begin, end, depth;
+    };
+    std::vector<Run> runs{{0, keys.size(), 0}};
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        const auto first = keys.begin() + std::ptrdiff_t(run.begin);
+        const auto last = keys.begin() + std::ptrdiff_t(run.end);
+        if (run.end - run.begin <= FEW) {
+            std::sort(first, last, whole);
+            continue;
+        }
+        for (auto k = first; k != last; ++k) k->chunk = chunk_at(k->index, run.depth);
+        std::sort(first, last, [](const Key& a, const Key& b) { return a.chunk < b.chunk; });
+        for (auto from = first; from != last;) {
+            auto to = from + 1;
+            while (to != last && to->chunk == from->chunk) ++to;
+            if (to - from > 1) {
+                const std::size_t next = run.depth + 8;
+                const bool ended = std::all_of(from, to, [&](const Key& k) { return entries[k.index].name.size() <= next; });
+                // Names all ended within these bytes differ at most by
+                // trailing zero bytes: whole names settle them.
+                if (ended) std::sort(from, to, whole);
+                else runs.push_back({std::size_t(from - keys.begin()), std::size_t(to - keys.begin()), next});
+            }
+            from = to;
+        }
+    }
     std::vector<SubsidiaryEntry> out;
     out.reserve(entries.size());
     for (const Key& k : keys) out.push_back(std::move(entries[k.index]));
