@@ -626,13 +626,23 @@ public:
     }
     // `cell` without a heading that the text shows on a line above the rest.
     std::string_view without_heading(std::string_view cell) const {
-        if (joined_.empty()) return cell;
+        if (joined_.empty() || !opens_with_heading(cell)) return cell;
         const std::size_t* heading = joined_.find(cell);
         return heading == nullptr ? cell : text::trim(cell.substr(*heading));
     }
 
 private:
     static constexpr std::size_t LONGEST_HEADING_LINE = 64;
+
+    // Whether `cell` begins with a heading kept and a blank, as every joined
+    // text does: most cells are turned away here, before any hashing of the
+    // whole cell (the headings are few and their lengths fewer).
+    bool opens_with_heading(std::string_view cell) const {
+        for (std::size_t length = 1; length <= LONGEST_HEADING_LINE && length < cell.size(); ++length)
+            if (heading_lengths_[length] && cell[length] == ' ' && headings_.find(cell.substr(0, length)) != nullptr)
+                return true;
+        return false;
+    }
 
     void add_lines(std::string_view visible) {
         std::string_view heading;
@@ -647,6 +657,8 @@ private:
                 if (!cell.empty()) {
                     key.assign(heading).append(" ").append(cell);
                     joined_.insert(key, heading.size());
+                    headings_.insert(heading, true);
+                    heading_lengths_[heading.size()] = true;
                 }
             }
             heading = {};
@@ -658,6 +670,8 @@ private:
     }
 
     core::StringTable<std::size_t> joined_;
+    core::StringTable<bool> headings_;  // the headings of joined_
+    std::array<bool, LONGEST_HEADING_LINE + 1> heading_lengths_{};
 };
 
 // Words after a name that mark it as the list's own holder ("Acme Corp.
