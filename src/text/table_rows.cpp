@@ -65,6 +65,12 @@ bool spread(const Table& t, std::size_t r, std::size_t cell, std::uint32_t width
 
 }  // namespace
 
+void non_empty_views(const Row& row, std::vector<std::string_view>& out) {
+    out.clear();
+    for (const std::string& cell : row)
+        if (!cell.empty()) out.emplace_back(cell);
+}
+
 std::size_t only_filled_cell(const Row& row) {
     std::size_t found = NPOS;
     for (std::size_t i = 0; i < row.size(); ++i) {

@@ -60,6 +60,11 @@ struct BodyReading {
     std::function<bool(std::string_view line)> skip_line;
 };
 
+// The cells of `row` that hold text (as non_empty gives them), as views into
+// it, in `out` (cleared first): a reader that only looks at a row's cells
+// needs no copy of them.
+void non_empty_views(const Row& row, std::vector<std::string_view>& out);
+
 // The index of the one filled cell of `row`, or npos when none or several.
 std::size_t only_filled_cell(const Row& row);
 

@@ -509,13 +509,6 @@ bool is_header_row(const Cells& cells) {
     return false;
 }
 
-// The cells of `row` that hold text (text::html::non_empty), as views into
-// it, in `out`.
-void filled_cells(const text::html::Row& row, std::vector<std::string_view>& out) {
-    out.clear();
-    for (const std::string& cell : row)
-        if (!cell.empty()) out.emplace_back(cell);
-}
 
 // The marks the list's title cites ("Subsidiaries of the Registrant (1), (2)
 // and (3)") are notes on the whole list; a row that ends in one of those
@@ -1035,7 +1028,7 @@ void read_pair_table(const text::html::Document& doc, const text::html::Table& t
             group_place = heading_place(group);
         }
         out.set_group_place(group_place);
-        filled_cells(row, cells);
+        text::html::non_empty_views(row, cells);
         if (cells.empty() || is_header_row(cells)) return;  // a header repeated over a page
         if (cells.size() == 1) {
             out.add_line(cells[0]);

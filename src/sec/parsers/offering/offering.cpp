@@ -866,21 +866,13 @@ constexpr std::size_t DISTRIBUTION_SECTION_BYTES = 20000;
 // it "Name" (then only the rows of banks in the distribution section count).
 enum class SyndicateHeader { None, Named, Unnamed };
 
-// The cells of `row` that hold text (text::html::non_empty), as views into
-// it, in `out`: a row is looked at without copying its cells.
-void filled_cells(const text::html::Row& row, std::vector<std::string_view>& out) {
-    out.clear();
-    for (const std::string& cell : row)
-        if (!cell.empty()) out.emplace_back(cell);
-}
-
 // Whether `s` begins with `lower_prefix`, ASCII case ignored.
 bool starts_with_folded(std::string_view s, std::string_view lower_prefix) {
     return s.size() >= lower_prefix.size() && text::ascii_iequals(s.substr(0, lower_prefix.size()), lower_prefix);
 }
 
 SyndicateHeader syndicate_header(const text::html::Row& raw, std::vector<std::string_view>& cells) {
-    filled_cells(raw, cells);
+    text::html::non_empty_views(raw, cells);
     if (cells.empty()) return SyndicateHeader::None;
     const std::string_view first = text::trim(cells[0]);
     const bool named = starts_with_folded(first, "underwriter") || starts_with_folded(first, "name of underwriter");
@@ -1014,7 +1006,7 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc, s
         // One row of the table, or one line of a row whose cells stack the
         // firms and their counts line by line; false at the total.
         const auto read = [&](const text::html::Row& line) {
-            filled_cells(line, cells);
+            text::html::non_empty_views(line, cells);
             if (cells.empty()) return true;
             if (starts_with_folded(text::trim(cells[0]), "total")) {
                 check_against_total(entries, cells);
