@@ -1112,10 +1112,22 @@ std::vector<SubsidiaryEntry> sorted(std::vector<SubsidiaryEntry> entries) {
             from = to;
         }
     }
-    std::vector<SubsidiaryEntry> out;
-    out.reserve(entries.size());
-    for (const Key& k : keys) out.push_back(std::move(entries[k.index]));
-    return out;
+    // Entry keys[k].index goes to place k: each cycle of that permutation
+    // is walked once, moving the entries within the list (no second list).
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start].index == start) continue;
+        SubsidiaryEntry held = std::move(entries[start]);
+        std::size_t at = start;
+        while (keys[at].index != start) {
+            const std::size_t from = keys[at].index;
+            entries[at] = std::move(entries[from]);
+            keys[at].index = at;
+            at = from;
+        }
+        entries[at] = std::move(held);
+        keys[at].index = at;
+    }
+    return entries;
 }
 
 }  // namespace
