@@ -271,6 +271,21 @@ void BM_exhibit21_stacked_cells(benchmark::State& s) {
 }
 void BM_offering_stacked_syndicate(benchmark::State& s) { run(s, Corpus::StackedSyndicate, of::parse_underwriters); }
 
+// The reading of the page alone, which every parser above starts with: the
+// part of each rate no parser's own work can raise.
+void BM_page_reading_place_headings(benchmark::State& s) {
+    run(s, Corpus::Exhibit21Headings, [](std::string_view doc) { return text::html::parse(doc); });
+}
+void BM_page_reading_stacked_cells(benchmark::State& s) {
+    run(s, Corpus::Exhibit21Stacked, [](std::string_view doc) { return text::html::parse(doc); });
+}
+void BM_page_reading_dense_lines(benchmark::State& s) {
+    run(s, Corpus::Exhibit21Dense, [](std::string_view doc) { return text::html::parse(doc); });
+}
+void BM_page_reading_stacked_syndicate(benchmark::State& s) {
+    run(s, Corpus::StackedSyndicate, [](std::string_view doc) { return text::html::parse(doc); });
+}
+
 void BM_sc13_xml_parse(benchmark::State& s) {
     run(s, Corpus::StructuredSchedule13, sec::parsers::sc13_xml::parse_schedule13_xml);
 }
@@ -289,6 +304,10 @@ BENCHMARK(BM_exhibit21_dense_lines) SIZES;
 BENCHMARK(BM_exhibit21_place_headings) SIZES;
 BENCHMARK(BM_exhibit21_stacked_cells) SIZES;
 BENCHMARK(BM_offering_stacked_syndicate) SIZES;
+BENCHMARK(BM_page_reading_place_headings) SIZES;
+BENCHMARK(BM_page_reading_stacked_cells) SIZES;
+BENCHMARK(BM_page_reading_dense_lines) SIZES;
+BENCHMARK(BM_page_reading_stacked_syndicate) SIZES;
 #undef SIZES
 
 // The real documents, when present: one pass over every file of a folder.

@@ -65,6 +65,12 @@ bool spread(const Table& t, std::size_t r, std::size_t cell, std::uint32_t width
 
 }  // namespace
 
+void non_empty_views(const Row& row, std::vector<std::string_view>& out) {
+    out.clear();
+    for (const std::string& cell : row)
+        if (!cell.empty()) out.emplace_back(cell);
+}
+
 std::size_t only_filled_cell(const Row& row) {
     std::size_t found = NPOS;
     for (std::size_t i = 0; i < row.size(); ++i) {
@@ -75,15 +81,28 @@ std::size_t only_filled_cell(const Row& row) {
     return found;
 }
 
-std::vector<Row> row_lines(const Document& doc, const Table& t, std::size_t r,
-                           const std::function<bool(std::string_view line)>& skip_line, std::size_t most_lines) {
-    std::vector<Row> out;
-    if (r >= t.rows.size()) return out;
+namespace {
+
+// Row `r` line by line into `out` (see row_lines); false, with `out` left
+// empty, when the row is read as it is, so a caller can use the row itself
+// without a copy.
+bool stacked_lines(const Document& doc, const Table& t, std::size_t r,
+                   const std::function<bool(std::string_view line)>& skip_line, std::size_t most_lines,
+                   std::vector<Row>& out) {
+    out.clear();
     const Row& row = t.rows[r];
-    if (r >= t.cells.size() || t.cells[r].size() != row.size()) {
-        out.push_back(row);
-        return out;
+    if (r >= t.cells.size() || t.cells[r].size() != row.size()) return false;
+    // Only a cell whose text holds a line break can stack lines: a row with
+    // fewer than two such cells is itself, read without splitting any cell.
+    std::size_t broken = 0;
+    for (std::size_t i = 0; i < row.size() && broken < 2; ++i) {
+        const Span span = t.cells[r][i].text;
+        if (span.begin < span.end && span.end <= doc.text.size() &&
+            std::string_view(doc.text).substr(span.begin, span.end - span.begin).find('\n') != std::string_view::npos &&
+            !trim(row[i]).empty())
+            ++broken;
     }
+    if (broken < 2) return false;
     std::vector<std::vector<std::string_view>> lines(row.size());
     std::size_t n = 0, stacked = 0;
     bool agree = true;
@@ -96,10 +115,7 @@ std::vector<Row> row_lines(const Document& doc, const Table& t, std::size_t r,
         if (n == 0) n = lines[i].size();
         else if (lines[i].size() != n) agree = false;
     }
-    if (stacked < 2 || !agree) {
-        out.push_back(row);
-        return out;
-    }
+    if (stacked < 2 || !agree) return false;
     const std::size_t built = std::min(n, std::max<std::size_t>(most_lines, 1));
     out.assign(built, Row(row.size()));
     for (std::size_t i = 0; i < row.size(); ++i) {
@@ -109,11 +125,22 @@ std::vector<Row> row_lines(const Document& doc, const Table& t, std::size_t r,
             out[0][i] = row[i];
         }
     }
+    return true;
+}
+
+}  // namespace
+
+std::vector<Row> row_lines(const Document& doc, const Table& t, std::size_t r,
+                           const std::function<bool(std::string_view line)>& skip_line, std::size_t most_lines) {
+    std::vector<Row> out;
+    if (r >= t.rows.size()) return out;
+    if (!stacked_lines(doc, t, r, skip_line, most_lines, out)) out.assign(1, t.rows[r]);
     return out;
 }
 
-std::vector<BodyRow> body_rows(const Document& doc, const Table& t, const BodyReading& reading) {
-    std::vector<BodyRow> out;
+void for_each_body_row(const Document& doc, const Table& t, const BodyReading& reading,
+                       const std::function<void(const Row& cells, std::size_t row, std::size_t line,
+                                                std::string_view group)>& visit) {
     const std::uint32_t width = grid_width(t);
     // Where the first and the last row of data stand: a cell spread over the
     // columns between them heads the rows under it; one above the first is a
@@ -135,6 +162,7 @@ std::vector<BodyRow> body_rows(const Document& doc, const Table& t, const BodyRe
         }
     }
     std::string group;
+    std::vector<Row> lines;  // reused for each stacked row
     for (std::size_t r = reading.first_row; r < t.rows.size(); ++r) {
         const Row& row = t.rows[r];
         const std::size_t only = only_filled_cell(row);
@@ -153,16 +181,24 @@ std::vector<BodyRow> body_rows(const Document& doc, const Table& t, const BodyRe
         } else if (const auto first = first_filled(row); first != row.end() && is_not_row(*first, reading.not_rows)) {
             continue;
         }
-        std::vector<Row> lines = row_lines(doc, t, r, reading.skip_line);
-        if (lines.size() > 1 && reading.lines_are_rows && !reading.lines_are_rows(lines)) lines.assign(1, row);
+        if (!stacked_lines(doc, t, r, reading.skip_line, NPOS, lines) || lines.size() < 2 ||
+            (reading.lines_are_rows && !reading.lines_are_rows(lines))) {
+            visit(row, r, 0, group);
+            continue;
+        }
         for (std::size_t l = 0; l < lines.size(); ++l) {
-            if (lines.size() > 1) {
-                const auto first = first_filled(lines[l]);
-                if (first == lines[l].end() || is_not_row(*first, reading.not_rows)) continue;
-            }
-            out.push_back({std::move(lines[l]), r, l, group});
+            const auto first = first_filled(lines[l]);
+            if (first == lines[l].end() || is_not_row(*first, reading.not_rows)) continue;
+            visit(lines[l], r, l, group);
         }
     }
+}
+
+std::vector<BodyRow> body_rows(const Document& doc, const Table& t, const BodyReading& reading) {
+    std::vector<BodyRow> out;
+    for_each_body_row(doc, t, reading, [&](const Row& cells, std::size_t row, std::size_t line, std::string_view group) {
+        out.push_back({cells, row, line, std::string(group)});
+    });
     return out;
 }
 

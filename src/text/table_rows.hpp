@@ -60,6 +60,11 @@ struct BodyReading {
     std::function<bool(std::string_view line)> skip_line;
 };
 
+// The cells of `row` that hold text (as non_empty gives them), as views into
+// it, in `out` (cleared first): a reader that only looks at a row's cells
+// needs no copy of them.
+void non_empty_views(const Row& row, std::vector<std::string_view>& out);
+
 // The index of the one filled cell of `row`, or npos when none or several.
 std::size_t only_filled_cell(const Row& row);
 
@@ -77,5 +82,12 @@ std::vector<Row> row_lines(const Document& doc, const Table& t, std::size_t r,
 // The body of `t` from reading.first_row on, read by the rules above.
 // Linear in the table's size.
 std::vector<BodyRow> body_rows(const Document& doc, const Table& t, const BodyReading& reading);
+
+// The same rows handed to `visit` one by one as they are read, none kept: for
+// a reader of long tables that needs each row only once. `cells` and `group`
+// live until `visit` returns.
+void for_each_body_row(const Document& doc, const Table& t, const BodyReading& reading,
+                       const std::function<void(const Row& cells, std::size_t row, std::size_t line,
+                                                std::string_view group)>& visit);
 
 }  // namespace text::html

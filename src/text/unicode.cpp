@@ -106,7 +106,13 @@ std::size_t white_space_length_at(std::string_view s, std::size_t pos) {
     return 0;
 }
 
+namespace {
+// A printable ASCII byte is no white space, nor part of any.
+constexpr bool printable_ascii(char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x80; }
+}  // namespace
+
 std::string_view trim_start(std::string_view s) {
+    if (!s.empty() && printable_ascii(s.front())) return s;
     std::size_t pos = 0;
     while (std::size_t w = white_space_length_at(s, pos)) pos += w;
     return s.substr(pos);
@@ -114,7 +120,7 @@ std::string_view trim_start(std::string_view s) {
 
 std::string_view trim_end(std::string_view s) {
     std::size_t end = s.size();
-    while (end > 0) {
+    while (end > 0 && !printable_ascii(s[end - 1])) {
         const std::string_view head = s.substr(0, end);
         std::size_t w = 0;
         for (std::size_t len = 1; len <= 3 && len <= end && w == 0; ++len)
@@ -176,6 +182,13 @@ std::size_t find_bytes(std::string_view haystack, std::string_view needle, std::
     if (needle.empty()) return pos;
     const void* at = memmem(haystack.data() + pos, haystack.size() - pos, needle.data(), needle.size());
     return at ? std::size_t(static_cast<const char*>(at) - haystack.data()) : std::string_view::npos;
+}
+
+std::size_t rfind_bytes(std::string_view haystack, std::string_view needle) {
+    if (needle.empty() || needle.size() > haystack.size()) return haystack.rfind(needle);
+    for (std::size_t at = haystack.size() - needle.size() + 1; at-- > 0;)
+        if (haystack[at] == needle[0] && haystack.substr(at, needle.size()) == needle) return at;
+    return std::string_view::npos;
 }
 
 bool is_alphabetic(char32_t c) {

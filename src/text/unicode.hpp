@@ -76,6 +76,10 @@ bool contains_any(std::string_view s, std::span<const std::string_view> needles)
 // whole document, where a common first letter makes the plain search slow.
 std::size_t find_bytes(std::string_view haystack, std::string_view needle, std::size_t pos = 0);
 
+// haystack.rfind(needle), comparing only where the needle's first byte
+// stands (the plain search compares at every byte).
+std::size_t rfind_bytes(std::string_view haystack, std::string_view needle);
+
 // ---- Character properties (Unicode data from ICU) ---------------------------
 
 bool is_alphabetic(char32_t c);    // the Alphabetic property

@@ -175,9 +175,13 @@ TEST(ByteSearch, FindsWhatThePlainSearchFinds) {
         {"\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9", "\xC3\xA9t"}, {std::string_view("a\0b a\0b", 7), std::string_view("\0b", 2)},
         {"stockholder proposals stockholder proposal", "stockholder proposals"},
     };
-    for (const auto& [haystack, needle] : finds)
+    for (const auto& [haystack, needle] : finds) {
         for (std::size_t pos = 0; pos <= haystack.size() + 1; ++pos)
             EXPECT_EQ(text::find_bytes(haystack, needle, pos), haystack.find(needle, pos)) << haystack << " @" << pos;
+        // The last occurrence: at the very start, the very end, overlapping ones.
+        EXPECT_EQ(text::rfind_bytes(haystack, needle), haystack.rfind(needle)) << haystack;
+        EXPECT_EQ(text::rfind_bytes(needle, haystack), needle.rfind(haystack)) << needle;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // jurisdiction, or a jurisdiction written after the name's legal form).
 #include "sec/parsers/annual_report/exhibit21.hpp"
 
+#include "core/string_table.hpp"
 #include "text/corporate_names.hpp"
 #include "text/footnote_marks.hpp"
 #include "text/html.hpp"
@@ -17,7 +18,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace sec::parsers::exhibit21 {
@@ -80,12 +80,27 @@ constexpr std::array<std::string_view, 22> REGION_HEADINGS = {
 
 bool is_word_char(char c) { return text::is_ascii_alpha(c) || text::is_ascii_digit(c); }
 
-// The jurisdictions lower-cased, for one hash lookup per candidate.
+// The jurisdictions lower-cased, for one hash lookup per candidate. Most
+// candidates are words of a name; the first and last letter each name of a
+// length may have turn those away before any hashing.
 struct FoldedJurisdictions {
+    static constexpr std::size_t LONGEST = 40;
     std::vector<std::string> names;
     std::unordered_set<std::string_view> set;
     std::size_t longest = 0;
+    std::array<std::array<bool, 256>, LONGEST + 1> firsts{}, lasts{};
+
+    bool holds(std::string_view s) const {
+        if (s.empty() || s.size() > LONGEST || !firsts[s.size()][static_cast<unsigned char>(s.front())] ||
+            !lasts[s.size()][static_cast<unsigned char>(s.back())])
+            return false;
+        return set.contains(s);
+    }
 };
+
+static_assert(std::ranges::all_of(JURISDICTION_NAMES, [](std::string_view n) {
+    return !n.empty() && n.size() <= FoldedJurisdictions::LONGEST;
+}));
 
 const FoldedJurisdictions& folded_jurisdictions() {
     static const FoldedJurisdictions folded = [] {
@@ -95,20 +110,30 @@ const FoldedJurisdictions& folded_jurisdictions() {
         for (const std::string& n : out.names) {
             out.set.insert(n);
             out.longest = std::max(out.longest, n.size());
+            out.firsts[n.size()][static_cast<unsigned char>(n.front())] = true;
+            out.lasts[n.size()][static_cast<unsigned char>(n.back())] = true;
         }
         return out;
     }();
     return folded;
 }
 
+// text::trim, without a call for the words of names, whose ends are
+// printable ASCII (no white space).
+std::string_view trimmed(std::string_view s) {
+    const auto printable = [](char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x80; };
+    if (!s.empty() && printable(s.front()) && printable(s.back())) return s;
+    return text::trim(s);
+}
+
 bool is_folded_jurisdiction(std::string_view lower) {
     const FoldedJurisdictions& folded = folded_jurisdictions();
-    std::string_view s = text::trim(lower);
+    std::string_view s = trimmed(lower);
     if (s.empty() || s.size() > folded.longest + 1) return false;
     // "Delaware." and "DELAWARE" alike; "U.S." keeps its own periods in the table.
-    if (folded.set.contains(s)) return true;
+    if (folded.holds(s)) return true;
     while (!s.empty() && s.back() == '.') s.remove_suffix(1);
-    return folded.set.contains(text::trim(s));
+    return folded.holds(trimmed(s));
 }
 
 // A jurisdiction or a region written alone: the heading of a group of names.
@@ -254,11 +279,12 @@ bool ends_with_legal_form(std::string_view name) {
 // A jurisdiction, or a state and its country ("Texas USA", "Delaware, U.S.").
 bool is_place(std::string_view lower) {
     if (is_folded_jurisdiction(lower)) return true;
-    for (std::size_t cut = lower.find_first_of(" ,"); cut != std::string_view::npos;
-         cut = lower.find_first_of(" ,", cut + 1)) {
+    for (std::size_t cut = 0; cut < lower.size(); ++cut) {
+        if (lower[cut] != ' ' && lower[cut] != ',') continue;
         std::string_view first = lower.substr(0, cut);
         std::string_view second = lower.substr(cut + 1);
-        if (!text::trim(first).empty() && is_folded_jurisdiction(first) && is_folded_jurisdiction(second)) return true;
+        // (A blank first part is no jurisdiction.)
+        if (is_folded_jurisdiction(first) && is_folded_jurisdiction(second)) return true;
     }
     return false;
 }
@@ -281,7 +307,7 @@ std::size_t jurisdiction_start(std::string_view line, std::string_view lower) {
         const std::size_t blank = line.find_last_of(' ', at == 0 ? 0 : at - 1);
         if (blank == std::string_view::npos || blank == 0) break;
         at = blank;
-        if (ends_with_legal_form(line.substr(0, at)) && is_place(lower.substr(at + 1))) best = at;
+        if (is_place(lower.substr(at + 1)) && ends_with_legal_form(line.substr(0, at))) best = at;
     }
     return best;
 }
@@ -326,6 +352,9 @@ constexpr std::array<std::string_view, 8> LAW_PHRASES = {
     "formed under the laws of ",    "existing under the laws of ",  "organized in ",
     "incorporated in ",             "formed in ",
 };
+static_assert(std::ranges::all_of(LAW_PHRASES, [](std::string_view p) {
+    return p.find("the laws of ") != std::string_view::npos || p.find("ed in ") != std::string_view::npos;
+}));
 // Words before a place that name its kind ("the State of Delaware").
 constexpr std::array<std::string_view, 5> PLACE_LEADS = {
     "the state of ", "the commonwealth of ", "the province of ", "the republic of ", "the ",
@@ -334,6 +363,9 @@ constexpr std::array<std::string_view, 5> PLACE_LEADS = {
 // The name and the place of a line that names the law its entity is
 // organised under; nothing when the words after the law are no place.
 std::optional<SubsidiaryEntry> split_law_place(std::string_view line, std::string_view lower) {
+    // Every phrase above holds one of these: most lines hold neither.
+    if (lower.find("the laws of ") == std::string_view::npos && lower.find("ed in ") == std::string_view::npos)
+        return std::nullopt;
     for (std::string_view phrase : LAW_PHRASES) {
         const std::size_t at = lower.find(phrase);
         if (at == std::string_view::npos || at == 0) continue;
@@ -385,7 +417,7 @@ std::optional<SubsidiaryEntry> split_marked_place(std::string_view line, std::st
         }
     }
     for (std::string_view sep : PLACE_SEPARATORS) {
-        const std::size_t at = line.rfind(sep);
+        const std::size_t at = text::rfind_bytes(line, sep);
         if (at == std::string_view::npos || at == 0) continue;
         const std::string_view rest = line.substr(at + sep.size());
         if (is_place(lower.substr(at + sep.size())))
@@ -441,9 +473,24 @@ std::string_view without_bullet(std::string_view line) {
 }
 
 // A cell (lower case) that names a column of the list.
+// For each byte, the header phrases that begin with it (bit i for phrase i),
+// so a cell is scanned once instead of once per phrase.
+constexpr std::array<std::uint16_t, 256> HEADER_PHRASE_STARTS = [] {
+    static_assert(HEADER_PHRASES.size() <= 16);
+    std::array<std::uint16_t, 256> starts{};
+    for (std::size_t i = 0; i < HEADER_PHRASES.size(); ++i)
+        starts[static_cast<unsigned char>(HEADER_PHRASES[i][0])] |= std::uint16_t(1u << i);
+    return starts;
+}();
+
 bool is_header_text(std::string_view lower) {
-    for (std::string_view phrase : HEADER_PHRASES)
-        if (lower.find(phrase) != std::string::npos) return true;
+    for (std::size_t at = 0; at < lower.size(); ++at) {
+        for (unsigned rows = HEADER_PHRASE_STARTS[static_cast<unsigned char>(lower[at])]; rows != 0; rows &= rows - 1) {
+            const std::string_view phrase = HEADER_PHRASES[std::countr_zero(rows)];
+            if (lower.size() - at >= phrase.size() && lower[at + 1] == phrase[1] && lower.substr(at, phrase.size()) == phrase)
+                return true;
+        }
+    }
     std::string_view word = text::trim(lower);
     while (!word.empty() && (word.back() == ':' || word.back() == '.')) word.remove_suffix(1);
     for (std::string_view w : HEADER_WORDS)
@@ -451,9 +498,14 @@ bool is_header_text(std::string_view lower) {
     return false;
 }
 
-bool is_header_row(const text::html::Row& cells) {
-    for (const std::string& cell : cells)
-        if (is_header_text(text::ascii_lower(cell))) return true;
+template <class Cells>
+bool is_header_row(const Cells& cells) {
+    std::string lower;
+    for (std::string_view cell : cells) {
+        lower.assign(cell);
+        for (char& c : lower) c = text::ascii_lower(c);
+        if (is_header_text(lower)) return true;
+    }
     return false;
 }
 
@@ -497,53 +549,56 @@ std::string_view without_note_marks(std::string_view name, const TitleMarks& kep
     }
 }
 
-// The upper-case forms of the names kept so far. The forms live end to end in
-// one buffer and the set holds their indexes, so a long list costs no
-// allocation per name beyond the set's own node.
-class SeenNames {
+// The names of a list, each kept only once by its upper-case form, the
+// first one written winning. The forms are gathered as the names come and
+// compared all at once at the end: one table sized for them all, its slots
+// fetched ahead of their use, so a long list waits on memory once per name
+// at most instead of once per lookup.
+class UniqueNames {
 public:
-    SeenNames() = default;
-    SeenNames(const SeenNames&) = delete;  // the set's functors point at this object
-    SeenNames& operator=(const SeenNames&) = delete;
-
-    // True when the name's upper-case form is new (and now remembered).
-    bool insert(std::string_view name) {
+    void add(std::string_view name) {
         const std::size_t begin = forms_.size();
         if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
             for (char c : name) forms_.push_back(text::ascii_upper(c));
         } else {
             forms_.append(text::to_upper(name));
         }
-        const std::size_t length = forms_.size() - begin;
-        spans_.push_back({begin, length, std::hash<std::string_view>{}(std::string_view(forms_).substr(begin, length))});
-        if (set_.insert(spans_.size() - 1).second) return true;
-        spans_.pop_back();
-        forms_.resize(begin);
-        return false;
+        spans_.push_back({begin, forms_.size() - begin});
+    }
+
+    // For each name added, in order, whether it is the first of its form.
+    std::vector<bool> firsts() const {
+        const std::size_t n = spans_.size();
+        std::vector<bool> out(n, false);
+        std::vector<std::size_t> hashes(n);
+        for (std::size_t i = 0; i < n; ++i) hashes[i] = std::hash<std::string_view>{}(form(i));
+        constexpr std::size_t EMPTY = std::size_t(-1);
+        constexpr std::size_t AHEAD = 16;
+        std::vector<std::size_t> slots(std::max<std::size_t>(16, std::bit_ceil(2 * n)), EMPTY);
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + AHEAD < n) __builtin_prefetch(&slots[hashes[i + AHEAD] & mask]);
+            for (std::size_t at = hashes[i] & mask;; at = (at + 1) & mask) {
+                const std::size_t other = slots[at];
+                if (other == EMPTY) {
+                    slots[at] = i;
+                    out[i] = true;
+                    break;
+                }
+                if (hashes[other] == hashes[i] && form(other) == form(i)) break;
+            }
+        }
+        return out;
     }
 
 private:
-    // Each form's hash is kept beside it: the set asks for it again whenever it
-    // walks a bucket or grows, and recomputing it would read every form again.
     struct Span {
-        std::size_t begin, length, hash;
+        std::size_t begin, length;
     };
     std::string_view form(std::size_t i) const { return std::string_view(forms_).substr(spans_[i].begin, spans_[i].length); }
 
-    struct Hash {
-        const SeenNames* self;
-        std::size_t operator()(std::size_t i) const { return self->spans_[i].hash; }
-    };
-    struct Equal {
-        const SeenNames* self;
-        bool operator()(std::size_t a, std::size_t b) const {
-            return self->spans_[a].hash == self->spans_[b].hash && self->form(a) == self->form(b);
-        }
-    };
-
     std::string forms_;
     std::vector<Span> spans_;
-    std::unordered_set<std::size_t, Hash, Equal> set_{0, Hash{this}, Equal{this}};
 };
 
 // A cell that opens with a group heading on a line of its own ("Canada" above
@@ -563,16 +618,27 @@ public:
     }
     // `cell` without a heading that the text shows on a line above the rest.
     std::string_view without_heading(std::string_view cell) const {
-        if (joined_.empty()) return cell;
-        const auto it = joined_.find(std::string(cell));
-        return it == joined_.end() ? cell : text::trim(cell.substr(it->second));
+        if (joined_.empty() || !opens_with_heading(cell)) return cell;
+        const std::size_t* heading = joined_.find(cell);
+        return heading == nullptr ? cell : text::trim(cell.substr(*heading));
     }
 
 private:
     static constexpr std::size_t LONGEST_HEADING_LINE = 64;
 
+    // Whether `cell` begins with a heading kept and a blank, as every joined
+    // text does: most cells are turned away here, before any hashing of the
+    // whole cell (the headings are few and their lengths fewer).
+    bool opens_with_heading(std::string_view cell) const {
+        for (std::size_t length = 1; length <= LONGEST_HEADING_LINE && length < cell.size(); ++length)
+            if (heading_lengths_[length] && cell[length] == ' ' && headings_.find(cell.substr(0, length)) != nullptr)
+                return true;
+        return false;
+    }
+
     void add_lines(std::string_view visible) {
         std::string_view heading;
+        std::string key;
         for (std::size_t start = 0; start < visible.size();) {
             std::size_t lf = visible.find('\n', start);
             if (lf == std::string_view::npos) lf = visible.size();
@@ -580,7 +646,12 @@ private:
             start = lf + 1;
             if (!heading.empty()) {
                 const std::string_view cell = text::trim(line.substr(0, line.find('\t')));
-                if (!cell.empty()) joined_.emplace(std::string(heading) + " " + std::string(cell), heading.size());
+                if (!cell.empty()) {
+                    key.assign(heading).append(" ").append(cell);
+                    joined_.insert(key, heading.size());
+                    headings_.insert(heading, true);
+                    heading_lengths_[heading.size()] = true;
+                }
             }
             heading = {};
             if (line.size() > LONGEST_HEADING_LINE || line.find('\t') != std::string_view::npos) continue;
@@ -590,7 +661,9 @@ private:
         }
     }
 
-    std::unordered_map<std::string, std::size_t> joined_;
+    core::StringTable<std::size_t> joined_;
+    core::StringTable<bool> headings_;  // the headings of joined_
+    std::array<bool, LONGEST_HEADING_LINE + 1> heading_lengths_{};
 };
 
 // Words after a name that mark it as the list's own holder ("Acme Corp.
@@ -598,8 +671,10 @@ private:
 constexpr std::array<std::string_view, 4> HOLDER_MARKS = {"(registrant)", "(the registrant)", "(parent)", "(parent company)"};
 
 bool marked_as_holder(std::string_view name) {
-    const std::string lower = text::ascii_lower(text::trim(name));
-    return std::any_of(HOLDER_MARKS.begin(), HOLDER_MARKS.end(), [&](std::string_view m) { return lower.ends_with(m); });
+    name = text::trim(name);
+    return std::any_of(HOLDER_MARKS.begin(), HOLDER_MARKS.end(), [&](std::string_view m) {
+        return name.size() >= m.size() && text::ascii_iequals(name.substr(name.size() - m.size()), m);
+    });
 }
 
 // The registrant's own name where the list's title sets it on a line of its
@@ -650,7 +725,7 @@ public:
         if (entry.name.size() < 3 || marked_as_holder(entry.name)) return;
         for (const std::string& r : registrant_)
             if (text::ascii_iequals(without_note_marks(r, kept_), entry.name)) return;
-        if (!seen_.insert(entry.name)) return;
+        names_.add(entry.name);
         entries_.push_back(std::move(entry));
     }
     // The place of the group the next rows stand in (a table's heading row).
@@ -686,15 +761,15 @@ public:
     }
     // A table row of a name cell and its jurisdiction cell (and perhaps an
     // ownership percentage between them).
-    void add_row(const text::html::Row& cells, const HeadedCells& headed) {
+    void add_row(std::span<const std::string_view> cells, const HeadedCells& headed) {
         // Two lists side by side, "name | place | name | place": each pair a row.
         if (cells.size() >= 4 && cells.size() % 2 == 0) {
             bool pairs = true;
-            for (std::size_t i = 1; i < cells.size() && pairs; i += 2) pairs = is_place(text::ascii_lower(text::trim(cells[i])));
+            for (std::size_t i = 1; i < cells.size() && pairs; i += 2) pairs = is_place(lowered(text::trim(cells[i])));
             if (pairs) {
                 for (std::size_t i = 0; i < cells.size(); i += 2) {
                     const std::string_view name = headed.without_heading(cells[i]);
-                    if (usable_text(name, lower_)) add({std::string(name), cells[i + 1]});
+                    if (usable_text(name, lower_)) add({std::string(name), std::string(cells[i + 1])});
                 }
                 return;
             }
@@ -705,7 +780,7 @@ public:
         // such as a trade name may stand after the jurisdiction).
         std::string jurisdiction;
         for (std::size_t i = cells.size(); i-- > 1;) {
-            if (!is_place(text::ascii_lower(text::trim(cells[i])))) continue;
+            if (!is_place(lowered(text::trim(cells[i])))) continue;
             jurisdiction = cells[i];
             break;
         }
@@ -717,7 +792,19 @@ public:
         if (jurisdiction.empty()) jurisdiction = group_place_;
         add({std::string(name), std::move(jurisdiction)});
     }
-    std::vector<SubsidiaryEntry> take() && { return std::move(entries_); }
+    // The entries kept, each name once (the first one written of those
+    // alike but for case).
+    std::vector<SubsidiaryEntry> take() && {
+        const std::vector<bool> first = names_.firsts();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (first[i]) {
+                if (kept != i) entries_[kept] = std::move(entries_[i]);
+                ++kept;
+            }
+        entries_.resize(kept);
+        return std::move(entries_);
+    }
 
     // A line that is no name: a jurisdiction heading starts a group (true),
     // another heading ends it.
@@ -750,13 +837,21 @@ public:
 private:
     static constexpr std::size_t LONGEST_PLACE_HEADING = 64;
 
+    // `s` lower-cased, in a buffer kept for the next call.
+    std::string_view lowered(std::string_view s) {
+        cell_lower_.assign(s);
+        for (char& c : cell_lower_) c = text::ascii_lower(c);
+        return cell_lower_;
+    }
+
     const TitleMarks& kept_;
     std::span<const std::string> registrant_;
     std::string group_place_;
     bool after_unplaced_ = false;
     std::vector<SubsidiaryEntry> entries_;
-    SeenNames seen_;
+    UniqueNames names_;  // of entries_, one by one
     std::string lower_;
+    std::string cell_lower_;
 };
 
 // Whether `at` in the page's text opens a line or a cell: where a heading, a
@@ -921,30 +1016,117 @@ void read_pair_table(const text::html::Document& doc, const text::html::Table& t
         }
         return true;
     };
-    for (const text::html::BodyRow& row : text::html::body_rows(doc, t, reading)) {
-        out.set_group_place(heading_place(row.group));
-        const text::html::Row cells = text::html::non_empty(row.cells);
-        if (cells.empty() || is_header_row(cells)) continue;  // a header repeated over a page
+    std::vector<std::string_view> cells;
+    std::string group;            // the last group heading read
+    std::string_view group_place; // the place it names
+    std::vector<std::size_t> under;
+    text::html::for_each_body_row(doc, t, reading, [&](const text::html::Row& row, std::size_t r, std::size_t,
+                                                       std::string_view row_group) {
+        if (row_group != group) {
+            group.assign(row_group);
+            group_place = heading_place(group);
+        }
+        out.set_group_place(group_place);
+        text::html::non_empty_views(row, cells);
+        if (cells.empty() || is_header_row(cells)) return;  // a header repeated over a page
         if (cells.size() == 1) {
             out.add_line(cells[0]);
-            continue;
+            return;
         }
         if (roles) {
-            const std::vector<std::size_t> under = text::html::column_of_cells(t, row.row, roles->columns);
+            under = text::html::column_of_cells(t, r, roles->columns);
             std::string_view name, place;
-            for (std::size_t i = 0; i < row.cells.size() && i < under.size(); ++i) {
-                const std::string_view cell = text::trim(row.cells[i]);
+            for (std::size_t i = 0; i < row.size() && i < under.size(); ++i) {
+                const std::string_view cell = text::trim(row[i]);
                 if (cell.empty()) continue;
                 if (under[i] == roles->name && name.empty()) name = cell;
                 else if (under[i] == roles->place && place.empty() && !is_figure(cell) && !is_footnote(cell)) place = cell;
             }
             if (!name.empty()) {
                 out.add_cells(name, place, headed);
-                continue;
+                return;
             }
         }
         out.add_row(cells, headed);
+    });
+}
+
+// The entries by name, then jurisdiction. A long list is sorted through
+// small keys, eight bytes of a name and the entry's index, eight bytes at a
+// time: the keys are sorted by the first eight bytes of each name, each run
+// of keys alike there by the next eight, and so on, so the sort moves 16
+// bytes, and reads each name about once per eight bytes of it, however many
+// names begin alike ("Acme Holdings ...").
+std::vector<SubsidiaryEntry> sorted(std::vector<SubsidiaryEntry> entries) {
+    struct Key {
+        std::uint64_t chunk;  // eight bytes of the name from the run's depth, big-endian, zero after its end
+        std::size_t index;
+    };
+    const auto chunk_at = [&](std::size_t index, std::size_t depth) {
+        const std::string& name = entries[index].name;
+        std::uint64_t chunk = 0;
+        for (std::size_t b = 0; b < 8; ++b) {
+            const std::size_t at = depth + b;
+            chunk = (chunk << 8) | (at < name.size() ? static_cast<unsigned char>(name[at]) : 0u);
+        }
+        return chunk;
+    };
+    const auto whole = [&](const Key& a, const Key& b) {
+        const SubsidiaryEntry& x = entries[a.index];
+        const SubsidiaryEntry& y = entries[b.index];
+        if (x.name != y.name) return x.name < y.name;
+        return x.jurisdiction < y.jurisdiction;
+    };
+    constexpr std::size_t FEW = 16;  // runs this short are sorted by whole names
+    std::vector<Key> keys(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) keys[i] = {0, i};
+    // Runs [begin, end) whose names agree on their first `depth` bytes (zero
+    // padding a shorter name, which the chunk order keeps before a longer one).
+    struct Run {
+        std::size_t begin, end, depth;
+    };
+    std::vector<Run> runs{{0, keys.size(), 0}};
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        const auto first = keys.begin() + std::ptrdiff_t(run.begin);
+        const auto last = keys.begin() + std::ptrdiff_t(run.end);
+        if (run.end - run.begin <= FEW) {
+            std::sort(first, last, whole);
+            continue;
+        }
+        for (auto k = first; k != last; ++k) k->chunk = chunk_at(k->index, run.depth);
+        std::sort(first, last, [](const Key& a, const Key& b) { return a.chunk < b.chunk; });
+        for (auto from = first; from != last;) {
+            auto to = from + 1;
+            while (to != last && to->chunk == from->chunk) ++to;
+            if (to - from > 1) {
+                const std::size_t next = run.depth + 8;
+                const bool ended = std::all_of(from, to, [&](const Key& k) { return entries[k.index].name.size() <= next; });
+                // Names all ended within these bytes differ at most by
+                // trailing zero bytes: whole names settle them.
+                if (ended) std::sort(from, to, whole);
+                else runs.push_back({std::size_t(from - keys.begin()), std::size_t(to - keys.begin()), next});
+            }
+            from = to;
+        }
     }
+    // Entry keys[k].index goes to place k: each cycle of that permutation
+    // is walked once, moving the entries within the list (no second list).
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start].index == start) continue;
+        SubsidiaryEntry held = std::move(entries[start]);
+        std::size_t at = start;
+        while (keys[at].index != start) {
+            const std::size_t from = keys[at].index;
+            entries[at] = std::move(entries[from]);
+            keys[at].index = at;
+            at = from;
+        }
+        entries[at] = std::move(held);
+        keys[at].index = at;
+    }
+    return entries;
 }
 
 }  // namespace
@@ -998,11 +1180,7 @@ std::vector<SubsidiaryEntry> subsidiaries_of(const text::html::Document& doc) {
     }
     std::vector<SubsidiaryEntry> entries = (has_pairs && !table.empty()) ? std::move(table).take() : std::move(lines).take();
 
-    std::sort(entries.begin(), entries.end(), [](const SubsidiaryEntry& a, const SubsidiaryEntry& b) {
-        if (a.name != b.name) return a.name < b.name;
-        return a.jurisdiction < b.jurisdiction;
-    });
-    return entries;
+    return sorted(std::move(entries));
 }
 
 }  // namespace sec::parsers::exhibit21

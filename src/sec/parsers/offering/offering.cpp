@@ -866,19 +866,23 @@ constexpr std::size_t DISTRIBUTION_SECTION_BYTES = 20000;
 // it "Name" (then only the rows of banks in the distribution section count).
 enum class SyndicateHeader { None, Named, Unnamed };
 
-SyndicateHeader syndicate_header(const text::html::Row& raw) {
-    const text::html::Row cells = text::html::non_empty(raw);
+// Whether `s` begins with `lower_prefix`, ASCII case ignored.
+bool starts_with_folded(std::string_view s, std::string_view lower_prefix) {
+    return s.size() >= lower_prefix.size() && text::ascii_iequals(s.substr(0, lower_prefix.size()), lower_prefix);
+}
+
+SyndicateHeader syndicate_header(const text::html::Row& raw, std::vector<std::string_view>& cells) {
+    text::html::non_empty_views(raw, cells);
     if (cells.empty()) return SyndicateHeader::None;
-    const std::string first = text::ascii_lower(text::trim(cells[0]));
-    const bool named = first.starts_with("underwriter") || first.starts_with("name of underwriter");
-    const bool called_name = first == "name" || first == "names";
+    const std::string_view first = text::trim(cells[0]);
+    const bool named = starts_with_folded(first, "underwriter") || starts_with_folded(first, "name of underwriter");
+    const bool called_name = text::ascii_iequals(first, "name") || text::ascii_iequals(first, "names");
     const bool blank = !raw.empty() && text::trim(raw[0]).empty();
     if (!named && !called_name && !blank) return SyndicateHeader::None;
     if (cells.size() < (blank && !named && !called_name ? 1u : 2u)) return SyndicateHeader::None;
     for (std::size_t i = named || called_name ? 1 : 0; i < cells.size(); ++i) {
-        const std::string cell = text::ascii_lower(cells[i]);
-        if (cell.contains("number") || cell.contains("shares") || cell.contains("amount") || cell.contains("units"))
-            return named ? SyndicateHeader::Named : SyndicateHeader::Unnamed;
+        for (std::string_view word : {"number", "shares", "amount", "units"})
+            if (text::ascii_ifind(cells[i], word) != NPOS) return named ? SyndicateHeader::Named : SyndicateHeader::Unnamed;
     }
     return SyndicateHeader::None;
 }
@@ -906,7 +910,7 @@ std::string_view without_tagline(std::string_view name) {
     name = text::trim(name);
     if (is_tagline(name)) return {};
     for (std::string_view article : {std::string_view(" A "), std::string_view(" An ")}) {
-        const std::size_t at = name.rfind(article);
+        const std::size_t at = text::rfind_bytes(name, article);
         if (at != NPOS && is_tagline(name.substr(at + 1))) return text::trim(name.substr(0, at));
     }
     return name;
@@ -914,12 +918,18 @@ std::string_view without_tagline(std::string_view name) {
 
 // A name cell that ends in a firm's legal form ("Ostrander & Co.").
 bool names_a_firm(std::string_view cell) {
-    const std::vector<std::string_view> tokens = text::split_white_space(cell);
-    return tokens.size() >= 2 && is_firm_suffix(tokens.back());
+    // The last word begins where the last run of white space ends; a cell of
+    // one word names no firm. Read from the end, as a stack of firms in one
+    // cell can be long.
+    const std::string_view s = text::trim(cell);
+    for (std::size_t end = s.size(); end > 0; --end)
+        for (std::size_t length = 1; length <= 3 && length <= end; ++length)
+            if (text::white_space_length_at(s, end - length) == length) return is_firm_suffix(s.substr(end));
+    return false;
 }
 
 // The count a row prints: its first cell of figures only after the name.
-std::optional<double> row_count_cell(const text::html::Row& cells) {
+std::optional<double> row_count_cell(std::span<const std::string_view> cells) {
     for (std::size_t i = 1; i < cells.size(); ++i) {
         const std::string_view cell = text::trim(cells[i]);
         const std::size_t run = text::numeric_prefix(cell).size();
@@ -959,7 +969,7 @@ std::vector<text::html::Row> syndicate_lines(const text::html::Document& doc, co
 
 // The table's counts add up to its printed total; when they do not, a count
 // was misread (a shifted column, a glued mark) and none is trusted.
-void check_against_total(std::vector<UnderwriterEntry>& entries, const text::html::Row& total_row) {
+void check_against_total(std::vector<UnderwriterEntry>& entries, std::span<const std::string_view> total_row) {
     const std::optional<double> total = row_count_cell(total_row);
     if (!total || entries.empty()) return;
     double sum = 0;
@@ -976,11 +986,12 @@ void check_against_total(std::vector<UnderwriterEntry>& entries, const text::htm
 // only in the distribution section (starting at `section`, NPOS when there is
 // none) and when a row names a firm.
 std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc, std::size_t section) {
+    std::vector<std::string_view> cells;  // the filled cells of the row at hand
     for (const text::html::Table& table : doc.tables) {
         std::size_t row = 0;
         SyndicateHeader header = SyndicateHeader::None;
         for (; row < table.rows.size(); ++row)
-            if ((header = syndicate_header(table.rows[row])) != SyndicateHeader::None) break;
+            if ((header = syndicate_header(table.rows[row], cells)) != SyndicateHeader::None) break;
         if (row == table.rows.size()) continue;
         if (header == SyndicateHeader::Unnamed) {
             if (section == NPOS || table.span.begin < section ||
@@ -995,10 +1006,9 @@ std::vector<UnderwriterEntry> syndicate_table(const text::html::Document& doc, s
         // One row of the table, or one line of a row whose cells stack the
         // firms and their counts line by line; false at the total.
         const auto read = [&](const text::html::Row& line) {
-            const text::html::Row cells = text::html::non_empty(line);
+            text::html::non_empty_views(line, cells);
             if (cells.empty()) return true;
-            const std::string first = text::ascii_lower(text::trim(cells[0]));
-            if (first.starts_with("total")) {
+            if (starts_with_folded(text::trim(cells[0]), "total")) {
                 check_against_total(entries, cells);
                 return false;
             }

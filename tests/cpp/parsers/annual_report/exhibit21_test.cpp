@@ -546,3 +546,31 @@ TEST(ParseSubsidiaries, StackedCellsOneEntryPerLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long list whose names begin alike over more than eight and sixteen
+// bytes, some a name and more ("Harbor Point Holdings" and "... Holdings
+// II"), some apart only in case (the first one written stays): every name
+// once, in bytewise order, whatever order the list gives them in.
+TEST(ParseSubsidiaries, LongListsOfNamesBeginningAlikeInBytewiseOrder) {
+    std::vector<std::string> names;
+    for (const std::string stem : {"Harbor Point Holdings", "Harbor Point Holdings Europe", "Harbor Pointe", "Glen Arbor"}) {
+        names.push_back(stem);
+        for (int i = 1; i <= 12; ++i) names.push_back(stem + " " + std::to_string(i * 7 % 13) + (i % 2 ? " LLC" : " Ltd"));
+    }
+    names.push_back("HARBOR POINT HOLDINGS 7 LLC");  // the case form of one above: dropped
+    names.push_back("Harbor Point Holdings\xC3\x9F Ltd");
+    // A fixed shuffle: every seventh name of the list in turn.
+    std::string document;
+    for (std::size_t i = 0, at = 0; i < names.size(); ++i, at = (at + 7) % names.size()) document += names[at] + "\n";
+    std::vector<std::string> expected(names.begin(), names.end() - 2);
+    expected.push_back(names.back());
+    std::sort(expected.begin(), expected.end());
+    const auto entries = ex::parse_subsidiaries(document);
+    std::vector<std::string> got;
+    for (const auto& e : entries) got.push_back(e.name);
+    EXPECT_EQ(got, expected);
+}
+
+}  // namespace
