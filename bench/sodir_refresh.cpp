@@ -63,7 +63,11 @@ std::string page(const Layer& layer, std::uint64_t offset) {
             body += R"({"type":"Polygon","coordinates":[[)";
             for (int k = 0; k < 24; ++k) {
                 if (k) body += ',';
-                body += "[" + std::to_string(2 + k * 0.013 + r * 1e-6) + "," + std::to_string(56 + k * 0.007) + "]";
+                body += '[';
+                body += std::to_string(2 + k * 0.013 + r * 1e-6);
+                body += ',';
+                body += std::to_string(56 + k * 0.007);
+                body += ']';
             }
             body += "]]}}";
         } else {

@@ -195,7 +195,12 @@ struct RowPlace {
     std::size_t end = NPOS;
 };
 
-std::string row_marker(std::uint8_t number) { return "(" + std::to_string(number) + ")"; }
+std::string row_marker(std::uint8_t number) {
+    std::string marker(1, '(');
+    marker += std::to_string(number);
+    marker += ')';
+    return marker;
+}
 
 // A caption's own notes ("(see instructions)", "(See Item 4)"), wrapped over
 // lines or not, belong to the caption: the value starts after them. A note
