@@ -113,12 +113,8 @@ PyObject* extract_all_py(Args& a) {
     // The run ended well. A Ctrl-C seen since its last look before the commit,
     // or still pending now, came once the commit had begun: the tables of this
     // run stand, and the user asked to stop, so both are said.
-    bool stopped = interrupt.stopped();
-    if (!stopped && PyErr_CheckSignals() != 0) {
-        if (!PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) return nullptr;  // a handler's own exception
-        PyErr_Clear();
-        stopped = true;
-    }
+    const int stopped = interrupt.stopped_or_pending();
+    if (stopped < 0) return nullptr;  // a handler's own exception
     if (stopped)
         return (*result)->tables_committed ? interrupt.raise(INTERRUPTED_AFTER_COMMIT, true)
                                            : interrupt.raise(INTERRUPTED, false);  // skipped: nothing was changed

@@ -51,6 +51,14 @@ PyObject* InterruptScope::raise() {
     return nullptr;
 }
 
+int InterruptScope::stopped_or_pending() {
+    if (stopped()) return 1;
+    if (PyErr_CheckSignals() == 0) return 0;
+    if (!PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) return -1;
+    PyErr_Clear();
+    return 1;
+}
+
 PyObject* InterruptScope::raise(const char* message) {
     t_kept.drop();
     PyErr_SetString(PyExc_KeyboardInterrupt, message);

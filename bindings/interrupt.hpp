@@ -18,6 +18,11 @@ public:
 
     // A stop was requested (by this call's probe or from elsewhere). Any thread.
     bool stopped() const { return http::stop_requested(); }
+    // With the lock held, once a call has done its work: 1 when a stop was
+    // seen or a Ctrl-C is still pending (that KeyboardInterrupt is taken), 0
+    // when neither, -1 when a signal handler raised an exception of its own
+    // (left set for the caller to return).
+    int stopped_or_pending();
     // With the lock held: raises the exception a signal handler raised during the
     // call, else KeyboardInterrupt. Returns nullptr.
     PyObject* raise();

@@ -101,12 +101,8 @@ PyObject* refresh(Args& a) {
     // The refresh ended well: the preprocessing looks for a stop just before
     // its commit, so one seen since, or still pending now, came once the
     // commit had begun. Its tables stand, and the user asked to stop.
-    bool stopped = interrupt.stopped();
-    if (!stopped && PyErr_CheckSignals() != 0) {
-        if (!PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) return nullptr;  // a handler's own exception
-        PyErr_Clear();
-        stopped = true;
-    }
+    const int stopped = interrupt.stopped_or_pending();
+    if (stopped < 0) return nullptr;  // a handler's own exception
     if (stopped)
         return interrupt.raise("Sodir refresh interrupted once its tables were committed: csv/ holds the tables of "
                                "this refresh",
