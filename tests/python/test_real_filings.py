@@ -57,7 +57,7 @@ EXPECTED = {
 # The same over every variant the shared specs and tests/variants build.
 EXPECTED_VARIANTS = {
     "10-K": (380, 0, 0, 0),
-    "424B/S-1": (27, 0, 0, 0),
+    "424B/S-1": (29, 0, 0, 0),
     "8-K": (642, 0, 0, 0),
     "DEF 14A": (3446, 0, 0, 0),
     "SC 13D/G": (294, 0, 0, 0),

@@ -42,8 +42,10 @@ def underwriters(ex):
 
 
 def offering_with(**values):
-    # Only the proceeds: without the pricing table the price is another
-    # family's reading.
+    # Without the pricing table no price is stated: the only "per share" figure
+    # left is the sum a pre-funded warrant's price is set below the share's.
+    values = dict(values, price_per_share=None)
+
     def f(ex):
         return [dict(x, values=values) for x in ex if x["table"] == "offering"]
     return f

@@ -519,6 +519,19 @@ std::optional<double> stated_offering_price(std::string_view plain, std::string_
     return std::nullopt;
 }
 
+// A figure the sentence takes away from another price ("the offering price
+// minus $x per share", "less $x per share"): a warrant's exercise price or a
+// discount, never the price itself.
+bool is_deduction(std::string_view lower, std::size_t dollar) {
+    std::size_t end = dollar;
+    while (end > 0 && lower[end - 1] == ' ') --end;
+    const std::string_view before = lower.substr(0, end);
+    for (std::string_view word : {std::string_view("minus"), std::string_view("less")})
+        if (before.ends_with(word) && (before.size() == word.size() || !text::is_ascii_alpha(before[before.size() - word.size() - 1])))
+            return true;
+    return false;
+}
+
 // "$17.00 per share" on the cover or in the summary in a sentence about
 // offering shares, with none of the other prices' words around it.
 std::optional<double> cover_price_per_share(std::string_view plain, std::string_view lower) {
@@ -535,6 +548,7 @@ std::optional<double> cover_price_per_share(std::string_view plain, std::string_
         if (!text::units::cut(lower, sentence).contains("offer")) continue;
         const std::size_t context = std::max(sentence.begin, at > PRICE_CONTEXT_BYTES ? at - PRICE_CONTEXT_BYTES : 0);
         if (text::contains_any(lower.substr(context, at - context), NOT_OFFERING_PRICE)) continue;
+        if (is_deduction(lower, start + dollar)) continue;
         if (auto price = parse_scaled_amount(window.substr(dollar))) return price;
     }
     return std::nullopt;

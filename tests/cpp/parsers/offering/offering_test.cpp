@@ -217,6 +217,18 @@ TEST(ParseOfferingTerms, TheOfferingsOwnTerms) {
          "in an amount up to $75,000, and the gross proceeds will be used as described.</p>" + pricing_table +
              "<p>We estimate that our net proceeds from this offering will be approximately $3.4 million.</p>",
          terms("shelf", 3325000.0, 0.65, 3931722.0, 3.4e6)},
+        // A sum the sentence takes away from the offering price is no price:
+        // a pre-funded warrant's price set below the share's, a dealer's price
+        // set below the public's.
+        {"warrant_price_minus_its_exercise_price",
+         "<p>Prospectus</p><p>We are offering 2,400,000 shares of our common stock. The purchase price of each "
+         "pre-funded warrant will equal the price per share at which the shares are being sold to the public in "
+         "this offering, minus $0.0001 per share, the exercise price of each pre-funded warrant.</p>",
+         terms("", 2.4e6, {}, {}, {})},
+        {"dealers_price_less_a_concession",
+         "<p>Prospectus</p><p>We are offering 900,000 shares of our common stock. The underwriters may offer the "
+         "shares to securities dealers at the public offering price less $0.31 per share.</p>",
+         terms("", 9e5, {}, {}, {})},
         // An amount beside the proceeds in their sentence is no estimate of them:
         // debt added to them, the part a blank-check company keeps outside its trust.
         {"borrowings_together_with_the_proceeds",
