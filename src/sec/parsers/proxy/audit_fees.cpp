@@ -10,6 +10,7 @@
 #include "text/html.hpp"
 #include "text/html_table.hpp"
 #include "text/numbers.hpp"
+#include "text/table_columns.hpp"
 #include "text/unicode.hpp"
 #include "text/units.hpp"
 

@@ -1,15 +1,11 @@
 // Small helpers the proxy governance readers share (pay ratio, proposals,
-// audit fees): byte windows that never split a character, the latest year
-// a stretch of text names, and the columns a table's header names.
+// audit fees): byte windows that never split a character and the latest
+// year a stretch of text names.
 #pragma once
-
-#include "text/table_columns.hpp"
 
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string_view>
-#include <vector>
 
 namespace sec::parsers::proxy_governance::shared {
 
